@@ -1,0 +1,77 @@
+#pragma once
+// One service for every modal question the programs ask: message boxes and the common
+// file, colour and font dialogs. Windows never call QMessageBox or QFileDialog themselves,
+// so that tests can script the answers and read what was asked.
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace orvo::ui {
+
+// Answers keep the classic message-box result codes, because stored behaviour compares them
+// (a confirmation is "6").
+enum Answer { AnswerOK = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::OK;
+    int defaultAnswer = 0;  // 0: the first button
+};
+
+enum class DialogKind { OpenFile, SaveFile, Colour, Font };
+
+struct DialogRequest {
+    DialogKind kind = DialogKind::OpenFile;
+    QString title;
+    QString filter;     // file dialogs: "Table files (*.TBL)"
+    QString directory;  // file dialogs: start folder or file
+};
+
+struct DialogAnswer {
+    bool accepted = false;
+    QString fileName;
+    QColor colour;
+    QFont font;
+};
+
+class Messages {
+public:
+    // A modal message box; returns one of Answer.
+    static int show(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+                    const QString& title = QString(), int defaultAnswer = 0, QWidget* parent = nullptr);
+    static int show(const MessageRequest& request, QWidget* parent = nullptr);
+
+    static DialogAnswer dialog(const DialogRequest& request, QWidget* parent = nullptr);
+    // Conveniences over dialog(); an empty name or an invalid colour means cancelled.
+    static QString openFileName(const QString& title, const QString& filter, const QString& dir = {}, QWidget* parent = nullptr);
+    static QString saveFileName(const QString& title, const QString& filter, const QString& dir = {}, QWidget* parent = nullptr);
+    static QColor colour(const QColor& initial, QWidget* parent = nullptr);
+
+    // The title every box of this program carries when none is given (the application name).
+    static void setDefaultTitle(const QString& title);
+    static QString defaultTitle();
+
+    // --- For tests: script the answers and read what was asked. ---
+    using MessageAnswerer = std::function<int(const MessageRequest&)>;
+    using DialogAnswerer = std::function<DialogAnswer(const DialogRequest&)>;
+    // While an answerer is set, no window is shown: the answerer decides. Without one in
+    // test mode (ORVO_TEST_MODE set) the default answer is given, so a test never hangs.
+    static void setAnswerer(MessageAnswerer answerer);
+    static void setDialogAnswerer(DialogAnswerer answerer);
+    // Answers taken in order, one per box; when they run out, the default answer.
+    static void queueAnswers(const QList<int>& answers);
+    static const QList<MessageRequest>& shown();
+    static const QList<DialogRequest>& dialogsShown();
+    static void reset();  // forget answerers, queued answers and what was shown
+};
+
+}  // namespace orvo::ui
