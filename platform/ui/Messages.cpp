@@ -68,7 +68,13 @@ QMessageBox::Icon iconOf(Icon i) {
 }
 
 int showForReal(const MessageRequest& r, QWidget* parent) {
-    QMessageBox box(iconOf(r.icon), r.title, r.text, QMessageBox::NoButton, parent);
+    // Texts break their lines with a bare carriage return; the box needs line feeds. Texts are
+    // shown as they are, never read as markup.
+    QString text = r.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(r.icon), r.title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     const QList<int> all = answersOf(r.buttons);
     for (int a : all) box.addButton(standardOf(a));
     box.setDefaultButton(standardOf(defaultOf(r)));

@@ -1,0 +1,21 @@
+#pragma once
+// The password digest under the name the client's windows know it by.
+#include "platform/core/Md5.h"
+
+#include <QString>
+
+namespace MD5 {
+
+// 32 lower-case hexadecimal digits; the input is taken as given (callers upper-case it).
+inline QString getMD5(const QString& text)
+{
+    return orvo::core::getMD5(text);
+}
+
+// The value kept in person.password for an account and a password as typed.
+inline QString passwordDigest(const QString& account, const QString& password)
+{
+    return orvo::core::passwordDigest(account, password);
+}
+
+}  // namespace MD5

@@ -1,0 +1,91 @@
+#include "client/core/MainClassServer.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/core/ServerLink.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wait.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace mainClass {
+namespace {
+
+const QString kBusyText = QStringLiteral("服务器正更新数据，请等待...");
+const QString kStillWait = QStringLiteral("服务器仍没有返回执行结果，是否仍继续等待？");
+constexpr qint64 kDefaultPasses = 2000000;
+
+bool sendRequest(const QString& message, const QString& procName)
+{
+    if (ServerLink::instance().send(message))
+        return true;
+    showError(std::runtime_error("与服务器的连接已断开，请求未能发出"), procName);
+    return false;
+}
+
+bool requestAtOnce(const QString& prefix)
+{
+    const QString token = newStockToken();
+
+    // Every arrival from now on is kept, so that an echo is not lost when another message
+    // follows it before the wait looks again.
+    QSet<QString> arrived;
+    QObject guard;
+    QObject::connect(&ServerLink::instance(), &ServerLink::messageArrived, &guard,
+                     [&arrived](const QString& trimmed) { arrived.insert(trimmed); });
+
+    if (!sendRequest(prefix + token, prefix))
+        return false;
+
+    setStatus(kBusyText, false, 0);
+    const bool echoed = orvo::ui::Wait::until(
+        [&] { return arrived.contains(token); }, stockWaitPasses() + 1, [] {
+            return orvo::ui::Messages::show(kStillWait, orvo::ui::Buttons::YesNo, orvo::ui::Icon::Question) ==
+                   orvo::ui::AnswerYes;
+        });
+    setStatus(QString(), true, 0);
+    return echoed;
+}
+
+}  // namespace
+
+qint64 stockWaitPasses()
+{
+    const QString text = orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("server"),
+                                                          QStringLiteral("waitPasses"));
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok && n > 0 ? n : kDefaultPasses;
+}
+
+QString newStockToken()
+{
+    // A single-precision draw times ten, written with six decimals: "3.141593".
+    const float r = float(QRandomGenerator::global()->generateDouble());
+    return QString::number(double(r * 10.0f), 'f', 6);
+}
+
+bool updateProStoreInfo()
+{
+    return sendRequest(QStringLiteral("updateProStoreInfo"), QStringLiteral("updateProStoreInfo"));
+}
+
+bool updateIngotStoreInfo()
+{
+    return sendRequest(QStringLiteral("updateIngotStoreInfo"), QStringLiteral("updateIngotStoreInfo"));
+}
+
+bool updateProStoreInfoAtOnce()
+{
+    return requestAtOnce(QStringLiteral("updateProStoreInfoAtOnce"));
+}
+
+bool updateIngotStoreInfoAtOnce()
+{
+    return requestAtOnce(QStringLiteral("updateIngotStoreInfoAtOnce"));
+}
+
+}  // namespace mainClass

@@ -1,0 +1,36 @@
+#pragma once
+// Requests for a rebuild of the current-stock tables, sent to ORVOServer over the client's link.
+// Part of the `mainClass` module (include client/core/mainClass.h for all of it).
+//
+// After a save or a void that changes stock, a window only announces the change (the server
+// rebuilds about 30 s later, once for a burst). Before a window reads current stock for picking,
+// it asks for the rebuild now and waits until the server echoes its token.
+#include <QString>
+#include <QtGlobal>
+
+namespace mainClass {
+
+// Fire and forget: "updateProStoreInfo" / "updateIngotStoreInfo". True when the request was sent;
+// when the link to the server is down, the error dialog says so under the request's name and the
+// result is false.
+bool updateProStoreInfo();
+bool updateIngotStoreInfo();
+
+// Immediate: sends "updateProStoreInfoAtOnce" / "updateIngotStoreInfoAtOnce" followed directly by
+// a fresh token, shows "服务器正更新数据，请等待..." and handles events until the server echoes
+// the token. After stockWaitPasses() idle passes it asks "服务器仍没有返回执行结果，是否仍继续等待？":
+// Yes counts again, No gives up. True once the echo arrived, false when the user gave up (or the
+// link was down: reported like the requests above, without waiting). The status is idle again on
+// return. Every arrival since the wait began counts, not only the latest one, so an echo followed
+// at once by another message is still seen.
+bool updateProStoreInfoAtOnce();
+bool updateIngotStoreInfoAtOnce();
+
+// The number of idle passes before the question: the per-user setting "ORVO" / "server" /
+// "waitPasses" (2,000,000 when unset or not a positive number).
+qint64 stockWaitPasses();
+
+// A fresh token: digits and one decimal point, never a letter.
+QString newStockToken();
+
+}  // namespace mainClass

@@ -1,0 +1,224 @@
+#include "client/core/MainClassUi.h"
+
+#include "client/core/frmAlert.h"
+#include "client/core/frmError.h"
+#include "client/core/frmMain.h"
+#include "client/core/var.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/core/Settings.h"
+#include "platform/db/DE.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Sound.h"
+#include "platform/ui/Wait.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolBar>
+#include <QWidget>
+
+namespace mainClass {
+
+namespace {
+
+const char* const kUnloadedProperty = "orvoUnloaded";
+
+bool testMode()
+{
+    return !qEnvironmentVariableIsEmpty("ORVO_TEST_MODE");
+}
+
+orvo::bar::Tool* statusTool()
+{
+    frmMain* main = frmMain::current();
+    if (!main || !main->mainBar())
+        return nullptr;
+    if (!main->mainBar()->hasTool(QStringLiteral("bottomBand"), QStringLiteral("status")))
+        return nullptr;
+    return main->mainBar()->tool(QStringLiteral("bottomBand"), QStringLiteral("status"));
+}
+
+void writeStatus(const QString& text)
+{
+    if (orvo::bar::Tool* tool = statusTool()) {
+        tool->setText(text);
+        frmMain::current()->mainBar()->recalcLayout();
+    }
+}
+
+}  // namespace
+
+QString supportAddress()
+{
+    // Kept among the user's settings of the client, so that a plant can name its own contact.
+    return orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("support"),
+                                            QStringLiteral("address"),
+                                            QStringLiteral("support@veltracon.com"));
+}
+
+void showError(int number, const QString& source, const QString& description, const QString& procName)
+{
+    frmError::record(ShownError{number, source, description, procName});
+    QPointer<frmError> dialog = new frmError(frmMain::current());
+    dialog->fill(number, source, description, procName, supportAddress());
+    if (testMode()) {
+        // Tests look at the dialog through a handler; without one it is only recorded.
+        if (auto& handler = frmError::testHandler()) {
+            dialog->show();
+            handler(*dialog);
+        }
+        if (dialog)
+            dialog->close();
+        return;
+    }
+    dialog->exec();
+}
+
+void showError(const orvo::db::DbError& error, const QString& procName)
+{
+    showError(error.number, error.source, error.description, procName);
+}
+
+void showError(const std::exception& error, const QString& procName)
+{
+    if (const auto* db = dynamic_cast<const orvo::db::DbError*>(&error)) {
+        showError(*db, procName);
+        return;
+    }
+    showError(-1, QStringLiteral("ORVO"), QString::fromLocal8Bit(error.what()), procName);
+}
+
+void showAlert(const QString& text, bool centred, bool autoClose, bool modal)
+{
+    frmAlert::showNotice(text, centred, autoClose, modal);
+}
+
+void setStatus(const QString& text, bool idle, int delayMs)
+{
+    writeStatus(idle ? QStringLiteral("Ready") : text);
+    if (delayMs > 0) {
+        waitTicks(delayMs);
+        writeStatus(QStringLiteral("Ready"));
+    }
+}
+
+QString statusText()
+{
+    orvo::bar::Tool* tool = statusTool();
+    return tool ? tool->text() : QString();
+}
+
+void waitTicks(int ms)
+{
+    orvo::ui::Wait::ticks(ms);
+}
+
+bool checkWarrant(QWidget* form)
+{
+    if (!form)
+        return false;
+    auto refuse = [form] {
+        orvo::ui::Messages::show(QStringLiteral("对不起，权限错误，请联系管理员重新设置系统权限！"),
+                                 orvo::ui::Buttons::OK, orvo::ui::Icon::Critical, QString(), 0, form);
+        unloadForm(form);
+        return false;
+    };
+    // A list that was never loaded lets no guarded window open.
+    if (!var::warrantLoaded)
+        return refuse();
+    QString name = orvo::ui::FormRegistry::nameOf(form);
+    if (name.isEmpty())
+        name = form->objectName();
+    const QString upperName = name.toUpper();
+    const QStringList entries = var::warrantList;
+    for (const QString& entry : entries) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        if (parts.size() != 4)
+            continue;
+        if (parts.at(0).toUpper() != upperName)
+            continue;
+        const orvo::ui::WarrantLookup found =
+            orvo::ui::FormRegistry::resolveWarrantEntry(form, parts.at(1), parts.at(2), parts.at(3));
+        if (!found.ok() || !found.tool)
+            return refuse();
+        found.tool->setVisible(false);
+        found.tool->setEnabled(false);
+    }
+    return true;
+}
+
+void unloadForm(QWidget* form)
+{
+    if (!form)
+        return;
+    QWidget* target = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        target = sub;
+    if (!target->close())
+        return;  // the window refused (the main window's exit question answered No)
+    form->setProperty(kUnloadedProperty, true);
+    if (form != frmMain::current() && !form->testAttribute(Qt::WA_DeleteOnClose))
+        form->deleteLater();
+}
+
+bool wasUnloaded(const QWidget* form)
+{
+    return form && form->property(kUnloadedProperty).toBool();
+}
+
+void clearLog()
+{
+    try {
+        orvo::DE::cn().runRoutine(QStringLiteral("ClearLog"));
+    } catch (...) {
+        // The log clearing never stops a login.
+    }
+}
+
+QString soundFileFor(const QString& character)
+{
+    return orvo::ui::Sound::pathOf(orvo::ui::Sound::keyFileName(character));
+}
+
+void playSound(const QString& character)
+{
+    if (!var::isSound)
+        return;
+    orvo::ui::Sound::playKey(character);
+}
+
+void setPreviewToolbar(QToolBar* toolbar)
+{
+    if (!toolbar)
+        return;
+    const QList<QAction*> tools = toolbar->actions();
+    auto at = [&tools](int position) -> QAction* {
+        return position >= 0 && position < tools.size() ? tools.at(position) : nullptr;
+    };
+    auto hide = [&at](int position) {
+        if (QAction* a = at(position))
+            a->setVisible(false);
+    };
+    auto caption = [&at](int position, const QString& text, const QString& tip) {
+        if (QAction* a = at(position)) {
+            a->setText(text);
+            a->setToolTip(tip);
+        }
+    };
+    hide(0);
+    hide(1);
+    caption(2, QStringLiteral("打印"), QStringLiteral("开始打印"));
+    caption(4, QStringLiteral("缩小"), QStringLiteral("缩小"));
+    caption(5, QStringLiteral("放大"), QStringLiteral("放大"));
+    caption(8, QStringLiteral("上一页"), QStringLiteral("上一页"));
+    caption(9, QStringLiteral("下一页"), QStringLiteral("下一页"));
+    hide(12);
+    hide(13);
+    toolbar->addAction(QStringLiteral(" 页面设置"));
+}
+
+}  // namespace mainClass

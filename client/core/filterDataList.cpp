@@ -1,0 +1,290 @@
+#include "client/core/filterDataList.h"
+
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "platform/core/Gbk.h"
+#include "platform/db/DE.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace filterDataList {
+
+using orvo::db::DbError;
+using orvo::db::Field;
+using orvo::db::Recordset;
+
+namespace {
+
+Source common(const char* getter, const char* table, const char* column)
+{
+    return Source{QLatin1String(getter), QLatin1String(table), QLatin1String(column), Query::Common};
+}
+
+Source own(const char* getter, const char* table, const char* column, Query query)
+{
+    return Source{QLatin1String(getter), QLatin1String(table), QLatin1String(column), query};
+}
+
+QString rtrimBlanks(const QString& s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return s.left(end);
+}
+
+// The order key of a text: its code page 936 bytes with letters folded to upper case and trailing
+// blanks dropped (the comparison the database's Chinese collation made).
+QByteArray orderKey(const QString& s)
+{
+    return orvo::core::Gbk::encode(rtrimBlanks(s).toUpper());
+}
+
+QString sqlFor(const Source& s)
+{
+    const QString& t = s.table;
+    const QString& c = s.column;
+    switch (s.query) {
+    case Query::Common:
+    case Query::Psn:
+    case Query::ProUseDept: {
+        QString sql = QStringLiteral("select distinct ltrim(rtrim(%1)) as v from %2 where visible = 1"
+                                     " and %1 is not null and ltrim(rtrim(%1)) <> ''")
+                          .arg(c, t);
+        if (s.query == Query::Psn)
+            sql += QStringLiteral(" and account is not null and lower(ltrim(rtrim(account))) <> 'admin'");
+        if (s.query == Query::ProUseDept)
+            sql += QStringLiteral(" and valid = 1");
+        return sql;
+    }
+    case Query::ModelGauge:
+        return QStringLiteral("select distinct %1 as v from %2 where visible = 1"
+                              " and %1 is not null and ltrim(rtrim(%1)) <> ''")
+            .arg(c, t);
+    case Query::FixSize:
+        return QStringLiteral("select distinct fixSize as v from sto_proStoreInfo"
+                              " where fixSize <> 0 and fixSize is not null");
+    case Query::IngotToken:
+        return QStringLiteral(
+            "select distinct ltrim(rtrim(ingotInDetail.token)) as v from ingotInDetail"
+            " inner join ingotIn on ingotIn.id = ingotInDetail.mainID"
+            " where ingotIn.visible = 1 and ingotInDetail.visible = 1 and ingotIn.valid = 1"
+            " and ingotInDetail.token is not null and ltrim(rtrim(ingotInDetail.token)) <> ''");
+    case Query::UseDept:
+        return QStringLiteral(
+            "select distinct ltrim(rtrim(ingotOut.useDept)) as v from ingotOutDetail"
+            " inner join ingotOut on ingotOut.id = ingotOutDetail.mainID"
+            " where ingotOut.visible = 1 and ingotOutDetail.visible = 1 and ingotOut.valid = 1"
+            " and ingotOut.useDept is not null and ltrim(rtrim(ingotOut.useDept)) <> ''");
+    case Query::Active:
+        return QStringLiteral(
+            "select distinct (CASE WHEN active = 0 THEN '非活动' WHEN active = 1 THEN '活动'"
+            " WHEN active is null THEN '非活动' END) as v from customer");
+    }
+    return QString();
+}
+
+// A fix size as the pick list shows it: the shortest text that gives the number back.
+QString fixSizeText(const QVariant& v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return rtrimBlanks(v.toString()).trimmed();
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+Recordset emptyResult(const Source& s, int definedSize)
+{
+    return Recordset(QList<Field>{Field{s.column, orvo::db::adVarWChar, definedSize}});
+}
+
+}  // namespace
+
+int compareText(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return int(bn) - int(an);
+    const QByteArray ka = orderKey(a.toString());
+    const QByteArray kb = orderKey(b.toString());
+    if (ka < kb)
+        return -1;
+    if (kb < ka)
+        return 1;
+    return 0;
+}
+
+const QList<Source>& sources()
+{
+    static const QList<Source> list{
+        common("getToken", "pro_Token", "token"),
+        common("getCatlog", "pro_Catlog", "catlog"),
+        own("getFixSize", "sto_proStoreInfo", "fixSize", Query::FixSize),
+        common("getTeam", "team", "name"),
+        common("getWorkShop", "workShop", "name"),
+        common("getModelToken", "modelIn", "token"),
+        common("getModelCatlog", "modelCatlog", "catlog"),
+        common("getOxColor", "pro_OxColor", "oxColor"),
+        common("getMetal", "pro_Metal", "metal"),
+        common("getPos", "sto_Pos", "pos"),
+        own("getPsn", "person", "name", Query::Psn),
+        common("getDept", "department", "deptName"),
+        common("getInType", "sto_InType", "inType"),
+        common("getOutType", "sto_OutType", "outType"),
+        common("getIngotMetal", "pro_Metal", "metal"),
+        own("getIngotToken", "ingotInDetail", "token", Query::IngotToken),
+        own("getUseDept", "ingotOutDetail", "useDept", Query::UseDept),
+        common("getModelApproach", "modelTest", "approach"),
+        common("getModelCheckPsn", "modelTest", "checkPsn"),
+        common("getModelLostReason", "modelTest", "lostReason"),
+        common("getModelMachine", "modelTest", "machine"),
+        common("getModelOperator", "modelTest", "operator"),
+        common("getModelResult", "modelTest", "result"),
+        common("getModelBug", "modelFix", "bug"),
+        common("getModelFixPsn", "modelFix", "fixPsn"),
+        common("getModelFixWay", "modelFix", "fixWay"),
+        common("getModelFixSendPsn", "modelFix", "sendPsn"),
+        common("getModelMadeCorp", "modelIn", "madeCorp"),
+        common("getModelRejectPsn", "modelReject", "rejectPsn"),
+        common("getModelRejectReason", "modelReject", "rejectReason"),
+        own("getModelGauge", "modelIn", "gauge", Query::ModelGauge),
+        common("getModelMetal", "modelIn", "metal"),
+        own("getProUseDept", "sto_Out", "useDept", Query::ProUseDept),
+        own("getActive", "customer", "active", Query::Active),
+        common("getCstAddress", "customer", "address"),
+        common("getArea", "area", "area"),
+        common("getChief", "customer", "chief"),
+        common("getConactorName", "conactor", "name"),
+        common("getCstName", "customer", "name"),
+        common("getCstSimpleName", "customer", "simpleName"),
+    };
+    return list;
+}
+
+const Source* findSource(const QString& getter)
+{
+    for (const Source& s : sources())
+        if (s.getter.compare(getter, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+Recordset pickList(const Source& source)
+{
+    try {
+        const Recordset raw = orvo::DE::cn().query(sqlFor(source));
+        int definedSize = raw.fieldCount() > 0 && orvo::db::isTextType(raw.field(0).type)
+                              ? raw.field(0).definedSize
+                              : 0;
+
+        // Each value with its order key (computed once) and its plain code-page bytes.
+        struct Entry {
+            QVariant value;
+            QByteArray key;
+            QByteArray bytes;
+        };
+        const bool asText = source.query == Query::FixSize;  // fix sizes: plain text order
+        QList<Entry> entries;
+        for (const QVariantList& row : raw.visibleRows()) {
+            QVariant v = row.value(0);
+            Entry e;
+            if (v.isValid() && !v.isNull()) {
+                e.value = asText ? fixSizeText(v) : v.toString();
+                e.bytes = orvo::core::Gbk::encode(e.value.toString());
+                e.key = asText ? e.bytes : orderKey(e.value.toString());
+            }
+            entries << e;
+        }
+        // One row per value under the comparison the lists use (letter case and trailing blanks
+        // ignored): among equal ones the first in plain code order is kept, whatever order the
+        // engine gave them in. Null sorts first.
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            const bool an = a.value.isNull(), bn = b.value.isNull();
+            if (an || bn)
+                return an && !bn;
+            if (a.key != b.key)
+                return a.key < b.key;
+            return a.bytes < b.bytes;
+        });
+        QVariantList distinct;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i > 0 && entries.at(i).value.isNull() == entries.at(i - 1).value.isNull() &&
+                entries.at(i).key == entries.at(i - 1).key)
+                continue;
+            distinct << entries.at(i).value;
+        }
+
+        int longest = 1;
+        for (const QVariant& v : distinct)
+            longest = std::max<int>(longest, int(v.toString().size()));
+        Recordset out = emptyResult(source, definedSize > 0 ? std::max(definedSize, longest) : longest);
+        for (const QVariant& v : distinct)
+            out.appendRaw(QVariantList{v});
+        if (out.recordCount() > 0)
+            out.moveFirst();
+        return out;
+    } catch (const DbError& e) {
+        mainClass::showError(e, source.getter);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, source.getter);
+    }
+    return emptyResult(source, 1);
+}
+
+Recordset pickList(const QString& getter)
+{
+    const Source* s = findSource(getter);
+    return s ? pickList(*s) : Recordset();
+}
+
+#define ORVO_PICK_LIST(name) \
+    Recordset name() { return pickList(QStringLiteral(#name)); }
+
+ORVO_PICK_LIST(getToken)
+ORVO_PICK_LIST(getCatlog)
+ORVO_PICK_LIST(getFixSize)
+ORVO_PICK_LIST(getTeam)
+ORVO_PICK_LIST(getWorkShop)
+ORVO_PICK_LIST(getModelToken)
+ORVO_PICK_LIST(getModelCatlog)
+ORVO_PICK_LIST(getOxColor)
+ORVO_PICK_LIST(getMetal)
+ORVO_PICK_LIST(getPos)
+ORVO_PICK_LIST(getPsn)
+ORVO_PICK_LIST(getDept)
+ORVO_PICK_LIST(getInType)
+ORVO_PICK_LIST(getOutType)
+ORVO_PICK_LIST(getIngotMetal)
+ORVO_PICK_LIST(getIngotToken)
+ORVO_PICK_LIST(getUseDept)
+ORVO_PICK_LIST(getModelApproach)
+ORVO_PICK_LIST(getModelCheckPsn)
+ORVO_PICK_LIST(getModelLostReason)
+ORVO_PICK_LIST(getModelMachine)
+ORVO_PICK_LIST(getModelOperator)
+ORVO_PICK_LIST(getModelResult)
+ORVO_PICK_LIST(getModelBug)
+ORVO_PICK_LIST(getModelFixPsn)
+ORVO_PICK_LIST(getModelFixWay)
+ORVO_PICK_LIST(getModelFixSendPsn)
+ORVO_PICK_LIST(getModelMadeCorp)
+ORVO_PICK_LIST(getModelRejectPsn)
+ORVO_PICK_LIST(getModelRejectReason)
+ORVO_PICK_LIST(getModelGauge)
+ORVO_PICK_LIST(getModelMetal)
+ORVO_PICK_LIST(getProUseDept)
+ORVO_PICK_LIST(getActive)
+ORVO_PICK_LIST(getCstAddress)
+ORVO_PICK_LIST(getArea)
+ORVO_PICK_LIST(getChief)
+ORVO_PICK_LIST(getConactorName)
+ORVO_PICK_LIST(getCstName)
+ORVO_PICK_LIST(getCstSimpleName)
+
+#undef ORVO_PICK_LIST
+
+}  // namespace filterDataList

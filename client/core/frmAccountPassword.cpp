@@ -1,0 +1,242 @@
+#include "client/core/frmAccountPassword.h"
+
+#include "client/core/MD5.h"
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/var.h"
+#include "controls/SuperList.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/db/DE.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kAccount = QStringLiteral("account");
+const QString kPassword = QStringLiteral("password");
+const QString kPasswordOK = QStringLiteral("passwordOK");
+
+bool isAdminAccount(const QString& account)
+{
+    return mainClass::trimBlanks(account).compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+}
+
+// The wait pointer for the span of a save.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+frmAccountPassword::frmAccountPassword(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmAccountPassword"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(420, 200);
+
+    ActiveBar21 = new orvo::bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+    ActiveBar21->build({orvo::bar::BandSpec{QStringLiteral("myBand"), orvo::bar::BandKind::Toolbar, QString(),
+                                            {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
+    connect(ActiveBar21, &orvo::bar::ActionBar::toolClick, this, [this](orvo::bar::Tool* tool) {
+        if (tool && tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+            doSave();
+    });
+
+    SuperList1 = new orvo::controls::SuperList(this);
+    SuperList1->setObjectName(QStringLiteral("SuperList1"));
+    connect(SuperList1, &orvo::controls::SuperList::Edit, this, [this] {
+        if (m_loaded)
+            m_changed = true;
+    });
+
+    btnClose = new QPushButton(QStringLiteral("关闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->hide();
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+
+    orvo::ui::FormRegistry::add(this, QStringLiteral("frmAccountPassword"));
+}
+
+frmAccountPassword::~frmAccountPassword() = default;
+
+bool frmAccountPassword::isAdministrator() const
+{
+    return isAdminAccount(var::userAccount);
+}
+
+void frmAccountPassword::load()
+{
+    if (orvo::bar::Band* band = ActiveBar21->band(QStringLiteral("myBand"))) {
+        if (QToolBar* tb = band->toolBar()) {
+            QFont f = tb->font();
+            f.setPointSize(9);
+            tb->setFont(f);
+        }
+    }
+    setWindowTitle(QStringLiteral("帐号/密码设置"));
+    ActiveBar21->setClientWidget(SuperList1);
+    setDefaultValue();
+    m_changed = false;
+    m_loaded = true;
+}
+
+void frmAccountPassword::setDefaultValue()
+{
+    try {
+        SuperList1->setMargin(150);
+        SuperList1->setRtfHeight(2000);
+        SuperList1->setBlankHeight(100);
+        SuperList1->setCaptionWidth(800);
+        SuperList1->setCaptionAlign(1);
+        SuperList1->setScroll(true);
+        SuperList1->setEditEventEnabled(false);
+
+        orvo::db::Connection& cn = orvo::DE::cn();
+        const orvo::db::Recordset rs = cn.query(
+            QStringLiteral("select p.account, d.deptName from person p left join department d"
+                           " on d.id = p.deptID and d.visible = 1 where p.id = ? and p.visible = 1"),
+            {var::userID});
+        m_hasRow = rs.recordCount() > 0;
+        if (m_hasRow) {
+            m_storedAccount = mainClass::nullToEmpty(rs.value(0)).toString();
+            const int passwordSize = qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("password")));
+            if (isAdministrator()) {
+                SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
+                                   QStringLiteral("admin"), 0, true);
+            } else {
+                const int accountSize = qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("account")));
+                SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
+                                   m_storedAccount, qint16(accountSize));
+            }
+            SuperList1->append(QStringLiteral("新 密 码"), kPassword, orvo::controls::SuperList::kelText, QString(),
+                               qint16(passwordSize), false, false, orvo::controls::SuperList::Folder_Close, true);
+            SuperList1->append(QStringLiteral("密码确认"), kPasswordOK, orvo::controls::SuperList::kelText,
+                               QString(), qint16(passwordSize), false, false,
+                               orvo::controls::SuperList::Folder_Close, true);
+        }
+        QCoreApplication::processEvents();
+        SuperList1->setEditEventEnabled(true);
+    } catch (const orvo::db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("setDefaultValue"));
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDefaultValue"));
+    }
+}
+
+void frmAccountPassword::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Showing the field list switches its edit events off; the user's edits must count.
+    SuperList1->setEditEventEnabled(true);
+}
+
+void frmAccountPassword::information(const QString& text, const QString& focusKey)
+{
+    orvo::ui::Messages::show(text, orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
+    try {
+        SuperList1->setFocusByKey(focusKey);
+    } catch (const std::exception&) {
+    }
+}
+
+bool frmAccountPassword::checkData()
+{
+    const QString account = SuperList1->getValueByKey(kAccount);
+    const QString password = SuperList1->getValueByKey(kPassword);
+    const QString passwordOK = SuperList1->getValueByKey(kPasswordOK);
+
+    if (passwordOK != password) {
+        information(QStringLiteral("输入的密码与确认密码不同,请修改后再作保存!"), kPasswordOK);
+        return false;
+    }
+    if (mainClass::trimBlanks(account).isEmpty()) {
+        information(QStringLiteral("帐号不能为空,请修改后再作保存!"), kAccount);
+        return false;
+    }
+    // "admin" belongs to the administrator alone, in any letter case and with any blanks around it.
+    if ((!isAdministrator() && isAdminAccount(account)) || mainClass::checkAccountExist(account, var::userID)) {
+        information(QStringLiteral("该帐号已经存在,请修改后再作保存!"), kAccount);
+        return false;
+    }
+    // The digest joins account and password: a new account with empty password boxes would
+    // silently leave the user with an empty password.
+    if (!isAdministrator() && account != m_storedAccount && password.isEmpty()) {
+        information(QStringLiteral("修改帐号时必须输入新密码,请修改后再作保存!"), kPassword);
+        return false;
+    }
+    return true;
+}
+
+bool frmAccountPassword::doSave()
+{
+    if (!checkData())
+        return false;
+    try {
+        WaitCursor wait;
+        orvo::db::Connection& cn = orvo::DE::cn();
+        const QVariant live = cn.scalar(QStringLiteral("select id from person where id = ? and visible = 1"), {var::userID});
+        if (!live.isValid() || live.isNull())
+            return false;  // the person was deleted meanwhile: nothing is written
+
+        const QString password = SuperList1->getValueByKey(kPassword);
+        if (isAdministrator()) {
+            cn.execute(QStringLiteral("update person set password = ? where id = ? and visible = 1"),
+                       {MD5::passwordDigest(var::userAccount, password), var::userID});
+        } else {
+            const QString account = SuperList1->getValueByKey(kAccount);
+            cn.execute(QStringLiteral("update person set account = ?, password = ? where id = ? and visible = 1"),
+                       {account, MD5::passwordDigest(account, password), var::userID});
+            m_storedAccount = account;
+        }
+        m_changed = false;
+    } catch (const orvo::db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    }
+    mainClass::showAlert(QStringLiteral("保存成功!"));
+    return true;
+}
+
+void frmAccountPassword::keyPressEvent(QKeyEvent* event)
+{
+    // The hidden close button is the window's cancel button: Esc presses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmAccountPassword::closeEvent(QCloseEvent* event)
+{
+    if (m_changed) {
+        show();
+        setFocus();
+        const int answer = orvo::ui::Messages::show(QStringLiteral("是否保存所做的修改!"), orvo::ui::Buttons::YesNoCancel,
+                                                    orvo::ui::Icon::Question, windowTitle(), 0, this);
+        if (answer == orvo::ui::AnswerYes) {
+            if (!doSave()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != orvo::ui::AnswerNo) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,226 @@
+#include "client/core/frmAlert.h"
+
+#include "platform/core/Ticker.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+QPointer<frmAlert>& currentAlert()
+{
+    static QPointer<frmAlert> alert;
+    return alert;
+}
+
+QStringList& shownTexts()
+{
+    static QStringList list;
+    return list;
+}
+
+}  // namespace
+
+frmAlert::frmAlert(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmAlert"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(px(210), px(210), px(375), px(360));
+    Image1->setScaledContents(true);
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(375), px(360)));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(false);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->installEventFilter(this);
+
+    btnClose = new QPushButton(QStringLiteral("关 闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->resize(px(960), px(330));
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        Timer1->stop();
+        unload();
+    });
+
+    // The tick count starts at 0 and the timer runs from the window's load on.
+    Timer1 = new orvo::core::Ticker(1000, this);
+    connect(Timer1, &orvo::core::Ticker::tick, this, &frmAlert::onTick);
+    m_ticks = 0;
+    Timer1->start();
+}
+
+frmAlert::~frmAlert() = default;
+
+QSize frmAlert::windowSizeFor(const QSize& textSize)
+{
+    return {textSize.width() + px(1200), textSize.height() + px(900)};
+}
+
+QPoint frmAlert::keepOnScreen(QPoint p, const QSize& window, const QSize& screen)
+{
+    if (p.x() < 0)
+        p.setX(0);
+    if (p.y() < 0)
+        p.setY(0);
+    if (p.x() + window.width() > screen.width())
+        p.setX(screen.width() - window.width());
+    if (p.y() + window.height() > screen.height())
+        p.setY(screen.height() - window.height());
+    return p;
+}
+
+void frmAlert::setup(const QString& text, bool centred, bool autoClose)
+{
+    if (autoClose)
+        Timer1->start();
+    else
+        Timer1->stop();
+
+    Label1->setText(text);
+    Label1->adjustSize();
+    Label1->move(px(800), px(300));
+    const QSize size = windowSizeFor(Label1->size());
+    setFixedSize(size);
+    btnClose->move((size.width() - btnClose->width()) / 2, size.height() - btnClose->height() - px(100));
+
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    QPoint topLeft;
+    if (centred) {
+        topLeft = QPoint((area.width() - size.width()) / 2,
+                         (area.height() - size.height() - px(300)) / 2);
+    } else {
+        const QPoint pointer = QCursor::pos() - area.topLeft();
+        topLeft = QPoint(pointer.x() - btnClose->x() - btnClose->width() / 2,
+                         pointer.y() - btnClose->y() - btnClose->height() / 2);
+    }
+    topLeft = keepOnScreen(topLeft, size, area.size());
+    move(area.topLeft() + topLeft);
+}
+
+QString frmAlert::text() const
+{
+    return Label1->text();
+}
+
+bool frmAlert::autoCloseRunning() const
+{
+    return Timer1->isActive();
+}
+
+void frmAlert::onTick()
+{
+    ++m_ticks;
+    if (m_ticks > 3) {
+        Timer1->stop();
+        m_ticks = 0;
+        unload();
+    }
+}
+
+void frmAlert::unload()
+{
+    Timer1->stop();
+    close();
+}
+
+frmAlert* frmAlert::current()
+{
+    frmAlert* alert = currentAlert().data();
+    return alert && alert->isVisible() ? alert : nullptr;
+}
+
+void frmAlert::unloadCurrent()
+{
+    if (frmAlert* alert = currentAlert().data()) {
+        currentAlert() = nullptr;
+        alert->unload();
+    }
+}
+
+const QStringList& frmAlert::shown()
+{
+    return shownTexts();
+}
+
+void frmAlert::reset()
+{
+    shownTexts().clear();
+    unloadCurrent();
+}
+
+void frmAlert::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(64, 64, 64), 1));
+    painter.setBrush(palette().color(QPalette::ToolTipBase));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void frmAlert::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the icon does nothing; anywhere else on the surface closes the notice.
+    if (Image1->geometry().contains(event->position().toPoint()))
+        return;
+    unload();
+}
+
+void frmAlert::keyPressEvent(QKeyEvent*)
+{
+    unload();
+}
+
+bool frmAlert::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
+        unload();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, bool modal)
+{
+    // A new notice replaces the one on screen and starts its own count.
+    unloadCurrent();
+    auto* alert = new frmAlert;
+    alert->setup(text, centred, autoClose);
+    currentAlert() = alert;
+    shownTexts().append(text);
+    const bool testMode = !qEnvironmentVariableIsEmpty("ORVO_TEST_MODE");
+    if (modal && !testMode) {
+        // Modal without an owner: the call returns when the notice has closed. Timers and
+        // server messages go on being handled meanwhile.
+        alert->exec();
+        return;
+    }
+    alert->show();
+    alert->activateWindow();
+    alert->setFocus();
+}

@@ -1,0 +1,451 @@
+#include "client/core/frmClient.h"
+
+#include "client/core/ServerLink.h"
+#include "client/core/frmAlert.h"
+#include "client/core/frmError.h"
+#include "client/core/frmLogin.h"
+#include "client/core/frmMain.h"
+#include "client/core/var.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Ticker.h"
+#include "platform/db/DE.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kCaptionTwips = 375;  // the caption bar belongs to the window's height
+
+int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+const QString kAppTitle = QStringLiteral("ORVO");
+const QString kSection = QStringLiteral("login");
+const QString kKey = QStringLiteral("serverName");
+
+QPointer<frmClient>& currentClient()
+{
+    static QPointer<frmClient> client;
+    return client;
+}
+
+quint16& portSetting()
+{
+    static quint16 port = ServerLink::DefaultPort;
+    return port;
+}
+
+std::function<void()>& endHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+QRect workArea(const QWidget* w)
+{
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+frmClient::frmClient(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmClient"));
+    currentClient() = this;
+
+    txtState = new QPlainTextEdit(this);
+    txtState->setObjectName(QStringLiteral("txtState"));
+    txtState->setReadOnly(true);
+    txtState->setGeometry(px(105), px(735), px(4530), px(855));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, PollLimit);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(px(105), px(1785), px(4530), px(225));
+
+    btnConnect = new QPushButton(QStringLiteral("连接服务器"), this);
+    btnConnect->setObjectName(QStringLiteral("btnConnect"));
+    btnConnect->setGeometry(px(105), px(2205), px(1380), px(645));
+    btnConnect->setDefault(true);
+
+    btnSetServerName = new QPushButton(QStringLiteral("设置服务器"), this);
+    btnSetServerName->setObjectName(QStringLiteral("btnSetServerName"));
+    btnSetServerName->setCheckable(true);
+    btnSetServerName->setAutoDefault(false);
+    btnSetServerName->setGeometry(px(1680), px(2205), px(1380), px(645));
+
+    Command1 = new QPushButton(QStringLiteral("关闭应用程序"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    Command1->setGeometry(px(3255), px(2205), px(1380), px(645));
+
+    Frame1 = new QGroupBox(QStringLiteral("设置服务器"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(px(105), px(3045), px(4530), px(855));
+    Label1 = new QLabel(QStringLiteral("服务器名称"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(px(315), px(420));
+    txtServerName = new QLineEdit(Frame1);
+    txtServerName->setObjectName(QStringLiteral("txtServerName"));
+    txtServerName->setGeometry(px(1575), px(375), px(2745), px(315));
+
+    Timer1 = new orvo::core::Ticker(PollMs, this);
+    connect(Timer1, &orvo::core::Ticker::tick, this, &frmClient::onPoll);
+
+    connect(btnConnect, &QPushButton::clicked, this, &frmClient::reconnect);
+    connect(btnSetServerName, &QPushButton::toggled, this, [this] { applyServerPanel(); });
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    // Enter presses the connect button, Esc the close button.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
+            if (btnConnect->isEnabled())
+                btnConnect->click();
+        });
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Command1,
+            &QPushButton::click);
+
+    ServerLink& link = ServerLink::instance();
+    connect(&link, &ServerLink::rawMessageArrived, this, &frmClient::handleServerMessage);
+    connect(&link, &ServerLink::closedByPeer, this, &frmClient::serverClosed);
+
+    // F1 anywhere in the client opens its help file.
+    qApp->installEventFilter(this);
+
+    load();
+}
+
+frmClient::~frmClient()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+frmClient* frmClient::current()
+{
+    return currentClient().data();
+}
+
+void frmClient::load()
+{
+    try {
+        setWindowTitle(QStringLiteral("连接服务器"));
+        setFixedWidth(px(4740));
+        collapse();
+        const QRect area = workArea(this);
+        move(area.left() + area.width() - frameGeometry().width(),
+             area.top() + area.height() - frameGeometry().height());
+
+        orvo::core::UserSettings settings;
+        QString name = settings.value(kAppTitle, kSection, kKey);
+        if (!settings.contains(kAppTitle, kSection, kKey))
+            name = QHostInfo::localHostName();
+        txtServerName->setText(name);
+        // Every edit of the name is saved at once and makes the next reconnect use a new socket.
+        connect(txtServerName, &QLineEdit::textChanged, this, [this](const QString& text) {
+            orvo::core::UserSettings().setValue(kAppTitle, kSection, kKey, text);
+            m_reopen = true;
+        });
+
+        ServerLink::instance().connectTo(txtServerName->text().trimmed(), serverPort());
+        m_reopen = true;
+        sCloseForm = false;
+        btnConnect->setEnabled(false);
+        m_counter = 0;
+        Timer1->start();
+    } catch (...) {
+        Timer1->start();
+        orvo::ui::Messages::show(QStringLiteral("服务器端口已被其它程序占用或本机未安装网卡，") + QLatin1Char('\r')
+                                     + QStringLiteral("请重新启动系统后再次运行本程序！"),
+                                 orvo::ui::Buttons::OK, orvo::ui::Icon::Critical, QString(), 0, this);
+    }
+}
+
+void frmClient::setState(const QString& text)
+{
+    txtState->setPlainText(text);
+}
+
+QString frmClient::stateText() const
+{
+    return txtState->toPlainText();
+}
+
+int frmClient::progress() const
+{
+    return ProgressBar1->value();
+}
+
+bool frmClient::pollRunning() const
+{
+    return Timer1->isActive();
+}
+
+QString frmClient::serverName() const
+{
+    return txtServerName->text();
+}
+
+void frmClient::onPoll()
+{
+    setState(QStringLiteral("正在与服务器连接对话...."));
+    const ServerLink::State state = ServerLink::instance().state();
+    const QString busy = QStringLiteral("服务器正忙或服务暂停，请重新连接或与管理员联系！");
+    if (state == ServerLink::Connected && m_counter <= PollLimit - 1) {
+        // The text stays until the server's answer replaces it; a stopped service never answers.
+        setState(busy);
+        ServerLink::instance().send(QStringLiteral("ConnectionString"));
+        Timer1->stop();
+        ProgressBar1->setValue(0);
+        btnConnect->setEnabled(true);
+    } else if (state == ServerLink::Closing || state == ServerLink::Connected) {
+        setState(busy);
+        Timer1->stop();
+        m_counter = 0;
+        ProgressBar1->setValue(0);
+        btnConnect->setEnabled(true);
+    } else if (m_counter > PollLimit - 1) {
+        setState(QStringLiteral("与服务器对话连接失败!请检查服务器名称设置"));
+        showServerPanel();
+        btnConnect->setEnabled(true);
+        Timer1->stop();
+        m_counter = 0;
+        ProgressBar1->setValue(0);
+    } else {
+        ProgressBar1->setValue(m_counter);
+        ++m_counter;
+    }
+}
+
+void frmClient::hideUserWindow()
+{
+    if (var::userID <= 0) {
+        if (frmLogin* login = frmLogin::current())
+            login->hide();
+    } else if (frmMain* main = frmMain::current()) {
+        main->hide();
+    }
+}
+
+void frmClient::handleServerMessage(const QString& message)
+{
+    const QString text = ServerLink::trimBlanks(message);
+    if (text.isEmpty())
+        return;
+    if (text == QLatin1String("start")) {
+        hideUserWindow();
+        hideDialogs();
+        showNormal();
+        reconnect();
+    } else if (text == QLatin1String("stop")) {
+        setState(QStringLiteral("运行在服务器上的服务已被管理员停止，如有数据未保存，请与管理员联系！"));
+        ProgressBar1->setValue(0);
+        btnConnect->setEnabled(true);
+        hideUserWindow();
+        closeDatabase();
+        // The server keeps the socket across a stop; so do we.
+        m_reopen = false;
+        hideDialogs();
+        showNormal();
+    } else if (text.contains(QLatin1String("password"), Qt::CaseInsensitive)) {
+        setState(QStringLiteral("与服务器连接成功!") + QStringLiteral("\r\n") + QStringLiteral("开始连接数据库..."));
+        var::connectionString = message;
+        btnConnect->setEnabled(false);
+        ProgressBar1->setValue(PollLimit);
+        QCoreApplication::processEvents();
+        openDatabase();
+    }
+    // Anything else (an echoed token) is only kept in var::lastServerMessage.
+}
+
+void frmClient::openDatabase()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        closeDatabase();
+        setState(QStringLiteral("正在连接数据库,请稍等..."));
+        orvo::DE::cn().open(var::connectionString);
+        hide();
+        QApplication::restoreOverrideCursor();
+        if (var::userID <= 0) {
+            frmLogin* login = frmLogin::current();
+            if (!login)
+                login = new frmLogin;
+            login->showNormal();
+            login->raise();
+            login->activateWindow();
+        } else if (frmMain* main = frmMain::current()) {
+            // The main window comes back with its child windows.
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        showNormal();
+        setState(QStringLiteral("数据库连接失败！请与管理员联系！"));
+        btnConnect->setEnabled(true);
+        showServerPanel();
+        ProgressBar1->setValue(0);
+    }
+}
+
+void frmClient::reconnect()
+{
+    if (m_reopen) {
+        ServerLink::instance().close();
+        btnConnect->setEnabled(false);
+        m_counter = 0;
+        // A name that cannot even be tried ends in the poll's failure report.
+        ServerLink::instance().connectTo(txtServerName->text().trimmed(), serverPort());
+    } else {
+        btnConnect->setEnabled(false);
+        m_counter = 0;
+    }
+    Timer1->start();
+}
+
+void frmClient::serverClosed()
+{
+    hideUserWindow();
+    hideDialogs();
+    showNormal();
+    setState(QStringLiteral("运行在服务器上的服务已经关闭，如有数据未保存，请与管理员联系！"));
+    ProgressBar1->setValue(0);
+    m_reopen = true;
+    btnConnect->setEnabled(true);
+}
+
+void frmClient::closeDatabase()
+{
+    try {
+        orvo::DE::cn().close();
+    } catch (...) {
+    }
+}
+
+void frmClient::hideDialogs()
+{
+    static const QStringList names = {QStringLiteral("frmAbout"), QStringLiteral("frmError"),
+                                      QStringLiteral("frmAlert"), QStringLiteral("frmCellBorderSet")};
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->isVisible() && names.contains(w->objectName(), Qt::CaseInsensitive))
+            w->hide();
+    }
+}
+
+void frmClient::collapse()
+{
+    // The server-name panel lies below the visible area.
+    setFixedHeight(px(2205 + 645 + 500 - kCaptionTwips));
+}
+
+void frmClient::applyServerPanel()
+{
+    if (btnSetServerName->isChecked()) {
+        setFixedHeight(px(3045 + 855 + 500 - kCaptionTwips));
+        const QRect area = workArea(this);
+        const int bottom = frameGeometry().top() + frameGeometry().height();
+        if (bottom > area.bottom() + 1)
+            move(x(), y() - (bottom - area.bottom() - 1));
+    } else {
+        collapse();
+    }
+}
+
+void frmClient::showServerPanel()
+{
+    btnSetServerName->setChecked(true);
+    applyServerPanel();
+}
+
+bool frmClient::serverPanelOpen() const
+{
+    return btnSetServerName->isChecked() && height() > Frame1->geometry().top();
+}
+
+quint16 frmClient::serverPort()
+{
+    return portSetting();
+}
+
+void frmClient::setServerPort(quint16 port)
+{
+    portSetting() = port;
+}
+
+void frmClient::endProgram()
+{
+    if (endHandler()) {
+        endHandler()();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+void frmClient::setEndProgramHandler(std::function<void()> handler)
+{
+    endHandler() = std::move(handler);
+}
+
+QString frmClient::helpFile()
+{
+    return orvo::ui::Launcher::helpPath(QStringLiteral("orvoc.chm"));
+}
+
+void frmClient::openHelp()
+{
+    orvo::ui::Launcher::openHelp(QStringLiteral("orvoc.chm"));
+}
+
+void frmClient::closeEvent(QCloseEvent* event)
+{
+    if (sCloseForm) {
+        event->accept();
+        endProgram();
+        return;
+    }
+    const int answer = orvo::ui::Messages::show(QStringLiteral("您确实要关闭应用程序吗?"), orvo::ui::Buttons::YesNo,
+                                                orvo::ui::Icon::Question, QString(), 0, this);
+    if (answer == orvo::ui::AnswerYes) {
+        event->accept();
+        endProgram();
+    } else {
+        event->ignore();
+    }
+}
+
+bool frmClient::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            openHelp();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,151 @@
+#include "client/core/frmError.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// The caption bar is part of the dialog's total height.
+constexpr int kCaptionTwips = 375;
+
+int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+QPointer<frmError>& currentDialog()
+{
+    static QPointer<frmError> dialog;
+    return dialog;
+}
+
+QList<ShownError>& shownList()
+{
+    static QList<ShownError> list;
+    return list;
+}
+
+}  // namespace
+
+frmError::frmError(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmError"));
+    setWindowTitle(QStringLiteral("系统错误提示"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(px(105), px(105), px(480), px(480));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(480), px(480)));
+
+    labInfo = new QLabel(this);
+    labInfo->setObjectName(QStringLiteral("labInfo"));
+    labInfo->setGeometry(px(735), px(210), px(3585), px(540) + 12);
+    labInfo->setWordWrap(true);
+    labInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    btnDetail = new QPushButton(QStringLiteral("详细信息"), this);
+    btnDetail->setObjectName(QStringLiteral("btnDetail"));
+    btnDetail->setGeometry(px(1785), px(1005), px(1275), px(330));
+    btnDetail->setCheckable(true);
+    btnDetail->setAutoDefault(false);
+
+    btnClose = new QPushButton(QStringLiteral("关 闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry(px(3240), px(1005), px(1170), px(330));
+    btnClose->setDefault(true);
+
+    ErrInfo = new QPlainTextEdit(this);
+    ErrInfo->setObjectName(QStringLiteral("ErrInfo"));
+    ErrInfo->setGeometry(px(105), px(1470), px(4425), px(1170));
+    ErrInfo->setReadOnly(true);
+    ErrInfo->setBackgroundRole(QPalette::Window);
+    QPalette pal = ErrInfo->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    ErrInfo->setPalette(pal);
+
+    setTabOrder(btnClose, labInfo);
+    setTabOrder(labInfo, ErrInfo);
+    setTabOrder(ErrInfo, btnDetail);
+
+    connect(btnDetail, &QPushButton::toggled, this, [this] { applyDetailState(); });
+    // Enter and Esc both close: the close button is the default, Esc rejects the dialog.
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    btnDetail->setChecked(false);
+    applyDetailState();
+    currentDialog() = this;
+}
+
+frmError::~frmError() = default;
+
+void frmError::applyDetailState()
+{
+    const int total = btnDetail->isChecked() ? ExpandedTwips : CollapsedTwips;
+    setFixedSize(px(4575), px(total - kCaptionTwips));
+}
+
+bool frmError::isExpanded() const
+{
+    return btnDetail->isChecked();
+}
+
+void frmError::fill(int number, const QString& source, const QString& description,
+                    const QString& procName, const QString& supportAddress)
+{
+    setWindowTitle(QStringLiteral("系统错误提示"));
+    labInfo->setText(QStringLiteral("您在运行中出现错误！") + QStringLiteral("\n\n")
+                     + QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
+    ErrInfo->setPlainText(QStringLiteral("错 误 号: ") + QString::number(number) + QStringLiteral("\n")
+                          + QStringLiteral("错 误 源: ") + source + QStringLiteral("\n")
+                          + QStringLiteral("错误描述: ") + description + QStringLiteral("\n")
+                          + QStringLiteral("错误模块: ") + procName);
+}
+
+QString frmError::infoText() const
+{
+    return labInfo->text();
+}
+
+QString frmError::detailText() const
+{
+    return ErrInfo->toPlainText();
+}
+
+frmError* frmError::current()
+{
+    return currentDialog().data();
+}
+
+const QList<ShownError>& frmError::shown()
+{
+    return shownList();
+}
+
+std::function<void(frmError&)>& frmError::testHandler()
+{
+    static std::function<void(frmError&)> handler;
+    return handler;
+}
+
+void frmError::setTestHandler(std::function<void(frmError&)> handler)
+{
+    testHandler() = std::move(handler);
+}
+
+void frmError::reset()
+{
+    shownList().clear();
+    testHandler() = nullptr;
+}
+
+void frmError::record(const ShownError& error)
+{
+    shownList().append(error);
+}

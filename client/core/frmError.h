@@ -1,0 +1,61 @@
+#pragma once
+// The modal error dialog "系统错误提示": the message with the support contact, and the
+// details (number, source, description, procedure) behind the "详细信息" button.
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+struct ShownError {
+    int number = 0;
+    QString source;
+    QString description;
+    QString procName;
+};
+
+class frmError : public QDialog
+{
+    Q_OBJECT
+public:
+    // Heights of the dialog, collapsed and expanded, in twips (15 to the pixel).
+    static constexpr int CollapsedTwips = 1800;
+    static constexpr int ExpandedTwips = 3200;
+
+    explicit frmError(QWidget* owner = nullptr);
+    ~frmError() override;
+
+    // Fills the dialog for one error (caption, message, the four detail lines).
+    void fill(int number, const QString& source, const QString& description,
+              const QString& procName, const QString& supportAddress);
+
+    QString infoText() const;
+    QString detailText() const;
+    bool isExpanded() const;
+    QPushButton* detailButton() const { return btnDetail; }
+    QPushButton* closeButton() const { return btnClose; }
+    QPlainTextEdit* details() const { return ErrInfo; }
+
+    static frmError* current();
+
+    // Tests: errors shown so far; a handler that gets the dialog while it is shown (test mode:
+    // without a handler the dialog is only recorded, never left open).
+    static const QList<ShownError>& shown();
+    static void setTestHandler(std::function<void(frmError&)> handler);
+    static std::function<void(frmError&)>& testHandler();
+    static void reset();
+    static void record(const ShownError& error);
+
+private:
+    void applyDetailState();
+
+    QLabel* Image1 = nullptr;
+    QLabel* labInfo = nullptr;
+    QPushButton* btnDetail = nullptr;
+    QPushButton* btnClose = nullptr;
+    QPlainTextEdit* ErrInfo = nullptr;
+};

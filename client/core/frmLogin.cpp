@@ -1,0 +1,242 @@
+#include "client/core/frmLogin.h"
+
+#include "client/core/DefaultWarrant.h"
+#include "client/core/MD5.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/frmClient.h"
+#include "client/core/frmMain.h"
+#include "client/core/var.h"
+#include "platform/db/DE.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmLogin>& currentLogin()
+{
+    static QPointer<frmLogin> login;
+    return login;
+}
+
+}  // namespace
+
+frmLogin::frmLogin(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    currentLogin() = this;
+
+    auto* welcome = new QLabel(QStringLiteral("欢迎使用ORVO!"), this);
+    welcome->setObjectName(QStringLiteral("labWelcome"));
+    welcome->setFrameShape(QFrame::Panel);
+    welcome->setFrameShadow(QFrame::Sunken);
+    welcome->setAlignment(Qt::AlignCenter);
+    welcome->setMinimumHeight(48);
+    QFont big = welcome->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    welcome->setFont(big);
+
+    account = new QLineEdit(this);
+    account->setObjectName(QStringLiteral("account"));
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("password"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+
+    btnLogin = new QPushButton(QStringLiteral(" 登  录"), this);
+    btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    btnClose = new QPushButton(QStringLiteral(" 关  闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+
+    txtCharacter = new QPlainTextEdit(this);
+    txtCharacter->setObjectName(QStringLiteral("txtCharacter"));
+    txtCharacter->setPlainText(orvo::client::DefaultWarrant::text());
+    txtCharacter->hide();
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("用户帐号"), this), 0, 0);
+    grid->addWidget(account, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("用户密码"), this), 1, 0);
+    grid->addWidget(password, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnLogin);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(welcome);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(340, 190);
+
+    // Enter logs in, Esc closes.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, btnLogin, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, btnClose,
+            &QPushButton::click);
+    connect(btnLogin, &QPushButton::clicked, this, [this] { doLogin(); });
+    // The close button ends the program at once, without a question.
+    connect(btnClose, &QPushButton::clicked, this, [] { frmClient::endProgram(); });
+
+    // The window's load.
+    setWindowTitle(QStringLiteral("登录"));
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    SetFormOnTop(this);
+    getColorDepth();
+    QString list = txtCharacter->toPlainText();
+    list.remove(QLatin1Char('\n'));
+    list.remove(QLatin1Char('\r'));
+    var::defaultWarrant = list;
+}
+
+frmLogin::~frmLogin() = default;
+
+frmLogin* frmLogin::current()
+{
+    return currentLogin().data();
+}
+
+QString frmLogin::defaultListText() const
+{
+    return txtCharacter->toPlainText();
+}
+
+void frmLogin::SetFormOnTop(QWidget* form)
+{
+    if (form)
+        form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void frmLogin::getColorDepth()
+{
+    if (QScreen* s = screen())
+        var::colorDepth = s->depth();
+}
+
+bool frmLogin::event(QEvent* e)
+{
+    // Each time the window is activated the account box takes the focus.
+    if (e->type() == QEvent::WindowActivate)
+        account->setFocus();
+    return QWidget::event(e);
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!m_loggedIn)
+        frmClient::endProgram();
+}
+
+bool frmLogin::isAdministrator(const QString& account)
+{
+    return account.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+}
+
+bool frmLogin::doLogin()
+{
+    using orvo::ui::Messages;
+    const QString typed = account->text();
+    if (typed.isEmpty()) {
+        Messages::show(QStringLiteral("请输入登录帐号!"), orvo::ui::Buttons::OK, orvo::ui::Icon::Information,
+                       QString(), 0, this);
+        account->setFocus();
+        return false;
+    }
+    const QString hash = MD5::getMD5((typed + password->text()).toUpper());
+    try {
+        // The account compares the way the plant's database always compared it: ignoring
+        // letter case and surrounding blanks.
+        orvo::db::Recordset rs = orvo::DE::cn().query(
+            QStringLiteral("SELECT id, account, name, deptID, pageSize, autoPy, isSound, queryFlag "
+                           "FROM person WHERE lower(trim(account)) = lower(trim(?)) AND password = ? "
+                           "AND visible = 1 ORDER BY id LIMIT 1"),
+            {typed, hash});
+        if (rs.eof()) {
+            Messages::show(QStringLiteral("用户名不存在或密码不正确,请重新输入!"), orvo::ui::Buttons::OK,
+                           orvo::ui::Icon::Information, QString(), 0, this);
+            account->setFocus();
+            account->selectAll();
+            return false;
+        }
+        auto flag = [&rs](const char* column) {
+            const QVariant v = rs.value(QString::fromLatin1(column));
+            return v.isNull() ? -1 : (v.toInt() != 0 ? 1 : 0);
+        };
+        var::userAccount = rs.value(QStringLiteral("account")).toString();
+        const QVariant pageSize = rs.value(QStringLiteral("pageSize"));
+        var::pageSize = pageSize.isNull() ? 20 : pageSize.toInt();
+        const QVariant dept = rs.value(QStringLiteral("deptID"));
+        var::userDeptID = dept.isNull() ? 0 : dept.toInt();
+        var::autoPy = flag("autoPy") == 1;
+        var::isSound = flag("isSound") == 1;
+        var::queryFlag = flag("queryFlag") != 0;
+        var::userID = rs.value(QStringLiteral("id")).toInt();
+        const QVariant name = rs.value(QStringLiteral("name"));
+        var::userName = name.isNull() ? QString() : name.toString();
+    } catch (const orvo::db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("btnLogin_Click"));
+        return false;
+    }
+
+    getWarrant();
+    mainClass::clearLog();
+
+    frmMain* main = frmMain::current();
+    if (!main)
+        main = new frmMain;
+    main->load();
+    if (mainClass::wasUnloaded(main) || !frmMain::current())
+        return false;  // the user ended the program at the permission error
+    main->showNormal();
+    main->move(main->x(), 0);
+    main->raise();
+    main->activateWindow();
+    m_loggedIn = true;
+    close();
+    return true;
+}
+
+void frmLogin::getWarrant()
+{
+    if (isAdministrator(var::userAccount)) {
+        var::warrantList.clear();
+        var::warrantLoaded = true;
+        return;
+    }
+    try {
+        // A list is never weaker than the built-in default, even before the login window loaded it.
+    QString warrant = var::defaultWarrant.isEmpty() ? orvo::client::DefaultWarrant::oneLine() : var::defaultWarrant;
+        const QVariant role = orvo::DE::cn().scalar(
+            QStringLiteral("SELECT characterID FROM person WHERE id = ? ORDER BY id LIMIT 1"), {var::userID});
+        if (!role.isNull()) {
+            orvo::db::Recordset rs = orvo::DE::cn().query(
+                QStringLiteral("SELECT warrant FROM character WHERE id = ? ORDER BY id LIMIT 1"), {role.toInt()});
+            if (!rs.eof() && !rs.isNull(QStringLiteral("warrant")))
+                warrant = rs.value(QStringLiteral("warrant")).toString();
+        }
+        var::warrantList = orvo::client::DefaultWarrant::entries(warrant);
+        var::warrantLoaded = true;
+    } catch (const orvo::db::DbError& e) {
+        // The list stays as it was: never loaded at the first login, so that every guarded
+        // window then refuses to open.
+        mainClass::showError(e, QStringLiteral("getWarrant"));
+    }
+}

@@ -1,0 +1,499 @@
+#include "client/core/frmMain.h"
+
+#include "client/core/DefaultWarrant.h"
+#include "client/core/FormFactory.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/frmAlert.h"
+#include "client/core/frmClient.h"
+#include "client/core/frmLogin.h"
+#include "client/core/var.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/AboutBox.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QPointer<frmMain>& currentMain()
+{
+    static QPointer<frmMain> main;
+    return main;
+}
+
+bool testMode()
+{
+    return !qEnvironmentVariableIsEmpty("ORVO_TEST_MODE");
+}
+
+// The background strip: a narrow vertical gradient that is stretched over the frame.
+QPixmap backgroundStrip()
+{
+    QPixmap strip(1, 1600);
+    QPainter p(&strip);
+    QLinearGradient g(0, 0, 0, strip.height());
+    g.setColorAt(0.0, QColor(58, 110, 165));
+    g.setColorAt(1.0, QColor(16, 40, 80));
+    p.fillRect(strip.rect(), g);
+    return strip;
+}
+
+}  // namespace
+
+const QStringList& frmMain::actionKeys()
+{
+    static const QStringList keys = {QStringLiteral("content"), QStringLiteral("websit"), QStringLiteral("about"),
+                                     QStringLiteral("mnuH"),    QStringLiteral("mnuV"),   QStringLiteral("mnuC"),
+                                     QStringLiteral("mnuA")};
+    return keys;
+}
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    currentMain() = this;
+    setWindowTitle(QStringLiteral("ORVO"));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+
+    buildBar();
+    orvo::ui::FormRegistry::add(this, QStringLiteral("frmMain"));
+    FormFactory::setChildHost([this](QWidget* w) { showChild(w); });
+}
+
+frmMain::~frmMain()
+{
+    FormFactory::setChildHost(nullptr);
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (QWidget* w = sub->widget()) {
+            w->removeEventFilter(this);
+            w->disconnect(this);
+        }
+    }
+}
+
+frmMain* frmMain::current()
+{
+    return currentMain().data();
+}
+
+void frmMain::pruneFrames()
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (!sub->widget())
+            sub->close();
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    static const char* const closing = "orvoClosing";
+    if (auto* w = qobject_cast<QWidget*>(watched)) {
+        if (QMdiSubWindow* sub = subWindowOf(w)) {
+            if (event->type() == QEvent::Close) {
+                w->setProperty(closing, true);
+            } else if (event->type() == QEvent::Hide && w->isHidden()) {
+                // A window that closed itself is unloaded with its frame; one that only hid
+                // itself hides its frame. A window hidden with the main window keeps it.
+                if (w->property(closing).toBool())
+                    sub->deleteLater();
+                else
+                    sub->hide();
+            } else if (event->type() == QEvent::Show) {
+                w->setProperty(closing, false);
+                if (sub->isHidden())
+                    sub->show();
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::buildBar()
+{
+    using namespace orvo::bar;
+    m_bar = new ActionBar(this, QStringLiteral("mainBar"));
+    const QList<BandSpec> bands = {
+        {QStringLiteral("bandMnu"), BandKind::MenuBar, QStringLiteral("主菜单"),
+         {menu(QStringLiteral("mnuCstMng"), QStringLiteral("客户(&C)")),
+          menu(QStringLiteral("mnuSelMng"), QStringLiteral("销售(&M)")),
+          menu(QStringLiteral("mnuProcure"), QStringLiteral("采购(&G)")),
+          menu(QStringLiteral("mnuStoMng"), QStringLiteral("库存(&T)")),
+          menu(QStringLiteral("mnuPinchMng"), QStringLiteral("挤压")),
+          menu(QStringLiteral("mnuOxColorMng"), QStringLiteral("着色")),
+          menu(QStringLiteral("mnuModelMng"), QStringLiteral("模具(&T)")),
+          menu(QStringLiteral("reportTool"), QStringLiteral("报表工具(&R)"), QStringLiteral("mnuReportTool")),
+          menu(QStringLiteral("mnuSelfSet"), QStringLiteral("个人设置(&P)")),
+          menu(QStringLiteral("mnuSysMng"), QStringLiteral("系统设置(&S)")),
+          menu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)")),
+          menu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"))}},
+        {QStringLiteral("mnuCstMng"), BandKind::SubMenu, QStringLiteral("客户(&C)"),
+         {button(QStringLiteral("cstList"), QStringLiteral("客户资料(&D)")),
+          button(QStringLiteral("cstArea"), QStringLiteral("客户区域(&A)")),
+          separator(),
+          button(QStringLiteral("cstTotal"), QStringLiteral("客户资料统计(&T)"))}},
+        {QStringLiteral("mnuSelMng"), BandKind::SubMenu, QStringLiteral("销售(&M)"),
+         {button(QStringLiteral("saleOrderForm"), QStringLiteral("销售开票(&S)")),
+          button(QStringLiteral("saleOrderBack"), QStringLiteral("退货处理(&B)")),
+          separator(),
+          button(QStringLiteral("orderFormTotal"), QStringLiteral("订单统计(&T)")),
+          button(QStringLiteral("orderBackTotal"), QStringLiteral("退货统计"))}},
+        {QStringLiteral("mnuProcure"), BandKind::SubMenu, QStringLiteral("采购(&G)"), {}},
+        {QStringLiteral("mnuStoMng"), BandKind::SubMenu, QStringLiteral("库存(&T)"),
+         {button(QStringLiteral("proInStore"), QStringLiteral("型材入库(&I)")),
+          button(QStringLiteral("proOutStore"), QStringLiteral("型材出库(&O)")),
+          button(QStringLiteral("proStoreChange"), QStringLiteral("型材调拨")),
+          separator(),
+          button(QStringLiteral("ingotInStore"), QStringLiteral("铸锭入库")),
+          button(QStringLiteral("ingotOutStore"), QStringLiteral("铸锭出库")),
+          button(QStringLiteral("ingotInStoreChange"), QStringLiteral("铸锭调拨")),
+          separator(),
+          menu(QStringLiteral("instoreExistsReport"), QStringLiteral("结存报表(&E)")),
+          menu(QStringLiteral("instoreOutInReport"), QStringLiteral("出入库报表(&R)")),
+          separator(),
+          menu(QStringLiteral("storeTotal"), QStringLiteral("库存货品统计(&S)"))}},
+        {QStringLiteral("instoreExistsReport"), BandKind::SubMenu, QStringLiteral("结存报表(&E)"),
+         {button(QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")),
+          button(QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表"))}},
+        {QStringLiteral("instoreOutInReport"), BandKind::SubMenu, QStringLiteral("出入库报表(&R)"),
+         {button(QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库报表")),
+          button(QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库报表")),
+          separator(),
+          button(QStringLiteral("ingotInStoreTotal"), QStringLiteral("铸锭入库报表")),
+          button(QStringLiteral("ingotOutStoreTotal"), QStringLiteral("铸锭出库报表"))}},
+        {QStringLiteral("storeTotal"), BandKind::SubMenu, QStringLiteral("库存货品统计(&S)"),
+         {button(QStringLiteral("proStoreTotal"), QStringLiteral("型材库存统计分析")),
+          button(QStringLiteral("ingotStoreTotal"), QStringLiteral("铸锭库存统计分析"))}},
+        {QStringLiteral("mnuPinchMng"), BandKind::SubMenu, QStringLiteral("挤压"), {}},
+        {QStringLiteral("mnuOxColorMng"), BandKind::SubMenu, QStringLiteral("着色"), {}},
+        {QStringLiteral("mnuModelMng"), BandKind::SubMenu, QStringLiteral("模具(&T)"),
+         {button(QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览(&E)")),
+          separator(),
+          button(QStringLiteral("modelIn"), QStringLiteral("模具登记(&R)")),
+          button(QStringLiteral("modelTest"), QStringLiteral("试模登记(&T)")),
+          button(QStringLiteral("modelUse"), QStringLiteral("使用登记(&U)")),
+          button(QStringLiteral("modelFix"), QStringLiteral("修模登记(&F)")),
+          button(QStringLiteral("modelReject"), QStringLiteral("报废登记(&J)")),
+          separator(),
+          menu(QStringLiteral("modelTotal"), QStringLiteral("模具统计(&T)"), QStringLiteral("mnuModelTotal"))}},
+        {QStringLiteral("mnuModelTotal"), BandKind::SubMenu, QStringLiteral("模具统计(&T)"),
+         {button(QStringLiteral("curModelTotal"), QStringLiteral("库存模具统计")),
+          button(QStringLiteral("rejectModelTotal"), QStringLiteral("报废模具统计")),
+          button(QStringLiteral("modelUseTotal"), QStringLiteral("模具使用统计")),
+          button(QStringLiteral("modelFixTotal"), QStringLiteral("模具修理统计")),
+          button(QStringLiteral("modelTestTotal"), QStringLiteral("试模统计"))}},
+        {QStringLiteral("mnuReportTool"), BandKind::SubMenu, QStringLiteral("报表工具(&R)"),
+         {button(QStringLiteral("queryAnaly"), QStringLiteral("报表分析工具(&A)")),
+          button(QStringLiteral("gridEdit"), QStringLiteral("报表编辑工具(&E)"))}},
+        {QStringLiteral("mnuSelfSet"), BandKind::SubMenu, QStringLiteral("个人设置(&P)"),
+         {button(QStringLiteral("accountSet"), QStringLiteral("个人信息设置(&I)")),
+          button(QStringLiteral("accountPassword"), QStringLiteral("帐号/密码设置(&P)")),
+          separator(),
+          button(QStringLiteral("option"), QStringLiteral("选项(&O)"))}},
+        {QStringLiteral("mnuSysMng"), BandKind::SubMenu, QStringLiteral("系统设置(&S)"),
+         {button(QStringLiteral("deptMng"), QStringLiteral("部门设置(&D)")),
+          button(QStringLiteral("psnMng"), QStringLiteral("人员设置(&P)")),
+          separator(),
+          button(QStringLiteral("companySet"), QStringLiteral("本公司信息设置 (&C)")),
+          separator(),
+          button(QStringLiteral("dicMng"), QStringLiteral("基础信息设置(&B)")),
+          separator(),
+          button(QStringLiteral("characterSet"), QStringLiteral("角色设置(&R)")),
+          button(QStringLiteral("warrantSet"), QStringLiteral("权限设置(&W)"))}},
+        {QStringLiteral("mnuWindow"), BandKind::SubMenu, QStringLiteral("窗口(&W)"),
+         {button(QStringLiteral("mnuH"), QStringLiteral("水平平铺(&H)")),
+          button(QStringLiteral("mnuV"), QStringLiteral("垂直平铺(&V)")),
+          button(QStringLiteral("mnuC"), QStringLiteral("层叠(&C)")),
+          button(QStringLiteral("mnuA"), QStringLiteral("排列图标(&A)")),
+          menu(QStringLiteral("mnuWinList"), QStringLiteral("窗口列表"), QStringLiteral("winList"))}},
+        {QStringLiteral("winList"), BandKind::SubMenu, QStringLiteral("窗口列表"), {}},
+        {QStringLiteral("mnuHelp"), BandKind::SubMenu, QStringLiteral("帮助(&H)"),
+         {button(QStringLiteral("content"), QStringLiteral("帮助内容(&C)")),
+          separator(),
+          button(QStringLiteral("websit"), QStringLiteral("访问Veltracon(&W)")),
+          button(QStringLiteral("about"), QStringLiteral("关于 Veltracon ORVO(&A)..."))}},
+        {QStringLiteral("bottomBand"), BandKind::StatusBar, QStringLiteral("状态栏"),
+         {statusText(QStringLiteral("status"), QStringLiteral("Ready")),
+          statusText(QStringLiteral("numlock"), QStringLiteral("NUM")),
+          statusText(QStringLiteral("captionLock"), QStringLiteral("CAPS")),
+          statusText(QStringLiteral("insert"), QStringLiteral("INS")),
+          statusText(QStringLiteral("date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))}},
+    };
+    m_bar->build(bands);
+    connect(m_bar, &ActionBar::toolClick, this, &frmMain::onToolClick);
+    if (Band* list = m_bar->band(QStringLiteral("winList")); list && list->menu())
+        connect(list->menu(), &QMenu::aboutToShow, this, &frmMain::fillWindowList);
+}
+
+bool frmMain::load()
+{
+    if (frmLogin* login = frmLogin::current())
+        login->hide();
+    setWindowTitle(QStringLiteral("ORVO"));
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
+    const bool applied = mainClass::checkWarrant(this);
+    if (!applied && !mainClass::wasUnloaded(this))
+        failClosed();
+    if (!mainClass::wasUnloaded(this))
+        paintBackground();
+    return applied;
+}
+
+void frmMain::failClosed()
+{
+    for (const QStringList& entry : orvo::client::DefaultWarrant::entriesFor(QStringLiteral("frmMain"))) {
+        if (!m_bar->hasTool(entry.at(2), entry.at(3)))
+            continue;
+        orvo::bar::Tool* tool = m_bar->tool(entry.at(2), entry.at(3));
+        tool->setVisible(false);
+        tool->setEnabled(false);
+    }
+}
+
+void frmMain::paintBackground()
+{
+    m_backgroundPainted = false;
+    if (var::colorDepth < 24)
+        return;  // the plain grey stays
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    QPixmap picture(outer);
+    QPainter p(&picture);
+    p.drawPixmap(QRect(QPoint(0, 0), outer), backgroundStrip());
+    p.setPen(QColor(200, 200, 200));
+    QFont font = p.font();
+    font.setPointSize(14);
+    font.setBold(true);
+    p.setFont(font);
+    // The inner area: the frame's client area below the menus and above the status band, for
+    // the size the window has just taken (the window is not shown yet, so nothing is laid out).
+    int bands = 0;
+    for (const char* name : {"bandMnu", "bottomBand"}) {
+        if (orvo::bar::Band* band = m_bar->band(QString::fromLatin1(name)); band && band->widget())
+            bands += band->widget()->sizeHint().height();
+    }
+    const QSize inner(width(), std::max(0, height() - bands));
+    // 1200 x 600 twips: the text's room, centred on the inner area.
+    const int x = (inner.width() - 80) / 2;
+    const int y = (inner.height() - 40) / 2;
+    p.drawText(QRect(x, y, 400, 60), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("系 统 工 作 区"));
+    p.end();
+    m_background = picture;
+    m_mdi->setBackground(QBrush(picture));
+    m_backgroundPainted = true;
+}
+
+QString frmMain::webSiteAddress()
+{
+    return orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("help"),
+                                            QStringLiteral("webSite"), QStringLiteral("http://www.veltracon.com"));
+}
+
+int frmMain::getChildCount() const
+{
+    int open = 0;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->widget() && !sub->isHidden() && !sub->widget()->isHidden())
+            ++open;
+    }
+    return open;
+}
+
+QMdiSubWindow* frmMain::subWindowOf(const QWidget* window) const
+{
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
+    for (QMdiSubWindow* sub : subs) {
+        if (sub->widget() == window)
+            return sub;
+    }
+    return nullptr;
+}
+
+void frmMain::showChild(QWidget* window)
+{
+    if (!window)
+        return;
+    QMdiSubWindow* sub = subWindowOf(window);
+    if (!sub) {
+        sub = m_mdi->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        // The frame follows its window: hidden with it, shown with it, gone with it.
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, this, [this] {
+            QTimer::singleShot(0, this, &frmMain::pruneFrames);
+        });
+    }
+    window->show();
+    sub->show();
+    if (sub->isMinimized())
+        sub->showNormal();
+    m_mdi->setActiveSubWindow(sub);
+    sub->raise();
+    window->setFocus();
+}
+
+bool frmMain::optionsWindowOpen() const
+{
+    QWidget* options = FormFactory::openWindow(QStringLiteral("option"));
+    if (!options)
+        options = orvo::ui::FormRegistry::find(QStringLiteral("frmOption"));
+    return options && options->isVisible();
+}
+
+void frmMain::onToolClick(orvo::bar::Tool* tool)
+{
+    if (tool)
+        dispatch(tool->key());
+}
+
+void frmMain::dispatch(const QString& key)
+{
+    using orvo::ui::Messages;
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            shown.append(sub);
+    }
+    const QRect area = m_mdi->viewport()->rect();
+
+    if (key == QLatin1String("content")) {
+        frmClient::openHelp();
+        return;
+    }
+    if (key == QLatin1String("websit")) {
+        orvo::ui::Launcher::openUrl(webSiteAddress());
+        return;
+    }
+    if (key == QLatin1String("about")) {
+        orvo::ui::AboutInfo info;
+        info.caption = QStringLiteral("关于 Veltracon ORVO");
+        info.title = QStringLiteral("ORVO");
+        const QStringList version = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+        info.major = version.value(0).toInt();
+        info.minor = version.value(1).toInt();
+        info.revision = version.value(2).toInt();
+        info.webSiteAddress = webSiteAddress();
+        info.clientLayout = true;
+        auto* box = new orvo::ui::AboutBox(info, this);
+        box->setObjectName(QStringLiteral("frmAbout"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (testMode())
+            box->show();
+        else
+            box->exec();
+        return;
+    }
+    if (key == QLatin1String("mnuH")) {
+        // One above the other, each the full width.
+        for (int i = 0; i < shown.size(); ++i) {
+            const int top = area.height() * i / int(shown.size());
+            const int bottom = area.height() * (i + 1) / int(shown.size());
+            shown.at(i)->setGeometry(0, top, area.width(), bottom - top);
+        }
+        return;
+    }
+    if (key == QLatin1String("mnuV")) {
+        // Side by side, each the full height.
+        for (int i = 0; i < shown.size(); ++i) {
+            const int left = area.width() * i / int(shown.size());
+            const int right = area.width() * (i + 1) / int(shown.size());
+            shown.at(i)->setGeometry(left, 0, right - left, area.height());
+        }
+        return;
+    }
+    if (key == QLatin1String("mnuC")) {
+        m_mdi->cascadeSubWindows();
+        return;
+    }
+    if (key == QLatin1String("mnuA")) {
+        int x = 0;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+            if (!sub->isMinimized())
+                continue;
+            sub->move(x, area.height() - sub->height());
+            x += sub->width();
+        }
+        return;
+    }
+    if (!FormFactory::isWindowKey(key))
+        return;  // any other key does nothing
+    if (optionsWindowOpen()) {
+        Messages::show(QStringLiteral("正在进行\"选项\"设置，") + QLatin1Char('\r')
+                           + QStringLiteral("请关闭\"选项\"窗口后再进行相应操作！"),
+                       orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
+        return;
+    }
+    if (key == QLatin1String("option") && getChildCount() > 0) {
+        Messages::show(QStringLiteral("因该操作对所有应用窗口均产生影响，") + QLatin1Char('\r')
+                           + QStringLiteral("请先关闭所有应用窗口后，再进行\"选项\"设置！"),
+                       orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
+        return;
+    }
+    FormFactory::open(key);
+}
+
+void frmMain::fillWindowList()
+{
+    orvo::bar::Band* list = m_bar->band(QStringLiteral("winList"));
+    if (!list || !list->menu())
+        return;
+    QMenu* menu = list->menu();
+    menu->clear();
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow* sub = subs.at(i);
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                m_mdi->setActiveSubWindow(sub);
+        });
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    const int answer = orvo::ui::Messages::show(QStringLiteral("确实要退出ORVO吗？"), orvo::ui::Buttons::YesNo,
+                                                orvo::ui::Icon::Question, QString(), 0, this);
+    if (answer != orvo::ui::AnswerYes) {
+        event->ignore();
+        return;
+    }
+    // Each child asks its own closing question; one that refuses keeps the program running.
+    m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (!sub->isHidden() && sub->widget() && !sub->widget()->isHidden()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    frmAlert::unloadCurrent();
+    if (frmClient* client = frmClient::current()) {
+        client->sCloseForm = true;
+        client->close();
+    } else {
+        frmClient::endProgram();
+    }
+}

@@ -1,0 +1,214 @@
+#include "client/core/frmOption.h"
+
+#include "client/core/FormFactory.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/frmAccountPassword.h"
+#include "client/core/var.h"
+#include "controls/UpDownText.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/core/Settings.h"
+#include "platform/db/DE.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("ORVO");
+const QString kSection = QStringLiteral("login");
+const QString kServerKey = QStringLiteral("serverName");
+
+const bool registered = frmOption::registerPersonalWindows();
+
+}  // namespace
+
+bool frmOption::registerPersonalWindows()
+{
+    FormFactory::registerForm(QStringLiteral("option"), QStringLiteral("frmOption"), [] {
+        auto* w = new frmOption;
+        w->load();
+        return static_cast<QWidget*>(w);
+    });
+    FormFactory::registerForm(QStringLiteral("accountPassword"), QStringLiteral("frmAccountPassword"), [] {
+        auto* w = new frmAccountPassword;
+        w->load();
+        return static_cast<QWidget*>(w);
+    });
+    return true;
+}
+
+frmOption::frmOption(QWidget* parent)
+    : QWidget(parent)
+{
+    Q_UNUSED(registered);
+    setObjectName(QStringLiteral("frmOption"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ActiveBar21 = new orvo::bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+    ActiveBar21->build({orvo::bar::BandSpec{QStringLiteral("myBand"), orvo::bar::BandKind::Toolbar, QString(),
+                                            {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
+    connect(ActiveBar21, &orvo::bar::ActionBar::toolClick, this, [this](orvo::bar::Tool* tool) {
+        if (tool && tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+            doSave();
+    });
+
+    auto* body = new QWidget(this);
+    auto* grid = new QVBoxLayout(body);
+
+    auto* queryBox = new QGroupBox(QStringLiteral("统计查询方法"), body);
+    auto* queryLayout = new QHBoxLayout(queryBox);
+    queryFlagTrue = new QRadioButton(QStringLiteral("精确查询"), queryBox);
+    queryFlagTrue->setObjectName(QStringLiteral("queryFlagTrue"));
+    queryFlagFalse = new QRadioButton(QStringLiteral("模糊查询"), queryBox);
+    queryFlagFalse->setObjectName(QStringLiteral("queryFlagFalse"));
+    queryLayout->addWidget(queryFlagTrue);
+    queryLayout->addWidget(queryFlagFalse);
+    grid->addWidget(queryBox);
+
+    autoPy = new QCheckBox(QStringLiteral("操作时是否首字拼音提示"), body);
+    autoPy->setObjectName(QStringLiteral("autoPy"));
+    isSound = new QCheckBox(QStringLiteral("操作时对数字是否声音提示"), body);
+    isSound->setObjectName(QStringLiteral("isSound"));
+    grid->addWidget(autoPy);
+    grid->addWidget(isSound);
+
+    grid->addWidget(new QLabel(QStringLiteral("列表显示记录数"), body));
+    UpDownText1 = new orvo::controls::UpDownText(body);
+    UpDownText1->setObjectName(QStringLiteral("UpDownText1"));
+    UpDownText1->setMin(1);
+    UpDownText1->setMax(20000);
+    UpDownText1->setMinimumHeight(24);
+    grid->addWidget(UpDownText1);
+
+    grid->addWidget(new QLabel(QStringLiteral("设置服务器"), body));
+    serverName = new QLineEdit(body);
+    serverName->setObjectName(QStringLiteral("serverName"));
+    grid->addWidget(serverName);
+    grid->addStretch(1);
+
+    btnClose = new QPushButton(QStringLiteral("关闭"), body);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->hide();
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+
+    ActiveBar21->setClientWidget(body);
+
+    connect(queryFlagTrue, &QRadioButton::clicked, this, &frmOption::markChanged);
+    connect(queryFlagFalse, &QRadioButton::clicked, this, &frmOption::markChanged);
+    connect(autoPy, &QCheckBox::clicked, this, &frmOption::markChanged);
+    connect(isSound, &QCheckBox::clicked, this, &frmOption::markChanged);
+    connect(serverName, &QLineEdit::textChanged, this, &frmOption::markChanged);
+    connect(UpDownText1, &orvo::controls::UpDownText::Change, this, &frmOption::markChanged);
+
+    orvo::ui::FormRegistry::add(this, QStringLiteral("frmOption"));
+}
+
+frmOption::~frmOption() = default;
+
+void frmOption::markChanged()
+{
+    m_changed = true;
+}
+
+void frmOption::load()
+{
+    setWindowTitle(QStringLiteral("选项"));
+    loadOptions();
+    QCoreApplication::processEvents();
+    m_changed = false;
+}
+
+void frmOption::loadOptions()
+{
+    // The stored page size may lie outside the spinner's range (an unset row gives 20).
+    const int pageSize = var::pageSize > 0 ? var::pageSize : 20;
+    try {
+        UpDownText1->setValue(qBound(1, pageSize, 20000));
+    } catch (const std::exception&) {
+    }
+    isSound->setChecked(false);
+    autoPy->setChecked(false);
+    if (var::isSound)
+        isSound->setChecked(true);
+    if (var::autoPy)
+        autoPy->setChecked(true);
+    if (var::queryFlag)
+        queryFlagTrue->setChecked(true);
+    else
+        queryFlagFalse->setChecked(true);
+    serverName->setText(orvo::core::UserSettings().value(kAppTitle, kSection, kServerKey, QString()));
+}
+
+bool frmOption::doSave()
+{
+    try {
+        const bool exact = queryFlagTrue->isChecked();
+        const bool pinyin = autoPy->isChecked();
+        const bool sound = isSound->isChecked();
+        const int pageSize = UpDownText1->Value();
+        orvo::DE::cn().execute(
+            QStringLiteral("update person set queryFlag = ?, autoPy = ?, isSound = ?, pageSize = ? where id = ?"),
+            {exact ? 1 : 0, pinyin ? 1 : 0, sound ? 1 : 0, pageSize, var::userID});
+
+        var::isSound = sound;
+        var::autoPy = pinyin;
+        var::pageSize = pageSize;
+        var::queryFlag = exact;
+
+        if (!orvo::core::UserSettings().setValue(kAppTitle, kSection, kServerKey, serverName->text()))
+            throw std::runtime_error("服务器名称无法保存到本机设置");
+
+        m_changed = false;
+        mainClass::showAlert(QStringLiteral("保存成功！"));
+        return true;
+    } catch (const orvo::db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+    }
+    return false;
+}
+
+void frmOption::keyPressEvent(QKeyEvent* event)
+{
+    // The hidden close button is the window's cancel button: Esc presses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmOption::closeEvent(QCloseEvent* event)
+{
+    if (m_changed) {
+        const int answer = orvo::ui::Messages::show(QStringLiteral("是否保存当前记录!"), orvo::ui::Buttons::YesNoCancel,
+                                                    orvo::ui::Icon::Question, windowTitle(), 0, this);
+        if (answer == orvo::ui::AnswerYes) {
+            if (!doSave()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != orvo::ui::AnswerNo) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}

@@ -1,0 +1,278 @@
+#include "controls/Editors.h"
+
+#include "controls/Rtf.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace orvo::controls {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kIndentRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kIndentPixels = 10;  // one level of indentation in the drop-down list
+
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        o.rect.adjust(qMax(0, index.data(kIndentRole).toInt()) * kIndentPixels, 0, 0, 0);
+        QStyledItemDelegate::paint(p, o, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.rwidth() += qMax(0, index.data(kIndentRole).toInt()) * kIndentPixels;
+        return s;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- ImageCombo
+
+ImageCombo::ImageCombo(bool editable, QWidget* parent) : QComboBox(parent) {
+    setEditable(editable);
+    if (editable) {
+        setCompleter(nullptr);  // the box completes nothing by itself
+        setInsertPolicy(QComboBox::NoInsert);
+    }
+    // A place-holder keeps the combo from choosing the first item that is added to it.
+    setPlaceholderText(QStringLiteral(" "));
+    setItemDelegate(new IndentDelegate(this));
+    setIconSize(QSize(16, 16));
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) m_listText = itemText(index);
+        update();
+    });
+}
+
+QIcon ImageCombo::picture(int imageIndex) {
+    QStyle* s = QApplication::style();
+    switch (imageIndex) {
+    case 1: return s->standardIcon(QStyle::SP_DirClosedIcon);
+    case 2: return s->standardIcon(QStyle::SP_DirOpenIcon);
+    case 3: return s->standardIcon(QStyle::SP_DirLinkIcon);
+    default: return {};
+    }
+}
+
+void ImageCombo::setLocked(bool locked) {
+    m_locked = locked;
+    if (lineEdit()) lineEdit()->setReadOnly(locked);
+    if (locked) hidePopup();
+}
+
+QString ImageCombo::shownText() const {
+    if (isEditable()) return currentText();
+    return currentIndex() >= 0 ? itemText(currentIndex()) : m_listText;
+}
+
+void ImageCombo::setShownText(const QString& text) {
+    const QString old = shownText();
+    if (currentIndex() >= 0) {
+        QSignalBlocker block(this);
+        setCurrentIndex(-1);
+        if (lineEdit()) lineEdit()->setText(old);
+    }
+    if (isEditable()) {
+        setEditText(text);
+        return;
+    }
+    m_listText = text;
+    update();
+    if (old != text) emit listTextChanged();
+}
+
+void ImageCombo::choose(int index) {
+    if (index < -1 || index >= count()) return;
+    setCurrentIndex(index);
+}
+
+bool ImageCombo::addKeyedItem(const QString& text, const QString& itemKey, int indentation, int imageIndex) {
+    if (!itemKey.isEmpty())
+        for (int i = 0; i < count(); ++i)
+            if (itemData(i, kKeyRole).toString() == itemKey) return false;
+    const int image = m_images ? imageIndex : 0;
+    const QIcon icon = picture(image);
+    if (icon.isNull()) addItem(text);
+    else addItem(icon, text);
+    const int row = count() - 1;
+    setItemData(row, itemKey, kKeyRole);
+    setItemData(row, indentation, kIndentRole);
+    setItemData(row, icon.isNull() ? 0 : image, kImageRole);
+    return true;
+}
+
+QString ImageCombo::itemKey(int index) const { return itemData(index, kKeyRole).toString(); }
+int ImageCombo::itemIndentation(int index) const { return itemData(index, kIndentRole).toInt(); }
+int ImageCombo::itemImage(int index) const { return itemData(index, kImageRole).toInt(); }
+
+void ImageCombo::reset() {
+    {
+        QSignalBlocker block(this);
+        clear();
+        if (lineEdit()) lineEdit()->clear();
+        m_listText.clear();
+    }
+    setToolTip(QString());
+    setLocked(false);
+    m_images = false;
+    update();
+}
+
+void ImageCombo::showPopup() {
+    if (m_locked) return;
+    QComboBox::showPopup();
+}
+
+void ImageCombo::paintEvent(QPaintEvent* e) {
+    if (isEditable()) {
+        QComboBox::paintEvent(e);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    if (currentIndex() < 0) {
+        opt.currentText = m_listText;
+        opt.currentIcon = QIcon();
+    }
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+void ImageCombo::keyPressEvent(QKeyEvent* e) {
+    if (m_locked) {
+        const int k = e->key();
+        const bool navigation = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
+                                k == Qt::Key_F4 || (e->modifiers() & Qt::AltModifier);
+        if (navigation || !isEditable()) {
+            e->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void ImageCombo::wheelEvent(QWheelEvent* e) {
+    if (m_locked) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
+// ---------------------------------------------------------------- DateEditor
+
+DateEditor::DateEditor(QWidget* parent) : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this)) {
+    m_edit->setCalendarPopup(true);
+    m_edit->setMinimumDate(QDate(1601, 1, 1));
+    m_edit->setDate(QDate::currentDate());
+    m_check->setChecked(true);
+    m_check->hide();
+    setFocusProxy(m_edit);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
+        m_edit->setEnabled(on);
+        emit valueChanged();
+    });
+    connect(m_edit, &QDateEdit::dateChanged, this, [this] { emit valueChanged(); });
+    place();
+}
+
+void DateEditor::setCheckBoxShown(bool shown) {
+    m_checkShown = shown;
+    m_check->setVisible(shown);
+    if (!shown) {
+        QSignalBlocker b(m_check);
+        m_check->setChecked(true);
+        m_edit->setEnabled(true);
+    }
+    place();
+}
+
+bool DateEditor::isEmptyDate() const { return m_checkShown && !m_check->isChecked(); }
+
+void DateEditor::setEmptyDate(bool empty) {
+    if (!m_checkShown) return;
+    m_check->setChecked(!empty);
+}
+
+QDate DateEditor::date() const { return m_edit->date(); }
+
+void DateEditor::setDate(const QDate& d) {
+    if (!d.isValid() || d < m_edit->minimumDate() || d > m_edit->maximumDate()) return;
+    bool changed = false;
+    {
+        QSignalBlocker b1(m_check);
+        QSignalBlocker b2(m_edit);
+        if (m_checkShown && !m_check->isChecked()) {
+            m_check->setChecked(true);
+            m_edit->setEnabled(true);
+            changed = true;
+        }
+        if (m_edit->date() != d) {
+            m_edit->setDate(d);
+            changed = true;
+        }
+    }
+    if (changed) emit valueChanged();
+}
+
+void DateEditor::setDisplayFormat(const QString& format) { m_edit->setDisplayFormat(format); }
+
+void DateEditor::reset() {
+    QSignalBlocker b1(m_check);
+    QSignalBlocker b2(m_edit);
+    setCheckBoxShown(false);
+    m_edit->setDate(QDate::currentDate());
+}
+
+void DateEditor::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    place();
+}
+
+void DateEditor::place() {
+    const int box = m_checkShown ? qMin(18, width()) : 0;
+    m_check->setGeometry(0, 0, box, height());
+    m_edit->setGeometry(box, 0, qMax(0, width() - box), height());
+}
+
+// ---------------------------------------------------------------- RtfEdit
+
+RtfEdit::RtfEdit(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(true);
+    setTabChangesFocus(true);  // Tab moves on to the next element, as in every other editor
+}
+
+QString RtfEdit::rtf() const { return Rtf::fromDocument(*document()); }
+
+void RtfEdit::setRtf(const QString& markup) {
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(QTextBlockFormat());
+    c.setCharFormat(QTextCharFormat());
+    Rtf::insert(c, markup);
+    c.endEditBlock();
+}
+
+QString RtfEdit::plainText() const { return Rtf::plainTextOf(*document()); }
+
+}  // namespace orvo::controls

@@ -1,0 +1,41 @@
+#pragma once
+// Making an ORVO database: the complete schema (tables, views, the administrator row) on an empty
+// database of either engine, the shipped files the build produces, and the installation step that
+// gives the administrator its initial password.
+//
+// The shipped database (SQLite file) and the PostgreSQL creation script hold the administrator row
+// without a password digest: no one can log in with it until the installation sets the password,
+// which is a setting of the installation and never part of the program.
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orvo::database {
+
+// True when the database already holds ORVO tables (the table person).
+bool hasSchema(db::Connection& cn);
+
+// Creates tables, indexes, views and the administrator row (no password) in one transaction.
+// On SQLite the file is switched to write-ahead logging first, so readers never wait for a stock
+// rebuild. Throws DbError on failure (nothing is left half created).
+void createSchema(db::Connection& cn);
+
+// Drops every view and table of the schema that exists (nothing else is touched).
+void dropSchema(db::Connection& cn);
+
+// Writes the administrator's password digest (orvo::core::passwordDigest of "admin" and the
+// password); inserts the administrator row first when it is missing.
+void setAdminPassword(db::Connection& cn, const QString& password);
+
+// The PostgreSQL creation script: the statements of the schema, each ended by ";" and a blank line.
+QString creationScript(db::Engine engine);
+// The statements of such a script, comments removed.
+QStringList scriptStatements(const QString& script);
+// Runs a creation script in one transaction.
+void runScript(db::Connection& cn, const QString& script);
+
+// Produces the shipped SQLite file (overwriting `path`) with the complete schema.
+void writeShippedSqlite(const QString& path);
+
+}  // namespace orvo::database

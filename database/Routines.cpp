@@ -1,0 +1,75 @@
+#include "database/Routines.h"
+
+#include "database/StockSql.h"
+
+namespace orvo::database {
+
+namespace {
+
+// Empties `table` and fills it with `fill`, atomically.
+void rebuild(db::Connection& cn, const QString& table, const QString& fill)
+{
+    const bool own = !cn.inTransaction();
+    if (own)
+        cn.beginTrans();
+    try {
+        if (cn.engine() == db::Engine::PostgreSQL) {
+            // Plain readers (ACCESS SHARE) go on reading the committed table; a second rebuild
+            // waits here instead of deleting rows it cannot see yet and doubling the stock.
+            cn.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
+        }
+        cn.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        cn.execute(fill);
+        if (own)
+            cn.commitTrans();
+    } catch (...) {
+        if (own)
+            cn.rollbackTrans();
+        throw;
+    }
+}
+
+}  // namespace
+
+void updateProStoreInfo(db::Connection& cn)
+{
+    rebuild(cn, QStringLiteral("sto_proStoreInfo"), stock::fillProductStock(cn.engine()));
+}
+
+void updateIngotStoreInfo(db::Connection& cn)
+{
+    rebuild(cn, QStringLiteral("sto_IngotStoreInfo"), stock::fillIngotStock());
+}
+
+void clearLog(db::Connection& cn)
+{
+    try {
+        if (cn.engine() == db::Engine::SQLite) {
+            // Inside a transaction the checkpoint could not complete; nothing to do then.
+            if (!cn.inTransaction())
+                cn.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            return;
+        }
+        // A failing statement would spoil an open transaction on PostgreSQL, and CHECKPOINT needs
+        // a superuser (or pg_checkpoint): ask first, and only outside a transaction.
+        if (cn.inTransaction())
+            return;
+        const QVariant mayCheckpoint = cn.scalar(QStringLiteral(
+            "SELECT CASE WHEN r.rolsuper OR EXISTS (SELECT 1 FROM pg_roles c "
+            "WHERE c.rolname = 'pg_checkpoint' AND pg_has_role(current_user, c.oid, 'MEMBER')) "
+            "THEN 1 ELSE 0 END FROM pg_roles r WHERE r.rolname = current_user"));
+        if (mayCheckpoint.toInt() == 1)
+            cn.execute(QStringLiteral("CHECKPOINT"));
+    } catch (...) {
+        // Harmless by design: a log that stays large hurts nobody's work.
+    }
+}
+
+void installRoutines()
+{
+    db::Connection::registerRoutine(QStringLiteral("updateProStoreInfo"), &updateProStoreInfo);
+    db::Connection::registerRoutine(QStringLiteral("updateIngotStoreInfo"), &updateIngotStoreInfo);
+    db::Connection::registerRoutine(QStringLiteral("ClearLog"), &clearLog);
+}
+
+}  // namespace orvo::database

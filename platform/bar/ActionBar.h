@@ -1,0 +1,338 @@
+#pragma once
+// ActionBar: the toolbar-and-menu control of every window. A window owns one (or more) bars; a bar
+// holds named bands (menu bar, drop-down menus, tool bars, pop-up menus, the status bar, docked
+// panes), and each band holds named tools. Windows talk to their tools by band and tool name,
+// because those names are stored data: a role's deny-list names them ("form:control:band:tool").
+//
+// Look-ups ignore letter case. A look-up that misses returns nullptr and logs a warning;
+// hasBand()/hasTool() ask quietly. Nothing here throws.
+//
+// The bands are real Qt widgets (QMenuBar, QMenu, QToolBar, QStatusBar, QDockWidget) and every
+// clickable tool is a real QAction, so that tests drive the bar through the same path as a user.
+#include <QDockWidget>
+#include <QIcon>
+#include <QKeySequence>
+#include <QList>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStatusBar>
+#include <QStringList>
+#include <QToolBar>
+#include <QVariant>
+
+#include "platform/ui/FormRegistry.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QWidget;
+
+namespace orvo::bar {
+
+class ActionBar;
+class Band;
+
+enum class BandKind {
+    MenuBar,     // the window's menu bar; its tools open SubMenu bands
+    SubMenu,     // a drop-down menu hanging under a menu tool (of the menu bar, a sub-menu or a tool bar)
+    Toolbar,     // a tool bar docked at one side of the window
+    Popup,       // a context menu shown on demand at the pointer (showPopup)
+    StatusBar,   // the status line at the bottom of the window
+    DockedPane,  // a pane docked at one side, with a close button, that carries a widget
+};
+
+enum class ToolKind {
+    Button,      // a command; with a sub-band it opens that band as its menu
+    CheckBox,    // a command shown with a checked state
+    Combo,       // a drop-down list with items and a text
+    TextBox,     // a one-line text field
+    Separator,   // a separating line (its key is usually "bar")
+    StatusText,  // a text area of the status bar
+    Label,       // a fixed text
+    Widget,      // a place that carries a widget of the window (setWidget), e.g. a date picker or a pane
+};
+
+enum class Dock { Top, Bottom, Left, Right };
+
+// Declarative description of one tool. Built with the helpers below, e.g.
+//   button("add", "新增客户").tip("新增一个客户").keys(QKeySequence("Ctrl+N"))
+struct ToolSpec {
+    QString key;
+    QString caption;
+    ToolKind kind = ToolKind::Button;
+    QString subBand;  // name of the SubMenu band this tool opens (menu tools)
+    QString toolTip;
+    QKeySequence shortcut;
+    QIcon icon;
+    QVariant tag;
+    QString category;
+    QStringList items;  // Combo
+    bool editable = false;  // Combo: the user may type a text of his own
+    int id = 0;
+    bool checked = false;
+    bool visible = true;
+    bool enabled = true;
+
+    ToolSpec tip(const QString& t) const { ToolSpec s = *this; s.toolTip = t; return s; }
+    ToolSpec keys(const QKeySequence& k) const { ToolSpec s = *this; s.shortcut = k; return s; }
+    ToolSpec withIcon(const QIcon& i) const { ToolSpec s = *this; s.icon = i; return s; }
+    ToolSpec withTag(const QVariant& v) const { ToolSpec s = *this; s.tag = v; return s; }
+    ToolSpec withCategory(const QString& c) const { ToolSpec s = *this; s.category = c; return s; }
+    ToolSpec withId(int i) const { ToolSpec s = *this; s.id = i; return s; }
+    ToolSpec opening(const QString& band) const { ToolSpec s = *this; s.subBand = band; return s; }
+    ToolSpec ticked(bool c = true) const { ToolSpec s = *this; s.checked = c; return s; }
+    ToolSpec hidden() const { ToolSpec s = *this; s.visible = false; return s; }
+    ToolSpec disabled() const { ToolSpec s = *this; s.enabled = false; return s; }
+};
+
+ToolSpec button(const QString& key, const QString& caption, const QString& toolTip = {});
+ToolSpec check(const QString& key, const QString& caption, bool checked = false);
+// A menu tool opening the band `subBand` (by default the band of the same name as the tool).
+ToolSpec menu(const QString& key, const QString& caption, const QString& subBand = {});
+ToolSpec separator(const QString& key = QStringLiteral("bar"));
+ToolSpec combo(const QString& key, const QString& caption = {}, const QStringList& items = {}, bool editable = false);
+ToolSpec textBox(const QString& key, const QString& caption = {});
+ToolSpec statusText(const QString& key, const QString& text = {});
+ToolSpec label(const QString& key, const QString& text);
+ToolSpec widget(const QString& key, const QString& caption = {});
+
+// Declarative description of one band.
+struct BandSpec {
+    QString name;
+    BandKind kind = BandKind::Toolbar;
+    QString caption;
+    QList<ToolSpec> tools;
+    Dock dock = Dock::Top;  // Toolbar and DockedPane: the side of the window
+    bool visible = true;    // Toolbar, StatusBar, DockedPane: shown at start
+};
+
+// One tool of one band. The same key may stand in several bands; each band has its own Tool
+// with its own state.
+class Tool : public QObject {
+    Q_OBJECT
+public:
+    QString key() const { return key_; }
+    ToolKind kind() const { return kind_; }
+    Band* band() const { return band_; }
+    QString bandName() const;
+    ActionBar* bar() const;
+    int id() const { return id_; }
+    void setId(int id) { id_ = id; }
+
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QString toolTip() const { return toolTip_; }
+    void setToolTip(const QString& tip);
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Checked is a display state that the window sets; a click does not change it by itself.
+    bool isChecked() const { return checked_; }
+    void setChecked(bool checked);
+    QVariant tag() const { return tag_; }
+    void setTag(const QVariant& tag) { tag_ = tag; }
+    QString category() const { return category_; }
+    void setCategory(const QString& category) { category_ = category; }
+    QKeySequence shortcut() const;
+    void setShortcut(const QKeySequence& keys);
+    QIcon icon() const;
+    void setIcon(const QIcon& icon);
+
+    // Combo and TextBox: the edit text. StatusText and Label: the shown text (same as caption).
+    QString text() const;
+    void setText(const QString& text);
+    // Combo items.
+    QStringList items() const;
+    void setItems(const QStringList& items);
+    void addItem(const QString& item);
+    void clearItems();
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+
+    // The band this tool opens (menu tools), or nullptr.
+    Band* subBand() const { return subBand_; }
+    void setSubBand(Band* band);
+
+    // Widget tools (and the panes of docked bands): place a window's widget in this tool.
+    // The tool does not own it beyond Qt's parenting.
+    void setWidget(QWidget* widget);
+
+    // The real Qt objects: the action that a click triggers (nullptr for tools placed in the
+    // status bar or a docked pane as plain widgets), and the widget that shows the tool where
+    // there is one (tool button, combo box, line edit, label, carried widget).
+    QAction* action() const { return action_; }
+    QWidget* widget() const;
+    QComboBox* comboBox() const;
+    QLineEdit* lineEdit() const;
+    QLabel* labelWidget() const;
+
+    // Clicks the tool through its real action (or its button); false when it is invisible or
+    // disabled, as a user could not click it then.
+    bool click();
+
+private:
+    friend class Band;
+    friend class ActionBar;
+    Tool(Band* band, const ToolSpec& def);
+    void build(const ToolSpec& def);
+    void onTriggered();
+    void applyVisible();
+    void applyText();
+
+    Band* band_ = nullptr;
+    QString key_;
+    ToolKind kind_ = ToolKind::Button;
+    int id_ = 0;
+    QString caption_;
+    QString toolTip_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool checked_ = false;
+    QVariant tag_;
+    QString category_;
+    Band* subBand_ = nullptr;
+    QString pendingSubBand_;  // a band named before it was built
+    QAction* action_ = nullptr;
+    QPointer<QWidget> widget_;      // the tool's own widget (combo, line edit, label, button, pane holder)
+    QPointer<QWidget> carried_;     // Widget tools: the window's widget placed in it
+    QIcon iconStore_;               // the icon of a tool without an action (status labels)
+    bool widgetPlacedDirectly_ = false;  // in a status bar or pane, not behind an action
+};
+
+class Band : public QObject {
+    Q_OBJECT
+public:
+    QString name() const { return name_; }
+    BandKind kind() const { return kind_; }
+    ActionBar* bar() const { return bar_; }
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    Dock dock() const { return dock_; }
+
+    // Shown state of tool bars, the status bar and panes; for pop-up menus, whether the menu is
+    // open now (setVisible(false) closes it, setVisible(true) pops it up at the pointer).
+    bool isVisible() const;
+    void setVisible(bool visible);
+
+    const QList<Tool*>& tools() const { return tools_; }
+    int count() const { return int(tools_.size()); }
+    // The first tool of that key, ignoring case; nullptr (with a warning) when none.
+    Tool* tool(const QString& key) const;
+    bool hasTool(const QString& key) const;
+    Tool* addTool(const ToolSpec& def);
+
+    // The real widget: exactly one of these is set, after the band's kind.
+    QMenuBar* menuBar() const { return menuBar_; }
+    QMenu* menu() const { return menu_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QStatusBar* statusBar() const { return statusBar_; }
+    QDockWidget* dockWidget() const { return dock_widget_; }
+    QWidget* widget() const;
+
+private:
+    friend class ActionBar;
+    friend class Tool;
+    Band(ActionBar* bar, const BandSpec& def);
+    void build(bool visible);
+    void place(Tool* tool);
+
+    ActionBar* bar_ = nullptr;
+    QString name_;
+    BandKind kind_ = BandKind::Toolbar;
+    QString caption_;
+    Dock dock_ = Dock::Top;
+    QList<Tool*> tools_;
+    QPointer<QMenuBar> menuBar_;
+    QPointer<QMenu> menu_;
+    QPointer<QToolBar> toolBar_;
+    QPointer<QStatusBar> statusBar_;
+    QPointer<QDockWidget> dock_widget_;
+    QPointer<QWidget> paneBody_;
+    bool firstStatusText_ = true;
+};
+
+// The control itself. Its objectName is its control name ("mainBar", "ActiveBar21"), which the
+// window registry uses to resolve deny-list entries.
+class ActionBar : public QObject, public orvo::ui::BarLookup {
+    Q_OBJECT
+public:
+    // host: the window the bands are placed on. A QMainWindow takes every kind of band in its
+    // usual place; on another widget the menu bar, tool bars and status bar are put into the
+    // widget's box layout (one is made when it has none) and panes become frames in it.
+    ActionBar(QWidget* host, const QString& controlName = QStringLiteral("ActiveBar21"));
+    ~ActionBar() override;
+
+    QWidget* host() const { return host_; }
+    QString controlName() const { return objectName(); }
+
+    // Builds bands from a description. Menu tools may name bands that come later in the list.
+    // Returns false (and warns) when a band name repeats or a menu tool names a band that is
+    // not a SubMenu; everything else is still built.
+    bool build(const QList<BandSpec>& bands);
+    Band* addBand(const BandSpec& def);
+
+    const QList<Band*>& bands() const { return bands_; }
+    // Look-ups ignoring case; nullptr (with a warning) when missing.
+    Band* band(const QString& name) const;
+    Tool* tool(const QString& band, const QString& key) const;
+    bool hasBand(const QString& name) const;
+    bool hasTool(const QString& band, const QString& key) const;
+    // Every tool of that key in every band, in band order.
+    QList<Tool*> toolsByKey(const QString& key) const;
+
+    // Conveniences for the common "same tool in both bands" updates: sets the state of every
+    // tool of that key in the given bands (all bands when the list is empty).
+    void setEnabled(const QString& key, bool enabled, const QStringList& bands = {});
+    void setVisible(const QString& key, bool visible, const QStringList& bands = {});
+    void setChecked(const QString& key, bool checked, const QStringList& bands = {});
+
+    // Pops a Popup (or SubMenu) band up at a global position, the pointer by default; returns at
+    // once. False when the band is missing or not a menu.
+    bool showPopup(const QString& band, const QPoint& globalPos);
+    bool showPopup(const QString& band);
+    void hidePopup(const QString& band);
+
+    // Places the window's main widget in the area the bands leave free.
+    void setClientWidget(QWidget* widget);
+    // Lays the bands out again (after captions or visibility changed).
+    void recalcLayout();
+
+    // Tests and scripted use: clicks the tool through its real action. False when the band or
+    // tool is missing, or the tool is hidden or disabled.
+    bool clickTool(const QString& band, const QString& key);
+
+    // BarLookup (used by the window registry for deny-list entries).
+    bool lookupHasBand(const QString& band) const override;
+    Tool* lookupTool(const QString& band, const QString& tool) const override;
+
+signals:
+    void toolClick(orvo::bar::Tool* tool);
+    // A Combo tool's item picked by the user.
+    void comboChange(orvo::bar::Tool* tool);
+    // A TextBox or editable Combo tool's text edited by the user.
+    void textChange(orvo::bar::Tool* tool);
+    // A docked pane (or tool bar) closed by the user with its own close button.
+    void bandClose(orvo::bar::Band* band);
+
+private:
+    friend class Band;
+    friend class Tool;
+    QMainWindow* mainWindow() const;
+    Band* findBand(const QString& name) const;  // quiet
+    void addToHostLayout(QWidget* w, bool atTop);
+    int topCount_ = 0;
+    bool resolvePending(Band* added);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QWidget* host_ = nullptr;
+    QList<Band*> bands_;
+};
+
+}  // namespace orvo::bar

@@ -1,0 +1,523 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Values.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <limits>
+
+namespace orvo::db {
+
+namespace {
+
+const QString kConnectionSource = QStringLiteral("ORVO.Connection");
+
+// ---- column types --------------------------------------------------------------------------
+
+int fixedSize(int type) {
+    switch (type) {
+    case adUnsignedTinyInt: return 1;
+    case adSmallInt: case adBoolean: return 2;
+    case adInteger: case adSingle: return 4;
+    case adBigInt: case adDouble: case adCurrency: return 8;
+    case adDBTimeStamp: return 16;
+    case adNumeric: return 19;
+    default: return 0;
+    }
+}
+
+struct ColumnType {
+    int type = -1;  // -1: not known, decided from the values
+    int size = 0;
+};
+
+// A declared column type as SQLite keeps it ("varchar(50)", "SMALLINT", "timestamp", ...).
+ColumnType fromDeclaredType(const QString& declared) {
+    static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
+    const QString t = declared.trimmed().toLower();
+    if (t.isEmpty()) return {};
+    const QRegularExpressionMatch m = sizeRe.match(t);
+    const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+    auto starts = [&](const char* p) { return t.startsWith(QLatin1String(p)); };
+    ColumnType c;
+    if (t.contains(QLatin1String("char")) && (t.contains(QLatin1String("var")) || t.contains(QLatin1String("varying")))) {
+        c = {adVarWChar, n};
+    } else if (t.contains(QLatin1String("char"))) {
+        c = {adWChar, n > 0 ? n : 1};
+    } else if (t.contains(QLatin1String("text")) || t.contains(QLatin1String("clob"))) {
+        c = {adLongVarChar, 0};
+    } else if (starts("bigint") || starts("int8")) {
+        c = {adBigInt, 8};
+    } else if (starts("smallint") || starts("int2")) {
+        c = {adSmallInt, 2};
+    } else if (starts("tinyint")) {
+        c = {adUnsignedTinyInt, 1};
+    } else if (t.contains(QLatin1String("int")) || starts("serial")) {
+        c = {adInteger, 4};
+    } else if (starts("bool") || starts("bit")) {
+        c = {adBoolean, 2};
+    } else if (starts("real") || starts("float4")) {
+        c = {adSingle, 4};
+    } else if (starts("double") || starts("float")) {
+        c = {adDouble, 8};
+    } else if (starts("money") || starts("smallmoney")) {
+        c = {adCurrency, 8};
+    } else if (starts("numeric") || starts("decimal")) {
+        c = {adNumeric, 19};
+    } else if (t.contains(QLatin1String("date")) || t.contains(QLatin1String("time"))) {
+        c = {adDBTimeStamp, 16};
+    }
+    return c;
+}
+
+// Whether each PostgreSQL result column comes straight from a table column. Qt does not pass this
+// on, so it is read from the libpq the driver itself has loaded.
+QList<bool> postgresFromTable(const QSqlQuery& q, int columns) {
+    using FTable = unsigned int (*)(const void*, int);
+    static const FTable ftable = []() -> FTable {
+        void* lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        void* sym = lib ? dlsym(lib, "PQftable") : dlsym(RTLD_DEFAULT, "PQftable");
+        return reinterpret_cast<FTable>(sym);
+    }();
+    QList<bool> out;
+    if (!ftable || !q.result()) return out;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || !QByteArray(h.typeName()).contains("pg_result")) return out;
+    const void* res = *static_cast<void* const*>(h.constData());
+    if (!res) return out;
+    for (int c = 0; c < columns; ++c) out << (ftable(res, c) != 0);
+    return out;
+}
+
+// A PostgreSQL result column, by its type oid and the length the server reports.
+ColumnType fromPostgres(const QSqlField& f, bool fromTable) {
+    const int len = f.length() > 0 ? f.length() : 0;
+    switch (f.typeID()) {
+    case 16: return {adBoolean, 2};
+    case 20: return {adBigInt, 8};
+    case 21: return {adSmallInt, 2};
+    case 23: case 26: return {adInteger, 4};
+    case 700: return {adSingle, 4};
+    case 701: return {adDouble, 8};
+    case 790: return {adCurrency, 8};
+    case 1700: return {adNumeric, 19};
+    case 1042: return {adWChar, len > 0 ? len : 1};
+    case 1043: return {adVarWChar, len};
+    case 25:  // a text table column is long text; a text expression is sized from its values
+        return fromTable ? ColumnType{adLongVarChar, 0} : ColumnType{};
+    case 1082: case 1114: case 1184: return {adDBTimeStamp, 16};
+    default: return {};
+    }
+}
+
+// The declared types of a SQLite statement's result columns. Qt keeps only a coarse type, so the
+// declared text is read from the SQLite library the driver itself has loaded.
+QStringList sqliteDeclaredTypes(const QSqlQuery& q, int columns) {
+    using DeclType = const char* (*)(void*, int);
+    static const DeclType declType = []() -> DeclType {
+        void* lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        void* sym = lib ? dlsym(lib, "sqlite3_column_decltype") : dlsym(RTLD_DEFAULT, "sqlite3_column_decltype");
+        return reinterpret_cast<DeclType>(sym);
+    }();
+    QStringList out;
+    if (!declType || !q.result()) return out;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || !QByteArray(h.typeName()).contains("sqlite3_stmt")) return out;
+    void* stmt = *static_cast<void* const*>(h.constData());
+    if (!stmt) return out;
+    for (int c = 0; c < columns; ++c) out << QString::fromUtf8(declType(stmt, c));
+    return out;
+}
+
+// A column whose type nothing declared: the values decide.
+ColumnType inferFromValues(const QList<QVariantList>& rows, int column) {
+    bool anyInt = false, anyReal = false, anyOther = false, wide = false;
+    int longest = 0;
+    for (const QVariantList& row : rows) {
+        const QVariant& v = row.at(column);
+        if (!v.isValid() || v.isNull()) continue;
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+            anyInt = true;
+            break;
+        case QMetaType::LongLong: case QMetaType::ULongLong: {
+            anyInt = true;
+            const qlonglong l = v.toLongLong();
+            if (l < std::numeric_limits<int>::min() || l > std::numeric_limits<int>::max()) wide = true;
+            break;
+        }
+        case QMetaType::Double: case QMetaType::Float:
+            anyReal = true;
+            break;
+        case QMetaType::Bool:
+            anyInt = true;
+            break;
+        default:
+            anyOther = true;
+            break;
+        }
+        longest = std::max<int>(longest, values::asText(v).size());
+    }
+    if (!anyOther && anyReal) return {adDouble, 8};
+    if (!anyOther && anyInt) return wide ? ColumnType{adBigInt, 8} : ColumnType{adInteger, 4};
+    return {adVarWChar, std::max(1, longest)};
+}
+
+QVariant bindable(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::QDateTime:
+        return QVariant(values::dateTimeText(v.toDateTime()));
+    case QMetaType::QDate:
+        return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    case QMetaType::QTime:
+        return QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+    default:
+        return v;
+    }
+}
+
+// ---- routines ------------------------------------------------------------------------------
+
+struct Routines {
+    QMutex mutex;
+    QHash<QString, std::function<void(Connection&)>> map;  // key: lower-case name
+};
+
+Routines& routines() {
+    static Routines r;
+    return r;
+}
+
+std::atomic<int> g_connectionCounter{0};
+
+}  // namespace
+
+struct Connection::Private {
+    QString name;
+    QString connectionString;
+    Engine engine = Engine::PostgreSQL;
+    bool open = false;
+    bool inTrans = false;
+    bool transFailed = false;  // a statement of the open transaction failed
+    int timeout = 30;
+
+    QString source() const { return ConnectionString::providerName(engine); }
+
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+
+    [[noreturn]] void throwError(const QSqlError& e, const QString& context) const {
+        bool ok = false;
+        const int native = e.nativeErrorCode().toInt(&ok);
+        QString text = e.databaseText().trimmed();
+        if (text.isEmpty()) text = e.driverText().trimmed();
+        if (text.isEmpty()) text = e.text().trimmed();
+        if (!context.isEmpty()) text = context + QLatin1String(": ") + text;
+        if (!ok && !e.nativeErrorCode().isEmpty()) text = QStringLiteral("[%1] %2").arg(e.nativeErrorCode(), text);
+        throw DbError(ok && native != 0 ? native : DbError::Failed, source(), text);
+    }
+
+    void requireOpen() const {
+        if (!open) throw DbError(DbError::NotOpen, kConnectionSource, QStringLiteral("The connection is not open."));
+    }
+
+    // Prepares, binds and runs a statement; failures inside a transaction mark it failed.
+    void run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
+        requireOpen();
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        // A statement without values runs as it stands: PostgreSQL prepares only queries and
+        // data changes, and definitions (CREATE, DROP, SET) must run too.
+        if (params.isEmpty()) {
+            if (!q.exec(sql)) {
+                if (inTrans) transFailed = true;
+                throwError(q.lastError(), QString());
+            }
+            return;
+        }
+        if (!q.prepare(sql)) {
+            if (inTrans) transFailed = true;
+            throwError(q.lastError(), QString());
+        }
+        for (const QVariant& p : params) q.addBindValue(bindable(p));
+        if (!q.exec()) {
+            if (inTrans) transFailed = true;
+            throwError(q.lastError(), QString());
+        }
+    }
+
+    void applyTimeout() {
+        if (!open) return;
+        QSqlQuery q(db());
+        const QString sql = engine == Engine::PostgreSQL
+                                ? QStringLiteral("SET statement_timeout = %1").arg(qint64(timeout) * 1000)
+                                : QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(timeout) * 1000);
+        if (!q.exec(sql)) throwError(q.lastError(), QString());
+    }
+};
+
+Connection::Connection() : d(new Private) {
+    d->name = QStringLiteral("orvo.db.%1").arg(++g_connectionCounter);
+}
+
+Connection::~Connection() {
+    close();
+    delete d;
+}
+
+bool Connection::open(const QString& connectionString) {
+    close();
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    if (!cs.hasKnownProvider())
+        throw DbError(DbError::Failed, kConnectionSource,
+                      QStringLiteral("Unknown provider \"%1\" in the connection string.").arg(cs.provider()));
+    d->engine = cs.engine();
+    d->connectionString = connectionString;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            d->engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), d->name);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d->name);
+            throw DbError(DbError::Failed, d->source(), QStringLiteral("The database driver is not available."));
+        }
+        if (d->engine == Engine::SQLite) {
+            if (cs.dataSource().isEmpty())
+                throw DbError(DbError::Failed, d->source(), QStringLiteral("No database file in the connection string."));
+            db.setDatabaseName(cs.dataSource());
+        } else {
+            db.setHostName(cs.dataSource());
+            if (cs.port() > 0) db.setPort(cs.port());
+            db.setDatabaseName(cs.catalog().isEmpty() ? ConnectionString::DefaultCatalog : cs.catalog());
+            db.setUserName(cs.userId());
+            db.setPassword(cs.password());
+            db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        }
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d->name);
+            d->throwError(e, QStringLiteral("Cannot open the database"));
+        }
+    }
+    d->open = true;
+    try {
+        if (d->engine == Engine::PostgreSQL) {
+            // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
+            QSqlQuery q(d->db());
+            q.exec(QStringLiteral("SET client_min_messages = warning"));
+        }
+        d->applyTimeout();
+    } catch (...) {
+        close();
+        throw;
+    }
+    return true;
+}
+
+void Connection::close() {
+    if (!d->open) return;
+    rollbackTrans();
+    {
+        QSqlDatabase db = d->db();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(d->name);
+    d->open = false;
+}
+
+bool Connection::isOpen() const { return d->open; }
+Engine Connection::engine() const { return d->engine; }
+QString Connection::connectionString() const { return d->connectionString; }
+QString Connection::connectionName() const { return d->name; }
+
+Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(d->db());
+    d->run(q, sql, params);
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QList<ColumnType> types;
+    QStringList declared;
+    QList<bool> fromTable;
+    if (d->engine == Engine::SQLite) declared = sqliteDeclaredTypes(q, n);
+    else fromTable = postgresFromTable(q, n);
+    for (int c = 0; c < n; ++c) {
+        if (d->engine == Engine::PostgreSQL) types << fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c));
+        else types << fromDeclaredType(c < declared.size() ? declared.at(c) : QString());
+    }
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c) row.append(q.value(c));
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid()) d->throwError(q.lastError(), QString());
+    QList<Field> fields;
+    for (int c = 0; c < n; ++c) {
+        ColumnType t = types.at(c);
+        if (t.type < 0) t = inferFromValues(rows, c);
+        if (t.size == 0 && !isTextType(t.type)) t.size = fixedSize(t.type);
+        fields.append(Field{rec.fieldName(c), t.type, t.size});
+    }
+    Recordset rs(fields);
+    for (QVariantList& row : rows) {
+        for (int c = 0; c < n; ++c) {
+            bool ok = true;
+            QVariant v = values::toType(row.at(c), fields.at(c).type, &ok);
+            if (ok) row[c] = v;  // a value SQLite stored against its column's type stays as stored
+        }
+        rs.appendRaw(std::move(row));
+    }
+    rs.moveFirst();
+    return rs;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    // Through query(), so that a value comes typed exactly as a recordset would give it.
+    const Recordset rs = query(sql, params);
+    if (rs.fieldCount() == 0 || rs.recordCount() == 0) return QVariant();
+    return rs.value(0);
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(d->db());
+    d->run(q, sql, params);
+    return q.numRowsAffected();
+}
+
+qint64 Connection::insert(const QString& sql, const QVariantList& params, const QString& idColumn) {
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(idColumn).hasMatch())
+        throw DbError(DbError::BadArgument, kConnectionSource, QStringLiteral("Not a column name: %1").arg(idColumn));
+    QString statement = sql.trimmed();
+    while (statement.endsWith(QLatin1Char(';'))) statement.chop(1);
+    // Both engines return the new row (SQLite since 3.35).
+    statement += QLatin1String(" RETURNING ") + idColumn;
+    QSqlQuery q(d->db());
+    d->run(q, statement, params);
+    if (!q.next()) {
+        if (q.lastError().isValid()) d->throwError(q.lastError(), QString());
+        throw DbError(DbError::Failed, d->source(), QStringLiteral("The insert gave back no new row."));
+    }
+    bool ok = false;
+    const qint64 id = q.value(0).toLongLong(&ok);
+    if (!ok) throw DbError(DbError::Failed, d->source(), QStringLiteral("The new row has no integer id."));
+    return id;
+}
+
+void Connection::beginTrans() {
+    d->requireOpen();
+    if (d->inTrans)
+        throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
+    QSqlDatabase db = d->db();
+    if (!db.transaction()) d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
+    d->inTrans = true;
+    d->transFailed = false;
+}
+
+void Connection::commitTrans() {
+    d->requireOpen();
+    if (!d->inTrans) throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("No transaction is open."));
+    if (d->transFailed) {
+        // PostgreSQL would turn this commit into a silent rollback; say so on every engine.
+        rollbackTrans();
+        throw DbError(DbError::Failed, d->source(),
+                      QStringLiteral("A statement of the transaction failed; the transaction was rolled back."));
+    }
+    QSqlDatabase db = d->db();
+    if (!db.commit()) {
+        const QSqlError e = db.lastError();
+        rollbackTrans();
+        d->throwError(e, QStringLiteral("Cannot commit the transaction"));
+    }
+    d->inTrans = false;
+}
+
+void Connection::rollbackTrans() {
+    if (!d->open || !d->inTrans) return;
+    QSqlDatabase db = d->db();
+    if (!db.rollback()) {
+        // The driver may have lost track after a failed statement; say it plainly.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    d->inTrans = false;
+    d->transFailed = false;
+}
+
+bool Connection::inTransaction() const { return d->inTrans; }
+
+void Connection::setCommandTimeout(int seconds) {
+    d->timeout = seconds < 0 ? 0 : seconds;
+    d->applyTimeout();
+}
+
+int Connection::commandTimeout() const { return d->timeout; }
+
+QDateTime Connection::serverDate() {
+    const QVariant v = scalar(d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
+                                                              : QStringLiteral("SELECT datetime('now','localtime')"));
+    const QDateTime dt = values::toType(v, adDBTimeStamp).toDateTime();
+    if (!dt.isValid()) throw DbError(DbError::Failed, d->source(), QStringLiteral("The server gave no date."));
+    return dt;
+}
+
+int Connection::definedSize(const QString& table, const QString& column) {
+    if (d->engine == Engine::SQLite) {
+        const QVariant decl = scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
+                                     {table, column});
+        if (!decl.isValid() || decl.isNull()) return -1;
+        const ColumnType t = fromDeclaredType(decl.toString());
+        if (t.type < 0) return 0;
+        return isTextType(t.type) ? t.size : fixedSize(t.type);
+    }
+    const Recordset rs = query(QStringLiteral(
+        "SELECT data_type, character_maximum_length FROM information_schema.columns "
+        "WHERE table_schema = current_schema() AND lower(table_name) = lower(?) AND lower(column_name) = lower(?)"),
+        {table, column});
+    if (rs.recordCount() == 0) return -1;
+    const QString type = rs.value(0).toString();
+    if (!rs.isNull(1)) return rs.value(1).toInt();
+    const ColumnType t = fromDeclaredType(type);
+    if (t.type < 0 || isTextType(t.type)) return 0;
+    return fixedSize(t.type);
+}
+
+void Connection::runRoutine(const QString& name) {
+    std::function<void(Connection&)> fn;
+    {
+        QMutexLocker lock(&routines().mutex);
+        fn = routines().map.value(name.trimmed().toLower());
+    }
+    if (!fn) throw DbError(DbError::UnknownRoutine, kConnectionSource, QStringLiteral("No routine named %1.").arg(name));
+    d->requireOpen();
+    fn(*this);
+}
+
+void Connection::registerRoutine(const QString& name, std::function<void(Connection&)> routine) {
+    QMutexLocker lock(&routines().mutex);
+    routines().map.insert(name.trimmed().toLower(), std::move(routine));
+}
+
+bool Connection::hasRoutine(const QString& name) {
+    QMutexLocker lock(&routines().mutex);
+    return routines().map.contains(name.trimmed().toLower());
+}
+
+}  // namespace orvo::db

@@ -1,0 +1,78 @@
+#pragma once
+// One connection to the database, on SQLite or PostgreSQL, chosen by the connection string's
+// provider (see ConnectionString.h). Every statement binds its values through `?` placeholders;
+// results come back as detached Recordsets. Failures throw DbError.
+//
+// Callers write the one SQL dialect described in Sql.h; this class mends the few differences that
+// cannot be written portably (bound dates and Booleans, reading back a new row's id, time-outs).
+//
+// Values bound:  bool -> 0/1; QDate/QDateTime -> on SQLite the text "yyyy-MM-dd HH:mm:ss[.zzz]"
+// (a QDate at midnight) so that stored dates compare and sort as text, on PostgreSQL the same text,
+// which the server reads as a timestamp from the context; a null QVariant -> NULL.
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace orvo::db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the database the string names (closing this connection first if it is open).
+    // Returns true; throws DbError when the string or the database cannot be used.
+    bool open(const QString& connectionString);
+    void close();  // rolls back an open transaction
+    bool isOpen() const;
+    Engine engine() const;                // the engine of the last opened string
+    QString connectionString() const;     // as passed to open()
+    QString connectionName() const;       // this connection's own QSqlDatabase name
+
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    int execute(const QString& sql, const QVariantList& params = {});  // rows affected
+    // Runs an INSERT and gives back the id of the new row (column `idColumn`, an integer key
+    // the database assigns). On PostgreSQL " RETURNING <idColumn>" is appended; on SQLite the
+    // row id is read. The statement must not end in a semicolon.
+    qint64 insert(const QString& sql, const QVariantList& params = {},
+                  const QString& idColumn = QStringLiteral("id"));
+
+    void beginTrans();     // throws DbError if a transaction is already open
+    void commitTrans();    // throws DbError without a transaction or when the commit fails
+    void rollbackTrans();  // safe at any time: no transaction, or one whose statement failed
+    bool inTransaction() const;
+
+    // Seconds a statement may run (PostgreSQL statement_timeout) or wait for a lock (SQLite busy
+    // time-out). 0 = no limit. Kept across open().
+    void setCommandTimeout(int seconds);
+    int commandTimeout() const;
+
+    QDateTime serverDate();  // the database server's current local date and time
+
+    // The declared size of a text column (varchar(n) -> n) from the engine's catalogue; fixed-size
+    // types give their byte size, unlimited text 0; -1 when the table or column does not exist.
+    int definedSize(const QString& table, const QString& column);
+
+    // Named routines: work that used to live in the database as stored procedures, registered
+    // once by the program (orvo::database::installRoutines()) and run on a given connection.
+    void runRoutine(const QString& name);  // DbError (UnknownRoutine) for a name not registered
+    static void registerRoutine(const QString& name, std::function<void(Connection&)> routine);
+    static bool hasRoutine(const QString& name);
+
+private:
+    struct Private;
+    Private* d;
+};
+
+}  // namespace orvo::db

@@ -1,0 +1,31 @@
+#pragma once
+// Conversions shared by the recordset and the connection: how text becomes a number or a date,
+// and how a value is brought to a column type. One place, so that filters, sorts, local
+// assignments and SQLite's text dates all agree.
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace orvo::db::values {
+
+// A number in the C locale or the user's locale (group separators allowed there); blanks around it
+// are ignored. nullopt when the text is not a number.
+std::optional<double> parseNumber(const QString& text);
+// A date with optional time: yyyy-M-d, yyyy/M/d, yyyy.M.d, yyyy年M月d日, M/d/yyyy, each optionally
+// followed by H:m[:s[.zzz]] (after a blank or "T"). Invalid when the text is none of these.
+QDateTime parseDateTime(const QString& text);
+// Canonical text of a stored date: "yyyy-MM-dd HH:mm:ss", with ".zzz" only when there are milliseconds.
+QString dateTimeText(const QDateTime& dt);
+
+// Brings a value to a column's type (see FieldType). A null value stays null. *ok is false when a
+// non-null value cannot be converted; the result is then null.
+QVariant toType(const QVariant& value, int type, bool* ok = nullptr);
+// The value as text the way a filter's `like` and a text comparison see it.
+QString asText(const QVariant& value);
+// Orders two non-null values: numbers as numbers, dates as dates, text ignoring case and trailing
+// blanks. -1, 0 or 1.
+int compare(const QVariant& a, const QVariant& b);
+
+}  // namespace orvo::db::values

@@ -1,0 +1,126 @@
+#include "platform/ui/Launcher.h"
+
+#include "platform/core/Paths.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace orvo::ui {
+namespace {
+
+struct State {
+    Launcher::Recorder recorder;
+    QList<LaunchCall> calls;
+    QString folder;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool testMode() { return qEnvironmentVariableIsSet("ORVO_TEST_MODE"); }
+
+// A plain file name: no folder part, no drive, not "." or "..", nothing that a shell would read.
+bool isPlainName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+QString existingIn(const QString& folder, const QString& name) {
+    const QFileInfo fi(QDir(folder).filePath(name));
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+
+// Recorded calls are answered by the recorder (or succeed in plain test mode); the others run.
+bool dispatch(const LaunchCall& call, const std::function<bool()>& run) {
+    State& s = state();
+    if (s.recorder || testMode()) {
+        s.calls.append(call);
+        return s.recorder ? s.recorder(call) : true;
+    }
+    return run();
+}
+
+}  // namespace
+
+QString Launcher::installationFolder() {
+    const State& s = state();
+    return s.folder.isEmpty() ? orvo::core::Paths::appDir() : s.folder;
+}
+
+void Launcher::setInstallationFolder(const QString& folder) { state().folder = folder; }
+
+QString Launcher::programPath(const QString& fileName) {
+    if (!isPlainName(fileName)) return QString();
+    const QString folder = installationFolder();
+    QString path = existingIn(folder, fileName);
+    // The installation's programs are named after their Windows files ("dbpass.exe"); where
+    // programs carry no ending the same name without it is the program.
+    if (path.isEmpty() && fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        path = existingIn(folder, fileName.chopped(4));
+#ifdef Q_OS_WIN
+    if (path.isEmpty() && QFileInfo(fileName).suffix().isEmpty()) path = existingIn(folder, fileName + ".exe");
+#endif
+    return path;
+}
+
+QString Launcher::helpPath(const QString& fileName) {
+    if (!isPlainName(fileName)) return QString();
+    return existingIn(QDir(installationFolder()).filePath(QStringLiteral("help")), fileName);
+}
+
+bool Launcher::openUrl(const QUrl& url) {
+    if (!url.isValid() || url.isEmpty()) return false;
+    return dispatch({LaunchCall::OpenUrl, url.toString(), {}}, [&] { return QDesktopServices::openUrl(url); });
+}
+
+bool Launcher::openUrl(const QString& address) {
+    if (address.trimmed().isEmpty()) return false;
+    return openUrl(QUrl::fromUserInput(address.trimmed()));
+}
+
+bool Launcher::openFile(const QString& path) {
+    const QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists()) return false;
+    const QString abs = fi.absoluteFilePath();
+    return dispatch({LaunchCall::OpenFile, abs, {}},
+                    [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(abs)); });
+}
+
+bool Launcher::startProgram(const QString& fileName, const QStringList& arguments) {
+    const QString path = programPath(fileName);
+    if (path.isEmpty()) return false;
+    return dispatch({LaunchCall::StartProgram, path, arguments}, [&] {
+        // Arguments go to the program as they are, never through a shell.
+        return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+    });
+}
+
+bool Launcher::openHelp(const QString& fileName) {
+    const QString path = helpPath(fileName);
+    if (path.isEmpty()) return false;
+    return dispatch({LaunchCall::OpenHelp, path, {}},
+                    [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+}
+
+void Launcher::setRecorder(Recorder recorder) { state().recorder = std::move(recorder); }
+
+bool Launcher::recording() { return state().recorder || testMode(); }
+
+const QList<LaunchCall>& Launcher::calls() { return state().calls; }
+
+void Launcher::reset() {
+    State& s = state();
+    s.recorder = nullptr;
+    s.calls.clear();
+    s.folder.clear();
+}
+
+}  // namespace orvo::ui

@@ -1,0 +1,91 @@
+#include "platform/ui/Sound.h"
+
+#include "platform/core/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace orvo::ui {
+namespace {
+
+struct State {
+    QString folder;
+    bool recording = false;
+    QStringList played;
+    QPointer<QSoundEffect> effect;  // one player, like one multimedia device: a new sound cuts the last
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool testMode() { return qEnvironmentVariableIsSet("ORVO_TEST_MODE"); }
+
+bool isPlainName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString Sound::soundFolder() {
+    const State& s = state();
+    return s.folder.isEmpty() ? orvo::core::Paths::soundDir() : s.folder;
+}
+
+void Sound::setSoundFolder(const QString& folder) { state().folder = folder; }
+
+QString Sound::keyFileName(const QString& character) {
+    if (character == QLatin1String(".")) return QStringLiteral("dot.wav");
+    return character.trimmed() + QStringLiteral(".wav");
+}
+
+QString Sound::pathOf(const QString& fileName) {
+    // A typed "/" or "\" must not reach outside the sound folder.
+    if (!isPlainName(fileName)) return QString();
+    return QDir(soundFolder()).filePath(fileName);
+}
+
+void Sound::play(const QString& fileName) {
+    const QString path = pathOf(fileName);
+    if (path.isEmpty()) return;
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return;
+    State& s = state();
+    if (recording()) {
+        s.played.append(fi.absoluteFilePath());
+        return;
+    }
+    if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return;
+    if (!s.effect) s.effect = new QSoundEffect(QCoreApplication::instance());
+    s.effect->stop();
+    s.effect->setSource(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    s.effect->play();
+}
+
+void Sound::playKey(const QString& character) { play(keyFileName(character)); }
+
+void Sound::setRecording(bool on) { state().recording = on; }
+
+bool Sound::recording() { return state().recording || testMode(); }
+
+const QStringList& Sound::played() { return state().played; }
+
+void Sound::reset() {
+    State& s = state();
+    s.folder.clear();
+    s.recording = false;
+    s.played.clear();
+}
+
+}  // namespace orvo::ui

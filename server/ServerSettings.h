@@ -1,0 +1,48 @@
+#pragma once
+// The server's settings and stored login, all in the machine store under the server's key.
+//
+//   DataUser          the database login name (written at each service start)
+//   DataPassword      its password, protected (core::Secret); a plain value of an earlier
+//                     installation is read unchanged and written protected at the next start
+//   defaultLoginName  the login name shown when DataUser is missing or blank; "sa" when unset
+//   webSiteAddress    the maker's web address (tools webSit, the about box's link)
+//   DataEngine        "PostgreSQL" (when unset) or "SQLite"
+//   DataFile          SQLite: the database file; the connection string's data source
+//   DataPort          PostgreSQL: the port, when not the engine's usual one
+//   DataStartCommand  PostgreSQL: the command that starts the local cluster when it is down,
+//                     a program and its arguments (no shell); when unset
+//                     "pg_ctlcluster 15 main start"; an empty value starts nothing
+//   SiteKey           the installation's site key, protected (platform/net/SiteKey.h)
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace orvo::server {
+
+namespace settings {
+
+QString keyPath();  // SOFTWARE\Veltracon\ORVOSERVER
+
+inline constexpr auto DataUser = "DataUser";
+inline constexpr auto DataPassword = "DataPassword";
+
+QString defaultLoginName();
+QString webSiteAddress();
+db::Engine engine();
+QString dataFile();
+int dataPort();
+QString startCommand();
+
+// The TCP port of the service: 7510. Only in test mode (ORVO_TEST_MODE) the environment
+// variable ORVO_SERVER_PORT may name another one.
+quint16 servicePort();
+
+// The stored login, as the window shows it at start-up.
+QString storedUser();      // DataUser, or defaultLoginName() when missing or blank
+QString storedPassword();  // DataPassword unprotected; empty when missing, blank or unreadable
+// Writes the login at a service start; the password only in protected form. Reports nothing.
+void storeLogin(const QString& user, const QString& password);
+
+}  // namespace settings
+
+}  // namespace orvo::server

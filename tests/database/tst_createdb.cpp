@@ -1,0 +1,152 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The creation command: the shipped files it writes, a fresh database made from them with the
+// administrator's password taken from the installation, and its refusal to overwrite.
+#include "database/Creator.h"
+#include "database/Schema.h"
+#include "platform/core/Md5.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "tests/support/TestDb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+using namespace orvo;
+
+class TstCreatedb : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    bool postgres = false;
+    QString dbName;
+
+    struct Run {
+        int code;
+        QString output;
+    };
+
+    Run run(const QStringList& args, const QString& password = QString(), const QByteArray& stdinText = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!password.isNull())
+            env.insert(QStringLiteral("ORVO_TEST_ADMIN_PW"), password);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORVO_CREATEDB_PROGRAM), args);
+        p.waitForStarted();
+        p.write(stdinText);
+        p.closeWriteChannel();
+        p.waitForFinished(120000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    }
+
+    QString shipped(const QString& name) const { return dir.filePath(QStringLiteral("share/") + name); }
+
+    QStringList targetArgs() const
+    {
+        if (!postgres)
+            return {QStringLiteral("--engine"), QStringLiteral("sqlite"), QStringLiteral("--file"), dir.filePath("orvo.db"),
+                    QStringLiteral("--from"), shipped(QStringLiteral("ORVO.sqlite"))};
+        return {QStringLiteral("--engine"), QStringLiteral("postgres"), QStringLiteral("--dbname"), dbName,
+                QStringLiteral("--from"), shipped(QStringLiteral("ORVO-postgresql.sql"))};
+    }
+
+    QString targetConnection() const
+    {
+        if (!postgres)
+            return db::ConnectionString::build(db::Engine::SQLite, {}, {}, dir.filePath("orvo.db"));
+        return db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
+                                           qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariable("PGHOST"), dbName,
+                                           qEnvironmentVariable("PGPORT").toInt());
+    }
+
+    QString adminDigest()
+    {
+        db::Connection cn;
+        cn.open(targetConnection());
+        return cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        postgres = test::TestDb::engineFromEnvironment() == db::Engine::PostgreSQL;
+        dbName = QStringLiteral("orvo_createdb_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const Run r = run({QStringLiteral("--write-shipped"), dir.filePath(QStringLiteral("share"))});
+        QVERIFY2(r.code == 0, qPrintable(r.output));
+    }
+
+    void cleanupTestCase()
+    {
+        if (!postgres)
+            return;
+        db::Connection admin;
+        admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
+                                               qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariable("PGHOST"),
+                                               QStringLiteral("postgres"), qEnvironmentVariable("PGPORT").toInt()));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName));
+    }
+
+    void shippedFilesHoldTheSchemaAndAnAdministratorWithoutPassword()
+    {
+        db::Connection cn;
+        cn.open(db::ConnectionString::build(db::Engine::SQLite, {}, {}, shipped(QStringLiteral("ORVO.sqlite"))));
+        QVERIFY(database::hasSchema(cn));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM person WHERE account = 'admin' AND password IS NULL")).toInt(), 1);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 3);
+        cn.close();
+        QFile script(shipped(QStringLiteral("ORVO-postgresql.sql")));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QCOMPARE(database::scriptStatements(QString::fromUtf8(script.readAll())),
+                 database::schemaStatements(db::Engine::PostgreSQL));
+    }
+
+    void createsADatabaseWithTheInstallationsPassword()
+    {
+        const Run r = run(targetArgs() + QStringList{QStringLiteral("--admin-password-env"), QStringLiteral("ORVO_TEST_ADMIN_PW")},
+                          QStringLiteral("Inst-Pw 1"));
+        QVERIFY2(r.code == 0, qPrintable(r.output));
+        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
+        QVERIFY(!r.output.contains(QStringLiteral("Inst-Pw 1")));
+    }
+
+    void refusesToOverwriteUnlessForced()
+    {
+        QFile pwFile(dir.filePath(QStringLiteral("pw.txt")));
+        QVERIFY(pwFile.open(QIODevice::WriteOnly));
+        pwFile.write("second\n");
+        pwFile.close();
+        const QStringList pwArgs{QStringLiteral("--admin-password-file"), pwFile.fileName()};
+
+        Run r = run(targetArgs() + pwArgs);
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.output.contains(QStringLiteral("--force")), qPrintable(r.output));
+        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
+
+        {
+            db::Connection cn;
+            cn.open(targetConnection());
+            cn.execute(QStringLiteral("INSERT INTO workShop (name) VALUES ('旧数据')"));
+        }
+        r = run(targetArgs() + pwArgs + QStringList{QStringLiteral("--force")});
+        QVERIFY2(r.code == 0, qPrintable(r.output));
+        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("second")));
+        db::Connection cn;
+        cn.open(targetConnection());
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM workShop")).toInt(), 0);
+    }
+
+    void refusesAnEmptyPassword()
+    {
+        const Run r = run(targetArgs() + QStringList{QStringLiteral("--force")}, QString(), QByteArray("\n"));
+        QVERIFY(r.code != 0);
+        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("second")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCreatedb)
+#include "tst_createdb.moc"

@@ -1,0 +1,93 @@
+// The message-box and dialog service answers from a script in tests and records what it was asked.
+#include "platform/ui/Messages.h"
+
+#include <QTest>
+
+using namespace orvo::ui;
+
+Q_DECLARE_METATYPE(orvo::ui::Buttons)
+
+class TestMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        Messages::reset();
+        Messages::setDefaultTitle("ORVO");
+    }
+
+    void defaultAnswerInTestMode_data() {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK") << Buttons::OK << 0 << int(AnswerOK);
+        QTest::newRow("OK/Cancel") << Buttons::OKCancel << 0 << int(AnswerOK);
+        QTest::newRow("Yes/No") << Buttons::YesNo << 0 << int(AnswerYes);
+        QTest::newRow("Yes/No, No first") << Buttons::YesNo << int(AnswerNo) << int(AnswerNo);
+        QTest::newRow("Yes/No/Cancel, Cancel first") << Buttons::YesNoCancel << int(AnswerCancel) << int(AnswerCancel);
+        QTest::newRow("default of another box") << Buttons::YesNo << int(AnswerRetry) << int(AnswerYes);
+        QTest::newRow("Abort/Retry/Ignore") << Buttons::AbortRetryIgnore << 0 << int(AnswerAbort);
+        QTest::newRow("Retry/Cancel") << Buttons::RetryCancel << 0 << int(AnswerRetry);
+    }
+    void defaultAnswerInTestMode() {
+        QFETCH(Buttons, buttons);
+        QFETCH(int, defaultAnswer);
+        QFETCH(int, answer);
+        QCOMPARE(Messages::show("确实要退出ORVO吗？", buttons, Icon::Question, QString(), defaultAnswer), answer);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().title, QString("ORVO"));
+    }
+
+    void queuedAnswersInOrder() {
+        Messages::queueAnswers({AnswerNo, AnswerYes, AnswerRetry});
+        QCOMPARE(Messages::show("a", Buttons::YesNo), int(AnswerNo));
+        QCOMPARE(Messages::show("b", Buttons::YesNoCancel), int(AnswerYes));
+        // An answer the box does not offer gives the box's default.
+        QCOMPARE(Messages::show("c", Buttons::YesNo, Icon::None, {}, AnswerNo), int(AnswerNo));
+        // The queue is used up: the default again.
+        QCOMPARE(Messages::show("d", Buttons::OKCancel), int(AnswerOK));
+        QCOMPARE(Messages::shown().size(), 4);
+        QCOMPARE(Messages::shown()[2].text, QString("c"));
+        QCOMPARE(Messages::shown()[1].buttons, Buttons::YesNoCancel);
+    }
+
+    void answererSeesTheRequest() {
+        Messages::setAnswerer([](const MessageRequest& r) {
+            return r.text.contains("停止") ? int(AnswerYes) : int(AnswerNo);
+        });
+        QCOMPARE(Messages::show("您确实要停止服务吗?", Buttons::YesNo, Icon::Question, "服务"), int(AnswerYes));
+        QCOMPARE(Messages::show("其它", Buttons::YesNo), int(AnswerNo));
+        QCOMPARE(Messages::shown().first().title, QString("服务"));
+        QCOMPARE(Messages::shown().first().icon, Icon::Question);
+        // Queued answers come before the answerer.
+        Messages::queueAnswers({AnswerNo});
+        QCOMPARE(Messages::show("您确实要停止服务吗?", Buttons::YesNo), int(AnswerNo));
+    }
+
+    void dialogs() {
+        // Without an answerer a test's dialog is cancelled.
+        QVERIFY(Messages::openFileName("打开", "Table files (*.TBL)").isEmpty());
+        QVERIFY(!Messages::colour(Qt::red).isValid());
+        Messages::setDialogAnswerer([](const DialogRequest& r) {
+            DialogAnswer a;
+            a.accepted = true;
+            a.fileName = "/tmp/x.TBL";
+            a.colour = Qt::blue;
+            if (r.kind == DialogKind::SaveFile) a.fileName = "/tmp/y.TBL";
+            return a;
+        });
+        QCOMPARE(Messages::openFileName("打开", "Table files (*.TBL)"), QString("/tmp/x.TBL"));
+        QCOMPARE(Messages::saveFileName("保存", "Table files (*.TBL)"), QString("/tmp/y.TBL"));
+        QCOMPARE(Messages::colour(Qt::red), QColor(Qt::blue));
+        const QList<DialogRequest>& d = Messages::dialogsShown();
+        QCOMPARE(d.size(), 5);
+        QCOMPARE(d[2].kind, DialogKind::OpenFile);
+        QCOMPARE(d[2].filter, QString("Table files (*.TBL)"));
+        QCOMPARE(d[4].kind, DialogKind::Colour);
+        Messages::reset();
+        QVERIFY(Messages::dialogsShown().isEmpty());
+        QVERIFY(Messages::openFileName("打开", "*").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "tst_messages.moc"

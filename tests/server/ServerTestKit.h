@@ -1,0 +1,138 @@
+#pragma once
+// What the server tests share: a private machine store, a test client that speaks the
+// workstation's side of the protocol, and scripted answers for the stop confirmation.
+#include "platform/core/Settings.h"
+#include "platform/core/Ticker.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/net/SecureChannel.h"
+#include "platform/net/SiteKey.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "server/FrmAlert.h"
+#include "server/FrmMain.h"
+#include "server/ServerSettings.h"
+#include "server/registry/RegEdit.h"
+
+#include "platform/bar/ActionBar.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QHostInfo>
+#include <QtTest>
+
+#include <memory>
+
+namespace kit {
+
+using orvo::server::FrmMain;
+using orvo::server::ServerOptions;
+
+// A private machine store, secret key and instance folder for one test.
+struct Env {
+    QTemporaryDir dir;
+    QByteArray siteKey = orvo::net::SiteKey::generate();
+    QStringList runs;          // routines run, in order
+    QString lastRunString;     // the connection string of the latest run
+
+    Env()
+    {
+        qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());
+        qputenv("ORVO_SECRET_KEY_FILE", dir.filePath("secret.key").toLocal8Bit());
+        qputenv("ORVO_USER_SETTINGS", dir.filePath("user.ini").toLocal8Bit());
+        qputenv("ORVO_INSTANCE_DIR", dir.filePath("run").toLocal8Bit());
+        orvo::regedit::setStoreFile(QString());
+        orvo::ui::Messages::reset();
+        orvo::ui::Launcher::reset();
+        // SQLite needs no engine start.
+        setting("DataEngine", "SQLite");
+        setting("DataFile", dir.filePath("orvo.db"));
+    }
+    void setting(const QString& name, const QString& value)
+    {
+        orvo::core::Registry registry;
+        registry.createKey(orvo::server::settings::keyPath());
+        registry.setValue(orvo::server::settings::keyPath(), name, value);
+    }
+    QString stored(const QString& name) const
+    {
+        return orvo::core::Registry().value(orvo::server::settings::keyPath(), name);
+    }
+    ServerOptions options(int maxClients = FrmMain::MaxClients)
+    {
+        ServerOptions o;
+        o.port = 0;
+        o.address = QHostAddress::LocalHost;
+        o.siteKey = siteKey;
+        o.maxClients = maxClients;
+        o.runRoutine = [this](const QString& routine, const QString& cs) {
+            runs << routine;
+            lastRunString = cs;
+        };
+        return o;
+    }
+    std::unique_ptr<FrmMain> server(int maxClients = FrmMain::MaxClients)
+    {
+        auto f = std::make_unique<FrmMain>(options(maxClients));
+        if (!f->load())
+            return nullptr;
+        return f;
+    }
+    int runCount(const QString& routine) const { return int(runs.count(routine)); }
+};
+
+// The workstation's end of one connection.
+class Client : public QObject {
+public:
+    Client(quint16 port, const QByteArray& key)
+    {
+        socket = new QTcpSocket;
+        channel = new orvo::net::SecureChannel(socket, orvo::net::SecureChannel::Role::Client, key, this);
+        connect(channel, &orvo::net::SecureChannel::messageReceived, this, [this](const QString& m) { got << m; });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
+        socket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool waitEstablished() { return QTest::qWaitFor([this] { return channel->isEstablished() || closed; }, 5000) && channel->isEstablished(); }
+    bool waitClosed() { return QTest::qWaitFor([this] { return closed; }, 5000); }
+    bool waitCount(int n) { return QTest::qWaitFor([this, n] { return got.size() >= n; }, 5000); }
+    void send(const QString& text) { channel->send(text); }
+    // Asks for the connection string and waits for it: whatever the server sent before has
+    // arrived by then. Gives what arrived before the answer and takes it all out of `got`.
+    QStringList drainWith(const QString& connectionString)
+    {
+        const qsizetype before = got.size();
+        send(QStringLiteral("ConnectionString"));
+        (void)QTest::qWaitFor([&] { return got.size() > before && got.last() == connectionString; }, 5000);
+        QStringList out = got;
+        got.clear();
+        if (!out.isEmpty() && out.last() == connectionString)
+            out.removeLast();
+        return out;
+    }
+
+    QTcpSocket* socket = nullptr;
+    orvo::net::SecureChannel* channel = nullptr;
+    QStringList got;
+    bool closed = false;
+};
+
+// Answers the next stop confirmation with its OK (6) or cancel (7) button, through the real
+// dialog's buttons.
+inline void answerStop(int answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        auto* alert = qobject_cast<orvo::server::FrmAlert*>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        (answer == orvo::ui::AnswerYes ? alert->okButton() : alert->cancelButton())->click();
+    });
+    timer->start();
+}
+
+}  // namespace kit

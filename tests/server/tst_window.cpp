@@ -1,0 +1,257 @@
+// The server window through its real widgets: bands and tools, hiding into the tray, the tray's
+// mouse actions, the tools that start programs, the about box, exit and a failed load.
+#include "ServerTestKit.h"
+
+#include "platform/ui/AboutBox.h"
+#include "platform/ui/Tray.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using namespace kit;
+using orvo::ui::LaunchCall;
+using orvo::ui::Launcher;
+using orvo::ui::SysTray;
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { orvo::core::Ticker::setManual(true); }
+    void bands_data();
+    void bands();
+    void closeAndMinimiseHide();
+    void trayMouse_data();
+    void trayMouse();
+    void tools_data();
+    void tools();
+    void aboutBox();
+    void exitCommand();
+    void portTaken();
+};
+
+void TestWindow::bands_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QStringList>("tools");  // key=caption
+    QTest::newRow("mnuBand") << "mnuBand" << QStringList{"mnuSystem=系统(&S)", "mnuHelp=帮助(&H)"};
+    QTest::newRow("mnuSystem") << "mnuSystem"
+                               << QStringList{"start=启动服务(&S)", "stop=停止服务(&T)", "bar=",
+                                              "dataBackUp=数据备份/恢复(&B)", "changeServerPassword=本机数据库密码设置",
+                                              "bar=", "exit=退出(&X)"};
+    QTest::newRow("mnuHelp") << "mnuHelp" << QStringList{"help=帮助 ", "webSit=访问Veltracon(&W)", "bar=", "about=关于 ORVO(&A)..."};
+    QTest::newRow("myBand") << "myBand"
+                            << QStringList{"showWin=显示界面 (&W)", "webSit=访问Veltracon (&I)", "bar=",
+                                           "dataBackUp=数据备份/恢复 (&B)", "changeServerPassword=本机数据库密码设置", "bar=",
+                                           "start=启动服务(&S)", "stop=停止服务 (&T)", "bar=", "exit=退出(&X)", "bar=",
+                                           "about=关于 ORVO (&A)..."};
+}
+
+void TestWindow::bands()
+{
+    QFETCH(QString, band);
+    QFETCH(QStringList, tools);
+    Env env;
+    auto server = env.server();
+    QCOMPARE(server->windowTitle(), QStringLiteral("ORVO Server"));
+    QCOMPARE(server->bar()->controlName(), QStringLiteral("ActiveBar21"));
+    QStringList actual;
+    for (orvo::bar::Tool* tool : server->bar()->band(band)->tools())
+        actual << tool->key() + "=" + (tool->kind() == orvo::bar::ToolKind::Separator ? QString() : tool->caption());
+    QCOMPARE(actual, tools);
+    // While running: start disabled and stop enabled, in both bands and on the buttons.
+    if (band == "mnuSystem" || band == "myBand") {
+        QVERIFY(!server->bar()->tool(band, "start")->isEnabled());
+        QVERIFY(server->bar()->tool(band, "stop")->isEnabled());
+    }
+    QCOMPARE(server->startButton()->text(), QStringLiteral("启动服务"));
+    QCOMPARE(server->startButton()->toolTip(), QStringLiteral("启动服务"));
+    QCOMPARE(server->stopButton()->toolTip(), QStringLiteral("停止服务"));
+    QCOMPARE(server->tray()->trayTip(), QStringLiteral("ORVO服务器(ORVO Server)"));
+    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
+}
+
+void TestWindow::closeAndMinimiseHide()
+{
+    Env env;
+    auto server = env.server();
+    Client client(server->serverPort(), env.siteKey);
+    QVERIFY(client.waitEstablished());
+
+    server->showWindow();
+    QVERIFY(server->isVisible());
+    QVERIFY(!server->close());  // the close box only hides
+    QVERIFY(server->isHidden());
+    QVERIFY(server->tray()->inTray());
+    QVERIFY(server->serviceRunning());
+    QVERIFY(!client.closed);
+
+    server->showWindow();
+    server->showMinimized();
+    QTRY_VERIFY(server->isHidden());
+    QVERIFY(!server->isMinimized());
+
+    // A double click on the icon brings it back, normal and in the middle of the screen.
+    server->tray()->handleTrayMessage(SysTray::LeftButtonDblClick, 0);
+    QVERIFY(server->isVisible());
+    QVERIFY(!server->isMinimized());
+    const QRect screen = server->screen()->geometry();
+    QVERIFY(qAbs(server->frameGeometry().center().x() - screen.center().x()) <= 2);
+    QCOMPARE(server->size(), QSize(5000 / 15, 3945 / 15));
+
+    server->hide();
+    server->bar()->clickTool("myBand", "showWin");
+    QVERIFY(server->isVisible());
+    QCOMPARE(client.drainWith(server->connectionString()), QStringList());  // nothing was broadcast
+}
+
+void TestWindow::trayMouse_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<bool>("popup");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("right button up") << int(SysTray::RightButtonUp) << true << false;
+    QTest::newRow("right button down") << int(SysTray::RightButtonDown) << false << false;
+    QTest::newRow("left button up") << int(SysTray::LeftButtonUp) << false << false;
+    QTest::newRow("right double click") << int(SysTray::RightButtonDblClick) << false << true;
+    QTest::newRow("middle button") << 519 << false << false;
+}
+
+void TestWindow::trayMouse()
+{
+    QFETCH(int, message);
+    QFETCH(bool, popup);
+    QFETCH(bool, shown);
+    Env env;
+    auto server = env.server();
+    server->tray()->handleTrayMessage(message, 0);
+    QMenu* menu = server->bar()->band("myBand")->menu();
+    QCOMPARE(menu->isVisible(), popup);
+    QCOMPARE(server->isVisible(), shown);
+    menu->hide();
+}
+
+void TestWindow::tools_data()
+{
+    QTest::addColumn<QString>("tool");        // band:key, or "F1"
+    QTest::addColumn<QString>("present");     // file made in the installation folder first
+    QTest::addColumn<int>("kind");            // the launch expected, -1 none
+    QTest::addColumn<QString>("target");      // its target ends with this
+    QTest::addColumn<QString>("message");     // the message box expected, empty none
+    QTest::newRow("backup") << "mnuSystem:dataBackUp" << "backup" << int(LaunchCall::StartProgram) << "/backup" << "";
+    QTest::newRow("backup missing") << "myBand:dataBackUp" << "" << -1 << "" << "数据库备份/恢复程序路径不正确！";
+    QTest::newRow("password tool") << "myBand:changeServerPassword" << "dbpass" << int(LaunchCall::StartProgram) << "/dbpass" << "";
+    QTest::newRow("password tool missing") << "mnuSystem:changeServerPassword" << "" << -1 << "" << "数据库密码设置程序路径不正确！";
+    QTest::newRow("web site") << "mnuHelp:webSit" << "" << int(LaunchCall::OpenUrl) << "example.test/orvo" << "";
+    QTest::newRow("help") << "mnuHelp:help" << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm" << "";
+    QTest::newRow("F1") << "F1" << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm" << "";
+}
+
+void TestWindow::tools()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, present);
+    QFETCH(int, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    Env env;
+    env.setting("webSiteAddress", "https://example.test/orvo");
+    const QString folder = env.dir.filePath("install");
+    QDir().mkpath(folder + "/help");
+    Launcher::setInstallationFolder(folder);
+    if (!present.isEmpty()) {
+        QFile file(folder + "/" + present);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto server = env.server();
+    server->showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(server.get()));
+    if (tool == "F1") {
+        QTest::keyClick(server.get(), Qt::Key_F1);
+    } else {
+        const QStringList parts = tool.split(':');
+        QVERIFY(server->bar()->clickTool(parts.at(0), parts.at(1)));
+    }
+    if (kind < 0) {
+        QVERIFY(Launcher::calls().isEmpty());
+    } else {
+        QCOMPARE(Launcher::calls().size(), 1);
+        QCOMPARE(int(Launcher::calls().first().kind), kind);
+        QVERIFY2(Launcher::calls().first().target.endsWith(target), qPrintable(Launcher::calls().first().target));
+        QVERIFY(Launcher::calls().first().arguments.isEmpty());
+    }
+    if (message.isEmpty()) {
+        QVERIFY(orvo::ui::Messages::shown().isEmpty());
+    } else {
+        QCOMPARE(orvo::ui::Messages::shown().size(), 1);
+        QCOMPARE(orvo::ui::Messages::shown().first().text, message);
+        QCOMPARE(orvo::ui::Messages::shown().first().icon, orvo::ui::Icon::Critical);
+    }
+}
+
+void TestWindow::aboutBox()
+{
+    Env env;
+    auto server = env.server();
+    QString caption, title, version;
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(QTest::qWaitFor([] { return qobject_cast<orvo::ui::AboutBox*>(QApplication::activeModalWidget()); }, 5000));
+        auto* box = qobject_cast<orvo::ui::AboutBox*>(QApplication::activeModalWidget());
+        caption = box->windowTitle();
+        title = box->titleLabel()->text();
+        version = box->versionLabel()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(server->bar()->clickTool("myBand", "about"));
+    QCOMPARE(caption, QStringLiteral("关于 Veltracon ORVO Server"));
+    QCOMPARE(title, QStringLiteral("ORVO 服务器"));
+    QVERIFY(version.startsWith(QStringLiteral("版本 ")));
+    QCOMPARE(version.mid(3).split('.').size(), 3);
+}
+
+void TestWindow::exitCommand()
+{
+    Env env;
+    auto server = env.server();
+    Client client(server->serverPort(), env.siteKey);
+    QVERIFY(client.waitEstablished());
+    QSignalSpy ended(server.get(), &FrmMain::programEnded);
+
+    orvo::ui::Messages::queueAnswers({orvo::ui::AnswerNo});
+    QVERIFY(server->bar()->clickTool("mnuSystem", "exit"));
+    QCOMPARE(orvo::ui::Messages::shown().last().text, QStringLiteral("确定要退出并停止ORVO服务吗?"));
+    QCOMPARE(orvo::ui::Messages::shown().last().icon, orvo::ui::Icon::Question);
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(server->serviceRunning() && server->tray()->inTray());
+
+    orvo::ui::Messages::queueAnswers({orvo::ui::AnswerYes});
+    QVERIFY(server->bar()->clickTool("myBand", "exit"));
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(server->hasEnded());
+    QVERIFY(!server->tray()->inTray());
+    QVERIFY(!server->isListening());
+    QVERIFY(client.waitClosed());
+    QVERIFY(client.got.isEmpty());  // no "stop" before the end
+}
+
+void TestWindow::portTaken()
+{
+    Env env;
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    ServerOptions options = env.options();
+    options.port = taken.serverPort();
+    FrmMain server(options);
+    QSignalSpy ended(&server, &FrmMain::programEnded);
+    QVERIFY(!server.load());
+    QCOMPARE(orvo::ui::Messages::shown().size(), 1);
+    QCOMPARE(orvo::ui::Messages::shown().first().text, FrmMain::portFailureText());
+    QCOMPARE(orvo::ui::Messages::shown().first().icon, orvo::ui::Icon::Critical);
+    QVERIFY(!server.tray()->inTray());
+    QCOMPARE(ended.count(), 1);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

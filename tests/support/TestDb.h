@@ -1,0 +1,37 @@
+#pragma once
+// A fresh, empty database for one test, on the engine the run asks for (env ORVO_TEST_ENGINE):
+//   sqlite (default)  a new file in a temporary folder, removed afterwards;
+//   postgres          a uniquely named database created through the libpq environment
+//                     (PGHOST, PGPORT, PGUSER, PGPASSWORD), UTF8 with LC_COLLATE 'C' (text
+//                     orders by code point, as on SQLite), and dropped afterwards.
+// The constructor throws orvo::db::DbError when the database cannot be made (a postgres run
+// without a reachable server fails; it is never skipped). Use it from a test as
+//   orvo::test::TestDb db;  db.cn().execute(...);
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace orvo::test {
+
+class TestDb {
+public:
+    TestDb();
+    ~TestDb();
+    TestDb(const TestDb&) = delete;
+    TestDb& operator=(const TestDb&) = delete;
+
+    static db::Engine engineFromEnvironment();  // throws DbError for an unknown name
+    static QString engineName();                 // "sqlite" or "postgres"
+
+    db::Engine engine() const;
+    QString connectionString() const;  // opens the same database from another Connection
+    db::Connection& cn();              // already open
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace orvo::test
