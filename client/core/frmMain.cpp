@@ -92,6 +92,25 @@ frmMain::~frmMain()
     }
 }
 
+namespace {
+
+// A child window's frame. The window stops reporting its hide and close events to the main
+// window as soon as its frame starts going away, before the frame is half destroyed.
+class ChildFrame : public QMdiSubWindow {
+public:
+    explicit ChildFrame(QObject* filter) : m_filter(filter) {}
+    ~ChildFrame() override
+    {
+        if (QWidget* w = widget(); w && m_filter)
+            w->removeEventFilter(m_filter);
+    }
+
+private:
+    QPointer<QObject> m_filter;
+};
+
+}  // namespace
+
 frmMain* frmMain::current()
 {
     return currentMain().data();
@@ -108,6 +127,9 @@ void frmMain::pruneFrames()
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     static const char* const closing = "orvoClosing";
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Close && type != QEvent::Hide && type != QEvent::Show)
+        return QMainWindow::eventFilter(watched, event);
     if (auto* w = qobject_cast<QWidget*>(watched)) {
         if (QMdiSubWindow* sub = subWindowOf(w)) {
             if (event->type() == QEvent::Close) {
@@ -321,12 +343,9 @@ int frmMain::getChildCount() const
 
 QMdiSubWindow* frmMain::subWindowOf(const QWidget* window) const
 {
-    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList();
-    for (QMdiSubWindow* sub : subs) {
-        if (sub->widget() == window)
-            return sub;
-    }
-    return nullptr;
+    // The frame is the window's parent; a frame being destroyed is no longer one.
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    return sub && sub->mdiArea() == m_mdi && sub->widget() == window ? sub : nullptr;
 }
 
 void frmMain::showChild(QWidget* window)
@@ -335,7 +354,9 @@ void frmMain::showChild(QWidget* window)
         return;
     QMdiSubWindow* sub = subWindowOf(window);
     if (!sub) {
-        sub = m_mdi->addSubWindow(window);
+        sub = new ChildFrame(this);
+        sub->setWidget(window);
+        m_mdi->addSubWindow(sub);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The frame follows its window: hidden with it, shown with it, gone with it.
         window->installEventFilter(this);

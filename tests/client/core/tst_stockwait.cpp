@@ -177,18 +177,21 @@ private slots:
         m_server->stopService();
         QVERIFY(QTest::qWaitFor([] { return var::lastServerMessage == "stop"; }, 5000));
 
+        QObject scope;
+        QStringList arrivals;
+        connect(&ServerLink::instance(), &ServerLink::messageArrived, &scope,
+                [&](const QString& m) { arrivals << m; });
         setPasses(20000);
         int asked = 0;
         orvo::ui::Messages::setAnswerer([&](const orvo::ui::MessageRequest&) {
-            if (++asked == 1) {
+            if (++asked == 1)
                 m_server->startService();  // broadcasts the connection string, then "start"
-                return int(orvo::ui::AnswerYes);
-            }
-            return int(orvo::ui::AnswerNo);
+            // Keep waiting until "start" is in; then give up.
+            return int(arrivals.contains("start") ? orvo::ui::AnswerNo : orvo::ui::AnswerYes);
         });
         QVERIFY(!mainClass::updateProStoreInfoAtOnce());
-        QCOMPARE(asked, 2);
-        QCOMPARE(var::lastServerMessage, QString("start"));
+        QVERIFY(asked >= 2);
+        QCOMPARE(arrivals, (QStringList{m_server->connectionString(), "start"}));
         // The request went out while the service was stopped: nothing ran.
         QVERIFY(m_env->runs.isEmpty());
     }
