@@ -4,6 +4,8 @@
 //   ORVOServer                          runs the server
 //   ORVOServer --export-site-key FILE   writes the installation's site key into FILE (readable by
 //                                       its owner alone) for a workstation, and ends
+//   ORVOServer --use-sqlite FILE        serves the embedded database FILE from now on, and ends
+//   ORVOServer --use-postgresql [PORT]  serves the local PostgreSQL database ORVO, and ends
 #include "database/Routines.h"
 #include "platform/core/Settings.h"
 #include "platform/net/SiteKey.h"
@@ -14,6 +16,7 @@
 #include "server/registry/RegEdit.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -29,6 +32,36 @@ int exportSiteKey(const QString& file)
     return 0;
 }
 
+// Records which database this installation serves; the login itself is edited in the window.
+int useDatabase(const QString& engine, const QString& target)
+{
+    orvo::core::Registry registry(orvo::regedit::storeFile());
+    const QString key = orvo::server::settings::keyPath();
+    bool ok = registry.createKey(key);
+    if (engine == QLatin1String("SQLite")) {
+        const QString file = QFileInfo(target).absoluteFilePath();
+        ok = ok && registry.setValue(key, QStringLiteral("DataEngine"), engine)
+             && registry.setValue(key, QStringLiteral("DataFile"), file);
+    } else {
+        bool portOk = true;
+        const int port = target.isEmpty() ? 0 : target.toInt(&portOk);
+        if (!portOk || port < 0 || port > 65535) {
+            std::fprintf(stderr, "Not a port: %s\n", qPrintable(target));
+            return 2;
+        }
+        ok = ok && registry.setValue(key, QStringLiteral("DataEngine"), engine);
+        if (port == 0)
+            registry.deleteValue(key, QStringLiteral("DataPort"));  // the engine's usual port
+        else
+            ok = ok && registry.setValue(key, QStringLiteral("DataPort"), QString::number(port));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "The settings could not be written to %s.\n", qPrintable(registry.filePath()));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -39,6 +72,10 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--export-site-key"))
         return exportSiteKey(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--use-sqlite"))
+        return useDatabase(QStringLiteral("SQLite"), args.at(2));
+    if ((args.size() == 2 || args.size() == 3) && args.at(1) == QLatin1String("--use-postgresql"))
+        return useDatabase(QStringLiteral("PostgreSQL"), args.value(2));
 
     orvo::server::SingleInstance instance;
     if (!instance.acquire())
