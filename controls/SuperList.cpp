@@ -2,6 +2,7 @@
 
 #include "controls/OleColor.h"
 #include "controls/Rtf.h"
+#include "platform/core/Text.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -52,13 +53,27 @@ QStyle* passwordStyle() {
     return style;
 }
 
-// Blanks only, as the hosts' keys are compared.
-QString trimSpaces(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
-    return s.mid(b, e - b);
+// Chooses the first item whose text is text (raising the events only when the choice changes).
+// False when no item has that text.
+bool chooseItemText(ImageCombo* c, const QString& text) {
+    for (int n = 0; n < c->count(); ++n) {
+        if (c->itemText(n) == text) {
+            if (c->currentIndex() != n) c->choose(n);
+            return true;
+        }
+    }
+    return false;
 }
+
+// The combo box an event went to: the box itself or the box of its edit line.
+ImageCombo* comboOf(QObject* watched) {
+    auto* c = qobject_cast<ImageCombo*>(watched);
+    if (!c && watched->parent()) c = qobject_cast<ImageCombo*>(watched->parent());
+    return c;
+}
+
+// Blanks only, as the hosts' keys are compared.
+using orvo::core::trimBlanks;
 
 QString toText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QString();
@@ -344,15 +359,10 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
     m_scrollBusy = true;
     if (OleColor::isNothing(m_elementBackColor)) m_elementBackColor = QVariant::fromValue<quint32>(0x80000005u);
 
-    if (!key.isEmpty() && m_elementCount > 0) {
-        const QString upper = key.toUpper();
-        for (int i = 0; i < m_elementCount; ++i) {
-            if (m_keyList.at(i).toUpper() == upper) {
-                orvo::ui::Messages::show(QStringLiteral("该键值已存在!"), orvo::ui::Buttons::OK,
-                                         orvo::ui::Icon::Information, QString(), 0, this);
-                return;
-            }
-        }
+    if (!key.isEmpty() && find(key) >= 0) {
+        orvo::ui::Messages::show(QStringLiteral("该键值已存在!"), orvo::ui::Buttons::OK, orvo::ui::Icon::Information,
+                                 QString(), 0, this);
+        return;
     }
 
     int i = 0;
@@ -380,6 +390,17 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
         m_lastTabEditor = editor;
     };
     const QString maxTip = kMaxLengthTip + QString::number(sMaxLength);
+    // An element locked on its own stays fixed on the locked background; the others follow the list.
+    const bool fixed = vbLocked || m_locked;
+    const QVariant back = vbLocked ? QVariant(LockedBackColor) : m_elementBackColor;
+    const auto lockReadOnly = [&](auto* editor) {
+        editor->setReadOnly(fixed);
+        paintEditorBack(editor, back);
+    };
+    const auto lockEnabled = [&](QWidget* editor) {
+        editor->setEnabled(!fixed);
+        paintEditorBack(editor, back);
+    };
 
     switch (sType) {
     case kelText: {
@@ -396,13 +417,7 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
             if (sMaxLength > 0) e->setMaxLength(sMaxLength);  // a negative limit is refused by the box
             e->setToolTip(maxTip);
         }
-        if (vbLocked) {
-            e->setReadOnly(true);
-            paintEditorBack(e, LockedBackColor);
-        } else {
-            e->setReadOnly(m_locked);
-            paintEditorBack(e, m_elementBackColor);
-        }
+        lockReadOnly(e);
         m_textCount = int(m_sText.size());
         break;
     }
@@ -417,13 +432,7 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
         }
         c->show();
         c->setToolTip(sMaxLength < 1 ? QString() : maxTip);
-        if (vbLocked) {
-            c->setEnabled(false);
-            paintEditorBack(c, LockedBackColor);
-        } else {
-            c->setEnabled(!m_locked);
-            paintEditorBack(c, m_elementBackColor);
-        }
+        lockEnabled(c);
         m_comboTextCount = int(m_sComboText.size());
         break;
     }
@@ -434,13 +443,7 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
         c->show();
         c->setShownText(sDefault);
         c->setImages(vbComboImage);
-        if (vbLocked) {
-            c->setEnabled(false);
-            paintEditorBack(c, LockedBackColor);
-        } else {
-            c->setEnabled(!m_locked);
-            paintEditorBack(c, m_elementBackColor);
-        }
+        lockEnabled(c);
         m_comboCount = int(m_sCombo.size());
         break;
     }
@@ -452,7 +455,7 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
         const QDate value = textToDate(sDefault);
         d->setDate(value.isValid() ? value : QDate::currentDate());
         d->show();
-        d->setEnabled(vbLocked ? false : !m_locked);
+        d->setEnabled(!fixed);
         m_dateCount = int(m_sDate.size());
         break;
     }
@@ -462,13 +465,7 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
         startEditor("sRtf", m_rtfCount, m_rtfHeight, r);
         r->setRtf(sDefault);
         r->show();
-        if (vbLocked) {
-            r->setReadOnly(true);
-            paintEditorBack(r, LockedBackColor);
-        } else {
-            r->setReadOnly(m_locked);
-            paintEditorBack(r, m_elementBackColor);
-        }
+        lockReadOnly(r);
         m_rtfCount = int(m_sRtf.size());
         break;
     }
@@ -726,8 +723,7 @@ bool SuperList::eventFilter(QObject* watched, QEvent* e) {
         if (role == RoleText) {
             if (auto* t = qobject_cast<QLineEdit*>(watched)) t->selectAll();
         } else if (role == RoleComboText || role == RoleCombo) {
-            auto* c = qobject_cast<ImageCombo*>(watched);
-            if (!c && watched->parent()) c = qobject_cast<ImageCombo*>(watched->parent());
+            auto* c = comboOf(watched);
             if (!c) break;
             if (!c->view()->isVisible()) c->showPopup();
             if (c->lineEdit()) c->lineEdit()->selectAll();
@@ -739,8 +735,7 @@ bool SuperList::eventFilter(QObject* watched, QEvent* e) {
         // Tab moves between the elements before any editor sees it.
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) break;
         if (role == RoleComboText) {
-            auto* c = qobject_cast<ImageCombo*>(watched);
-            if (!c && watched->parent()) c = qobject_cast<ImageCombo*>(watched->parent());
+            auto* c = comboOf(watched);
             if (!c) break;
             const bool character = !k->text().isEmpty() || k->key() == Qt::Key_Backspace;
             const int max = getComboMaxLength(c);
@@ -749,15 +744,7 @@ bool SuperList::eventFilter(QObject* watched, QEvent* e) {
             auto* c = qobject_cast<ImageCombo*>(watched);
             if (!c) break;
             if (c->isLocked()) lockedKeySelect(c, k->key());
-            if (!k->text().isEmpty()) {
-                const QString shown = c->shownText();
-                for (int i = 0; i < c->count(); ++i) {
-                    if (c->itemText(i) == shown) {
-                        if (c->currentIndex() != i) c->choose(i);
-                        break;
-                    }
-                }
-            }
+            if (!k->text().isEmpty()) chooseItemText(c, c->shownText());
             if (c->isLocked()) return true;
         }
         break;
@@ -792,17 +779,11 @@ void SuperList::AddListItem(const QString& ListKey, const QString& Key, const QS
     if (!c) return;
     c->addKeyedItem(sText, Key.isEmpty() ? QString() : QStringLiteral("key") + Key, Indentation, ImageIndex);
     if (!IsDefault) return;
-    for (int n = 0; n < c->count(); ++n) {
-        if (c->itemText(n) == sText) {
-            if (c->currentIndex() != n) c->choose(n);
-            return;
-        }
-    }
-    c->setShownText(sText);
+    if (!chooseItemText(c, sText)) c->setShownText(sText);
 }
 
 QString SuperList::getValueByKey(const QString& vbKey) {
-    if (m_elementCount == 0 || trimSpaces(vbKey).isEmpty()) return QString();
+    if (m_elementCount == 0 || trimBlanks(vbKey).isEmpty()) return QString();
     const int i = find(vbKey);
     if (i < 0) return QString();
     QWidget* e = editorAt(i);
@@ -822,14 +803,7 @@ void SuperList::writeValue(int i, const QVariant& value, bool chooseItems) {
         r->setRtf(toText(value));
     } else if (auto* c = qobject_cast<ImageCombo*>(e)) {
         const QString text = toText(value);
-        if (chooseItems) {
-            for (int n = 0; n < c->count(); ++n) {
-                if (c->itemText(n) == text) {
-                    if (c->currentIndex() != n) c->choose(n);
-                    return;
-                }
-            }
-        }
+        if (chooseItems && chooseItemText(c, text)) return;
         c->setShownText(text);
     } else if (auto* t = qobject_cast<QLineEdit*>(e)) {
         t->setText(toText(value));
@@ -896,7 +870,7 @@ QVariant SuperList::getValueByCaption(const QString& vbCaption) {
 }
 
 void SuperList::setValueByCaption(const QString& vbCaption, const QVariant& vbValue) {
-    if (trimSpaces(vbCaption).isEmpty()) return;
+    if (trimBlanks(vbCaption).isEmpty()) return;
     const int i = findCaption(vbCaption);
     if (i >= 0) writeValue(i, vbValue, false);
 }

@@ -2,11 +2,13 @@
 
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
 #include "platform/ui/AboutBox.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Tray.h"
@@ -43,8 +45,7 @@ namespace {
 
 using bar::Tool;
 
-// Window measures are kept in twips, 15 to the pixel.
-constexpr int px(int twips) { return twips / 15; }
+using ui::px;
 constexpr int kWidthTwips = 5000;
 constexpr int kHeightTwips = 3945;
 
@@ -52,18 +53,6 @@ const QString kStarted = QStringLiteral("服务已经启动");
 const QString kStartFailed = QStringLiteral("服务启动失败");
 const QString kStopped = QStringLiteral("服务已经停止");
 const QString kStopFailed = QStringLiteral("操作失败");
-
-// Only the space character counts as a blank in requests.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 bool startsWithKeyword(const QString& text, QLatin1StringView keyword)
 {
@@ -84,13 +73,7 @@ void runOnFreshConnection(const QString& routine, const QString& connectionStrin
 
 QPixmap backgroundPicture(const QSize& size)
 {
-    QPixmap pixmap(size);
-    QPainter p(&pixmap);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(0xf4, 0xf7, 0xfb));
-    gradient.setColorAt(1, QColor(0xd9, 0xe3, 0xee));
-    p.fillRect(pixmap.rect(), gradient);
-    return pixmap;
+    return ui::verticalGradient(size, QColor(0xf4, 0xf7, 0xfb), QColor(0xd9, 0xe3, 0xee));
 }
 
 }  // namespace
@@ -448,7 +431,7 @@ void FrmMain::handleMessage(const QString& text, int index)
     else if (text.compare(QLatin1String("updateProStoreInfo"), Qt::CaseInsensitive) == 0)
         armRefresh(StockKind::Product);
 
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = core::trimBlanks(text);
     static constexpr QLatin1StringView proKeyword("updateProStoreInfoAtOnce");
     static constexpr QLatin1StringView ingotKeyword("updateIngotStoreInfoAtOnce");
     if (startsWithKeyword(trimmed, proKeyword)) {

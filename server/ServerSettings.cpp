@@ -1,5 +1,6 @@
 #include "server/ServerSettings.h"
 
+#include "platform/core/Paths.h"
 #include "platform/core/Secret.h"
 #include "platform/core/Settings.h"
 #include "server/registry/RegEdit.h"
@@ -61,7 +62,7 @@ QString startCommand()
 
 quint16 servicePort()
 {
-    if (qEnvironmentVariableIsSet("ORVO_TEST_MODE")) {
+    if (orvo::core::testMode()) {
         bool ok = false;
         const int port = qEnvironmentVariableIntValue("ORVO_SERVER_PORT", &ok);
         if (ok && port > 0 && port < 65536)

@@ -3,6 +3,7 @@
 #include "client/core/MainClassData.h"
 #include "client/core/var.h"
 #include "platform/core/Gbk.h"
+#include "platform/core/Text.h"
 
 #include <array>
 
@@ -67,7 +68,7 @@ QString getPY(const QVariant& text)
     if (text.isNull() || !text.isValid())
         return QString();
     const QString s = text.toString();
-    if (mainClass::trimBlanks(s).isEmpty())
+    if (orvo::core::trimBlanks(s).isEmpty())
         return QString();
     QString out;
     for (QChar c : s)
@@ -77,7 +78,7 @@ QString getPY(const QVariant& text)
 
 QString getFirstPY(QString& text)
 {
-    text = mainClass::trimBlanks(text);
+    text = orvo::core::trimBlanks(text);
     for (QChar c : std::as_const(text)) {
         const QString letter = getFirstLetter(c);
         if (!letter.isEmpty())
@@ -100,7 +101,7 @@ QString addPYPrefix(QString& text)
         return text.isNull() ? QString(QLatin1String("")) : text;
     if (text.isNull())
         text = QLatin1String("");
-    if (mainClass::trimBlanks(text).isEmpty())
+    if (orvo::core::trimBlanks(text).isEmpty())
         return QLatin1String("");
     const QString initial = getFirstPY(text);
     return initial + QLatin1Char('|') + text;
@@ -111,7 +112,7 @@ QString addPYPrefix(QVariant& text)
     if (!var::autoPy)
         return nullAsEmpty(text);
     QString s = nullAsEmpty(text);
-    if (mainClass::trimBlanks(s).isEmpty()) {
+    if (orvo::core::trimBlanks(s).isEmpty()) {
         if (text.isNull() || !text.isValid())
             text = QString(QLatin1String(""));
         return QLatin1String("");

@@ -4,6 +4,8 @@
 #include "platform/db/Sql.h"
 
 #include "client/core/MainClassUi.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 
 #include <QAbstractItemView>
 #include <QDesktopServices>
@@ -17,22 +19,10 @@
 
 namespace mainClass {
 
+using orvo::core::trimBlanks;
 using orvo::db::DbError;
 using orvo::db::Field;
 using orvo::db::Recordset;
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    if (begin == 0 && end == text.size())
-        return text;
-    return text.mid(begin, end - begin);
-}
 
 QVariant nullToEmpty(const QVariant& value)
 {
@@ -230,7 +220,7 @@ bool shellOpen(QWidget* owner, const QString& filePath, const QString& parameter
     Q_UNUSED(parameters);  // documents take no parameters from the desktop's default action
     if (trimBlanks(filePath).isEmpty())
         return false;
-    if (qEnvironmentVariableIsSet("ORVO_TEST_MODE"))
+    if (orvo::core::testMode())
         return true;  // tests never start outside programs
     QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
     return true;

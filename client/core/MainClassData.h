@@ -25,9 +25,6 @@ namespace mainClass {
 
 // --- Text and values -------------------------------------------------------------------------
 
-// Leading and trailing blanks (U+0020 only, the way the database's ltrim/rtrim see them) removed.
-QString trimBlanks(const QString& text);
-
 // A null value, or empty text, gives empty text; any other value comes back unchanged.
 QVariant nullToEmpty(const QVariant& value);
 

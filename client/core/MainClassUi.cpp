@@ -5,6 +5,7 @@
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "platform/bar/ActionBar.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/db/DE.h"
 #include "platform/db/DbError.h"
@@ -25,10 +26,7 @@ namespace {
 
 const char* const kUnloadedProperty = "orvoUnloaded";
 
-bool testMode()
-{
-    return !qEnvironmentVariableIsEmpty("ORVO_TEST_MODE");
-}
+using orvo::core::testMode;
 
 orvo::bar::Tool* statusTool()
 {

@@ -2,6 +2,7 @@
 
 #include "client/core/var.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
 
@@ -29,17 +30,6 @@ ServerLink& ServerLink::instance()
     // Lives for the whole run; the socket dies with the program.
     static ServerLink* link = new ServerLink;
     return *link;
-}
-
-QString ServerLink::trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 void ServerLink::close()
@@ -143,7 +133,7 @@ bool ServerLink::send(const QString& message)
 
 void ServerLink::receive(const QString& message)
 {
-    const QString trimmed = trimBlanks(message);
+    const QString trimmed = orvo::core::trimBlanks(message);
     var::lastServerMessage = trimmed;
     emit messageArrived(trimmed);
     emit rawMessageArrived(message);

@@ -47,9 +47,6 @@ public:
     // message; tests hand it texts directly).
     void receive(const QString& message);
 
-    // The text without its leading and trailing blanks (space characters only).
-    static QString trimBlanks(const QString& text);
-
 signals:
     void messageArrived(const QString& trimmed);
     void rawMessageArrived(const QString& asArrived);

@@ -3,9 +3,11 @@
 #include "client/core/MD5.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
 #include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "platform/bar/ActionBar.h"
+#include "platform/core/Text.h"
 #include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
@@ -27,7 +29,7 @@ const QString kPasswordOK = QStringLiteral("passwordOK");
 
 bool isAdminAccount(const QString& account)
 {
-    return mainClass::trimBlanks(account).compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+    return orvo::core::trimBlanks(account).compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
 }
 
 // The wait pointer for the span of a save.
@@ -45,13 +47,7 @@ frmAccountPassword::frmAccountPassword(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(420, 200);
 
-    ActiveBar21 = new orvo::bar::ActionBar(this, QStringLiteral("ActiveBar21"));
-    ActiveBar21->build({orvo::bar::BandSpec{QStringLiteral("myBand"), orvo::bar::BandKind::Toolbar, QString(),
-                                            {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
-    connect(ActiveBar21, &orvo::bar::ActionBar::toolClick, this, [this](orvo::bar::Tool* tool) {
-        if (tool && tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
-            doSave();
-    });
+    ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
 
     SuperList1 = new orvo::controls::SuperList(this);
     SuperList1->setObjectName(QStringLiteral("SuperList1"));
@@ -60,10 +56,7 @@ frmAccountPassword::frmAccountPassword(QWidget* parent)
             m_changed = true;
     });
 
-    btnClose = new QPushButton(QStringLiteral("关闭"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->hide();
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    btnClose = saveWindow::addCloseButton(this, this);
 
     orvo::ui::FormRegistry::add(this, QStringLiteral("frmAccountPassword"));
 }
@@ -160,7 +153,7 @@ bool frmAccountPassword::checkData()
         information(QStringLiteral("输入的密码与确认密码不同,请修改后再作保存!"), kPasswordOK);
         return false;
     }
-    if (mainClass::trimBlanks(account).isEmpty()) {
+    if (orvo::core::trimBlanks(account).isEmpty()) {
         information(QStringLiteral("帐号不能为空,请修改后再作保存!"), kAccount);
         return false;
     }
@@ -214,11 +207,8 @@ bool frmAccountPassword::doSave()
 void frmAccountPassword::keyPressEvent(QKeyEvent* event)
 {
     // The hidden close button is the window's cancel button: Esc presses it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btnClose->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!saveWindow::escapePressesClose(event, btnClose))
+        QWidget::keyPressEvent(event);
 }
 
 void frmAccountPassword::closeEvent(QCloseEvent* event)
@@ -226,14 +216,7 @@ void frmAccountPassword::closeEvent(QCloseEvent* event)
     if (m_changed) {
         show();
         setFocus();
-        const int answer = orvo::ui::Messages::show(QStringLiteral("是否保存所做的修改!"), orvo::ui::Buttons::YesNoCancel,
-                                                    orvo::ui::Icon::Question, windowTitle(), 0, this);
-        if (answer == orvo::ui::AnswerYes) {
-            if (!doSave()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != orvo::ui::AnswerNo) {
+        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存所做的修改!"), [this] { return doSave(); })) {
             event->ignore();
             return;
         }

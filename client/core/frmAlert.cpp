@@ -1,6 +1,8 @@
 #include "client/core/frmAlert.h"
 
+#include "platform/core/Paths.h"
 #include "platform/core/Ticker.h"
+#include "platform/ui/Drawing.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,12 +17,8 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
-int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
+using orvo::ui::px;
 
 QPointer<frmAlert>& currentAlert()
 {
@@ -213,8 +211,7 @@ void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, boo
     alert->setup(text, centred, autoClose);
     currentAlert() = alert;
     shownTexts().append(text);
-    const bool testMode = !qEnvironmentVariableIsEmpty("ORVO_TEST_MODE");
-    if (modal && !testMode) {
+    if (modal && !orvo::core::testMode()) {
         // Modal without an owner: the call returns when the notice has closed. Timers and
         // server messages go on being handled meanwhile.
         alert->exec();

@@ -7,8 +7,10 @@
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Text.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/DE.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 
@@ -29,13 +31,9 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kCaptionTwips = 375;  // the caption bar belongs to the window's height
 
-int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
+using orvo::ui::px;
 
 const QString kAppTitle = QStringLiteral("ORVO");
 const QString kSection = QStringLiteral("login");
@@ -251,7 +249,7 @@ void frmClient::hideUserWindow()
 
 void frmClient::handleServerMessage(const QString& message)
 {
-    const QString text = ServerLink::trimBlanks(message);
+    const QString text = orvo::core::trimBlanks(message);
     if (text.isEmpty())
         return;
     if (text == QLatin1String("start")) {

@@ -1,5 +1,7 @@
 #include "client/core/frmError.h"
 
+#include "platform/ui/Drawing.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,14 +11,10 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 // The caption bar is part of the dialog's total height.
 constexpr int kCaptionTwips = 375;
 
-int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
+using orvo::ui::px;
 
 QPointer<frmError>& currentDialog()
 {

@@ -8,8 +8,10 @@
 #include "client/core/frmLogin.h"
 #include "client/core/var.h"
 #include "platform/bar/ActionBar.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AboutBox.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
@@ -18,7 +20,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -35,21 +36,12 @@ QPointer<frmMain>& currentMain()
     return main;
 }
 
-bool testMode()
-{
-    return !qEnvironmentVariableIsEmpty("ORVO_TEST_MODE");
-}
+using orvo::core::testMode;
 
 // The background strip: a narrow vertical gradient that is stretched over the frame.
 QPixmap backgroundStrip()
 {
-    QPixmap strip(1, 1600);
-    QPainter p(&strip);
-    QLinearGradient g(0, 0, 0, strip.height());
-    g.setColorAt(0.0, QColor(58, 110, 165));
-    g.setColorAt(1.0, QColor(16, 40, 80));
-    p.fillRect(strip.rect(), g);
-    return strip;
+    return orvo::ui::verticalGradient(QSize(1, 1600), QColor(58, 110, 165), QColor(16, 40, 80));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
 #include "client/core/frmAccountPassword.h"
 #include "client/core/var.h"
 #include "controls/UpDownText.h"
@@ -9,7 +10,6 @@
 #include "platform/core/Settings.h"
 #include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
-#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,13 +60,7 @@ frmOption::frmOption(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ActiveBar21 = new orvo::bar::ActionBar(this, QStringLiteral("ActiveBar21"));
-    ActiveBar21->build({orvo::bar::BandSpec{QStringLiteral("myBand"), orvo::bar::BandKind::Toolbar, QString(),
-                                            {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
-    connect(ActiveBar21, &orvo::bar::ActionBar::toolClick, this, [this](orvo::bar::Tool* tool) {
-        if (tool && tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
-            doSave();
-    });
+    ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
 
     auto* body = new QWidget(this);
     auto* grid = new QVBoxLayout(body);
@@ -102,10 +96,7 @@ frmOption::frmOption(QWidget* parent)
     grid->addWidget(serverName);
     grid->addStretch(1);
 
-    btnClose = new QPushButton(QStringLiteral("关闭"), body);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->hide();
-    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    btnClose = saveWindow::addCloseButton(this, body);
 
     ActiveBar21->setClientWidget(body);
 
@@ -188,24 +179,14 @@ bool frmOption::doSave()
 void frmOption::keyPressEvent(QKeyEvent* event)
 {
     // The hidden close button is the window's cancel button: Esc presses it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        btnClose->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!saveWindow::escapePressesClose(event, btnClose))
+        QWidget::keyPressEvent(event);
 }
 
 void frmOption::closeEvent(QCloseEvent* event)
 {
     if (m_changed) {
-        const int answer = orvo::ui::Messages::show(QStringLiteral("是否保存当前记录!"), orvo::ui::Buttons::YesNoCancel,
-                                                    orvo::ui::Icon::Question, windowTitle(), 0, this);
-        if (answer == orvo::ui::AnswerYes) {
-            if (!doSave()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != orvo::ui::AnswerNo) {
+        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前记录!"), [this] { return doSave(); })) {
             event->ignore();
             return;
         }

@@ -3,6 +3,7 @@
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "controls/SuperList.h"
+#include "platform/core/Text.h"
 #include "platform/db/Values.h"
 
 #include <QCheckBox>
@@ -77,11 +78,27 @@ bool hasDigit(const QString& s)
     return false;
 }
 
+// The conditions of the fields from the second on (the first is the row's key), those that are
+// not empty, joined by joiner.
+QString joinConditions(const QList<Field>& fields, QLatin1StringView joiner,
+                       const std::function<QString(const QString& name, Kind kind)>& conditionOf)
+{
+    QString filter;
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const QString condition = conditionOf(fields.at(i).name, kindOf(fields.at(i).type));
+        if (!condition.isEmpty())
+            filter += condition + joiner;
+    }
+    if (!filter.isEmpty())
+        filter.chop(joiner.size());
+    return filter;
+}
+
 }  // namespace
 
 QString formatCaption(QString& text)
 {
-    text = mainClass::trimBlanks(text);
+    text = orvo::core::trimBlanks(text);
     if (text.size() == 2)
         return text.at(0) + QLatin1String("    ") + text.at(1);
     if (text.size() == 3)
@@ -103,74 +120,46 @@ QString quickFilter(const QString& keyWord, const QList<Field>& fields)
 {
     if (keyWord.isEmpty())
         return QString(QLatin1String(""));
-    QString filter;
-    for (qsizetype i = 1; i < fields.size(); ++i) {
-        const QString& name = fields.at(i).name;
-        QString condition;
-        switch (kindOf(fields.at(i).type)) {
+    return joinConditions(fields, QLatin1String("or"), [&](const QString& name, Kind kind) {
+        switch (kind) {
         case Kind::Number:
-            if (isNumericText(keyWord))
-                condition = equalCondition(name, keyWord);
-            break;
+            return isNumericText(keyWord) ? equalCondition(name, keyWord) : QString();
         case Kind::WideFixedText:
-            condition = equalCondition(name, keyWord);
-            break;
+            return equalCondition(name, keyWord);
         case Kind::FixedText:
         case Kind::Text:
-            condition = likeCondition(name, keyWord);
-            break;
+            return likeCondition(name, keyWord);
         case Kind::Date:
-            if (isDateText(keyWord))
-                condition = equalCondition(name, keyWord);
-            break;
+            return isDateText(keyWord) ? equalCondition(name, keyWord) : QString();
         case Kind::Boolean:
-            condition = booleanCondition(name, keyWord);
-            break;
+            return booleanCondition(name, keyWord);
         case Kind::None:
             break;
         }
-        if (!condition.isEmpty())
-            filter += condition + QLatin1String("or");
-    }
-    if (!filter.isEmpty())
-        filter.chop(2);
-    return filter;
+        return QString();
+    });
 }
 
 QString panelFilter(const QList<Field>& fields, const std::function<QString(const QString&)>& valueOf)
 {
-    QString filter;
-    for (qsizetype i = 1; i < fields.size(); ++i) {
-        const QString& name = fields.at(i).name;
+    return joinConditions(fields, QLatin1String("and"), [&](const QString& name, Kind kind) {
         const QString v = valueOf(name);
-        QString condition;
-        switch (kindOf(fields.at(i).type)) {
+        switch (kind) {
         case Kind::Number:
-            if (isNumericText(v))
-                condition = equalCondition(name, v);
-            break;
+            return isNumericText(v) ? equalCondition(name, v) : QString();
         case Kind::FixedText:
         case Kind::WideFixedText:
         case Kind::Text:
-            if (!v.isEmpty())
-                condition = likeCondition(name, v);
-            break;
+            return v.isEmpty() ? QString() : likeCondition(name, v);
         case Kind::Date:
-            if (isDateText(v))
-                condition = equalCondition(name, v);
-            break;
+            return isDateText(v) ? equalCondition(name, v) : QString();
         case Kind::Boolean:
-            condition = booleanCondition(name, v);
-            break;
+            return booleanCondition(name, v);
         case Kind::None:
             break;
         }
-        if (!condition.isEmpty())
-            filter += condition + QLatin1String("and");
-    }
-    if (!filter.isEmpty())
-        filter.chop(3);
-    return filter;
+        return QString();
+    });
 }
 
 void setQueryList(SuperList* panel, const Recordset& rs, QCheckBox* advCheck)

@@ -23,6 +23,21 @@ QString Paths::appFile(const QString& relativePath)
     return QDir::cleanPath(QDir(appDir()).filePath(relativePath));
 }
 
+bool Paths::isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+bool testMode()
+{
+    return qEnvironmentVariableIsSet("ORVO_TEST_MODE");
+}
+
 QString Paths::helpDir()
 {
     return appFile(QStringLiteral("help"));

@@ -16,6 +16,13 @@ public:
     static QString reportModelDir(); // appDir()/ReportModel
     // appDir() joined with a relative file name, e.g. "help/orvoc.chm" or "dbpass".
     static QString appFile(const QString& relativePath);
+    // A plain file name: no folder part, no drive, not "." or "..", no control characters, so
+    // that a name typed or stored elsewhere cannot reach outside the folder it is joined to.
+    static bool isPlainName(const QString& name);
 };
+
+// Whether the program runs under the tests (ORVO_TEST_MODE set): then nothing outside the
+// program is started, played or waited for.
+bool testMode();
 
 } // namespace orvo::core

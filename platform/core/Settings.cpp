@@ -110,6 +110,14 @@ public:
     {
         return const_cast<IniData*>(this)->find(name);
     }
+    // The section of that name, added empty when there is none.
+    Section& findOrAdd(const QString& name)
+    {
+        if (Section* s = find(name))
+            return *s;
+        sections.push_back(Section{name, {}});
+        return sections.back();
+    }
 
     // A section exists as itself, or as the ancestor of a section that exists.
     bool sectionOrParentOfOne(const QString& name) const
@@ -130,15 +138,19 @@ public:
         return nullptr;
     }
 
-    static void setValue(Section& s, const QString& name, const QString& value)
+    // True when the section changed: a value that is already there is left as it is.
+    static bool setValue(Section& s, const QString& name, const QString& value)
     {
         for (auto& [n, v] : s.values) {
             if (sameName(n, name)) {
+                if (v == value)
+                    return false;
                 v = value;
-                return;
+                return true;
             }
         }
         s.values.emplace_back(name, value);
+        return true;
     }
 
     static bool removeValue(Section& s, const QString& name)
@@ -217,6 +229,15 @@ void syncFolder(const QString& folder)
     }
 }
 
+// The named section of the store, read into data; null when the store cannot be read or has no
+// such section.
+const Section* readSection(const QString& path, const QString& name, IniData& data)
+{
+    if (!readIni(path, data))
+        return nullptr;
+    return data.find(name);
+}
+
 // Read-modify-write under the file's lock; the new content replaces the file
 // in one step (written beside it, flushed to disk, then renamed over it).
 template <typename Change>
@@ -261,6 +282,23 @@ QString userSection(const QString& appTitle, const QString& section)
     // platform the programs come from; a backslash inside either would merge levels.
     return escapeText(appTitle, QStringLiteral("\\"), false) + QLatin1Char('\\')
         + escapeText(section, QStringLiteral("\\"), false);
+}
+
+// Changes the section of a key that exists (as a section or as the parent of one) under the
+// store's lock; edit returns whether it changed anything. False for an empty or unknown key or a
+// store that cannot be written.
+template <typename Edit>
+bool editExistingKey(const QString& path, const QString& keyPath, Edit edit)
+{
+    const QString key = normalizeKeyPath(keyPath);
+    if (key.isEmpty())
+        return false;
+    return updateIni(path, [&](IniData& data, bool& changed) {
+        if (!data.sectionOrParentOfOne(key))
+            return false;
+        changed = edit(data, key);
+        return true;
+    });
 }
 
 bool canWriteStore(const QString& path)
@@ -358,24 +396,9 @@ bool Registry::openKey(const QString& keyPath, Access access) const
 
 bool Registry::setValue(const QString& keyPath, const QString& name, const QString& text)
 {
-    const QString key = normalizeKeyPath(keyPath);
-    if (key.isEmpty())
-        return false;
-    return updateIni(m_file, [&](IniData& data, bool& changed) {
-        if (!data.sectionOrParentOfOne(key))
-            return false;
-        Section* s = data.find(key);
-        if (!s) {
-            // The key exists as the parent of another; give it a section of its own.
-            data.sections.push_back(Section{key, {}});
-            s = &data.sections.back();
-        }
-        const QString* old = IniData::findValue(*s, name);
-        if (old && *old == text)
-            return true;
-        IniData::setValue(*s, name, text);
-        changed = true;
-        return true;
+    return editExistingKey(m_file, keyPath, [&](IniData& data, const QString& key) {
+        // A key that exists only as the parent of another gets a section of its own.
+        return IniData::setValue(data.findOrAdd(key), name, text);
     });
 }
 
@@ -387,9 +410,7 @@ QString Registry::value(const QString& keyPath, const QString& name, bool* exist
     if (key.isEmpty())
         return QString();
     IniData data;
-    if (!readIni(m_file, data))
-        return QString();
-    const Section* s = data.find(key);
+    const Section* s = readSection(m_file, key, data);
     if (!s)
         return QString();
     const QString* v = IniData::findValue(*s, name);
@@ -409,15 +430,9 @@ bool Registry::valueExists(const QString& keyPath, const QString& name) const
 
 bool Registry::deleteValue(const QString& keyPath, const QString& name)
 {
-    const QString key = normalizeKeyPath(keyPath);
-    if (key.isEmpty())
-        return false;
-    return updateIni(m_file, [&](IniData& data, bool& changed) {
-        if (!data.sectionOrParentOfOne(key))
-            return false;
-        if (Section* s = data.find(key))
-            changed = IniData::removeValue(*s, name);
-        return true;
+    return editExistingKey(m_file, keyPath, [&](IniData& data, const QString& key) {
+        Section* s = data.find(key);
+        return s && IniData::removeValue(*s, name);
     });
 }
 
@@ -428,9 +443,7 @@ QStringList Registry::valueNames(const QString& keyPath) const
     if (key.isEmpty())
         return names;
     IniData data;
-    if (!readIni(m_file, data))
-        return names;
-    if (const Section* s = data.find(key))
+    if (const Section* s = readSection(m_file, key, data))
         for (const auto& [n, v] : s->values)
             names << n;
     return names;
@@ -465,9 +478,7 @@ QString UserSettings::value(const QString& appTitle, const QString& section, con
                             const QString& defaultValue) const
 {
     IniData data;
-    if (!readIni(m_file, data))
-        return defaultValue;
-    const Section* s = data.find(userSection(appTitle, section));
+    const Section* s = readSection(m_file, userSection(appTitle, section), data);
     if (!s)
         return defaultValue;
     const QString* v = IniData::findValue(*s, key);
@@ -477,9 +488,7 @@ QString UserSettings::value(const QString& appTitle, const QString& section, con
 bool UserSettings::contains(const QString& appTitle, const QString& section, const QString& key) const
 {
     IniData data;
-    if (!readIni(m_file, data))
-        return false;
-    const Section* s = data.find(userSection(appTitle, section));
+    const Section* s = readSection(m_file, userSection(appTitle, section), data);
     return s && IniData::findValue(*s, key);
 }
 
@@ -488,16 +497,7 @@ bool UserSettings::setValue(const QString& appTitle, const QString& section, con
 {
     const QString name = userSection(appTitle, section);
     return updateIni(m_file, [&](IniData& data, bool& changed) {
-        Section* s = data.find(name);
-        if (!s) {
-            data.sections.push_back(Section{name, {}});
-            s = &data.sections.back();
-        }
-        const QString* old = IniData::findValue(*s, key);
-        if (!old || *old != value) {
-            IniData::setValue(*s, key, value);
-            changed = true;
-        }
+        changed = IniData::setValue(data.findOrAdd(name), key, value);
         return true;
     });
 }

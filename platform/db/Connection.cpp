@@ -303,7 +303,9 @@ bool Connection::open(const QString& connectionString) {
         } else {
             db.setHostName(cs.dataSource());
             if (cs.port() > 0) db.setPort(cs.port());
-            db.setDatabaseName(cs.catalog().isEmpty() ? ConnectionString::DefaultCatalog : cs.catalog());
+            // Catalog names ignore case, as the connection strings were written for; PostgreSQL keeps
+            // its databases under the folded (lower-case) name that CREATE DATABASE gives them.
+            db.setDatabaseName((cs.catalog().isEmpty() ? ConnectionString::DefaultCatalog : cs.catalog()).toLower());
             db.setUserName(cs.userId());
             db.setPassword(cs.password());
             db.setConnectOptions(QStringLiteral("connect_timeout=15"));

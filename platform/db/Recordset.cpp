@@ -139,29 +139,23 @@ struct FilterParser {
         return true;
     }
 
-    std::unique_ptr<Node> parseExpr() {
-        auto left = parseTerm();
-        while (takeKeyword("or")) {
+    // Operands joined by keyword, grouped from the left: a or b or c = (a or b) or c.
+    template <typename Operand>
+    std::unique_ptr<Node> parseChain(const char* keyword, Filter::Kind kind, Operand operand) {
+        auto left = operand();
+        while (takeKeyword(keyword)) {
             auto n = std::make_unique<Node>();
-            n->kind = Filter::Kind::Or;
+            n->kind = kind;
             n->left = std::move(left);
-            n->right = parseTerm();
+            n->right = operand();
             left = std::move(n);
         }
         return left;
     }
 
-    std::unique_ptr<Node> parseTerm() {
-        auto left = parseFactor();
-        while (takeKeyword("and")) {
-            auto n = std::make_unique<Node>();
-            n->kind = Filter::Kind::And;
-            n->left = std::move(left);
-            n->right = parseFactor();
-            left = std::move(n);
-        }
-        return left;
-    }
+    std::unique_ptr<Node> parseExpr() { return parseChain("or", Filter::Kind::Or, [this] { return parseTerm(); }); }
+
+    std::unique_ptr<Node> parseTerm() { return parseChain("and", Filter::Kind::And, [this] { return parseFactor(); }); }
 
     std::unique_ptr<Node> parseFactor() {
         skipBlanks();

@@ -1,6 +1,7 @@
 #include "platform/ui/AboutBox.h"
 
 #include "platform/core/Settings.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 
@@ -15,9 +16,6 @@
 namespace orvo::ui {
 
 namespace {
-
-// 15 twips to the pixel, the classic screen.
-constexpr int px(int twips) { return twips / 15; }
 
 class LinkLabel : public QLabel {
 public:

@@ -11,6 +11,9 @@
 namespace orvo::ui {
 namespace {
 
+using orvo::core::Paths;
+using orvo::core::testMode;
+
 struct State {
     Launcher::Recorder recorder;
     QList<LaunchCall> calls;
@@ -20,17 +23,6 @@ struct State {
 State& state() {
     static State s;
     return s;
-}
-
-bool testMode() { return qEnvironmentVariableIsSet("ORVO_TEST_MODE"); }
-
-// A plain file name: no folder part, no drive, not "." or "..", nothing that a shell would read.
-bool isPlainName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
-            return false;
-    return true;
 }
 
 QString existingIn(const QString& folder, const QString& name) {
@@ -58,7 +50,7 @@ QString Launcher::installationFolder() {
 void Launcher::setInstallationFolder(const QString& folder) { state().folder = folder; }
 
 QString Launcher::programPath(const QString& fileName) {
-    if (!isPlainName(fileName)) return QString();
+    if (!Paths::isPlainName(fileName)) return QString();
     const QString folder = installationFolder();
     QString path = existingIn(folder, fileName);
     // The installation's programs are named after their Windows files ("dbpass.exe"); where
@@ -72,7 +64,7 @@ QString Launcher::programPath(const QString& fileName) {
 }
 
 QString Launcher::helpPath(const QString& fileName) {
-    if (!isPlainName(fileName)) return QString();
+    if (!Paths::isPlainName(fileName)) return QString();
     return existingIn(QDir(installationFolder()).filePath(QStringLiteral("help")), fileName);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/core/Paths.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -24,7 +26,7 @@ State& state() {
     return s;
 }
 
-bool testMode() { return qEnvironmentVariableIsSet("ORVO_TEST_MODE"); }
+using orvo::core::testMode;
 
 QList<int> answersOf(Buttons b) {
     switch (b) {

@@ -14,6 +14,9 @@
 namespace orvo::ui {
 namespace {
 
+using orvo::core::Paths;
+using orvo::core::testMode;
+
 struct State {
     QString folder;
     bool recording = false;
@@ -24,16 +27,6 @@ struct State {
 State& state() {
     static State s;
     return s;
-}
-
-bool testMode() { return qEnvironmentVariableIsSet("ORVO_TEST_MODE"); }
-
-bool isPlainName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
-            return false;
-    return true;
 }
 
 }  // namespace
@@ -52,7 +45,7 @@ QString Sound::keyFileName(const QString& character) {
 
 QString Sound::pathOf(const QString& fileName) {
     // A typed "/" or "\" must not reach outside the sound folder.
-    if (!isPlainName(fileName)) return QString();
+    if (!Paths::isPlainName(fileName)) return QString();
     return QDir(soundFolder()).filePath(fileName);
 }
 

@@ -8,11 +8,10 @@
 #include "client/core/frmError.h"
 #include "client/core/var.h"
 #include "controls/SuperList.h"
-#include "database/Creator.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
-#include "tests/support/TestDb.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -25,7 +24,7 @@ using ui::Messages;
 
 class TestAccount : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<clienttest::ClientDb> m_db;
     int m_zhang = 0;
     int m_admin = 0;
 
@@ -54,17 +53,11 @@ class TestAccount : public QObject {
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<test::TestDb>();
-        DE::cn().open(m_db->connectionString());
-        database::createSchema(DE::cn());
+        m_db = std::make_unique<clienttest::ClientDb>();
         m_admin = DE::cn().scalar("select id from person where account = 'admin'").toInt();
         DE::cn().insert("insert into department (id, deptName, visible) values (3, '生产部', 1)");
     }
-    void cleanupTestCase()
-    {
-        DE::cn().close();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         DE::cn().execute("delete from person where account is null or account <> 'admin'");
@@ -201,7 +194,7 @@ private slots:
     {
         DE::cn().close();
         auto w = loaded();
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("setDefaultValue"));
         QCOMPARE(w->fields()->elementCount(), 0);
@@ -213,7 +206,7 @@ private slots:
         fill(w.get(), "zhang", "x", "x");
         DE::cn().close();
         const bool saved = w->doSave();
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QVERIFY(!saved);
         QCOMPARE(frmError::shown().size(), 2);  // the check's own lookup, then the save
         QCOMPARE(frmError::shown().first().procName, QString("checkAccountExist"));

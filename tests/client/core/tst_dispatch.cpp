@@ -7,6 +7,7 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -18,20 +19,13 @@
 
 #include <memory>
 
+using clienttest::messagesShown;
 using orvo::ui::Messages;
 
 namespace {
 
 const QString kOptionsOpen = QStringLiteral("正在进行\"选项\"设置，\r请关闭\"选项\"窗口后再进行相应操作！");
 const QString kChildrenOpen = QStringLiteral("因该操作对所有应用窗口均产生影响，\r请先关闭所有应用窗口后，再进行\"选项\"设置！");
-
-QStringList messagesShown()
-{
-    QStringList texts;
-    for (const auto& r : Messages::shown())
-        texts << r.text;
-    return texts;
-}
 
 }  // namespace
 

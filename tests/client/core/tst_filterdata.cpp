@@ -4,9 +4,8 @@
 // and a closed connection.
 #include "client/core/filterDataList.h"
 #include "client/core/frmError.h"
-#include "database/Creator.h"
 #include "platform/db/DE.h"
-#include "tests/support/TestDb.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QTest>
 
@@ -30,20 +29,14 @@ void exec(const QString& sql, const QVariantList& params = {}) { DE::cn().execut
 
 class TestFilterData : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<clienttest::ClientDb> m_db;
 
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<test::TestDb>();
-        DE::cn().open(m_db->connectionString());
-        database::createSchema(DE::cn());
+        m_db = std::make_unique<clienttest::ClientDb>();
     }
-    void cleanupTestCase()
-    {
-        DE::cn().close();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
     void init() { frmError::reset(); }
 
     void fortySources()
@@ -220,7 +213,7 @@ private slots:
         QFETCH(QString, getter);
         DE::cn().close();
         const db::Recordset rs = filterDataList::pickList(getter);
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, getter);
         QVERIFY(rs.isOpen());

@@ -3,10 +3,9 @@
 // case, deleted rows, the record being edited, and the errors they report themselves.
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
-#include "database/Creator.h"
 #include "platform/db/DE.h"
 #include "platform/db/Recordset.h"
-#include "tests/support/TestDb.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QTest>
 
@@ -22,16 +21,14 @@ QVariant opt(const std::optional<qint32>& v) { return v ? QVariant(*v) : QVarian
 
 class TestLookups : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<clienttest::ClientDb> m_db;
 
     static void exec(const QString& sql, const QVariantList& params = {}) { DE::cn().execute(sql, params); }
 
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<test::TestDb>();
-        DE::cn().open(m_db->connectionString());
-        database::createSchema(DE::cn());
+        m_db = std::make_unique<clienttest::ClientDb>();
         const QString person = "insert into person (id, name, account, visible) values (?, ?, ?, ?)";
         exec(person, {101, "张三", "zhang", 1});
         exec(person, {102, "O'Brien", "o'brien", 1});
@@ -53,11 +50,7 @@ private slots:
         exec("insert into department (id, deptName, visible) values (?, ?, ?)", {1, "生产部", 0});
         exec("insert into area (id, area, visible) values (?, ?, ?)", {1, "华东", 0});
     }
-    void cleanupTestCase()
-    {
-        DE::cn().close();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
     void init() { frmError::reset(); }
 
     void lookups_data()
@@ -151,7 +144,7 @@ private slots:
         QFETCH(QVariant, neutral);
         DE::cn().close();
         const QVariant got = op();
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QCOMPARE(got.isNull(), neutral.isNull());
         QCOMPARE(got.toString(), neutral.toString());
         QCOMPARE(frmError::shown().size(), 1);
@@ -167,7 +160,7 @@ private slots:
         // Without the database: the error dialog (no procedure name), then the local date.
         DE::cn().close();
         const QString local = mainClass::getServerDate();
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         const QDate d = QDate::currentDate();
         QCOMPARE(local, QString("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day()));
         QCOMPARE(frmError::shown().size(), 1);
@@ -178,7 +171,7 @@ private slots:
     {
         DE::cn().close();
         QVERIFY_THROWS_EXCEPTION(db::DbError, mainClass::getModelTokenByID(1));
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QVERIFY(frmError::shown().isEmpty());
     }
 
@@ -190,7 +183,7 @@ private slots:
         QCOMPARE(mainClass::getInType(0), QString(""));
         QCOMPARE(mainClass::getDeptNameByID(-1), QString(""));
         QCOMPARE(mainClass::getAreaByID(QVariant()), QString(""));
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QVERIFY(frmError::shown().isEmpty());
     }
 

@@ -8,12 +8,11 @@
 #include "client/core/frmOption.h"
 #include "client/core/var.h"
 #include "controls/UpDownText.h"
-#include "database/Creator.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
 #include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
-#include "tests/support/TestDb.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,7 +28,7 @@ using ui::Messages;
 
 class TestOption : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<clienttest::ClientDb> m_db;
     QTemporaryDir m_dir;
     int m_userID = 0;
 
@@ -57,17 +56,11 @@ private slots:
     void initTestCase()
     {
         qputenv("ORVO_USER_SETTINGS", m_dir.filePath("user.ini").toLocal8Bit());
-        m_db = std::make_unique<test::TestDb>();
-        DE::cn().open(m_db->connectionString());
-        database::createSchema(DE::cn());
+        m_db = std::make_unique<clienttest::ClientDb>();
         m_userID = int(DE::cn().insert("insert into person (name, account, queryFlag, autoPy, isSound, pageSize, visible) "
                                        "values ('张三', 'zhang', 1, 0, 1, 30, 1)"));
     }
-    void cleanupTestCase()
-    {
-        DE::cn().close();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
     void init()
     {
         var::userID = m_userID;
@@ -80,7 +73,7 @@ private slots:
         frmError::reset();
         frmAlert::reset();
         if (!DE::cn().isOpen())
-            DE::cn().open(m_db->connectionString());
+            m_db->reopen();
     }
 
     void loadsFromGlobalsAndSetting()
@@ -167,7 +160,7 @@ private slots:
         w->serverNameBox()->setText("srv3");
         DE::cn().close();
         QVERIFY(!w->doSave());
-        DE::cn().open(m_db->connectionString());
+        m_db->reopen();
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("doSave"));
         QCOMPARE(var::queryFlag, true);
@@ -207,7 +200,7 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_Escape);  // Esc closes through the hidden close button
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!connectionOpen)
-            DE::cn().open(m_db->connectionString());
+            m_db->reopen();
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown().first().text, QString("是否保存当前记录!"));
         QCOMPARE(Messages::shown().first().buttons, ui::Buttons::YesNoCancel);

@@ -5,7 +5,7 @@
 #include "client/core/frmError.h"
 #include "controls/SuperList.h"
 #include "platform/db/DE.h"
-#include "tests/support/TestDb.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -36,19 +36,14 @@ db::Recordset listRecordset()
 
 class TestQueryPanel : public QObject {
     Q_OBJECT
-    std::unique_ptr<test::TestDb> m_db;
+    std::unique_ptr<clienttest::ClientDb> m_db;
 
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<test::TestDb>();
-        DE::cn().open(m_db->connectionString());
+        m_db = std::make_unique<clienttest::ClientDb>(clienttest::Schema::Empty);
     }
-    void cleanupTestCase()
-    {
-        DE::cn().close();
-        m_db.reset();
-    }
+    void cleanupTestCase() { m_db.reset(); }
     void init() { frmError::reset(); }
 
     void panelFromFields()

@@ -7,12 +7,14 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
+#include "tests/client/core/ClientTestKit.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QtTest>
 
 using orvo::client::DefaultWarrant;
+using clienttest::messagesShown;
 using orvo::ui::Messages;
 
 namespace {
@@ -42,14 +44,6 @@ orvo::bar::Tool* toolOf(QWidget* form, const QString& band, const QString& key)
 {
     auto* bar = form->findChild<orvo::bar::ActionBar*>(QStringLiteral("ActiveBar21"));
     return bar ? bar->tool(band, key) : nullptr;
-}
-
-QStringList messagesShown()
-{
-    QStringList texts;
-    for (const auto& r : Messages::shown())
-        texts << r.text;
-    return texts;
 }
 
 }  // namespace
