@@ -31,8 +31,7 @@ namespace {
 
 // Runs the event loop until the condition holds or the time is up.
 template <typename Condition>
-bool waitFor(Condition condition, int ms)
-{
+bool waitFor(Condition condition, int ms) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -51,8 +50,7 @@ struct Workstation {
     QElapsedTimer clock;
 };
 
-qint64 memoryKb(qint64 pid, const char* field)
-{
+qint64 memoryKb(qint64 pid, const char* field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -63,8 +61,8 @@ qint64 memoryKb(qint64 pid, const char* field)
     return -1;
 }
 
-std::vector<std::unique_ptr<Workstation>> connectAll(quint16 port, const QByteArray& key, int count, QObject* owner)
-{
+std::vector<std::unique_ptr<Workstation>> connectAll(quint16 port, const QByteArray& key, int count,
+                                                     QObject* owner) {
     std::vector<std::unique_ptr<Workstation>> all;
     // In batches, so that the listener's backlog never overflows.
     for (int i = 0; i < count; i += 50) {
@@ -76,13 +74,18 @@ std::vector<std::unique_ptr<Workstation>> connectAll(quint16 port, const QByteAr
             w->socket->connectToHost(QHostAddress::LocalHost, port);
             all.push_back(std::move(w));
         }
-        const bool up = waitFor([&] {
-            return std::all_of(all.begin(), all.end(), [](const auto& w) { return w->channel->isEstablished(); });
-        }, 30000);
+        const bool up = waitFor(
+            [&] {
+                return std::all_of(all.begin(), all.end(),
+                                   [](const auto& w) { return w->channel->isEstablished(); });
+            },
+            30000);
         if (!up) {
-            const auto rejected = std::count_if(all.begin(), all.end(), [](const auto& w) { return w->channel->isRejected(); });
+            const auto rejected =
+                std::count_if(all.begin(), all.end(), [](const auto& w) { return w->channel->isRejected(); });
             std::fprintf(stderr, "%zu of %zu workstations established, %ld refused\n",
-                         size_t(std::count_if(all.begin(), all.end(), [](const auto& w) { return w->channel->isEstablished(); })),
+                         size_t(std::count_if(all.begin(), all.end(),
+                                              [](const auto& w) { return w->channel->isEstablished(); })),
                          all.size(), long(rejected));
             return {};
         }
@@ -90,8 +93,7 @@ std::vector<std::unique_ptr<Workstation>> connectAll(quint16 port, const QByteAr
     return all;
 }
 
-double percentile(std::vector<double> values, double p)
-{
+double percentile(std::vector<double> values, double p) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -101,8 +103,7 @@ double percentile(std::vector<double> values, double p)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
@@ -141,19 +142,21 @@ int main(int argc, char** argv)
     // Ready once a workstation gets the connection string: a connection that comes while the
     // service is still starting is refused.
     QByteArray key;
-    waitFor([&] {
-        key = orvo::net::SiteKey::load(orvo::core::Registry(), orvo::net::SiteKey::serverKeyPath());
-        if (key.isEmpty())
-            return false;
-        auto* socket = new QTcpSocket;
-        SecureChannel probe(socket, SecureChannel::Role::Client, key);
-        bool answered = false;
-        QObject::connect(&probe, &SecureChannel::messageReceived, [&] { answered = true; });
-        socket->connectToHost(QHostAddress::LocalHost, port);
-        probe.send(QStringLiteral("ConnectionString"));
-        waitFor([&] { return answered || socket->state() == QAbstractSocket::UnconnectedState; }, 2000);
-        return answered;
-    }, 15000);
+    waitFor(
+        [&] {
+            key = orvo::net::SiteKey::load(orvo::core::Registry(), orvo::net::SiteKey::serverKeyPath());
+            if (key.isEmpty())
+                return false;
+            auto* socket = new QTcpSocket;
+            SecureChannel probe(socket, SecureChannel::Role::Client, key);
+            bool answered = false;
+            QObject::connect(&probe, &SecureChannel::messageReceived, [&] { answered = true; });
+            socket->connectToHost(QHostAddress::LocalHost, port);
+            probe.send(QStringLiteral("ConnectionString"));
+            waitFor([&] { return answered || socket->state() == QAbstractSocket::UnconnectedState; }, 2000);
+            return answered;
+        },
+        15000);
     const qint64 idleKb = memoryKb(server.processId(), "VmRSS:");
 
     QObject owner;
@@ -178,15 +181,16 @@ int main(int argc, char** argv)
     };
     for (auto& w : stations) {
         Workstation* station = w.get();
-        QObject::connect(station->channel, &SecureChannel::messageReceived, &owner, [&, station](const QString& text) {
-            if (text != station->token)
-                return;
-            times.push_back(double(station->clock.nsecsElapsed()) / 1e6);
-            if (station->sent < echoes)
-                sendNext(station);
-            else
-                ++done;
-        });
+        QObject::connect(station->channel, &SecureChannel::messageReceived, &owner,
+                         [&, station](const QString& text) {
+                             if (text != station->token)
+                                 return;
+                             times.push_back(double(station->clock.nsecsElapsed()) / 1e6);
+                             if (station->sent < echoes)
+                                 sendNext(station);
+                             else
+                                 ++done;
+                         });
     }
     QElapsedTimer total;
     total.start();
@@ -197,14 +201,17 @@ int main(int argc, char** argv)
     const qint64 busyKb = memoryKb(server.processId(), "VmRSS:");
     const qint64 peakKb = memoryKb(server.processId(), "VmHWM:");
 
-    std::printf("ORVOServer, %d workstations on loopback, %d immediate requests each (nothing pending)\n", clients, echoes);
+    std::printf("ORVOServer, %d workstations on loopback, %d immediate requests each (nothing pending)\n",
+                clients, echoes);
     std::printf("  connect + handshake, all:  %.1f ms\n", connectMs);
-    std::printf("  echoes answered:           %zu of %d in %.1f ms (%.0f per second)\n", times.size(), clients * echoes,
-                totalMs, double(times.size()) * 1000.0 / totalMs);
+    std::printf("  echoes answered:           %zu of %d in %.1f ms (%.0f per second)\n", times.size(),
+                clients * echoes, totalMs, double(times.size()) * 1000.0 / totalMs);
     std::printf("  echo time median:          %.3f ms\n", percentile(times, 0.5));
     std::printf("  echo time 99th percentile: %.3f ms\n", percentile(times, 0.99));
-    std::printf("  server memory (RSS):       %lld KiB idle, %lld KiB with the workstations connected, %lld KiB after the echoes, peak %lld KiB\n",
-                idleKb, connectedKb, busyKb, peakKb);
+    std::printf(
+        "  server memory (RSS):       %lld KiB idle, %lld KiB with the workstations connected, %lld KiB "
+        "after the echoes, peak %lld KiB\n",
+        idleKb, connectedKb, busyKb, peakKb);
     stations.clear();
     server.kill();
     server.waitForFinished();
@@ -234,7 +241,9 @@ int main(int argc, char** argv)
     const int before = proRuns + ingotRuns;
     orvo::core::Ticker::advance(500);
     orvo::core::Ticker::advance(60000);
-    std::printf("Burst: %d workstations, each announcing both stocks at once (%d announcements)\n", clients, arrived);
-    std::printf("  rebuilds before the 61st tick: %d; after 91 s: product %d, ingot %d\n", before, proRuns, ingotRuns);
+    std::printf("Burst: %d workstations, each announcing both stocks at once (%d announcements)\n", clients,
+                arrived);
+    std::printf("  rebuilds before the 61st tick: %d; after 91 s: product %d, ingot %d\n", before, proRuns,
+                ingotRuns);
     return (proRuns == 1 && ingotRuns == 1 && before == 0) ? 0 : 1;
 }

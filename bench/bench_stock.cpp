@@ -32,8 +32,8 @@ struct Kind {
     const char* dateColumn;
     double share;  // of all lines
     bool product;
-    bool move;     // relocation: has toPosID
-    bool weight;   // has a weight column
+    bool move;    // relocation: has toPosID
+    bool weight;  // has a weight column
 };
 
 const Kind kKinds[] = {
@@ -50,23 +50,22 @@ const Kind kKinds[] = {
 constexpr int kLinesPerDocument = 10;
 
 // `SELECT <columns> FROM` a run of numbers i = 1..n, in the engine's own way.
-QString numbered(db::Engine engine, const QString& columns)
-{
+QString numbered(db::Engine engine, const QString& columns) {
     if (engine == db::Engine::PostgreSQL)
         return QStringLiteral("SELECT %1 FROM generate_series(1, ?) AS n(i)").arg(columns);
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                          "SELECT %1 FROM n").arg(columns);
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+               "SELECT %1 FROM n")
+        .arg(columns);
 }
 
-QString dayExpr(db::Engine engine)
-{
+QString dayExpr(db::Engine engine) {
     if (engine == db::Engine::PostgreSQL)
         return QStringLiteral("CAST(DATE '2024-01-01' + (i % 365) AS TIMESTAMP)");
     return QStringLiteral("datetime('2024-01-01', '+' || (i % 365) || ' days')");
 }
 
-double seconds(const std::function<void()>& work, int runs)
-{
+double seconds(const std::function<void()>& work, int runs) {
     double best = 1e300;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -77,8 +76,7 @@ double seconds(const std::function<void()>& work, int runs)
     return best;
 }
 
-void fill(db::Connection& cn, qint64 total)
-{
+void fill(db::Connection& cn, qint64 total) {
     const db::Engine e = cn.engine();
     cn.beginTrans();
     cn.execute(numbered(e, QStringLiteral("'P' || i")).prepend(QStringLiteral("INSERT INTO sto_Pos (pos) ")),
@@ -96,11 +94,13 @@ void fill(db::Connection& cn, qint64 total)
                    {docs});
         // j spreads the lines over about 5,000 stock keys.
         const QString j = QStringLiteral("(i % 5000)");  // 100 codes x 50 batches
-        QStringList cols{QStringLiteral("mainID"), QStringLiteral("token"), QStringLiteral("agreeNum"),
-                         QStringLiteral("metal"), QStringLiteral("branchNum"), QStringLiteral("posID")};
+        QStringList cols{QStringLiteral("mainID"), QStringLiteral("token"),     QStringLiteral("agreeNum"),
+                         QStringLiteral("metal"),  QStringLiteral("branchNum"), QStringLiteral("posID")};
         QStringList vals{QStringLiteral("1 + (i - 1) / %1").arg(kLinesPerDocument),
-                         QStringLiteral("'T' || (%1 % 100)").arg(j), QStringLiteral("'B' || (%1 / 100)").arg(j),
-                         QStringLiteral("'M' || (%1 % 2)").arg(j), QStringLiteral("1 + i % 9"),
+                         QStringLiteral("'T' || (%1 % 100)").arg(j),
+                         QStringLiteral("'B' || (%1 / 100)").arg(j),
+                         QStringLiteral("'M' || (%1 % 2)").arg(j),
+                         QStringLiteral("1 + i % 9"),
                          QStringLiteral("1 + %1 % 20").arg(j)};
         if (k.product) {
             cols << QStringLiteral("fixSize") << QStringLiteral("oxColor");
@@ -115,7 +115,8 @@ void fill(db::Connection& cn, qint64 total)
             vals << QStringLiteral("1 + (%1 + 7) % 20").arg(j);
         }
         cn.execute(numbered(e, vals.join(QStringLiteral(", ")))
-                       .prepend(QStringLiteral("INSERT INTO %1 (%2) ").arg(QLatin1String(k.lines), cols.join(QStringLiteral(", ")))),
+                       .prepend(QStringLiteral("INSERT INTO %1 (%2) ")
+                                    .arg(QLatin1String(k.lines), cols.join(QStringLiteral(", ")))),
                    {lines});
     }
     cn.commitTrans();
@@ -131,25 +132,25 @@ void fill(db::Connection& cn, qint64 total)
 
 // The grouped sums per raw key over the lines of the given kinds: what any rebuild has to read and
 // add up, without the header join, the sign rules or the key normalisation.
-QString bareAggregate(bool product)
-{
+QString bareAggregate(bool product) {
     QStringList parts;
     for (const Kind& k : kKinds) {
         if (k.product != product)
             continue;
-        parts << (product ? QStringLiteral("SELECT posID, token, fixSize, oxColor, metal, agreeNum, branchNum FROM %1")
+        parts << (product ? QStringLiteral(
+                                "SELECT posID, token, fixSize, oxColor, metal, agreeNum, branchNum FROM %1")
                           : QStringLiteral("SELECT posID, token, agreeNum, metal, branchNum FROM %1"))
                      .arg(QLatin1String(k.lines));
     }
     const QString keys = product ? QStringLiteral("posID, token, fixSize, oxColor, metal, agreeNum")
                                  : QStringLiteral("posID, token, agreeNum, metal");
-    return QStringLiteral("SELECT count(*) FROM (SELECT %1, SUM(branchNum) AS pieces FROM (%2) l GROUP BY %1) g")
+    return QStringLiteral(
+               "SELECT count(*) FROM (SELECT %1, SUM(branchNum) AS pieces FROM (%2) l GROUP BY %1) g")
         .arg(keys, parts.join(QStringLiteral(" UNION ALL ")));
 }
 
 // The plainest aggregate over the same lines: one sum, no grouping (printed for comparison).
-QString plainSum(bool product)
-{
+QString plainSum(bool product) {
     QStringList parts;
     for (const Kind& k : kKinds)
         if (k.product == product)
@@ -157,8 +158,7 @@ QString plainSum(bool product)
     return QStringLiteral("SELECT SUM(branchNum) FROM (%1) l").arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
 
-qint64 linesOf(bool product, qint64 total)
-{
+qint64 linesOf(bool product, qint64 total) {
     qint64 n = 0;
     for (const Kind& k : kKinds)
         if (k.product == product)
@@ -168,8 +168,7 @@ qint64 linesOf(bool product, qint64 total)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qint64 total = 1000000;
     int runs = 3;
@@ -213,9 +212,11 @@ int main(int argc, char** argv)
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo")).toLongLong(),
                     static_cast<long long>(bareKeys), rebuildPro / barePro);
 
-        const double bareIngot = seconds([&] { bareKeys = cn.scalar(bareAggregate(false)).toLongLong(); }, runs);
+        const double bareIngot =
+            seconds([&] { bareKeys = cn.scalar(bareAggregate(false)).toLongLong(); }, runs);
         report("bare aggregate, ingots", bareIngot, ingotLines);
-        const double rebuildIngot = seconds([&] { cn.runRoutine(QStringLiteral("updateIngotStoreInfo")); }, runs);
+        const double rebuildIngot =
+            seconds([&] { cn.runRoutine(QStringLiteral("updateIngotStoreInfo")); }, runs);
         report("updateIngotStoreInfo", rebuildIngot, ingotLines);
         std::printf("  stock rows: %lld (raw keys %lld)   ratio rebuild / bare: %.2f\n",
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_IngotStoreInfo")).toLongLong(),
@@ -229,10 +230,13 @@ int main(int argc, char** argv)
             "GROUP BY sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum) b");
         qint64 balanceRows = 0;
         const double bal = seconds(
-            [&] { balanceRows = cn.scalar(balance, {QDateTime(QDate(2030, 1, 1), QTime(0, 0))}).toLongLong(); }, runs);
+            [&] {
+                balanceRows = cn.scalar(balance, {QDateTime(QDate(2030, 1, 1), QTime(0, 0))}).toLongLong();
+            },
+            runs);
         report("balance over view_stoInfo", bal, productLines);
-        std::printf("  balance rows: %lld   ratio balance / bare: %.2f\n", static_cast<long long>(balanceRows),
-                    bal / barePro);
+        std::printf("  balance rows: %lld   ratio balance / bare: %.2f\n",
+                    static_cast<long long>(balanceRows), bal / barePro);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.description));
         return 1;

@@ -17,13 +17,12 @@
 
 namespace {
 
-int importSiteKey(const QString& file)
-{
+int importSiteKey(const QString& file) {
     using orvo::net::SiteKey;
     const QByteArray key = SiteKey::readFile(file);
     orvo::core::Registry registry;
-    if (key.size() != SiteKey::Size || !registry.createKey(SiteKey::workstationKeyPath())
-        || !SiteKey::store(registry, SiteKey::workstationKeyPath(), key)) {
+    if (key.size() != SiteKey::Size || !registry.createKey(SiteKey::workstationKeyPath()) ||
+        !SiteKey::store(registry, SiteKey::workstationKeyPath(), key)) {
         std::fprintf(stderr, "The site key could not be imported.\n");
         return 1;
     }
@@ -32,8 +31,7 @@ int importSiteKey(const QString& file)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVO"));
     QApplication::setOrganizationName(QStringLiteral("Veltracon"));

@@ -16,12 +16,12 @@ class LIST_EXPORT ControlError : public std::runtime_error {
 public:
     // The classic run-time error numbers that hosts compare.
     enum Number {
-        InvalidProcedureCall = 5,   // "Invalid procedure call or argument"
-        Overflow = 6,               // "Overflow"
-        TypeMismatch = 13,          // "Type mismatch"
-        ObjectNotSet = 91,          // "Object variable or With block variable not set"
-        InvalidPropertyValue = 380, // "Invalid property value"
-        NotSupported = 438          // "Object doesn't support this property or method"
+        InvalidProcedureCall = 5,    // "Invalid procedure call or argument"
+        Overflow = 6,                // "Overflow"
+        TypeMismatch = 13,           // "Type mismatch"
+        ObjectNotSet = 91,           // "Object variable or With block variable not set"
+        InvalidPropertyValue = 380,  // "Invalid property value"
+        NotSupported = 438           // "Object doesn't support this property or method"
     };
 
     ControlError(int number, const QString& description)

@@ -10,8 +10,8 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -54,7 +54,8 @@ ImageCombo::ImageCombo(bool editable, QWidget* parent) : QComboBox(parent) {
     setItemDelegate(new IndentDelegate(this));
     setIconSize(QSize(16, 16));
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) m_listText = itemText(index);
+        if (index >= 0)
+            m_listText = itemText(index);
         update();
     });
 }
@@ -62,21 +63,28 @@ ImageCombo::ImageCombo(bool editable, QWidget* parent) : QComboBox(parent) {
 QIcon ImageCombo::picture(int imageIndex) {
     QStyle* s = QApplication::style();
     switch (imageIndex) {
-    case 1: return s->standardIcon(QStyle::SP_DirClosedIcon);
-    case 2: return s->standardIcon(QStyle::SP_DirOpenIcon);
-    case 3: return s->standardIcon(QStyle::SP_DirLinkIcon);
-    default: return {};
+        case 1:
+            return s->standardIcon(QStyle::SP_DirClosedIcon);
+        case 2:
+            return s->standardIcon(QStyle::SP_DirOpenIcon);
+        case 3:
+            return s->standardIcon(QStyle::SP_DirLinkIcon);
+        default:
+            return {};
     }
 }
 
 void ImageCombo::setLocked(bool locked) {
     m_locked = locked;
-    if (lineEdit()) lineEdit()->setReadOnly(locked);
-    if (locked) hidePopup();
+    if (lineEdit())
+        lineEdit()->setReadOnly(locked);
+    if (locked)
+        hidePopup();
 }
 
 QString ImageCombo::shownText() const {
-    if (isEditable()) return currentText();
+    if (isEditable())
+        return currentText();
     return currentIndex() >= 0 ? itemText(currentIndex()) : m_listText;
 }
 
@@ -85,7 +93,8 @@ void ImageCombo::setShownText(const QString& text) {
     if (currentIndex() >= 0) {
         QSignalBlocker block(this);
         setCurrentIndex(-1);
-        if (lineEdit()) lineEdit()->setText(old);
+        if (lineEdit())
+            lineEdit()->setText(old);
     }
     if (isEditable()) {
         setEditText(text);
@@ -93,22 +102,27 @@ void ImageCombo::setShownText(const QString& text) {
     }
     m_listText = text;
     update();
-    if (old != text) emit listTextChanged();
+    if (old != text)
+        emit listTextChanged();
 }
 
 void ImageCombo::choose(int index) {
-    if (index < -1 || index >= count()) return;
+    if (index < -1 || index >= count())
+        return;
     setCurrentIndex(index);
 }
 
 bool ImageCombo::addKeyedItem(const QString& text, const QString& itemKey, int indentation, int imageIndex) {
     if (!itemKey.isEmpty())
         for (int i = 0; i < count(); ++i)
-            if (itemData(i, kKeyRole).toString() == itemKey) return false;
+            if (itemData(i, kKeyRole).toString() == itemKey)
+                return false;
     const int image = m_images ? imageIndex : 0;
     const QIcon icon = picture(image);
-    if (icon.isNull()) addItem(text);
-    else addItem(icon, text);
+    if (icon.isNull())
+        addItem(text);
+    else
+        addItem(icon, text);
     const int row = count() - 1;
     setItemData(row, itemKey, kKeyRole);
     setItemData(row, indentation, kIndentRole);
@@ -116,15 +130,22 @@ bool ImageCombo::addKeyedItem(const QString& text, const QString& itemKey, int i
     return true;
 }
 
-QString ImageCombo::itemKey(int index) const { return itemData(index, kKeyRole).toString(); }
-int ImageCombo::itemIndentation(int index) const { return itemData(index, kIndentRole).toInt(); }
-int ImageCombo::itemImage(int index) const { return itemData(index, kImageRole).toInt(); }
+QString ImageCombo::itemKey(int index) const {
+    return itemData(index, kKeyRole).toString();
+}
+int ImageCombo::itemIndentation(int index) const {
+    return itemData(index, kIndentRole).toInt();
+}
+int ImageCombo::itemImage(int index) const {
+    return itemData(index, kImageRole).toInt();
+}
 
 void ImageCombo::reset() {
     {
         QSignalBlocker block(this);
         clear();
-        if (lineEdit()) lineEdit()->clear();
+        if (lineEdit())
+            lineEdit()->clear();
         m_listText.clear();
     }
     setToolTip(QString());
@@ -134,7 +155,8 @@ void ImageCombo::reset() {
 }
 
 void ImageCombo::showPopup() {
-    if (m_locked) return;
+    if (m_locked)
+        return;
     QComboBox::showPopup();
 }
 
@@ -158,8 +180,9 @@ void ImageCombo::paintEvent(QPaintEvent* e) {
 void ImageCombo::keyPressEvent(QKeyEvent* e) {
     if (m_locked) {
         const int k = e->key();
-        const bool navigation = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
-                                k == Qt::Key_F4 || (e->modifiers() & Qt::AltModifier);
+        const bool navigation = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                                k == Qt::Key_PageDown || k == Qt::Key_F4 ||
+                                (e->modifiers() & Qt::AltModifier);
         if (navigation || !isEditable()) {
             e->accept();
             return;
@@ -178,7 +201,8 @@ void ImageCombo::wheelEvent(QWheelEvent* e) {
 
 // ---------------------------------------------------------------- DateEditor
 
-DateEditor::DateEditor(QWidget* parent) : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this)) {
+DateEditor::DateEditor(QWidget* parent)
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this)) {
     m_edit->setCalendarPopup(true);
     m_edit->setMinimumDate(QDate(1601, 1, 1));
     m_edit->setDate(QDate::currentDate());
@@ -205,17 +229,23 @@ void DateEditor::setCheckBoxShown(bool shown) {
     place();
 }
 
-bool DateEditor::isEmptyDate() const { return m_checkShown && !m_check->isChecked(); }
+bool DateEditor::isEmptyDate() const {
+    return m_checkShown && !m_check->isChecked();
+}
 
 void DateEditor::setEmptyDate(bool empty) {
-    if (!m_checkShown) return;
+    if (!m_checkShown)
+        return;
     m_check->setChecked(!empty);
 }
 
-QDate DateEditor::date() const { return m_edit->date(); }
+QDate DateEditor::date() const {
+    return m_edit->date();
+}
 
 void DateEditor::setDate(const QDate& d) {
-    if (!d.isValid() || d < m_edit->minimumDate() || d > m_edit->maximumDate()) return;
+    if (!d.isValid() || d < m_edit->minimumDate() || d > m_edit->maximumDate())
+        return;
     bool changed = false;
     {
         QSignalBlocker b1(m_check);
@@ -230,10 +260,13 @@ void DateEditor::setDate(const QDate& d) {
             changed = true;
         }
     }
-    if (changed) emit valueChanged();
+    if (changed)
+        emit valueChanged();
 }
 
-void DateEditor::setDisplayFormat(const QString& format) { m_edit->setDisplayFormat(format); }
+void DateEditor::setDisplayFormat(const QString& format) {
+    m_edit->setDisplayFormat(format);
+}
 
 void DateEditor::reset() {
     QSignalBlocker b1(m_check);
@@ -260,7 +293,9 @@ RtfEdit::RtfEdit(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(true);  // Tab moves on to the next element, as in every other editor
 }
 
-QString RtfEdit::rtf() const { return Rtf::fromDocument(*document()); }
+QString RtfEdit::rtf() const {
+    return Rtf::fromDocument(*document());
+}
 
 void RtfEdit::setRtf(const QString& markup) {
     QTextCursor c(document());
@@ -273,6 +308,8 @@ void RtfEdit::setRtf(const QString& markup) {
     c.endEditBlock();
 }
 
-QString RtfEdit::plainText() const { return Rtf::plainTextOf(*document()); }
+QString RtfEdit::plainText() const {
+    return Rtf::plainTextOf(*document());
+}
 
 }  // namespace orvo::controls

@@ -32,21 +32,57 @@ struct FontEntry {
 
 // Destinations that hold no text of the document.
 bool isSkippedDestination(const QString& w) {
-    static const QStringList skipped = {
-        QStringLiteral("stylesheet"), QStringLiteral("info"), QStringLiteral("pict"), QStringLiteral("object"),
-        QStringLiteral("objdata"), QStringLiteral("header"), QStringLiteral("headerl"), QStringLiteral("headerr"),
-        QStringLiteral("headerf"), QStringLiteral("footer"), QStringLiteral("footerl"), QStringLiteral("footerr"),
-        QStringLiteral("footerf"), QStringLiteral("listtable"), QStringLiteral("listoverridetable"),
-        QStringLiteral("rsidtbl"), QStringLiteral("xmlnstbl"), QStringLiteral("themedata"),
-        QStringLiteral("colorschememapping"), QStringLiteral("datastore"), QStringLiteral("latentstyles"),
-        QStringLiteral("fldinst"), QStringLiteral("generator"), QStringLiteral("pntext"), QStringLiteral("pntxta"),
-        QStringLiteral("pntxtb"), QStringLiteral("bkmkstart"), QStringLiteral("bkmkend"), QStringLiteral("filetbl"),
-        QStringLiteral("revtbl"), QStringLiteral("nonshppict"), QStringLiteral("shppict"), QStringLiteral("title"),
-        QStringLiteral("author"), QStringLiteral("operator"), QStringLiteral("comment"), QStringLiteral("doccomm"),
-        QStringLiteral("keywords"), QStringLiteral("subject"), QStringLiteral("company"), QStringLiteral("footnote"),
-        QStringLiteral("annotation"), QStringLiteral("atnid"), QStringLiteral("atnauthor"), QStringLiteral("xe"),
-        QStringLiteral("tc"), QStringLiteral("txe"), QStringLiteral("private"), QStringLiteral("template"),
-        QStringLiteral("mmathPr"), QStringLiteral("listtext")};
+    static const QStringList skipped = {QStringLiteral("stylesheet"),
+                                        QStringLiteral("info"),
+                                        QStringLiteral("pict"),
+                                        QStringLiteral("object"),
+                                        QStringLiteral("objdata"),
+                                        QStringLiteral("header"),
+                                        QStringLiteral("headerl"),
+                                        QStringLiteral("headerr"),
+                                        QStringLiteral("headerf"),
+                                        QStringLiteral("footer"),
+                                        QStringLiteral("footerl"),
+                                        QStringLiteral("footerr"),
+                                        QStringLiteral("footerf"),
+                                        QStringLiteral("listtable"),
+                                        QStringLiteral("listoverridetable"),
+                                        QStringLiteral("rsidtbl"),
+                                        QStringLiteral("xmlnstbl"),
+                                        QStringLiteral("themedata"),
+                                        QStringLiteral("colorschememapping"),
+                                        QStringLiteral("datastore"),
+                                        QStringLiteral("latentstyles"),
+                                        QStringLiteral("fldinst"),
+                                        QStringLiteral("generator"),
+                                        QStringLiteral("pntext"),
+                                        QStringLiteral("pntxta"),
+                                        QStringLiteral("pntxtb"),
+                                        QStringLiteral("bkmkstart"),
+                                        QStringLiteral("bkmkend"),
+                                        QStringLiteral("filetbl"),
+                                        QStringLiteral("revtbl"),
+                                        QStringLiteral("nonshppict"),
+                                        QStringLiteral("shppict"),
+                                        QStringLiteral("title"),
+                                        QStringLiteral("author"),
+                                        QStringLiteral("operator"),
+                                        QStringLiteral("comment"),
+                                        QStringLiteral("doccomm"),
+                                        QStringLiteral("keywords"),
+                                        QStringLiteral("subject"),
+                                        QStringLiteral("company"),
+                                        QStringLiteral("footnote"),
+                                        QStringLiteral("annotation"),
+                                        QStringLiteral("atnid"),
+                                        QStringLiteral("atnauthor"),
+                                        QStringLiteral("xe"),
+                                        QStringLiteral("tc"),
+                                        QStringLiteral("txe"),
+                                        QStringLiteral("private"),
+                                        QStringLiteral("template"),
+                                        QStringLiteral("mmathPr"),
+                                        QStringLiteral("listtext")};
     return skipped.contains(w);
 }
 
@@ -70,8 +106,10 @@ public:
             } else if (c == QLatin1Char('}')) {
                 flushBytes();
                 m_skipChars = 0;
-                if (m_st.dest == Dest::FontTable) finishFontEntry();
-                if (m_stack.isEmpty()) break;  // the document's closing brace
+                if (m_st.dest == Dest::FontTable)
+                    finishFontEntry();
+                if (m_stack.isEmpty())
+                    break;  // the document's closing brace
                 m_st = m_stack.takeLast();
             } else if (c == QLatin1Char('\\')) {
                 controlWord();
@@ -82,14 +120,16 @@ public:
             }
         }
         flushBytes();
-        if (m_paras.size() > 1 && m_lastOpenedByPar && m_paras.last().text().isEmpty()) m_paras.removeLast();
+        if (m_paras.size() > 1 && m_lastOpenedByPar && m_paras.last().text().isEmpty())
+            m_paras.removeLast();
         return m_paras;
     }
 
 private:
     void controlWord() {
         const int n = int(m_s.size());
-        if (m_p >= n) return;
+        if (m_p >= n)
+            return;
         const QChar c = m_s.at(m_p);
         if (!c.isLetter() || c.unicode() > 0x7F) {
             ++m_p;
@@ -97,20 +137,25 @@ private:
             return;
         }
         int start = m_p;
-        while (m_p < n && m_s.at(m_p).unicode() < 0x80 && m_s.at(m_p).isLetter()) ++m_p;
+        while (m_p < n && m_s.at(m_p).unicode() < 0x80 && m_s.at(m_p).isLetter())
+            ++m_p;
         const QString word = m_s.mid(start, m_p - start);
         bool hasParam = false;
         int param = 0;
         start = m_p;
-        if (m_p < n && m_s.at(m_p) == QLatin1Char('-')) ++m_p;
-        while (m_p < n && m_s.at(m_p).isDigit() && m_s.at(m_p).unicode() < 0x80) ++m_p;
+        if (m_p < n && m_s.at(m_p) == QLatin1Char('-'))
+            ++m_p;
+        while (m_p < n && m_s.at(m_p).isDigit() && m_s.at(m_p).unicode() < 0x80)
+            ++m_p;
         if (m_p > start && !(m_p == start + 1 && m_s.at(start) == QLatin1Char('-'))) {
             hasParam = true;
-            param = int(qBound<qlonglong>(-2147483647LL, m_s.mid(start, m_p - start).toLongLong(), 2147483647LL));
+            param =
+                int(qBound<qlonglong>(-2147483647LL, m_s.mid(start, m_p - start).toLongLong(), 2147483647LL));
         } else {
             m_p = start;
         }
-        if (m_p < n && m_s.at(m_p) == QLatin1Char(' ')) ++m_p;
+        if (m_p < n && m_s.at(m_p) == QLatin1Char(' '))
+            ++m_p;
         word_(word, hasParam, param);
     }
 
@@ -120,7 +165,8 @@ private:
             bool ok = false;
             const int byte = m_p + 2 <= n ? m_s.mid(m_p, 2).toInt(&ok, 16) : 0;
             m_p = qMin(n, m_p + 2);
-            if (!ok || m_st.dest == Dest::Skip || m_st.dest == Dest::ColourTable) return;
+            if (!ok || m_st.dest == Dest::Skip || m_st.dest == Dest::ColourTable)
+                return;
             if (m_skipChars > 0) {
                 --m_skipChars;
                 return;
@@ -136,10 +182,14 @@ private:
             --m_skipChars;
             return;
         }
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) character(c, true);
-        else if (c == QLatin1Char('~')) character(QChar(0x00A0), true);
-        else if (c == QLatin1Char('_')) character(QLatin1Char('-'), true);
-        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) word_(QStringLiteral("par"), false, 0);
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            character(c, true);
+        else if (c == QLatin1Char('~'))
+            character(QChar(0x00A0), true);
+        else if (c == QLatin1Char('_'))
+            character(QLatin1Char('-'), true);
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            word_(QStringLiteral("par"), false, 0);
         // "\-" (optional hyphen) and anything else carries no text.
     }
 
@@ -156,7 +206,8 @@ private:
             m_p = qMin(int(m_s.size()), m_p + qMax(0, param));
             return;
         }
-        if (m_st.dest == Dest::Skip) return;
+        if (m_st.dest == Dest::Skip)
+            return;
         if (isSkippedDestination(w)) {
             flushBytes();
             m_st.dest = Dest::Skip;
@@ -184,15 +235,19 @@ private:
             return;
         }
         if (m_st.dest == Dest::ColourTable) {
-            if (w == QLatin1String("red")) m_red = param, m_colourSet = true;
-            else if (w == QLatin1String("green")) m_green = param, m_colourSet = true;
-            else if (w == QLatin1String("blue")) m_blue = param, m_colourSet = true;
+            if (w == QLatin1String("red"))
+                m_red = param, m_colourSet = true;
+            else if (w == QLatin1String("green"))
+                m_green = param, m_colourSet = true;
+            else if (w == QLatin1String("blue"))
+                m_blue = param, m_colourSet = true;
             return;
         }
         // Document text.
         if (w == QLatin1String("u")) {
             const int code = param < 0 ? param + 65536 : param;
-            if (m_skipChars > 0) m_skipChars = 0;
+            if (m_skipChars > 0)
+                m_skipChars = 0;
             character(QChar(char16_t(code & 0xFFFF)), true);
             m_skipChars = qMax(0, m_st.uc);
             return;
@@ -208,38 +263,58 @@ private:
             flushBytes();
             m_paras.append(RtfParagraph{});
             m_lastOpenedByPar = true;
-        } else if (w == QLatin1String("line")) character(QChar::LineSeparator, true);
-        else if (w == QLatin1String("tab") || w == QLatin1String("cell")) character(QLatin1Char('\t'), true);
-        else if (w == QLatin1String("emdash")) character(QChar(0x2014), true);
-        else if (w == QLatin1String("endash")) character(QChar(0x2013), true);
-        else if (w == QLatin1String("bullet")) character(QChar(0x2022), true);
-        else if (w == QLatin1String("lquote")) character(QChar(0x2018), true);
-        else if (w == QLatin1String("rquote")) character(QChar(0x2019), true);
-        else if (w == QLatin1String("ldblquote")) character(QChar(0x201C), true);
-        else if (w == QLatin1String("rdblquote")) character(QChar(0x201D), true);
-        else if (w == QLatin1String("emspace") || w == QLatin1String("enspace") || w == QLatin1String("qmspace"))
+        } else if (w == QLatin1String("line"))
+            character(QChar::LineSeparator, true);
+        else if (w == QLatin1String("tab") || w == QLatin1String("cell"))
+            character(QLatin1Char('\t'), true);
+        else if (w == QLatin1String("emdash"))
+            character(QChar(0x2014), true);
+        else if (w == QLatin1String("endash"))
+            character(QChar(0x2013), true);
+        else if (w == QLatin1String("bullet"))
+            character(QChar(0x2022), true);
+        else if (w == QLatin1String("lquote"))
+            character(QChar(0x2018), true);
+        else if (w == QLatin1String("rquote"))
+            character(QChar(0x2019), true);
+        else if (w == QLatin1String("ldblquote"))
+            character(QChar(0x201C), true);
+        else if (w == QLatin1String("rdblquote"))
+            character(QChar(0x201D), true);
+        else if (w == QLatin1String("emspace") || w == QLatin1String("enspace") ||
+                 w == QLatin1String("qmspace"))
             character(QLatin1Char(' '), true);
         else if (w == QLatin1String("plain")) {
             flushBytes();
             f = RtfCharFormat{};
             m_st.font = m_defaultFont;
-        } else if (w == QLatin1String("b")) flushAnd([&] { f.bold = on; });
-        else if (w == QLatin1String("i")) flushAnd([&] { f.italic = on; });
-        else if (w == QLatin1String("strike")) flushAnd([&] { f.strike = on; });
-        else if (w == QLatin1String("ul")) flushAnd([&] { f.underline = on; });
-        else if (w == QLatin1String("ulnone")) flushAnd([&] { f.underline = false; });
+        } else if (w == QLatin1String("b"))
+            flushAnd([&] { f.bold = on; });
+        else if (w == QLatin1String("i"))
+            flushAnd([&] { f.italic = on; });
+        else if (w == QLatin1String("strike"))
+            flushAnd([&] { f.strike = on; });
+        else if (w == QLatin1String("ul"))
+            flushAnd([&] { f.underline = on; });
+        else if (w == QLatin1String("ulnone"))
+            flushAnd([&] { f.underline = false; });
         else if (w == QLatin1String("uld") || w == QLatin1String("uldb") || w == QLatin1String("ulw") ||
                  w == QLatin1String("ulwave") || w == QLatin1String("ulth") || w == QLatin1String("uldash"))
             flushAnd([&] { f.underline = on; });
-        else if (w == QLatin1String("fs")) flushAnd([&] { f.pointSize = param > 0 ? param / 2.0 : 0; });
-        else if (w == QLatin1String("cf")) flushAnd([&] { f.colour = m_colours.value(param); });
+        else if (w == QLatin1String("fs"))
+            flushAnd([&] { f.pointSize = param > 0 ? param / 2.0 : 0; });
+        else if (w == QLatin1String("cf"))
+            flushAnd([&] { f.colour = m_colours.value(param); });
         else if (w == QLatin1String("f")) {
             flushBytes();
             m_st.font = param;
             f.family = m_fonts.value(param).name;
-        } else if (w == QLatin1String("deff")) m_defaultFont = param;
-        else if (w == QLatin1String("ansicpg")) m_codePage = param;
-        else if (w == QLatin1String("uc")) m_st.uc = param;
+        } else if (w == QLatin1String("deff"))
+            m_defaultFont = param;
+        else if (w == QLatin1String("ansicpg"))
+            m_codePage = param;
+        else if (w == QLatin1String("uc"))
+            m_st.uc = param;
     }
 
     template <typename F>
@@ -249,20 +324,24 @@ private:
     }
 
     void character(QChar c, bool fromWord = false) {
-        if (m_st.dest == Dest::Skip) return;
+        if (m_st.dest == Dest::Skip)
+            return;
         if (!fromWord && m_skipChars > 0) {
             --m_skipChars;
             return;
         }
         flushBytes();
         if (m_st.dest == Dest::FontTable) {
-            if (c == QLatin1Char(';')) finishFontEntry();
-            else m_fontName += c;
+            if (c == QLatin1Char(';'))
+                finishFontEntry();
+            else
+                m_fontName += c;
             return;
         }
         if (m_st.dest == Dest::ColourTable) {
             if (c == QLatin1Char(';')) {
-                m_colours.append(m_colourSet ? QColor(qBound(0, m_red, 255), qBound(0, m_green, 255), qBound(0, m_blue, 255))
+                m_colours.append(m_colourSet ? QColor(qBound(0, m_red, 255), qBound(0, m_green, 255),
+                                                      qBound(0, m_blue, 255))
                                              : QColor());
                 m_red = m_green = m_blue = 0;
                 m_colourSet = false;
@@ -273,31 +352,39 @@ private:
     }
 
     void appendText(const QString& t) {
-        if (t.isEmpty()) return;
+        if (t.isEmpty())
+            return;
         QList<RtfRun>& runs = m_paras.last().runs;
-        if (!runs.isEmpty() && runs.last().format == m_st.format) runs.last().text += t;
-        else runs.append(RtfRun{t, m_st.format});
+        if (!runs.isEmpty() && runs.last().format == m_st.format)
+            runs.last().text += t;
+        else
+            runs.append(RtfRun{t, m_st.format});
     }
 
     int codePageOf(int charset) const {
-        if (charset == kGbCharset) return 936;
+        if (charset == kGbCharset)
+            return 936;
         return m_codePage;
     }
 
     void flushBytes() {
-        if (m_bytes.isEmpty()) return;
+        if (m_bytes.isEmpty())
+            return;
         const QByteArray b = m_bytes;
         m_bytes.clear();
         const int font = m_st.dest == Dest::FontTable ? m_fontEntry : m_st.font;
         const int cp = codePageOf(m_fonts.value(font).charset);
         const QString text = cp == 936 ? orvo::core::Gbk::decode(b) : QString::fromLatin1(b);
-        if (m_st.dest == Dest::FontTable) m_fontName += text;
-        else if (m_st.dest == Dest::Text) appendText(text);
+        if (m_st.dest == Dest::FontTable)
+            m_fontName += text;
+        else if (m_st.dest == Dest::Text)
+            appendText(text);
     }
 
     void finishFontEntry() {
         flushBytes();
-        if (m_fontEntry >= 0 && !m_fontName.trimmed().isEmpty()) m_fonts[m_fontEntry].name = m_fontName.trimmed();
+        if (m_fontEntry >= 0 && !m_fontName.trimmed().isEmpty())
+            m_fonts[m_fontEntry].name = m_fontName.trimmed();
         m_fontName.clear();
     }
 
@@ -346,7 +433,8 @@ QString escaped(const QString& text) {
             bool mappable = false;
             const int code = orvo::core::Gbk::charCode(c, &mappable);
             if (mappable) {
-                if (orvo::core::Gbk::isDoubleByte(code)) out += hexByte(uchar(code >> 8));
+                if (orvo::core::Gbk::isDoubleByte(code))
+                    out += hexByte(uchar(code >> 8));
                 out += hexByte(uchar(code & 0xFF));
             } else {
                 out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
@@ -366,7 +454,8 @@ QString joinPlain(const QStringList& blocks) {
 
 QString RtfParagraph::text() const {
     QString t;
-    for (const RtfRun& r : runs) t += r.text;
+    for (const RtfRun& r : runs)
+        t += r.text;
     return t;
 }
 
@@ -380,7 +469,8 @@ QList<RtfParagraph> Rtf::read(const QString& markup) {
         static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
         for (const QString& line : markup.split(lineEnd)) {
             RtfParagraph p;
-            if (!line.isEmpty()) p.runs.append(RtfRun{line, RtfCharFormat{}});
+            if (!line.isEmpty())
+                p.runs.append(RtfRun{line, RtfCharFormat{}});
             paras.append(p);
         }
         return paras;
@@ -392,29 +482,39 @@ QList<RtfParagraph> Rtf::read(const QString& markup) {
 
 QString Rtf::toPlainText(const QString& markup) {
     QStringList blocks;
-    for (const RtfParagraph& p : read(markup)) blocks.append(p.text());
+    for (const RtfParagraph& p : read(markup))
+        blocks.append(p.text());
     return joinPlain(blocks);
 }
 
 QString Rtf::plainTextOf(const QTextDocument& doc) {
     QStringList blocks;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) blocks.append(b.text());
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks.append(b.text());
     return joinPlain(blocks);
 }
 
 void Rtf::insert(QTextCursor& cursor, const QString& markup) {
     const QList<RtfParagraph> paras = read(markup);
     for (int i = 0; i < paras.size(); ++i) {
-        if (i > 0) cursor.insertBlock();
+        if (i > 0)
+            cursor.insertBlock();
         for (const RtfRun& run : paras.at(i).runs) {
             QTextCharFormat f;
-            if (run.format.bold) f.setFontWeight(QFont::Bold);
-            if (run.format.italic) f.setFontItalic(true);
-            if (run.format.underline) f.setFontUnderline(true);
-            if (run.format.strike) f.setFontStrikeOut(true);
-            if (run.format.pointSize > 0) f.setFontPointSize(run.format.pointSize);
-            if (run.format.colour.isValid()) f.setForeground(run.format.colour);
-            if (!run.format.family.isEmpty()) f.setFontFamilies(QStringList{run.format.family});
+            if (run.format.bold)
+                f.setFontWeight(QFont::Bold);
+            if (run.format.italic)
+                f.setFontItalic(true);
+            if (run.format.underline)
+                f.setFontUnderline(true);
+            if (run.format.strike)
+                f.setFontStrikeOut(true);
+            if (run.format.pointSize > 0)
+                f.setFontPointSize(run.format.pointSize);
+            if (run.format.colour.isValid())
+                f.setForeground(run.format.colour);
+            if (!run.format.family.isEmpty())
+                f.setFontFamilies(QStringList{run.format.family});
             cursor.insertText(run.text, f);
         }
     }
@@ -426,7 +526,8 @@ QString Rtf::fromDocument(const QTextDocument& doc) {
         RtfParagraph p;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            if (!frag.isValid()) continue;
+            if (!frag.isValid())
+                continue;
             const QTextCharFormat cf = frag.charFormat();
             RtfRun run;
             run.text = frag.text();
@@ -450,13 +551,16 @@ QString Rtf::fromPlainText(const QString& text) {
     return write(read(text.isEmpty() ? QString() : text));
 }
 
-QString Rtf::write(const QList<RtfParagraph>& paragraphs, const QString& defaultFamily, qreal defaultPointSize) {
+QString Rtf::write(const QList<RtfParagraph>& paragraphs, const QString& defaultFamily,
+                   qreal defaultPointSize) {
     QStringList families{defaultFamily.isEmpty() ? QStringLiteral("宋体") : defaultFamily};
     QList<QColor> colours;
     for (const RtfParagraph& p : paragraphs)
         for (const RtfRun& r : p.runs) {
-            if (!r.format.family.isEmpty() && !families.contains(r.format.family)) families.append(r.format.family);
-            if (r.format.colour.isValid() && !colours.contains(r.format.colour)) colours.append(r.format.colour);
+            if (!r.format.family.isEmpty() && !families.contains(r.format.family))
+                families.append(r.format.family);
+            if (r.format.colour.isValid() && !colours.contains(r.format.colour))
+                colours.append(r.format.colour);
         }
     const auto halfPoints = [&](qreal pt) { return qRound((pt > 0 ? pt : defaultPointSize) * 2); };
 
@@ -478,11 +582,16 @@ QString Rtf::write(const QList<RtfParagraph>& paragraphs, const QString& default
                 const RtfCharFormat& f = r.format;
                 const int font = f.family.isEmpty() ? 0 : int(families.indexOf(f.family));
                 out += QStringLiteral("\\plain\\f%1\\fs%2").arg(font).arg(halfPoints(f.pointSize));
-                if (f.bold) out += QStringLiteral("\\b");
-                if (f.italic) out += QStringLiteral("\\i");
-                if (f.underline) out += QStringLiteral("\\ul");
-                if (f.strike) out += QStringLiteral("\\strike");
-                if (f.colour.isValid()) out += QStringLiteral("\\cf%1").arg(colours.indexOf(f.colour) + 1);
+                if (f.bold)
+                    out += QStringLiteral("\\b");
+                if (f.italic)
+                    out += QStringLiteral("\\i");
+                if (f.underline)
+                    out += QStringLiteral("\\ul");
+                if (f.strike)
+                    out += QStringLiteral("\\strike");
+                if (f.colour.isValid())
+                    out += QStringLiteral("\\cf%1").arg(colours.indexOf(f.colour) + 1);
                 out += QLatin1Char(' ');
                 current = f;
             }

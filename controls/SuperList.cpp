@@ -39,7 +39,8 @@ public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override {
-        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };
@@ -58,7 +59,8 @@ QStyle* passwordStyle() {
 bool chooseItemText(ImageCombo* c, const QString& text) {
     for (int n = 0; n < c->count(); ++n) {
         if (c->itemText(n) == text) {
-            if (c->currentIndex() != n) c->choose(n);
+            if (c->currentIndex() != n)
+                c->choose(n);
             return true;
         }
     }
@@ -68,7 +70,8 @@ bool chooseItemText(ImageCombo* c, const QString& text) {
 // The combo box an event went to: the box itself or the box of its edit line.
 ImageCombo* comboOf(QObject* watched) {
     auto* c = qobject_cast<ImageCombo*>(watched);
-    if (!c && watched->parent()) c = qobject_cast<ImageCombo*>(watched->parent());
+    if (!c && watched->parent())
+        c = qobject_cast<ImageCombo*>(watched->parent());
     return c;
 }
 
@@ -76,38 +79,51 @@ ImageCombo* comboOf(QObject* watched) {
 using orvo::core::trimBlanks;
 
 QString toText(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QString();
+    if (!v.isValid() || v.isNull())
+        return QString();
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(SuperList::shortDateFormat());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        QString t = dt.date().toString(SuperList::shortDateFormat());
-        if (dt.time() != QTime(0, 0)) t += dt.time().toString(QStringLiteral(" hh:mm:ss"));
-        return t;
-    }
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: return v.toString();
+        case QMetaType::QDate:
+            return v.toDate().toString(SuperList::shortDateFormat());
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            QString t = dt.date().toString(SuperList::shortDateFormat());
+            if (dt.time() != QTime(0, 0))
+                t += dt.time().toString(QStringLiteral(" hh:mm:ss"));
+            return t;
+        }
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return v.toString();
     }
 }
 
 QDate toDate(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
     return SuperList::textToDate(toText(v));
 }
 
 int vbButton(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int vbShift(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
 }
 
 bool isCombo(const QString& editorName) {
@@ -163,7 +179,9 @@ SuperList::SuperList(QWidget* parent) : QWidget(parent) {
 
 SuperList::~SuperList() = default;
 
-int SuperList::toPixels(int twips) { return qRound(twips / double(TwipsPerPixel)); }
+int SuperList::toPixels(int twips) {
+    return qRound(twips / double(TwipsPerPixel));
+}
 
 void SuperList::watch(QWidget* w, Role role) {
     w->setProperty(kRoleProperty, int(role));
@@ -221,34 +239,42 @@ QLabel* SuperList::newLabel() {
 
 // ---------------------------------------------------------------- settings
 
-QString SuperList::shortDateFormat() { return dateFormatSetting(); }
+QString SuperList::shortDateFormat() {
+    return dateFormatSetting();
+}
 
 void SuperList::setShortDateFormat(const QString& format) {
-    if (!format.isEmpty()) dateFormatSetting() = format;
+    if (!format.isEmpty())
+        dateFormatSetting() = format;
 }
 
 QDate SuperList::textToDate(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
+    if (t.isEmpty())
+        return {};
     QDate d = QDate::fromString(t, shortDateFormat());
-    if (d.isValid()) return d;
+    if (d.isValid())
+        return d;
     static const QStringList forms = {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
                                       QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd"),
                                       QStringLiteral("yyyy年M月d日")};
     for (const QString& f : forms) {
         d = QDate::fromString(t, f);
-        if (d.isValid()) return d;
+        if (d.isValid())
+            return d;
     }
     // A date and time ("2026-03-01 08:30:00", "2026-03-01T08:30:00").
     const QString datePart = t.section(QRegularExpression(QStringLiteral("[ T]")), 0, 0);
-    if (datePart != t) return textToDate(datePart);
+    if (datePart != t)
+        return textToDate(datePart);
     return {};
 }
 
 void SuperList::ReadProperties(const QVariantMap& bag) {
     m_backColor = bag.value(QStringLiteral("BackColor"), 0x8000000Fu).toUInt();
     m_appearance = bag.value(QStringLiteral("Appearance"), 1).toInt();
-    m_elementBackColor = bag.value(QStringLiteral("ElementBackColor"), QVariant::fromValue<quint32>(0x80000005u));
+    m_elementBackColor =
+        bag.value(QStringLiteral("ElementBackColor"), QVariant::fromValue<quint32>(0x80000005u));
     m_foreColor = bag.value(QStringLiteral("ForeColor"), QVariant::fromValue<quint32>(0x80000012u));
     m_captionAlign = bag.value(QStringLiteral("CaptionAlign"), 0).toInt();
     m_scroll = bag.value(QStringLiteral("Scroll"), true).toBool();
@@ -256,9 +282,12 @@ void SuperList::ReadProperties(const QVariantMap& bag) {
 }
 
 QVariantMap SuperList::WriteProperties() const {
-    return {{QStringLiteral("BackColor"), m_backColor},       {QStringLiteral("Appearance"), m_appearance},
-            {QStringLiteral("ElementBackColor"), m_elementBackColor}, {QStringLiteral("ForeColor"), m_foreColor},
-            {QStringLiteral("CaptionAlign"), m_captionAlign}, {QStringLiteral("Scroll"), m_scroll},
+    return {{QStringLiteral("BackColor"), m_backColor},
+            {QStringLiteral("Appearance"), m_appearance},
+            {QStringLiteral("ElementBackColor"), m_elementBackColor},
+            {QStringLiteral("ForeColor"), m_foreColor},
+            {QStringLiteral("CaptionAlign"), m_captionAlign},
+            {QStringLiteral("Scroll"), m_scroll},
             {QStringLiteral("Locked"), m_locked}};
 }
 
@@ -266,13 +295,20 @@ QVariantMap SuperList::WriteProperties() const {
 
 void SuperList::setTwips(QWidget* w, const QRect& t) {
     w->setProperty(kTwipsProperty, t);
-    w->setGeometry(toPixels(t.left()), toPixels(t.top()), qMax(0, toPixels(t.width())), qMax(0, toPixels(t.height())));
+    w->setGeometry(toPixels(t.left()), toPixels(t.top()), qMax(0, toPixels(t.width())),
+                   qMax(0, toPixels(t.height())));
 }
 
-QRect SuperList::twips(const QWidget* w) const { return w ? w->property(kTwipsProperty).toRect() : QRect(); }
+QRect SuperList::twips(const QWidget* w) const {
+    return w ? w->property(kTwipsProperty).toRect() : QRect();
+}
 
-QRect SuperList::editorGeometry(int position) const { return twips(editorAt(position)); }
-QRect SuperList::labelGeometry(int position) const { return twips(labelAt(position)); }
+QRect SuperList::editorGeometry(int position) const {
+    return twips(editorAt(position));
+}
+QRect SuperList::labelGeometry(int position) const {
+    return twips(labelAt(position));
+}
 
 int SuperList::getElementTop(int n) const {
     int top = 0;
@@ -283,19 +319,26 @@ int SuperList::getElementTop(int n) const {
 
 int SuperList::getEditorWidth() const {
     const int w = widthTwips() - m_captionWidth - 3 * m_margin;
-    if (m_scroll && m_scrollRect.height() < m_contentHeight) return w - ScrollBarAllowance;
+    if (m_scroll && m_scrollRect.height() < m_contentHeight)
+        return w - ScrollBarAllowance;
     return w;
 }
 
 QWidget* SuperList::editorAt(int position) const {
-    if (position < 0 || position >= m_elementCount) return nullptr;
+    if (position < 0 || position >= m_elementCount)
+        return nullptr;
     const QString& name = m_editorNameList.at(position);
     const int index = m_editorIndexList.at(position);
-    if (name == QLatin1String("sText")) return m_sText.value(index);
-    if (name == QLatin1String("sComboText")) return m_sComboText.value(index);
-    if (name == QLatin1String("sCombo")) return m_sCombo.value(index);
-    if (name == QLatin1String("sDate")) return m_sDate.value(index);
-    if (name == QLatin1String("sRtf")) return m_sRtf.value(index);
+    if (name == QLatin1String("sText"))
+        return m_sText.value(index);
+    if (name == QLatin1String("sComboText"))
+        return m_sComboText.value(index);
+    if (name == QLatin1String("sCombo"))
+        return m_sCombo.value(index);
+    if (name == QLatin1String("sDate"))
+        return m_sDate.value(index);
+    if (name == QLatin1String("sRtf"))
+        return m_sRtf.value(index);
     return nullptr;
 }
 
@@ -318,7 +361,8 @@ void SuperList::applyBorder() {
 
 void SuperList::applyBackColor() {
     const QColor c = OleColor::toColor(m_backColor);
-    if (!c.isValid()) return;
+    if (!c.isValid())
+        return;
     for (QWidget* w : std::initializer_list<QWidget*>{this, m_scrollArea->viewport(), m_content}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, c);
@@ -357,11 +401,12 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
     const QString caption = sCaption.isNull() ? QString(QLatin1String("")) : sCaption;
     const QString key = sKey.isNull() ? QString(QLatin1String("")) : sKey;
     m_scrollBusy = true;
-    if (OleColor::isNothing(m_elementBackColor)) m_elementBackColor = QVariant::fromValue<quint32>(0x80000005u);
+    if (OleColor::isNothing(m_elementBackColor))
+        m_elementBackColor = QVariant::fromValue<quint32>(0x80000005u);
 
     if (!key.isEmpty() && find(key) >= 0) {
-        orvo::ui::Messages::show(QStringLiteral("该键值已存在!"), orvo::ui::Buttons::OK, orvo::ui::Icon::Information,
-                                 QString(), 0, this);
+        orvo::ui::Messages::show(QStringLiteral("该键值已存在!"), orvo::ui::Buttons::OK,
+                                 orvo::ui::Icon::Information, QString(), 0, this);
         return;
     }
 
@@ -386,7 +431,8 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
         m_editorIndexList[i] = count;
         setTwips(editor, QRect(m_margin + m_captionWidth, getElementTop(i), getEditorWidth(), height));
         relayout();
-        if (m_lastTabEditor) QWidget::setTabOrder(m_lastTabEditor, editor);
+        if (m_lastTabEditor)
+            QWidget::setTabOrder(m_lastTabEditor, editor);
         m_lastTabEditor = editor;
     };
     const QString maxTip = kMaxLengthTip + QString::number(sMaxLength);
@@ -403,77 +449,84 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
     };
 
     switch (sType) {
-    case kelText: {
-        if (m_textCount > 0 && m_sText.size() <= m_textCount) m_sText.append(newText());
-        QLineEdit* e = m_sText.at(m_textCount);
-        startEditor("sText", m_textCount, TextHeight, e);
-        if (bPassword) {
-            e->setStyle(passwordStyle());
-            e->setEchoMode(QLineEdit::Password);
+        case kelText: {
+            if (m_textCount > 0 && m_sText.size() <= m_textCount)
+                m_sText.append(newText());
+            QLineEdit* e = m_sText.at(m_textCount);
+            startEditor("sText", m_textCount, TextHeight, e);
+            if (bPassword) {
+                e->setStyle(passwordStyle());
+                e->setEchoMode(QLineEdit::Password);
+            }
+            e->setText(sDefault);
+            e->show();
+            if (sMaxLength != 0) {
+                if (sMaxLength > 0)
+                    e->setMaxLength(sMaxLength);  // a negative limit is refused by the box
+                e->setToolTip(maxTip);
+            }
+            lockReadOnly(e);
+            m_textCount = int(m_sText.size());
+            break;
         }
-        e->setText(sDefault);
-        e->show();
-        if (sMaxLength != 0) {
-            if (sMaxLength > 0) e->setMaxLength(sMaxLength);  // a negative limit is refused by the box
-            e->setToolTip(maxTip);
+        case kelcombotext: {
+            if (m_comboTextCount > 0 && m_sComboText.size() <= m_comboTextCount)
+                m_sComboText.append(newComboText());
+            ImageCombo* c = m_sComboText.at(m_comboTextCount);
+            startEditor("sComboText", m_comboTextCount, ComboHeight, c);
+            c->setImages(vbComboImage);
+            if (!sDefault.isEmpty()) {
+                c->addKeyedItem(sDefault, QString(), 0, vbComboImage ? 1 : 0);
+                c->choose(0);
+            }
+            c->show();
+            c->setToolTip(sMaxLength < 1 ? QString() : maxTip);
+            lockEnabled(c);
+            m_comboTextCount = int(m_sComboText.size());
+            break;
         }
-        lockReadOnly(e);
-        m_textCount = int(m_sText.size());
-        break;
-    }
-    case kelcombotext: {
-        if (m_comboTextCount > 0 && m_sComboText.size() <= m_comboTextCount) m_sComboText.append(newComboText());
-        ImageCombo* c = m_sComboText.at(m_comboTextCount);
-        startEditor("sComboText", m_comboTextCount, ComboHeight, c);
-        c->setImages(vbComboImage);
-        if (!sDefault.isEmpty()) {
-            c->addKeyedItem(sDefault, QString(), 0, vbComboImage ? 1 : 0);
-            c->choose(0);
+        case kelcombo: {
+            if (m_comboCount > 0 && m_sCombo.size() <= m_comboCount)
+                m_sCombo.append(newCombo());
+            ImageCombo* c = m_sCombo.at(m_comboCount);
+            startEditor("sCombo", m_comboCount, ComboHeight, c);
+            c->show();
+            c->setShownText(sDefault);
+            c->setImages(vbComboImage);
+            lockEnabled(c);
+            m_comboCount = int(m_sCombo.size());
+            break;
         }
-        c->show();
-        c->setToolTip(sMaxLength < 1 ? QString() : maxTip);
-        lockEnabled(c);
-        m_comboTextCount = int(m_sComboText.size());
-        break;
-    }
-    case kelcombo: {
-        if (m_comboCount > 0 && m_sCombo.size() <= m_comboCount) m_sCombo.append(newCombo());
-        ImageCombo* c = m_sCombo.at(m_comboCount);
-        startEditor("sCombo", m_comboCount, ComboHeight, c);
-        c->show();
-        c->setShownText(sDefault);
-        c->setImages(vbComboImage);
-        lockEnabled(c);
-        m_comboCount = int(m_sCombo.size());
-        break;
-    }
-    case kelDate: {
-        if (m_dateCount > 0 && m_sDate.size() <= m_dateCount) m_sDate.append(newDate());
-        DateEditor* d = m_sDate.at(m_dateCount);
-        d->setCheckBoxShown(AllowDateEmpty);
-        startEditor("sDate", m_dateCount, DateHeight, d);
-        const QDate value = textToDate(sDefault);
-        d->setDate(value.isValid() ? value : QDate::currentDate());
-        d->show();
-        d->setEnabled(!fixed);
-        m_dateCount = int(m_sDate.size());
-        break;
-    }
-    case kelRtf: {
-        if (m_rtfCount > 0 && m_sRtf.size() <= m_rtfCount) m_sRtf.append(newRtf());
-        RtfEdit* r = m_sRtf.at(m_rtfCount);
-        startEditor("sRtf", m_rtfCount, m_rtfHeight, r);
-        r->setRtf(sDefault);
-        r->show();
-        lockReadOnly(r);
-        m_rtfCount = int(m_sRtf.size());
-        break;
-    }
-    default:
-        break;  // no editor: the element has its caption only
+        case kelDate: {
+            if (m_dateCount > 0 && m_sDate.size() <= m_dateCount)
+                m_sDate.append(newDate());
+            DateEditor* d = m_sDate.at(m_dateCount);
+            d->setCheckBoxShown(AllowDateEmpty);
+            startEditor("sDate", m_dateCount, DateHeight, d);
+            const QDate value = textToDate(sDefault);
+            d->setDate(value.isValid() ? value : QDate::currentDate());
+            d->show();
+            d->setEnabled(!fixed);
+            m_dateCount = int(m_sDate.size());
+            break;
+        }
+        case kelRtf: {
+            if (m_rtfCount > 0 && m_sRtf.size() <= m_rtfCount)
+                m_sRtf.append(newRtf());
+            RtfEdit* r = m_sRtf.at(m_rtfCount);
+            startEditor("sRtf", m_rtfCount, m_rtfHeight, r);
+            r->setRtf(sDefault);
+            r->show();
+            lockReadOnly(r);
+            m_rtfCount = int(m_sRtf.size());
+            break;
+        }
+        default:
+            break;  // no editor: the element has its caption only
     }
 
-    if (i > 0 && m_sLabel.size() <= i) m_sLabel.append(newLabel());
+    if (i > 0 && m_sLabel.size() <= i)
+        m_sLabel.append(newLabel());
     QLabel* label = m_sLabel.at(i);
     label->show();
     label->setAlignment(labelAlignment());
@@ -481,7 +534,8 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
     label->setToolTip(caption);
     // The label sizes itself to its caption; it never gets narrower than the caption column.
     const int textWidth = label->sizeHint().width() * TwipsPerPixel;
-    setTwips(label, QRect(0, getElementTop(i), qMax(m_captionWidth, textWidth), label->sizeHint().height() * TwipsPerPixel));
+    setTwips(label, QRect(0, getElementTop(i), qMax(m_captionWidth, textWidth),
+                          label->sizeHint().height() * TwipsPerPixel));
 
     ++m_elementCount;
 
@@ -493,7 +547,9 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
 
 // ---------------------------------------------------------------- appearance
 
-quint32 SuperList::BackColor() { return m_backColor; }
+quint32 SuperList::BackColor() {
+    return m_backColor;
+}
 
 void SuperList::setBackColor(quint32 colour) {
     m_backColor = colour;
@@ -507,27 +563,34 @@ void SuperList::setAppearance(int value) {
 
 Qt::Alignment SuperList::labelAlignment() const {
     switch (m_captionAlign) {
-    case 1: return Qt::AlignRight | Qt::AlignTop;
-    case 2: return Qt::AlignHCenter | Qt::AlignTop;
-    default: return Qt::AlignLeft | Qt::AlignTop;
+        case 1:
+            return Qt::AlignRight | Qt::AlignTop;
+        case 2:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        default:
+            return Qt::AlignLeft | Qt::AlignTop;
     }
 }
 
 void SuperList::paintEditorBack(QWidget* editor, const QVariant& colour) {
     const QColor c = OleColor::toColor(colour);
-    if (!editor || !c.isValid()) return;
+    if (!editor || !c.isValid())
+        return;
     QPalette p = editor->palette();
     p.setColor(QPalette::Base, c);
-    if (qobject_cast<QComboBox*>(editor)) p.setColor(QPalette::Button, c);
+    if (qobject_cast<QComboBox*>(editor))
+        p.setColor(QPalette::Button, c);
     editor->setPalette(p);
 }
 
 void SuperList::paintEditorFore(QWidget* editor, const QVariant& colour) {
     const QColor c = OleColor::toColor(colour);
-    if (!editor || !c.isValid()) return;
+    if (!editor || !c.isValid())
+        return;
     QPalette p = editor->palette();
     p.setColor(QPalette::Text, c);
-    if (qobject_cast<QComboBox*>(editor)) p.setColor(QPalette::ButtonText, c);
+    if (qobject_cast<QComboBox*>(editor))
+        p.setColor(QPalette::ButtonText, c);
     editor->setPalette(p);
 }
 
@@ -535,24 +598,32 @@ void SuperList::setElementBackColor(const QVariant& colour) {
     m_elementBackColor = colour;
     for (int i = 0; i < m_elementCount; ++i) {
         QWidget* e = editorAt(i);
-        if (!e || m_editorNameList.at(i) == QLatin1String("sDate")) continue;  // date editors keep their look
+        if (!e || m_editorNameList.at(i) == QLatin1String("sDate"))
+            continue;  // date editors keep their look
         paintEditorBack(e, colour);
-        if (m_lockedList.at(i)) paintEditorBack(e, LockedBackColor);
+        if (m_lockedList.at(i))
+            paintEditorBack(e, LockedBackColor);
     }
 }
 
 void SuperList::setForeColor(const QVariant& colour) {
     m_foreColor = colour;
-    for (QWidget* w : m_sText) paintEditorFore(w, colour);
-    for (QWidget* w : m_sCombo) paintEditorFore(w, colour);
-    for (QWidget* w : m_sComboText) paintEditorFore(w, colour);
-    for (QWidget* w : m_sRtf) paintEditorFore(w, colour);
+    for (QWidget* w : m_sText)
+        paintEditorFore(w, colour);
+    for (QWidget* w : m_sCombo)
+        paintEditorFore(w, colour);
+    for (QWidget* w : m_sComboText)
+        paintEditorFore(w, colour);
+    for (QWidget* w : m_sRtf)
+        paintEditorFore(w, colour);
 }
 
 void SuperList::setCaptionAlign(int align) {
     m_captionAlign = align;
-    if (align < 0 || align > 2) throw ControlError(ControlError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
-    for (QLabel* l : m_sLabel) l->setAlignment(labelAlignment());
+    if (align < 0 || align > 2)
+        throw ControlError(ControlError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    for (QLabel* l : m_sLabel)
+        l->setAlignment(labelAlignment());
 }
 
 void SuperList::setScroll(bool on) {
@@ -564,16 +635,21 @@ void SuperList::setScroll(bool on) {
 void SuperList::setEditorLocked(int i, bool locked) {
     QWidget* e = editorAt(i);
     const QString& name = m_editorNameList.at(i);
-    if (!e) return;
-    if (isCombo(name) || name == QLatin1String("sDate")) e->setEnabled(!locked);
-    else if (auto* t = qobject_cast<QLineEdit*>(e)) t->setReadOnly(locked);
-    else if (auto* r = qobject_cast<RtfEdit*>(e)) r->setReadOnly(locked);
+    if (!e)
+        return;
+    if (isCombo(name) || name == QLatin1String("sDate"))
+        e->setEnabled(!locked);
+    else if (auto* t = qobject_cast<QLineEdit*>(e))
+        t->setReadOnly(locked);
+    else if (auto* r = qobject_cast<RtfEdit*>(e))
+        r->setReadOnly(locked);
 }
 
 void SuperList::setLocked(bool on) {
     m_locked = on;
     for (int i = 0; i < m_elementCount; ++i)
-        if (!m_lockedList.at(i)) setEditorLocked(i, on);
+        if (!m_lockedList.at(i))
+            setEditorLocked(i, on);
 }
 
 void SuperList::setMargin(int m) {
@@ -582,7 +658,8 @@ void SuperList::setMargin(int m) {
 }
 
 void SuperList::setRtfHeight(int h) {
-    if (h < 0) throw ControlError(ControlError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    if (h < 0)
+        throw ControlError(ControlError::InvalidPropertyValue, QStringLiteral("Invalid property value"));
     m_rtfHeight = h;
     for (RtfEdit* r : m_sRtf) {
         QRect t = twips(r);
@@ -594,34 +671,46 @@ void SuperList::setRtfHeight(int h) {
 // Showing the control brings the stored settings to every editor and label.
 void SuperList::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (e->spontaneous()) return;
+    if (e->spontaneous())
+        return;
     applyBackColor();
     applyBorder();
     const auto paint = [this](QWidget* w) {
         paintEditorBack(w, m_elementBackColor);
         paintEditorFore(w, m_foreColor);
     };
-    for (QWidget* w : m_sText) paint(w);
-    for (QWidget* w : m_sRtf) paint(w);
-    for (QWidget* w : m_sCombo) paint(w);
-    for (QWidget* w : m_sComboText) paint(w);
-    for (QLabel* l : m_sLabel) l->setAlignment(labelAlignment());
+    for (QWidget* w : m_sText)
+        paint(w);
+    for (QWidget* w : m_sRtf)
+        paint(w);
+    for (QWidget* w : m_sCombo)
+        paint(w);
+    for (QWidget* w : m_sComboText)
+        paint(w);
+    for (QLabel* l : m_sLabel)
+        l->setAlignment(labelAlignment());
     m_scrollArea->setVerticalScrollBarPolicy(m_scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < m_elementCount; ++i) {
         const QString& name = m_editorNameList.at(i);
         if (name == QLatin1String("sDate")) {
-            if (QWidget* d = editorAt(i)) d->setEnabled(m_lockedList.at(i) ? false : !m_locked);
+            if (QWidget* d = editorAt(i))
+                d->setEnabled(m_lockedList.at(i) ? false : !m_locked);
         } else {
             setEditorLocked(i, m_locked);
         }
     }
     for (int i = 0; i < m_elementCount; ++i) {
-        if (!m_lockedList.at(i)) continue;
+        if (!m_lockedList.at(i))
+            continue;
         QWidget* ed = editorAt(i);
-        if (auto* t = qobject_cast<QLineEdit*>(ed)) t->setReadOnly(true);
-        else if (auto* r = qobject_cast<RtfEdit*>(ed)) r->setReadOnly(true);
-        else if (auto* c = qobject_cast<ImageCombo*>(ed)) c->setLocked(true);
-        else continue;
+        if (auto* t = qobject_cast<QLineEdit*>(ed))
+            t->setReadOnly(true);
+        else if (auto* r = qobject_cast<RtfEdit*>(ed))
+            r->setReadOnly(true);
+        else if (auto* c = qobject_cast<ImageCombo*>(ed))
+            c->setLocked(true);
+        else
+            continue;
         paintEditorBack(ed, LockedBackColor);
     }
     m_editEventEnabled = false;
@@ -631,15 +720,19 @@ void SuperList::showEvent(QShowEvent* e) {
 
 void SuperList::raiseChange() {
     emit Change();
-    if (m_editEventEnabled) emit Edit();
+    if (m_editEventEnabled)
+        emit Edit();
 }
 
 int SuperList::getComboMaxLength(const ImageCombo* combo) {
-    if (!combo) return 0;
+    if (!combo)
+        return 0;
     const QString tip = combo->toolTip();
-    if (tip.trimmed().isEmpty()) return 0;
+    if (tip.trimmed().isEmpty())
+        return 0;
     QString rest = tip;
-    if (rest.startsWith(kMaxLengthTip)) rest = rest.mid(kMaxLengthTip.size());
+    if (rest.startsWith(kMaxLengthTip))
+        rest = rest.mid(kMaxLengthTip.size());
     return rest.trimmed().toInt();
 }
 
@@ -650,11 +743,13 @@ void SuperList::comboTextChanged(ImageCombo* c, const QString& text) {
         QLineEdit* le = c->lineEdit();
         const int pos = le ? le->cursorPosition() : 0;
         c->setEditText(text.left(max));
-        if (le) le->setCursorPosition(qMin(pos, max));
+        if (le)
+            le->setCursorPosition(qMin(pos, max));
         return;
     }
     const int index = c->currentIndex();
-    const bool byChoice = index >= 0 && index != c->property("orvoSeenIndex").toInt() && text == c->itemText(index);
+    const bool byChoice =
+        index >= 0 && index != c->property("orvoSeenIndex").toInt() && text == c->itemText(index);
     if (byChoice) {
         c->setProperty("orvoSeenIndex", index);
         return;  // choosing the item raises the events once
@@ -679,15 +774,18 @@ void SuperList::comboTextChanged(ImageCombo* c, const QString& text) {
 
 void SuperList::comboIndexChanged(ImageCombo* c, int index) {
     c->setProperty("orvoSeenIndex", index);
-    if (index >= 0) raiseChange();
+    if (index >= 0)
+        raiseChange();
 }
 
 void SuperList::lockedKeySelect(ImageCombo* c, int key) {
-    if (key < 0x20 || key > 0x7E) return;
+    if (key < 0x20 || key > 0x7E)
+        return;
     const QString letter = QString(QChar(key)).toUpper();
     for (int i = 0; i < c->count(); ++i) {
         if (c->itemText(i).toUpper().startsWith(letter)) {
-            if (c->currentIndex() != i) c->choose(i);
+            if (c->currentIndex() != i)
+                c->choose(i);
             return;
         }
     }
@@ -698,59 +796,78 @@ void SuperList::emitMouse(bool down, QMouseEvent* e) {
     const int shift = vbShift(e->modifiers());
     const float x = float(e->position().x() * TwipsPerPixel);
     const float y = float(e->position().y() * TwipsPerPixel);
-    if (down) emit MouseDown(button, shift, x, y);
-    else emit MouseUp(button, shift, x, y);
+    if (down)
+        emit MouseDown(button, shift, x, y);
+    else
+        emit MouseUp(button, shift, x, y);
 }
 
-void SuperList::mousePressEvent(QMouseEvent* e) { emitMouse(true, e); }
-void SuperList::mouseReleaseEvent(QMouseEvent* e) { emitMouse(false, e); }
+void SuperList::mousePressEvent(QMouseEvent* e) {
+    emitMouse(true, e);
+}
+void SuperList::mouseReleaseEvent(QMouseEvent* e) {
+    emitMouse(false, e);
+}
 
 bool SuperList::eventFilter(QObject* watched, QEvent* e) {
     const int role = watched->property(kRoleProperty).toInt();
-    if (!role) return QWidget::eventFilter(watched, e);
+    if (!role)
+        return QWidget::eventFilter(watched, e);
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        if (role == RoleLabel || role == RoleSurface) {
-            emitMouse(e->type() == QEvent::MouseButtonPress, static_cast<QMouseEvent*>(e));
-            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            if (role == RoleLabel || role == RoleSurface) {
+                emitMouse(e->type() == QEvent::MouseButtonPress, static_cast<QMouseEvent*>(e));
+                return true;
+            }
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            // Coming back from the drop-down or from another window is no new visit of the editor.
+            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+                break;
+            if (role == RoleText) {
+                if (auto* t = qobject_cast<QLineEdit*>(watched))
+                    t->selectAll();
+            } else if (role == RoleComboText || role == RoleCombo) {
+                auto* c = comboOf(watched);
+                if (!c)
+                    break;
+                if (!c->view()->isVisible())
+                    c->showPopup();
+                if (c->lineEdit())
+                    c->lineEdit()->selectAll();
+            }
+            break;
         }
-        break;
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        // Coming back from the drop-down or from another window is no new visit of the editor.
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
-        if (role == RoleText) {
-            if (auto* t = qobject_cast<QLineEdit*>(watched)) t->selectAll();
-        } else if (role == RoleComboText || role == RoleCombo) {
-            auto* c = comboOf(watched);
-            if (!c) break;
-            if (!c->view()->isVisible()) c->showPopup();
-            if (c->lineEdit()) c->lineEdit()->selectAll();
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            // Tab moves between the elements before any editor sees it.
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+                break;
+            if (role == RoleComboText) {
+                auto* c = comboOf(watched);
+                if (!c)
+                    break;
+                const bool character = !k->text().isEmpty() || k->key() == Qt::Key_Backspace;
+                const int max = getComboMaxLength(c);
+                if (character && max > 0 && c->currentText().size() > max)
+                    return true;  // cancelled
+            } else if (role == RoleCombo) {
+                auto* c = qobject_cast<ImageCombo*>(watched);
+                if (!c)
+                    break;
+                if (c->isLocked())
+                    lockedKeySelect(c, k->key());
+                if (!k->text().isEmpty())
+                    chooseItemText(c, c->shownText());
+                if (c->isLocked())
+                    return true;
+            }
+            break;
         }
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(e);
-        // Tab moves between the elements before any editor sees it.
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) break;
-        if (role == RoleComboText) {
-            auto* c = comboOf(watched);
-            if (!c) break;
-            const bool character = !k->text().isEmpty() || k->key() == Qt::Key_Backspace;
-            const int max = getComboMaxLength(c);
-            if (character && max > 0 && c->currentText().size() > max) return true;  // cancelled
-        } else if (role == RoleCombo) {
-            auto* c = qobject_cast<ImageCombo*>(watched);
-            if (!c) break;
-            if (c->isLocked()) lockedKeySelect(c, k->key());
-            if (!k->text().isEmpty()) chooseItemText(c, c->shownText());
-            if (c->isLocked()) return true;
-        }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -760,37 +877,49 @@ bool SuperList::eventFilter(QObject* watched, QEvent* e) {
 int SuperList::find(const QString& key) const {
     const QString upper = key.toUpper();
     for (int i = 0; i < m_elementCount; ++i)
-        if (m_keyList.at(i).toUpper() == upper) return i;
+        if (m_keyList.at(i).toUpper() == upper)
+            return i;
     return -1;
 }
 
 int SuperList::findCaption(const QString& caption) const {
     const QString upper = caption.toUpper();
     for (int i = 0; i < m_elementCount; ++i)
-        if (m_captionList.at(i).toUpper() == upper) return i;
+        if (m_captionList.at(i).toUpper() == upper)
+            return i;
     return -1;
 }
 
-void SuperList::AddListItem(const QString& ListKey, const QString& Key, const QString& sText, qint16 Indentation,
-                            bool IsDefault, int ImageIndex) {
+void SuperList::AddListItem(const QString& ListKey, const QString& Key, const QString& sText,
+                            qint16 Indentation, bool IsDefault, int ImageIndex) {
     const int i = find(ListKey);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     auto* c = qobject_cast<ImageCombo*>(editorAt(i));
-    if (!c) return;
+    if (!c)
+        return;
     c->addKeyedItem(sText, Key.isEmpty() ? QString() : QStringLiteral("key") + Key, Indentation, ImageIndex);
-    if (!IsDefault) return;
-    if (!chooseItemText(c, sText)) c->setShownText(sText);
+    if (!IsDefault)
+        return;
+    if (!chooseItemText(c, sText))
+        c->setShownText(sText);
 }
 
 QString SuperList::getValueByKey(const QString& vbKey) {
-    if (m_elementCount == 0 || trimBlanks(vbKey).isEmpty()) return QString();
+    if (m_elementCount == 0 || trimBlanks(vbKey).isEmpty())
+        return QString();
     const int i = find(vbKey);
-    if (i < 0) return QString();
+    if (i < 0)
+        return QString();
     QWidget* e = editorAt(i);
-    if (auto* d = qobject_cast<DateEditor*>(e)) return d->isEmptyDate() ? QString() : d->date().toString(shortDateFormat());
-    if (auto* r = qobject_cast<RtfEdit*>(e)) return r->rtf();
-    if (auto* c = qobject_cast<ImageCombo*>(e)) return c->shownText();
-    if (auto* t = qobject_cast<QLineEdit*>(e)) return t->text();
+    if (auto* d = qobject_cast<DateEditor*>(e))
+        return d->isEmptyDate() ? QString() : d->date().toString(shortDateFormat());
+    if (auto* r = qobject_cast<RtfEdit*>(e))
+        return r->rtf();
+    if (auto* c = qobject_cast<ImageCombo*>(e))
+        return c->shownText();
+    if (auto* t = qobject_cast<QLineEdit*>(e))
+        return t->text();
     return QString();
 }
 
@@ -798,12 +927,14 @@ void SuperList::writeValue(int i, const QVariant& value, bool chooseItems) {
     QWidget* e = editorAt(i);
     if (auto* d = qobject_cast<DateEditor*>(e)) {
         const QDate date = toDate(value);
-        if (date.isValid()) d->setDate(date);
+        if (date.isValid())
+            d->setDate(date);
     } else if (auto* r = qobject_cast<RtfEdit*>(e)) {
         r->setRtf(toText(value));
     } else if (auto* c = qobject_cast<ImageCombo*>(e)) {
         const QString text = toText(value);
-        if (chooseItems && chooseItemText(c, text)) return;
+        if (chooseItems && chooseItemText(c, text))
+            return;
         c->setShownText(text);
     } else if (auto* t = qobject_cast<QLineEdit*>(e)) {
         t->setText(toText(value));
@@ -812,14 +943,17 @@ void SuperList::writeValue(int i, const QVariant& value, bool chooseItems) {
 
 void SuperList::setValueByKey(const QString& vbKey, const QVariant& vbValue) {
     const int i = find(vbKey);
-    if (i >= 0) writeValue(i, vbValue, true);
+    if (i >= 0)
+        writeValue(i, vbValue, true);
 }
 
 QVariant SuperList::getComboKeyByKey(const QString& ListKey) {
     const int i = find(ListKey);
-    if (i < 0) return {};
+    if (i < 0)
+        return {};
     auto* c = qobject_cast<ImageCombo*>(editorAt(i));
-    if (!c) return {};
+    if (!c)
+        return {};
     if (c->currentIndex() < 0) {
         const QString shown = c->shownText().toUpper();
         for (int n = 0; n < c->count(); ++n) {
@@ -835,7 +969,8 @@ QVariant SuperList::getComboKeyByKey(const QString& ListKey) {
             }
         }
     }
-    if (c->currentIndex() < 0) return {};
+    if (c->currentIndex() < 0)
+        return {};
     const QString itemKey = c->itemKey(c->currentIndex());
     return QVariant(itemKey.isEmpty() ? QString(QLatin1String("")) : itemKey.mid(3));
 }
@@ -843,14 +978,20 @@ QVariant SuperList::getComboKeyByKey(const QString& ListKey) {
 void SuperList::setComboKeyByKey(const QString& ListKey, const QVariant& keyValue) {
     const QString itemKey = QStringLiteral("key") + toText(keyValue);
     const int i = find(ListKey);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     QWidget* e = editorAt(i);
-    if (!e) throw ControlError(ControlError::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    if (!e)
+        throw ControlError(ControlError::ObjectNotSet,
+                           QStringLiteral("Object variable or With block variable not set"));
     auto* c = qobject_cast<ImageCombo*>(e);
-    if (!c) throw ControlError(ControlError::NotSupported, QStringLiteral("Object doesn't support this property or method"));
+    if (!c)
+        throw ControlError(ControlError::NotSupported,
+                           QStringLiteral("Object doesn't support this property or method"));
     for (int n = 0; n < c->count(); ++n) {
         if (c->itemKey(n) == itemKey) {
-            if (c->currentIndex() != n) c->choose(n);
+            if (c->currentIndex() != n)
+                c->choose(n);
             return;
         }
     }
@@ -858,31 +999,43 @@ void SuperList::setComboKeyByKey(const QString& ListKey, const QVariant& keyValu
 }
 
 QVariant SuperList::getValueByCaption(const QString& vbCaption) {
-    if (m_elementCount == 0) return {};
+    if (m_elementCount == 0)
+        return {};
     const int i = findCaption(vbCaption);
-    if (i < 0) return QVariant(QString(QLatin1String("")));
+    if (i < 0)
+        return QVariant(QString(QLatin1String("")));
     QWidget* e = editorAt(i);
-    if (auto* d = qobject_cast<DateEditor*>(e)) return d->isEmptyDate() ? QVariant::fromValue(nullptr) : QVariant(d->date());
-    if (auto* r = qobject_cast<RtfEdit*>(e)) return r->rtf();
-    if (auto* c = qobject_cast<ImageCombo*>(e)) return c->shownText();
-    if (auto* t = qobject_cast<QLineEdit*>(e)) return t->text();
+    if (auto* d = qobject_cast<DateEditor*>(e))
+        return d->isEmptyDate() ? QVariant::fromValue(nullptr) : QVariant(d->date());
+    if (auto* r = qobject_cast<RtfEdit*>(e))
+        return r->rtf();
+    if (auto* c = qobject_cast<ImageCombo*>(e))
+        return c->shownText();
+    if (auto* t = qobject_cast<QLineEdit*>(e))
+        return t->text();
     return QVariant(QString(QLatin1String("")));
 }
 
 void SuperList::setValueByCaption(const QString& vbCaption, const QVariant& vbValue) {
-    if (trimBlanks(vbCaption).isEmpty()) return;
+    if (trimBlanks(vbCaption).isEmpty())
+        return;
     const int i = findCaption(vbCaption);
-    if (i >= 0) writeValue(i, vbValue, false);
+    if (i >= 0)
+        writeValue(i, vbValue, false);
 }
 
 void SuperList::setFocusByKey(const QString& vbKey) {
     const QString upper = vbKey.toUpper();
     for (int i = 0; i < m_elementCount; ++i) {
-        if (m_keyList.at(i).toUpper() != upper) continue;
+        if (m_keyList.at(i).toUpper() != upper)
+            continue;
         QWidget* e = editorAt(i);
-        if (!e) throw ControlError(ControlError::ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        if (!e)
+            throw ControlError(ControlError::ObjectNotSet,
+                               QStringLiteral("Object variable or With block variable not set"));
         if (!e->isVisible() || !e->isEnabled())
-            throw ControlError(ControlError::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
+            throw ControlError(ControlError::InvalidProcedureCall,
+                               QStringLiteral("Invalid procedure call or argument"));
         e->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -896,7 +1049,9 @@ QString SuperList::RtfToText(const QString& strRtf) {
     return m_richTextBox1->plainText();
 }
 
-int SuperList::getActiveHeight() { return getElementTop(m_elementCount) + 2 * m_margin; }
+int SuperList::getActiveHeight() {
+    return getElementTop(m_elementCount) + 2 * m_margin;
+}
 
 void SuperList::resetFirstMembers() {
     {
@@ -938,7 +1093,8 @@ void SuperList::Clear() {
             QWidget* w = members.takeLast();
             disconnect(w, nullptr, this, nullptr);
             w->removeEventFilter(this);
-            if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->removeEventFilter(this);
+            if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+                c->lineEdit()->removeEventFilter(this);
             w->hide();
             w->deleteLater();
         }

@@ -164,7 +164,9 @@ public:
     int sTextSize() const { return int(m_sText.size()); }
     int sLabelSize() const { return int(m_sLabel.size()); }
     QWidget* editorAt(int position) const;
-    QLabel* labelAt(int position) const { return position < m_elementCount ? m_sLabel.value(position) : nullptr; }
+    QLabel* labelAt(int position) const {
+        return position < m_elementCount ? m_sLabel.value(position) : nullptr;
+    }
     RtfEdit* richTextBox1() const { return m_richTextBox1; }
     // The maximum length an editable combo keeps in its tool tip; 0 for none.
     static int getComboMaxLength(const ImageCombo* combo);

@@ -13,12 +13,15 @@
 namespace orvo::controls {
 
 namespace {
-int px(int twips) { return qRound(twips / double(UpDownText::TwipsPerPixel)); }
+int px(int twips) {
+    return qRound(twips / double(UpDownText::TwipsPerPixel));
+}
 }  // namespace
 
 // ---------------------------------------------------------------- UpDownSpinner
 
-UpDownSpinner::UpDownSpinner(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
+UpDownSpinner::UpDownSpinner(QWidget* parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
     for (QToolButton* b : {m_up, m_down}) {
@@ -30,7 +33,8 @@ UpDownSpinner::UpDownSpinner(QWidget* parent) : QWidget(parent), m_up(new QToolB
 }
 
 bool UpDownSpinner::setPosition(int value) {
-    if (value < low() || value > high()) return false;
+    if (value < low() || value > high())
+        return false;
     m_position = value;
     return true;
 }
@@ -49,13 +53,18 @@ void UpDownSpinner::step(int direction) {
     // The up arrow moves towards the upper bound, also when the bounds are given reversed.
     const int delta = m_upper >= m_lower ? direction : -direction;
     const int next = qBound(low(), m_position + delta, high());
-    if (next == m_position) return;
+    if (next == m_position)
+        return;
     m_position = next;
     emit spun();
 }
 
-void UpDownSpinner::stepUp() { step(1); }
-void UpDownSpinner::stepDown() { step(-1); }
+void UpDownSpinner::stepUp() {
+    step(1);
+}
+void UpDownSpinner::stepDown() {
+    step(-1);
+}
 
 void UpDownSpinner::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
@@ -66,7 +75,8 @@ void UpDownSpinner::resizeEvent(QResizeEvent* e) {
 
 // ---------------------------------------------------------------- UpDownText
 
-UpDownText::UpDownText(QWidget* parent) : QWidget(parent), m_text(new QLineEdit(this)), m_spinner(new UpDownSpinner(this)) {
+UpDownText::UpDownText(QWidget* parent)
+    : QWidget(parent), m_text(new QLineEdit(this)), m_spinner(new UpDownSpinner(this)) {
     m_text->setFrame(false);
     m_text->setText(QStringLiteral("0"));
     setFocusProxy(m_text);
@@ -82,12 +92,15 @@ UpDownText::UpDownText(QWidget* parent) : QWidget(parent), m_text(new QLineEdit(
 
 bool UpDownText::toWhole(const QString& text, int* value) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
+    if (t.isEmpty())
+        return false;
     bool ok = false;
     const double d = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d)) return false;
+    if (!ok || !std::isfinite(d))
+        return false;
     const double r = std::nearbyint(d);  // a half goes to the even number
-    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max()) return false;
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+        return false;
     *value = int(r);
     return true;
 }
@@ -101,7 +114,8 @@ void UpDownText::checkRange(int v) {
 // the spinner's number.
 void UpDownText::textCheck() {
     int n = 0;
-    if (toWhole(m_text->text(), &n)) m_spinner->setPosition(n);
+    if (toWhole(m_text->text(), &n))
+        m_spinner->setPosition(n);
     const QString shown = QString::number(m_spinner->position());
     if (m_text->text() != shown) {
         m_text->setText(shown);  // runs this check once more, which raises Change
@@ -112,7 +126,8 @@ void UpDownText::textCheck() {
 
 qint16 UpDownText::Value() const {
     int n = 0;
-    if (!toWhole(m_text->text(), &n)) throw ControlError(ControlError::TypeMismatch, QStringLiteral("Type mismatch"));
+    if (!toWhole(m_text->text(), &n))
+        throw ControlError(ControlError::TypeMismatch, QStringLiteral("Type mismatch"));
     return qint16(n);
 }
 
@@ -123,8 +138,12 @@ void UpDownText::setValue(int v) {
     m_value = v;
 }
 
-int UpDownText::Max() const { return m_spinner->upper(); }
-int UpDownText::Min() const { return m_min; }
+int UpDownText::Max() const {
+    return m_spinner->upper();
+}
+int UpDownText::Min() const {
+    return m_min;
+}
 
 void UpDownText::setMax(int v) {
     checkRange(v);
@@ -149,12 +168,14 @@ void UpDownText::ReadProperties(const QVariantMap& bag) {
 }
 
 QVariantMap UpDownText::WriteProperties() const {
-    return {{QStringLiteral("Min"), m_min}, {QStringLiteral("Max"), m_max}, {QStringLiteral("Value"), m_value}};
+    return {
+        {QStringLiteral("Min"), m_min}, {QStringLiteral("Max"), m_max}, {QStringLiteral("Value"), m_value}};
 }
 
 void UpDownText::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (e->spontaneous()) return;
+    if (e->spontaneous())
+        return;
     m_spinner->setLower(m_min);
     m_spinner->setUpper(m_max);
     m_text->setText(QString::number(m_value));

@@ -11,8 +11,7 @@ namespace orvo::database {
 
 namespace {
 
-void runAll(db::Connection& cn, const QStringList& statements)
-{
+void runAll(db::Connection& cn, const QStringList& statements) {
     cn.beginTrans();
     try {
         for (const QString& s : statements)
@@ -26,8 +25,7 @@ void runAll(db::Connection& cn, const QStringList& statements)
 
 }  // namespace
 
-bool hasSchema(db::Connection& cn)
-{
+bool hasSchema(db::Connection& cn) {
     if (cn.engine() == db::Engine::SQLite)
         return cn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master "
                                         "WHERE type = 'table' AND lower(name) = 'person'"))
@@ -37,20 +35,17 @@ bool hasSchema(db::Connection& cn)
                .toInt() > 0;
 }
 
-void createSchema(db::Connection& cn)
-{
+void createSchema(db::Connection& cn) {
     if (cn.engine() == db::Engine::SQLite)
         cn.query(QStringLiteral("PRAGMA journal_mode=WAL"));
     runAll(cn, schemaStatements(cn.engine()));
 }
 
-void dropSchema(db::Connection& cn)
-{
+void dropSchema(db::Connection& cn) {
     runAll(cn, dropStatements(cn.engine()));
 }
 
-void setAdminPassword(db::Connection& cn, const QString& password)
-{
+void setAdminPassword(db::Connection& cn, const QString& password) {
     const QString admin = QStringLiteral("admin");
     const QString where = QStringLiteral(" WHERE lower(trim(account)) = 'admin'");
     if (cn.scalar(QStringLiteral("SELECT count(*) FROM person") + where).toInt() == 0) {
@@ -61,8 +56,7 @@ void setAdminPassword(db::Connection& cn, const QString& password)
                {core::passwordDigest(admin, password)});
 }
 
-QString creationScript(db::Engine engine)
-{
+QString creationScript(db::Engine engine) {
     QString out = QStringLiteral(
         "-- ORVO database: tables, views and the administrator row (password set at installation).\n"
         "-- Run with: orvo-createdb --engine postgres ...\n\n");
@@ -71,15 +65,14 @@ QString creationScript(db::Engine engine)
     return out;
 }
 
-QStringList scriptStatements(const QString& script)
-{
+QStringList scriptStatements(const QString& script) {
     QStringList lines;
     for (const QString& line : script.split(QLatin1Char('\n')))
         if (!line.trimmed().startsWith(QStringLiteral("--")))
             lines << line;
     QStringList out;
-    for (const QString& s : lines.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n\\s*\\n"))))
-    {
+    for (const QString& s :
+         lines.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral(";\\s*\\n\\s*\\n")))) {
         QString t = s.trimmed();
         if (t.endsWith(QLatin1Char(';')))
             t.chop(1);
@@ -89,13 +82,11 @@ QStringList scriptStatements(const QString& script)
     return out;
 }
 
-void runScript(db::Connection& cn, const QString& script)
-{
+void runScript(db::Connection& cn, const QString& script) {
     runAll(cn, scriptStatements(script));
 }
 
-void writeShippedSqlite(const QString& path)
-{
+void writeShippedSqlite(const QString& path) {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));

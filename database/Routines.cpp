@@ -7,8 +7,7 @@ namespace orvo::database {
 namespace {
 
 // Empties `table` and fills it with `fill`, atomically.
-void rebuild(db::Connection& cn, const QString& table, const QString& fill)
-{
+void rebuild(db::Connection& cn, const QString& table, const QString& fill) {
     const bool own = !cn.inTransaction();
     if (own)
         cn.beginTrans();
@@ -31,18 +30,15 @@ void rebuild(db::Connection& cn, const QString& table, const QString& fill)
 
 }  // namespace
 
-void updateProStoreInfo(db::Connection& cn)
-{
+void updateProStoreInfo(db::Connection& cn) {
     rebuild(cn, QStringLiteral("sto_proStoreInfo"), stock::fillProductStock(cn.engine()));
 }
 
-void updateIngotStoreInfo(db::Connection& cn)
-{
+void updateIngotStoreInfo(db::Connection& cn) {
     rebuild(cn, QStringLiteral("sto_IngotStoreInfo"), stock::fillIngotStock());
 }
 
-void clearLog(db::Connection& cn)
-{
+void clearLog(db::Connection& cn) {
     try {
         if (cn.engine() == db::Engine::SQLite) {
             // Inside a transaction the checkpoint could not complete; nothing to do then.
@@ -65,8 +61,7 @@ void clearLog(db::Connection& cn)
     }
 }
 
-void installRoutines()
-{
+void installRoutines() {
     db::Connection::registerRoutine(QStringLiteral("updateProStoreInfo"), &updateProStoreInfo);
     db::Connection::registerRoutine(QStringLiteral("updateIngotStoreInfo"), &updateIngotStoreInfo);
     db::Connection::registerRoutine(QStringLiteral("ClearLog"), &clearLog);

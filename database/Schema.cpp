@@ -8,29 +8,44 @@ namespace {
 
 using T = ColumnType;
 
-Column id() { return {QStringLiteral("id"), T::Id, 0, {}}; }
-Column integer(const char* n, const char* def = nullptr)
-{
+Column id() {
+    return {QStringLiteral("id"), T::Id, 0, {}};
+}
+Column integer(const char* n, const char* def = nullptr) {
     return {QString::fromLatin1(n), T::Integer, 0, def ? QString::fromLatin1(def) : QString()};
 }
-Column small(const char* n, const char* def = nullptr)
-{
+Column small(const char* n, const char* def = nullptr) {
     return {QString::fromLatin1(n), T::SmallInt, 0, def ? QString::fromLatin1(def) : QString()};
 }
-Column dbl(const char* n) { return {QString::fromLatin1(n), T::Double, 0, {}}; }
-Column text(const char* n, int size) { return {QString::fromLatin1(n), T::Text, size, {}}; }
-Column longText(const char* n) { return {QString::fromLatin1(n), T::LongText, 0, {}}; }
-Column date(const char* n) { return {QString::fromLatin1(n), T::DateTime, 0, {}}; }
+Column dbl(const char* n) {
+    return {QString::fromLatin1(n), T::Double, 0, {}};
+}
+Column text(const char* n, int size) {
+    return {QString::fromLatin1(n), T::Text, size, {}};
+}
+Column longText(const char* n) {
+    return {QString::fromLatin1(n), T::LongText, 0, {}};
+}
+Column date(const char* n) {
+    return {QString::fromLatin1(n), T::DateTime, 0, {}};
+}
 
 // Soft delete: rows are live from their insert on.
-Column visible() { return small("visible", "1"); }
+Column visible() {
+    return small("visible", "1");
+}
 // A document header is a reserved number until its first save writes 1.
-Column valid() { return small("valid", "0"); }
-Column madeBy() { return text("madeBy", size::PersonName); }
-Column docNumber() { return text("token", size::DocNumber); }
+Column valid() {
+    return small("valid", "0");
+}
+Column madeBy() {
+    return text("madeBy", size::PersonName);
+}
+Column docNumber() {
+    return text("token", size::DocNumber);
+}
 
-Table lookup(const char* name, QList<Column> own)
-{
+Table lookup(const char* name, QList<Column> own) {
     QList<Column> cols{id()};
     cols += own;
     cols += visible();
@@ -38,8 +53,7 @@ Table lookup(const char* name, QList<Column> own)
 }
 
 // A document line table: id, mainID, the kind's columns, visible.
-Table lines(const char* name, QList<Column> own)
-{
+Table lines(const char* name, QList<Column> own) {
     QList<Column> cols{id(), integer("mainID")};
     cols += own;
     cols += visible();
@@ -47,16 +61,14 @@ Table lines(const char* name, QList<Column> own)
 }
 
 // A document header: id, token, the kind's columns, madeBy, remark, remarkTxt, valid, visible.
-Table header(const char* name, QList<Column> own)
-{
+Table header(const char* name, QList<Column> own) {
     QList<Column> cols{id(), docNumber()};
     cols += own;
     cols += {madeBy(), longText("remark"), longText("remarkTxt"), valid(), visible()};
     return {QString::fromLatin1(name), cols, {QStringLiteral("token")}};
 }
 
-QList<Table> buildTables()
-{
+QList<Table> buildTables() {
     using namespace size;
     QList<Table> t;
 
@@ -68,8 +80,7 @@ QList<Table> buildTables()
     t << lookup("modelCatlog", {text("catlog", Lookup)});
     t << lookup("sto_Pos", {text("pos", Lookup), integer("vtID")});
     t << lookup("pro_Catlog", {text("catlog", Lookup)});
-    t << lookup("pro_Token",
-                {text("token", Code), integer("catlogID"), dbl("unitWeight"), integer("vtID")});
+    t << lookup("pro_Token", {text("token", Code), integer("catlogID"), dbl("unitWeight"), integer("vtID")});
     t << lookup("pro_OxColor", {text("oxColor", Lookup)});
     t << lookup("pro_Metal", {text("metal", Lookup)});
 
@@ -78,29 +89,25 @@ QList<Table> buildTables()
                {id(), text("simpleName", ShortText), text("name", LongText), text("eName", LongText),
                 text("chief", PersonName), text("address", LongText), text("postCode", PostCode),
                 text("phone", ShortText), text("fax", ShortText), text("http", LongText),
-                text("email", LongText), integer("area"), text("bank", LongText),
-                text("bankCode", ShortText), small("active"), longText("remark"),
-                longText("remarkTxt"), visible()},
+                text("email", LongText), integer("area"), text("bank", LongText), text("bankCode", ShortText),
+                small("active"), longText("remark"), longText("remarkTxt"), visible()},
                {}};
-    t << lines("conactor", {text("name", PersonName), text("position", ShortText),
-                            text("phone", ShortText), text("address", ShortText),
-                            text("postCode", ShortText), text("email", ShortText),
+    t << lines("conactor", {text("name", PersonName), text("position", ShortText), text("phone", ShortText),
+                            text("address", ShortText), text("postCode", ShortText), text("email", ShortText),
                             text("fax", ShortText), text("remark", LineRemark)});
-    t << Table{QStringLiteral("area"),
-               {id(), text("area", Lookup), integer("topID", "0"), visible()}, {}};
+    t << Table{QStringLiteral("area"), {id(), text("area", Lookup), integer("topID", "0"), visible()}, {}};
 
     // Product receipts.
     t << header("sto_In", {date("madeDate"), integer("typeID"), text("submitCop", ShortText),
-                           text("submitPsn", PersonName), integer("stoInCop"),
-                           text("stoInPsn", PersonName), dbl("totalWeight")});
-    t << lines("sto_InDetail", {text("token", Code), dbl("fixSize"), text("oxColor", Code),
-                                text("metal", Code), text("agreeNum", Code), integer("branchNum"),
-                                dbl("bundleNum"), integer("posID"), dbl("weight"),
-                                text("remark", LineRemark)});
+                           text("submitPsn", PersonName), integer("stoInCop"), text("stoInPsn", PersonName),
+                           dbl("totalWeight")});
+    t << lines("sto_InDetail",
+               {text("token", Code), dbl("fixSize"), text("oxColor", Code), text("metal", Code),
+                text("agreeNum", Code), integer("branchNum"), dbl("bundleNum"), integer("posID"),
+                dbl("weight"), text("remark", LineRemark)});
     // Product issues.
-    t << header("sto_Out", {date("madeDate"), integer("outDept"), integer("outPsn"),
-                            integer("outType"), text("useDept", ShortText),
-                            text("pickUpPsn", PersonName), dbl("totalWeight")});
+    t << header("sto_Out", {date("madeDate"), integer("outDept"), integer("outPsn"), integer("outType"),
+                            text("useDept", ShortText), text("pickUpPsn", PersonName), dbl("totalWeight")});
     t << lines("sto_OutDetail", {text("token", Code), dbl("fixSize"), text("oxColor", Code),
                                  text("metal", Code), text("agreeNum", Code), integer("branchNum"),
                                  dbl("weight"), integer("posID"), text("remark", LineRemark)});
@@ -112,117 +119,122 @@ QList<Table> buildTables()
                 text("remark", LineRemark)});
     // Sales orders.
     t << header("orderForm",
-                {integer("cstID"), date("madeDate"), text("pickUpPsn", PersonName),
-                 integer("saleID"), integer("outDept"), integer("outPsn"),
-                 text("transeWay", ShortText), date("transeDate"), text("transePsn", PersonName),
-                 text("transeAddress", LongText), text("transePhone", ShortText),
-                 dbl("totalWeight"), dbl("shouldPay")});
-    t << lines("orderDetail", {text("token", Code), dbl("fixSize"), text("oxColor", Code),
-                               text("metal", Code), text("agreeNum", Code), integer("branchNum"),
-                               dbl("weight"), dbl("unitPrice"), dbl("price"),
-                               text("remark", LineRemark), integer("posID")});
+                {integer("cstID"), date("madeDate"), text("pickUpPsn", PersonName), integer("saleID"),
+                 integer("outDept"), integer("outPsn"), text("transeWay", ShortText), date("transeDate"),
+                 text("transePsn", PersonName), text("transeAddress", LongText),
+                 text("transePhone", ShortText), dbl("totalWeight"), dbl("shouldPay")});
+    t << lines("orderDetail",
+               {text("token", Code), dbl("fixSize"), text("oxColor", Code), text("metal", Code),
+                text("agreeNum", Code), integer("branchNum"), dbl("weight"), dbl("unitPrice"), dbl("price"),
+                text("remark", LineRemark), integer("posID")});
     // Sales returns.
-    t << header("orderBack",
-                {integer("cstID"), integer("saleID"), integer("inDept"), integer("inPsn"),
-                 text("backReason", LongText), date("madeDate"), text("backPsn", PersonName),
-                 dbl("totalWeight"), dbl("shouldPay")});
-    t << lines("orderBackDetail", {text("token", Code), dbl("fixSize"), text("agreeNum", Code),
-                                   text("oxColor", Code), text("metal", Code),
-                                   integer("branchNum"), dbl("weight"), dbl("unitPrice"),
-                                   dbl("price"), text("remark", LineRemark), integer("posID")});
+    t << header("orderBack", {integer("cstID"), integer("saleID"), integer("inDept"), integer("inPsn"),
+                              text("backReason", LongText), date("madeDate"), text("backPsn", PersonName),
+                              dbl("totalWeight"), dbl("shouldPay")});
+    t << lines("orderBackDetail",
+               {text("token", Code), dbl("fixSize"), text("agreeNum", Code), text("oxColor", Code),
+                text("metal", Code), integer("branchNum"), dbl("weight"), dbl("unitPrice"), dbl("price"),
+                text("remark", LineRemark), integer("posID")});
     // Ingot receipts, issues, relocations.
     t << header("ingotIn", {date("inDate"), integer("typeID"), text("inCstName", LongText),
-                            text("checkPsn", PersonName), integer("inDept"),
-                            text("inStoPsn", PersonName)});
-    t << lines("ingotInDetail", {text("metal", Code), text("agreeNum", Code), text("token", Code),
-                                 integer("branchNum"), dbl("weight"), integer("posID"),
-                                 text("remark", LineRemark)});
+                            text("checkPsn", PersonName), integer("inDept"), text("inStoPsn", PersonName)});
+    t << lines("ingotInDetail",
+               {text("metal", Code), text("agreeNum", Code), text("token", Code), integer("branchNum"),
+                dbl("weight"), integer("posID"), text("remark", LineRemark)});
     t << header("ingotOut", {integer("outDept"), integer("outPsn"), integer("outType"),
-                             text("useDept", ShortText), date("madeDate"),
-                             text("pickUpPsn", PersonName), integer("totalBranch"),
-                             dbl("totalWeight")});
-    t << lines("ingotOutDetail", {text("token", Code), text("agreeNum", Code), text("metal", Code),
-                                  integer("branchNum"), dbl("weight"), integer("posID"),
-                                  text("remark", LineRemark)});
+                             text("useDept", ShortText), date("madeDate"), text("pickUpPsn", PersonName),
+                             integer("totalBranch"), dbl("totalWeight")});
+    t << lines("ingotOutDetail",
+               {text("token", Code), text("agreeNum", Code), text("metal", Code), integer("branchNum"),
+                dbl("weight"), integer("posID"), text("remark", LineRemark)});
     t << header("ingotChangePos", {date("madeDate"), text("changePsn", PersonName)});
     t << lines("ingotChangePosDetail",
-               {text("token", Code), text("agreeNum", Code), text("metal", Code),
-                integer("branchNum"), dbl("weight"), integer("posID"), integer("toPosID"),
-                text("remark", LineRemark)});
+               {text("token", Code), text("agreeNum", Code), text("metal", Code), integer("branchNum"),
+                dbl("weight"), integer("posID"), integer("toPosID"), text("remark", LineRemark)});
 
     // Dies: register, use, trial, scrap, repair.
     t << Table{QStringLiteral("modelIn"),
-               {id(), text("token", Code), text("catLog", Lookup), text("madeCorp", LongText),
-                date("inDate"), text("checkPsn", PersonName), text("metal", ShortText),
-                text("gauge", ShortText), dbl("holeNum"), integer("posID"), dbl("pinchWeight"),
-                madeBy(), longText("remark"), longText("remarkTxt"), visible(), small("isOld")},
+               {id(), text("token", Code), text("catLog", Lookup), text("madeCorp", LongText), date("inDate"),
+                text("checkPsn", PersonName), text("metal", ShortText), text("gauge", ShortText),
+                dbl("holeNum"), integer("posID"), dbl("pinchWeight"), madeBy(), longText("remark"),
+                longText("remarkTxt"), visible(), small("isOld")},
                {}};
     t << Table{QStringLiteral("modelUse"),
-               {id(), text("formNo", ShortText), integer("modelID"), date("useDate"),
-                text("ingotType", Code), dbl("ingotLength"), dbl("ingotBranch"),
-                dbl("pinchWeight"), dbl("thick"), integer("useTeam"), text("usePsn", PersonName),
-                madeBy(), longText("remark"), longText("remarkTxt"), visible(),
+               {id(), text("formNo", ShortText), integer("modelID"), date("useDate"), text("ingotType", Code),
+                dbl("ingotLength"), dbl("ingotBranch"), dbl("pinchWeight"), dbl("thick"), integer("useTeam"),
+                text("usePsn", PersonName), madeBy(), longText("remark"), longText("remarkTxt"), visible(),
                 text("bug", LongText), text("fixPsn", PersonName)},
                {QStringLiteral("modelID")}};
-    t << Table{QStringLiteral("modelTest"),
-               {id(), text("formNo", ShortText), integer("modelID"), date("testTime"),
-                text("operator", PersonName), text("checkPsn", PersonName),
-                text("result", ShortText), text("approach", LongText),
-                text("fixPsn", PersonName), text("machine", ShortText),
-                text("lostReason", LongText), text("lostReasonTxt", LongText), madeBy(),
-                longText("remark"), longText("remarkTxt"), visible()},
-               {QStringLiteral("modelID")}};
+    t << Table{
+        QStringLiteral("modelTest"),
+        {id(), text("formNo", ShortText), integer("modelID"), date("testTime"), text("operator", PersonName),
+         text("checkPsn", PersonName), text("result", ShortText), text("approach", LongText),
+         text("fixPsn", PersonName), text("machine", ShortText), text("lostReason", LongText),
+         text("lostReasonTxt", LongText), madeBy(), longText("remark"), longText("remarkTxt"), visible()},
+        {QStringLiteral("modelID")}};
     t << Table{QStringLiteral("modelReject"),
                {id(), text("formNo", ShortText), integer("modelID"), date("rejectDate"),
-                text("rejectReason", LongText), text("rejectPsn", PersonName), madeBy(),
-                longText("remark"), longText("remarkTxt"), visible()},
+                text("rejectReason", LongText), text("rejectPsn", PersonName), madeBy(), longText("remark"),
+                longText("remarkTxt"), visible()},
                {QStringLiteral("modelID")}};
     t << Table{QStringLiteral("modelFix"),
-               {id(), integer("modelID"), date("madeDate"), text("bug", LongText),
-                text("fixPsn", PersonName), text("sendPsn", PersonName), text("fixWay", LongText),
-                madeBy(), longText("remark"), longText("remarkTxt"), visible()},
+               {id(), integer("modelID"), date("madeDate"), text("bug", LongText), text("fixPsn", PersonName),
+                text("sendPsn", PersonName), text("fixWay", LongText), madeBy(), longText("remark"),
+                longText("remarkTxt"), visible()},
                {QStringLiteral("modelID")}};
 
     // Persons (the users), departments, the company, roles.
     t << Table{QStringLiteral("person"),
-               {id(), text("name", PersonName), text("account", ShortText),
-                text("password", Password), text("gender", Gender), integer("deptID", "0"),
-                integer("characterID"), text("job", ShortText), text("title", ShortText),
-                date("birthday"), text("born", ShortText), longText("resume"),
-                longText("resumeTxt"), text("email", LongText), text("phone", ShortText),
-                text("mobile", ShortText), text("address", LongText), longText("remark"),
-                small("pageSize"), small("autoPy"), small("isSound"), small("queryFlag"),
+               {id(),
+                text("name", PersonName),
+                text("account", ShortText),
+                text("password", Password),
+                text("gender", Gender),
+                integer("deptID", "0"),
+                integer("characterID"),
+                text("job", ShortText),
+                text("title", ShortText),
+                date("birthday"),
+                text("born", ShortText),
+                longText("resume"),
+                longText("resumeTxt"),
+                text("email", LongText),
+                text("phone", ShortText),
+                text("mobile", ShortText),
+                text("address", LongText),
+                longText("remark"),
+                small("pageSize"),
+                small("autoPy"),
+                small("isSound"),
+                small("queryFlag"),
                 visible()},
                {}};
-    t << Table{QStringLiteral("department"),
-               {id(), text("deptName", Lookup), integer("topID", "0"), visible()}, {}};
+    t << Table{
+        QStringLiteral("department"), {id(), text("deptName", Lookup), integer("topID", "0"), visible()}, {}};
     t << Table{QStringLiteral("company"),
-               {id(), text("name", LongText), text("simpleName", ShortText),
-                text("eName", LongText), text("address", LongText), text("postCode", PostCode),
-                text("chief", PersonName), text("phone", ShortText), text("fax", ShortText),
-                text("http", LongText), text("bank", LongText), text("bankCode", ShortText),
-                text("email", LongText), visible()},
+               {id(), text("name", LongText), text("simpleName", ShortText), text("eName", LongText),
+                text("address", LongText), text("postCode", PostCode), text("chief", PersonName),
+                text("phone", ShortText), text("fax", ShortText), text("http", LongText),
+                text("bank", LongText), text("bankCode", ShortText), text("email", LongText), visible()},
                {}};
     t << Table{QStringLiteral("character"),
-               {id(), text("name", Lookup), text("description", Lookup), longText("warrant"),
-                visible()},
+               {id(), text("name", Lookup), text("description", Lookup), longText("warrant"), visible()},
                {}};
 
     // Current stock, rebuilt by the stock routines only.
     t << Table{QStringLiteral("sto_proStoreInfo"),
-               {integer("posID"), text("posName", Lookup), text("catLog", Lookup),
-                text("token", Code), dbl("fixSize"), text("oxColor", Code), text("metal", Code),
-                text("agreeNum", Code), integer("branchNum"), dbl("weight"), dbl("calWeight")},
+               {integer("posID"), text("posName", Lookup), text("catLog", Lookup), text("token", Code),
+                dbl("fixSize"), text("oxColor", Code), text("metal", Code), text("agreeNum", Code),
+                integer("branchNum"), dbl("weight"), dbl("calWeight")},
                {}};
     t << Table{QStringLiteral("sto_IngotStoreInfo"),
-               {text("token", Code), text("agreeNum", Code), text("metal", Code),
-                integer("posID"), text("posName", Lookup), integer("branchNum"), dbl("weight")},
+               {text("token", Code), text("agreeNum", Code), text("metal", Code), integer("posID"),
+                text("posName", Lookup), integer("branchNum"), dbl("weight")},
                {}};
     return t;
 }
 
-QString columnDdl(const Column& c, db::Engine engine)
-{
+QString columnDdl(const Column& c, db::Engine engine) {
     QString s = c.name + QLatin1Char(' ');
     if (c.type == T::Id) {
         s += engine == db::Engine::SQLite
@@ -242,22 +254,19 @@ QString columnDdl(const Column& c, db::Engine engine)
 
 }  // namespace
 
-const QList<Table>& tables()
-{
+const QList<Table>& tables() {
     static const QList<Table> all = buildTables();
     return all;
 }
 
-const Table* findTable(const QString& name)
-{
+const Table* findTable(const QString& name) {
     for (const Table& t : tables())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
 }
 
-const Column* findColumn(const QString& table, const QString& column)
-{
+const Column* findColumn(const QString& table, const QString& column) {
     const Table* t = findTable(table);
     if (!t)
         return nullptr;
@@ -267,30 +276,33 @@ const Column* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int definedSize(const QString& table, const QString& column)
-{
+int definedSize(const QString& table, const QString& column) {
     const Column* c = findColumn(table, column);
     if (!c)
         return -1;
     return c->type == T::Text ? c->size : 0;
 }
 
-QString sqlType(const Column& c, db::Engine)
-{
+QString sqlType(const Column& c, db::Engine) {
     switch (c.type) {
-    case T::Id:
-    case T::Integer: return QStringLiteral("INTEGER");
-    case T::SmallInt: return QStringLiteral("SMALLINT");
-    case T::Double: return QStringLiteral("DOUBLE PRECISION");
-    case T::Text: return QStringLiteral("VARCHAR(%1)").arg(c.size);
-    case T::LongText: return QStringLiteral("TEXT");
-    case T::DateTime: return QStringLiteral("TIMESTAMP");
+        case T::Id:
+        case T::Integer:
+            return QStringLiteral("INTEGER");
+        case T::SmallInt:
+            return QStringLiteral("SMALLINT");
+        case T::Double:
+            return QStringLiteral("DOUBLE PRECISION");
+        case T::Text:
+            return QStringLiteral("VARCHAR(%1)").arg(c.size);
+        case T::LongText:
+            return QStringLiteral("TEXT");
+        case T::DateTime:
+            return QStringLiteral("TIMESTAMP");
     }
     return {};
 }
 
-QStringList tableStatements(db::Engine engine)
-{
+QStringList tableStatements(db::Engine engine) {
     QStringList out;
     for (const Table& t : tables()) {
         QStringList cols;
@@ -304,21 +316,18 @@ QStringList tableStatements(db::Engine engine)
     return out;
 }
 
-QStringList viewNames()
-{
+QStringList viewNames() {
     return {QStringLiteral("view_stoInfo"), QStringLiteral("view_getProTotalWeight"),
             QStringLiteral("view_IngotInfo")};
 }
 
-QStringList viewStatements(db::Engine engine)
-{
+QStringList viewStatements(db::Engine engine) {
     return {QStringLiteral("CREATE VIEW view_stoInfo AS\n") + stock::productMovementsView(engine),
             QStringLiteral("CREATE VIEW view_getProTotalWeight AS\n") + stock::totalWeightView(),
             QStringLiteral("CREATE VIEW view_IngotInfo AS\n") + stock::ingotMovementsView()};
 }
 
-QStringList dropStatements(db::Engine engine)
-{
+QStringList dropStatements(db::Engine engine) {
     QStringList out;
     const QString cascade = engine == db::Engine::PostgreSQL ? QStringLiteral(" CASCADE") : QString();
     for (const QString& v : viewNames())
@@ -328,16 +337,15 @@ QStringList dropStatements(db::Engine engine)
     return out;
 }
 
-QStringList adminRowStatements()
-{
+QStringList adminRowStatements() {
     // The administrator: never listed, never restricted. Its password digest is written when the
     // database is installed (the initial password is a setting of the installation).
-    return {QStringLiteral("INSERT INTO person (name, account, password, deptID, visible) "
-                           "VALUES ('系统管理员', 'admin', NULL, 0, 1)")};
+    return {
+        QStringLiteral("INSERT INTO person (name, account, password, deptID, visible) "
+                       "VALUES ('系统管理员', 'admin', NULL, 0, 1)")};
 }
 
-QStringList schemaStatements(db::Engine engine)
-{
+QStringList schemaStatements(db::Engine engine) {
     return tableStatements(engine) + viewStatements(engine) + adminRowStatements();
 }
 

@@ -53,8 +53,8 @@ constexpr int ShortText = 50;   // short free texts: phones, accounts, titles, d
 constexpr int LongText = 100;   // longer free texts: full names, addresses, web and mail, reasons
 constexpr int PostCode = 20;
 constexpr int Gender = 10;
-constexpr int Password = 50;    // the digest is 32; the password field's limit is this size
-constexpr int LineRemark = 200; // remarks of document lines and contacts
+constexpr int Password = 50;     // the digest is 32; the password field's limit is this size
+constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // Every table, in creation order.

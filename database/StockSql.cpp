@@ -7,8 +7,7 @@ namespace orvo::database::stock {
 namespace {
 
 // A text key as the stock counts it.
-QString key(const QString& column)
-{
+QString key(const QString& column) {
     return QStringLiteral("NULLIF(TRIM(%1), '')").arg(column);
 }
 
@@ -18,8 +17,7 @@ enum class Sign { Plus, Minus };
 // `pos`, dated by the header's `dateColumn`. A kind without a weight column (relocations) moves
 // pieces only.
 QString productBranch(const QString& header, const QString& lines, const QString& dateColumn,
-                      const QString& pos, bool hasWeight, Sign sign, Keys keys)
-{
+                      const QString& pos, bool hasWeight, Sign sign, Keys keys) {
     const bool raw = keys == Keys::Raw;
     const auto k = [raw](const char* column) {
         const QString c = QStringLiteral("d.") + QLatin1String(column);
@@ -36,13 +34,12 @@ QString productBranch(const QString& header, const QString& lines, const QString
                "%9COALESCE(d.branchNum, 0) AS branchNum, %10 AS weight\n"
                "  FROM %2 d INNER JOIN %1 h ON h.id = d.mainID\n"
                "  WHERE h.valid = 1 AND h.visible = 1 AND d.visible = 1 AND %11")
-        .arg(header, lines, dateColumn, pos, k("token"), k("oxColor"), k("metal"), k("agreeNum"), s,
-             weight, moves, raw ? QStringLiteral("d.fixSize") : QStringLiteral("COALESCE(d.fixSize, 0)"));
+        .arg(header, lines, dateColumn, pos, k("token"), k("oxColor"), k("metal"), k("agreeNum"), s, weight,
+             moves, raw ? QStringLiteral("d.fixSize") : QStringLiteral("COALESCE(d.fixSize, 0)"));
 }
 
 QString ingotBranch(const QString& header, const QString& lines, const QString& dateColumn,
-                    const QString& pos, Sign sign, Keys keys)
-{
+                    const QString& pos, Sign sign, Keys keys) {
     const bool raw = keys == Keys::Raw;
     const auto k = [raw](const char* column) {
         const QString c = QStringLiteral("d.") + QLatin1String(column);
@@ -71,70 +68,62 @@ struct CodeJoin {
     QString unitWeight;
 };
 
-CodeJoin codeJoin(db::Engine engine, const QString& token)
-{
+CodeJoin codeJoin(db::Engine engine, const QString& token) {
     if (engine == db::Engine::PostgreSQL)
         return {QStringLiteral("LEFT JOIN (\n%1\n) ti ON ti.token = %2").arg(productCodeInfo(), token),
                 QStringLiteral("ti.catLog"), QStringLiteral("ti.unitWeight")};
-    return {QStringLiteral(
-                "LEFT JOIN pro_Token ti ON ti.id = (SELECT w.id FROM pro_Token w\n"
-                "    WHERE NULLIF(TRIM(w.token), '') = %1\n"
-                "    ORDER BY COALESCE(w.visible, 0) DESC, w.id DESC LIMIT 1)\n"
-                "LEFT JOIN pro_Catlog tc ON tc.id = ti.catlogID")
+    return {QStringLiteral("LEFT JOIN pro_Token ti ON ti.id = (SELECT w.id FROM pro_Token w\n"
+                           "    WHERE NULLIF(TRIM(w.token), '') = %1\n"
+                           "    ORDER BY COALESCE(w.visible, 0) DESC, w.id DESC LIMIT 1)\n"
+                           "LEFT JOIN pro_Catlog tc ON tc.id = ti.catlogID")
                 .arg(token),
             QStringLiteral("tc.catlog"), QStringLiteral("ti.unitWeight")};
 }
 
 // Theoretical weight of `pieces` of `fixSize` at `unitWeight` kilograms per unit length.
-QString calWeight(const QString& pieces, const QString& fixSize, const QString& unitWeight)
-{
+QString calWeight(const QString& pieces, const QString& fixSize, const QString& unitWeight) {
     return QStringLiteral("COALESCE(%1 * %2 * %3 / 1000, 0)").arg(pieces, fixSize, unitWeight);
 }
 
 }  // namespace
 
-QString productMovements(Keys keys)
-{
+QString productMovements(Keys keys) {
     const QString madeDate = QStringLiteral("madeDate");
     const QString posID = QStringLiteral("posID");
     return QStringList{
-        productBranch(QStringLiteral("sto_In"), QStringLiteral("sto_InDetail"), madeDate, posID,
-                      true, Sign::Plus, keys),
-        productBranch(QStringLiteral("sto_Out"), QStringLiteral("sto_OutDetail"), madeDate, posID,
-                      true, Sign::Minus, keys),
-        productBranch(QStringLiteral("sto_ProStoreChangePos"),
-                      QStringLiteral("sto_ProStoreChangeDetail"), madeDate, posID, false,
+        productBranch(QStringLiteral("sto_In"), QStringLiteral("sto_InDetail"), madeDate, posID, true,
+                      Sign::Plus, keys),
+        productBranch(QStringLiteral("sto_Out"), QStringLiteral("sto_OutDetail"), madeDate, posID, true,
                       Sign::Minus, keys),
-        productBranch(QStringLiteral("sto_ProStoreChangePos"),
-                      QStringLiteral("sto_ProStoreChangeDetail"), madeDate,
-                      QStringLiteral("toPosID"), false, Sign::Plus, keys),
-        productBranch(QStringLiteral("orderForm"), QStringLiteral("orderDetail"), madeDate, posID,
-                      true, Sign::Minus, keys),
-        productBranch(QStringLiteral("orderBack"), QStringLiteral("orderBackDetail"), madeDate,
-                      posID, true, Sign::Plus, keys),
+        productBranch(QStringLiteral("sto_ProStoreChangePos"), QStringLiteral("sto_ProStoreChangeDetail"),
+                      madeDate, posID, false, Sign::Minus, keys),
+        productBranch(QStringLiteral("sto_ProStoreChangePos"), QStringLiteral("sto_ProStoreChangeDetail"),
+                      madeDate, QStringLiteral("toPosID"), false, Sign::Plus, keys),
+        productBranch(QStringLiteral("orderForm"), QStringLiteral("orderDetail"), madeDate, posID, true,
+                      Sign::Minus, keys),
+        productBranch(QStringLiteral("orderBack"), QStringLiteral("orderBackDetail"), madeDate, posID, true,
+                      Sign::Plus, keys),
     }
         .join(kUnion);
 }
 
-QString ingotMovements(Keys keys)
-{
+QString ingotMovements(Keys keys) {
     const QString madeDate = QStringLiteral("madeDate");
     const QString posID = QStringLiteral("posID");
     return QStringList{
-        ingotBranch(QStringLiteral("ingotIn"), QStringLiteral("ingotInDetail"),
-                    QStringLiteral("inDate"), posID, Sign::Plus, keys),
+        ingotBranch(QStringLiteral("ingotIn"), QStringLiteral("ingotInDetail"), QStringLiteral("inDate"),
+                    posID, Sign::Plus, keys),
         ingotBranch(QStringLiteral("ingotOut"), QStringLiteral("ingotOutDetail"), madeDate, posID,
                     Sign::Minus, keys),
-        ingotBranch(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"),
-                    madeDate, posID, Sign::Minus, keys),
-        ingotBranch(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"),
-                    madeDate, QStringLiteral("toPosID"), Sign::Plus, keys),
+        ingotBranch(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"), madeDate, posID,
+                    Sign::Minus, keys),
+        ingotBranch(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"), madeDate,
+                    QStringLiteral("toPosID"), Sign::Plus, keys),
     }
         .join(kUnion);
 }
 
-QString productCodeInfo()
-{
+QString productCodeInfo() {
     // One row per code: a live row wins over a deleted one, then the newest.
     return QStringLiteral(
         "SELECT token, catLog, unitWeight FROM (\n"
@@ -145,14 +134,13 @@ QString productCodeInfo()
         ") codes WHERE rn = 1 AND token IS NOT NULL");
 }
 
-QString productCodeIndex()
-{
-    return QStringLiteral("CREATE INDEX ix_pro_Token_code ON pro_Token "
-                          "((NULLIF(TRIM(token), '')), (COALESCE(visible, 0)), id)");
+QString productCodeIndex() {
+    return QStringLiteral(
+        "CREATE INDEX ix_pro_Token_code ON pro_Token "
+        "((NULLIF(TRIM(token), '')), (COALESCE(visible, 0)), id)");
 }
 
-QString productMovementsView(db::Engine engine)
-{
+QString productMovementsView(db::Engine engine) {
     // Exactly the columns the balance report reads; none of them is also a column of sto_Pos
     // except posID, which joins it.
     const CodeJoin code = codeJoin(engine, QStringLiteral("m.token"));
@@ -165,14 +153,12 @@ QString productMovementsView(db::Engine engine)
              calWeight(QStringLiteral("m.branchNum"), QStringLiteral("m.fixSize"), code.unitWeight));
 }
 
-QString totalWeightView()
-{
+QString totalWeightView() {
     const auto sum = [](const char* table) {
         return QStringLiteral("(SELECT SUM(totalWeight) FROM %1 WHERE valid = 1 AND visible = 1)")
             .arg(QLatin1String(table));
     };
-    const QString in = sum("sto_In"), out = sum("sto_Out"), sale = sum("orderForm"),
-                  back = sum("orderBack");
+    const QString in = sum("sto_In"), out = sum("sto_Out"), sale = sum("orderForm"), back = sum("orderBack");
     return QStringLiteral(
                "SELECT %1 AS \"入库总重(t)\", %2 AS \"出库总重(t)\", %3 AS \"销售总重(t)\", "
                "%4 AS \"退货总重(t)\",\n"
@@ -181,8 +167,7 @@ QString totalWeightView()
         .arg(in, out, sale, back);
 }
 
-QString ingotMovementsView()
-{
+QString ingotMovementsView() {
     return QStringLiteral(
                "SELECT m.madeDate AS madeDate, m.posID AS posID, m.token AS token, "
                "m.agreeNum AS agreeNum, m.metal AS metal, m.branchNum AS branchNum, "
@@ -190,8 +175,7 @@ QString ingotMovementsView()
         .arg(ingotMovements());
 }
 
-QString fillProductStock(db::Engine engine)
-{
+QString fillProductStock(db::Engine engine) {
     const CodeJoin code = codeJoin(engine, QStringLiteral("g.token"));
     // Sums per stored key first (one pass over the lines), then per normalised key.
     return QStringLiteral(
@@ -218,8 +202,7 @@ QString fillProductStock(db::Engine engine)
              key(QStringLiteral("agreeNum")), code.catLog);
 }
 
-QString fillIngotStock()
-{
+QString fillIngotStock() {
     return QStringLiteral(
                "INSERT INTO sto_IngotStoreInfo (token, agreeNum, metal, posID, posName, "
                "branchNum, weight)\n"

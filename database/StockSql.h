@@ -39,8 +39,8 @@ QString productCodeIndex();
 
 // The bodies of the three views (SELECT statements).
 QString productMovementsView(db::Engine engine);  // view_stoInfo
-QString totalWeightView();       // view_getProTotalWeight
-QString ingotMovementsView();    // view_IngotInfo
+QString totalWeightView();                        // view_getProTotalWeight
+QString ingotMovementsView();                     // view_IngotInfo
 
 // The INSERT ... SELECT statements that fill the emptied stock tables.
 QString fillProductStock(db::Engine engine);

@@ -7,6 +7,7 @@ packages=(
   libsodium-dev
   postgresql
   fonts-noto-cjk
+  clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,11 +10,11 @@
 
 namespace orvo::server {
 
-FrmAlert::FrmAlert(QWidget* parent) : QDialog(parent)
-{
+FrmAlert::FrmAlert(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAlert"));
     // A small fixed dialog without a close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("服务"));
     setModal(true);
 
@@ -50,8 +50,7 @@ FrmAlert::FrmAlert(QWidget* parent) : QDialog(parent)
     });
 }
 
-int FrmAlert::ask(QWidget* owner)
-{
+int FrmAlert::ask(QWidget* owner) {
     FrmAlert dialog(owner);
     dialog.exec();
     return dialog.cmd();

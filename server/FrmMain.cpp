@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,13 +54,12 @@ const QString kStartFailed = QStringLiteral("服务启动失败");
 const QString kStopped = QStringLiteral("服务已经停止");
 const QString kStopFailed = QStringLiteral("操作失败");
 
-bool startsWithKeyword(const QString& text, QLatin1StringView keyword)
-{
-    return text.size() >= keyword.size() && QStringView(text).left(keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0;
+bool startsWithKeyword(const QString& text, QLatin1StringView keyword) {
+    return text.size() >= keyword.size() &&
+           QStringView(text).left(keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
-void runOnFreshConnection(const QString& routine, const QString& connectionString)
-{
+void runOnFreshConnection(const QString& routine, const QString& connectionString) {
     // Each run has a connection of its own, closed when the run ends; whatever fails is ignored.
     try {
         db::Connection connection;
@@ -71,15 +70,13 @@ void runOnFreshConnection(const QString& routine, const QString& connectionStrin
     }
 }
 
-QPixmap backgroundPicture(const QSize& size)
-{
+QPixmap backgroundPicture(const QSize& size) {
     return ui::verticalGradient(size, QColor(0xf4, 0xf7, 0xfb), QColor(0xd9, 0xe3, 0xee));
 }
 
 }  // namespace
 
-FrmMain::FrmMain(const ServerOptions& options, QWidget* parent) : QMainWindow(parent), m_options(options)
-{
+FrmMain::FrmMain(const ServerOptions& options, QWidget* parent) : QMainWindow(parent), m_options(options) {
     setObjectName(QStringLiteral("frmMain"));
     m_proSchedule = new RefreshSchedule([this] { updateProStoreInfo(); }, this);
     m_ingotSchedule = new RefreshSchedule([this] { updateIngotStoreInfo(); }, this);
@@ -92,8 +89,7 @@ FrmMain::FrmMain(const ServerOptions& options, QWidget* parent) : QMainWindow(pa
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_sessionEnding = true; });
 }
 
-FrmMain::~FrmMain()
-{
+FrmMain::~FrmMain() {
     // Closing the channels must not call back into a window that is going away.
     for (auto& [index, client] : m_clients) {
         client.channel->disconnect(this);
@@ -103,10 +99,9 @@ FrmMain::~FrmMain()
     m_acceptOrder.clear();
 }
 
-void FrmMain::buildWindow()
-{
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+void FrmMain::buildWindow() {
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(kWidthTwips), px(kHeightTwips));
 
     m_bar = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
@@ -137,9 +132,11 @@ void FrmMain::buildWindow()
     grid->addWidget(m_userName, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("密  码"), settingsFrame), 2, 0);
     grid->addWidget(m_password, 2, 1);
-    m_start = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("启动服务"), settingsFrame);
+    m_start = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("启动服务"),
+                              settingsFrame);
     m_start->setObjectName(QStringLiteral("start"));
-    m_stop = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QStringLiteral("停止服务"), settingsFrame);
+    m_stop = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), QStringLiteral("停止服务"),
+                             settingsFrame);
     m_stop->setObjectName(QStringLiteral("stop"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_start);
@@ -169,24 +166,31 @@ void FrmMain::buildWindow()
     connect(help, &QShortcut::activated, this, &FrmMain::openHelp);
 }
 
-void FrmMain::buildBands()
-{
+void FrmMain::buildBands() {
     using namespace orvo::bar;
     m_bar->build({
-        {QStringLiteral("mnuBand"), BandKind::MenuBar, QString(),
+        {QStringLiteral("mnuBand"),
+         BandKind::MenuBar,
+         QString(),
          {menu(QStringLiteral("mnuSystem"), QStringLiteral("系统(&S)"), QStringLiteral("mnuSystem")),
           menu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"), QStringLiteral("mnuHelp"))}},
-        {QStringLiteral("mnuSystem"), BandKind::SubMenu, QStringLiteral("系统"),
+        {QStringLiteral("mnuSystem"),
+         BandKind::SubMenu,
+         QStringLiteral("系统"),
          {button(QStringLiteral("start"), QStringLiteral("启动服务(&S)")),
           button(QStringLiteral("stop"), QStringLiteral("停止服务(&T)")), separator(),
           button(QStringLiteral("dataBackUp"), QStringLiteral("数据备份/恢复(&B)")),
           button(QStringLiteral("changeServerPassword"), QStringLiteral("本机数据库密码设置")), separator(),
           button(QStringLiteral("exit"), QStringLiteral("退出(&X)"))}},
-        {QStringLiteral("mnuHelp"), BandKind::SubMenu, QStringLiteral("帮助"),
+        {QStringLiteral("mnuHelp"),
+         BandKind::SubMenu,
+         QStringLiteral("帮助"),
          {button(QStringLiteral("help"), QStringLiteral("帮助 ")).keys(QKeySequence(Qt::Key_F1)),
           button(QStringLiteral("webSit"), QStringLiteral("访问Veltracon(&W)")), separator(),
           button(QStringLiteral("about"), QStringLiteral("关于 ORVO(&A)..."))}},
-        {QStringLiteral("myBand"), BandKind::Popup, QString(),
+        {QStringLiteral("myBand"),
+         BandKind::Popup,
+         QString(),
          {button(QStringLiteral("showWin"), QStringLiteral("显示界面 (&W)")),
           button(QStringLiteral("webSit"), QStringLiteral("访问Veltracon (&I)")), separator(),
           button(QStringLiteral("dataBackUp"), QStringLiteral("数据备份/恢复 (&B)")),
@@ -201,13 +205,11 @@ void FrmMain::buildBands()
         help->action()->setShortcutContext(Qt::WidgetShortcut);
 }
 
-QString FrmMain::portFailureText()
-{
+QString FrmMain::portFailureText() {
     return QStringLiteral("服务器端口已被其它程序占用或本机未安装网卡，\n请重新启动系统后再次运行本程序！");
 }
 
-bool FrmMain::load()
-{
+bool FrmMain::load() {
     m_serverName->setText(QHostInfo::localHostName());
     m_userName->setText(settings::storedUser());
     m_password->setText(settings::storedPassword());
@@ -242,8 +244,7 @@ bool FrmMain::load()
 // ---------------------------------------------------------------------------------------------
 // The connection service
 
-void FrmMain::setServiceCommands(bool running)
-{
+void FrmMain::setServiceCommands(bool running) {
     const QStringList bands{QStringLiteral("myBand"), QStringLiteral("mnuSystem")};
     m_start->setEnabled(!running);
     m_bar->setEnabled(QStringLiteral("start"), !running, bands);
@@ -251,15 +252,15 @@ void FrmMain::setServiceCommands(bool running)
     m_bar->setEnabled(QStringLiteral("stop"), running, bands);
 }
 
-void FrmMain::startService()
-{
+void FrmMain::startService() {
     try {
         setServiceCommands(true);
         startSqlServer(m_serverName->text(), m_userName->text(), m_password->text());
         const db::Engine engine = settings::engine();
         const QString dataSource = engine == db::Engine::SQLite ? settings::dataFile() : m_serverName->text();
-        m_connectionString = db::ConnectionString::build(engine, m_userName->text(), m_password->text(), dataSource,
-                                                         db::ConnectionString::DefaultCatalog, settings::dataPort());
+        m_connectionString =
+            db::ConnectionString::build(engine, m_userName->text(), m_password->text(), dataSource,
+                                        db::ConnectionString::DefaultCatalog, settings::dataPort());
         m_serverName->setEnabled(false);
         m_userName->setEnabled(false);
         m_password->setEnabled(false);
@@ -271,12 +272,12 @@ void FrmMain::startService()
         m_labStatus->setText(kStarted);
     } catch (const std::exception& error) {
         m_labStatus->setText(kStartFailed);
-        ui::Messages::show(QString::fromLocal8Bit(error.what()), ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+        ui::Messages::show(QString::fromLocal8Bit(error.what()), ui::Buttons::OK, ui::Icon::Information,
+                           QString(), 0, this);
     }
 }
 
-void FrmMain::stopService()
-{
+void FrmMain::stopService() {
     if (FrmAlert::ask(this) != ui::AnswerYes)
         return;
     try {
@@ -288,12 +289,12 @@ void FrmMain::stopService()
         m_labStatus->setText(kStopped);
     } catch (const std::exception& error) {
         m_labStatus->setText(kStopFailed);
-        ui::Messages::show(QString::fromLocal8Bit(error.what()), ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+        ui::Messages::show(QString::fromLocal8Bit(error.what()), ui::Buttons::OK, ui::Icon::Information,
+                           QString(), 0, this);
     }
 }
 
-void FrmMain::broadcast(const QString& text)
-{
+void FrmMain::broadcast(const QString& text) {
     if (m_clientCount == 0)
         return;
     // A client whose send fails is dropped; the others still get the text, in accept order.
@@ -306,8 +307,7 @@ void FrmMain::broadcast(const QString& text)
     }
 }
 
-bool FrmMain::sendTo(int index, const QString& text)
-{
+bool FrmMain::sendTo(int index, const QString& text) {
     auto it = m_clients.find(index);
     if (it == m_clients.end() || !it->second.channel->isEstablished())
         return false;
@@ -319,16 +319,14 @@ bool FrmMain::sendTo(int index, const QString& text)
     return false;
 }
 
-int FrmMain::getFreeSocketIndex() const
-{
+int FrmMain::getFreeSocketIndex() const {
     const int limit = qMin(m_options.maxClients, int(MaxClients));
     if (!m_freed.empty())
         return *m_freed.begin();
     return m_nextIndex <= limit ? m_nextIndex : 0;
 }
 
-QList<int> FrmMain::socketSet() const
-{
+QList<int> FrmMain::socketSet() const {
     QList<int> out;
     out.reserve(int(m_acceptOrder.size()));
     for (const auto& [order, index] : m_acceptOrder)
@@ -336,18 +334,15 @@ QList<int> FrmMain::socketSet() const
     return out;
 }
 
-quint16 FrmMain::serverPort() const
-{
+quint16 FrmMain::serverPort() const {
     return m_listener ? m_listener->serverPort() : 0;
 }
 
-bool FrmMain::isListening() const
-{
+bool FrmMain::isListening() const {
     return m_listener && m_listener->isListening();
 }
 
-void FrmMain::onConnectionRequest()
-{
+void FrmMain::onConnectionRequest() {
     while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket* socket = m_listener->nextPendingConnection();
         if (!socket)
@@ -367,7 +362,8 @@ void FrmMain::onConnectionRequest()
         auto* channel = new net::SecureChannel(socket, net::SecureChannel::Role::Server, m_siteKey, this);
         m_clients[index] = Client{index, order, channel};
         m_acceptOrder[order] = index;
-        connect(channel, &net::SecureChannel::messageReceived, this, [this, index](const QString& text) { handleMessage(text, index); });
+        connect(channel, &net::SecureChannel::messageReceived, this,
+                [this, index](const QString& text) { handleMessage(text, index); });
         connect(channel, &net::SecureChannel::rejected, this, [this, index] { dropClient(index); });
         connect(socket, &QTcpSocket::disconnected, this, [this, index] { onSocketClose(index); });
         ++m_clientCount;
@@ -375,8 +371,7 @@ void FrmMain::onConnectionRequest()
     }
 }
 
-void FrmMain::onSocketClose(int index)
-{
+void FrmMain::onSocketClose(int index) {
     auto it = m_clients.find(index);
     if (it == m_clients.end())
         return;
@@ -398,8 +393,7 @@ void FrmMain::onSocketClose(int index)
     channel->deleteLater();
 }
 
-void FrmMain::dropClient(int index)
-{
+void FrmMain::dropClient(int index) {
     auto it = m_clients.find(index);
     if (it == m_clients.end())
         return;
@@ -408,19 +402,16 @@ void FrmMain::dropClient(int index)
     socket->abort();
 }
 
-void FrmMain::showClientCount()
-{
+void FrmMain::showClientCount() {
     m_connectCount->setText(QString::number(qint16(m_clientCount)));
 }
 
-net::SecureChannel* FrmMain::channel(int index) const
-{
+net::SecureChannel* FrmMain::channel(int index) const {
     auto it = m_clients.find(index);
     return it == m_clients.end() ? nullptr : it->second.channel;
 }
 
-void FrmMain::handleMessage(const QString& text, int index)
-{
+void FrmMain::handleMessage(const QString& text, int index) {
     emit messageArrived(index, text);
     if (!m_serviceRunning || !m_clients.count(index))
         return;
@@ -444,8 +435,7 @@ void FrmMain::handleMessage(const QString& text, int index)
     }
 }
 
-void FrmMain::startSqlServer(const QString& hostName, const QString& loginName, const QString& password)
-{
+void FrmMain::startSqlServer(const QString& hostName, const QString& loginName, const QString& password) {
     Q_UNUSED(loginName);
     Q_UNUSED(password);
     // SQLite needs no engine. For PostgreSQL: when nothing answers on the engine's port of this
@@ -474,33 +464,27 @@ void FrmMain::startSqlServer(const QString& hostName, const QString& loginName, 
 // ---------------------------------------------------------------------------------------------
 // Stock rebuilds
 
-RefreshSchedule& FrmMain::schedule(StockKind kind)
-{
+RefreshSchedule& FrmMain::schedule(StockKind kind) {
     return kind == StockKind::Product ? *m_proSchedule : *m_ingotSchedule;
 }
 
-void FrmMain::armRefresh(StockKind kind)
-{
+void FrmMain::armRefresh(StockKind kind) {
     schedule(kind).arm();
 }
 
-void FrmMain::runPendingRefresh(StockKind kind)
-{
+void FrmMain::runPendingRefresh(StockKind kind) {
     schedule(kind).runPending();
 }
 
-void FrmMain::updateProStoreInfo()
-{
+void FrmMain::updateProStoreInfo() {
     runRoutine(QStringLiteral("updateProStoreInfo"));
 }
 
-void FrmMain::updateIngotStoreInfo()
-{
+void FrmMain::updateIngotStoreInfo() {
     runRoutine(QStringLiteral("updateIngotStoreInfo"));
 }
 
-void FrmMain::runRoutine(const QString& routine)
-{
+void FrmMain::runRoutine(const QString& routine) {
     if (m_options.runRoutine)
         m_options.runRoutine(routine, m_connectionString);
     else
@@ -510,14 +494,13 @@ void FrmMain::runRoutine(const QString& routine)
 // ---------------------------------------------------------------------------------------------
 // Window, tools and tray
 
-void FrmMain::onToolClick(bar::Tool* tool)
-{
+void FrmMain::onToolClick(bar::Tool* tool) {
     if (!tool)
         return;
     const QString id = tool->key();
     if (id == QLatin1String("exit")) {
-        const int answer = ui::Messages::show(QStringLiteral("确定要退出并停止ORVO服务吗?"), ui::Buttons::YesNo,
-                                              ui::Icon::Question, QString(), 0, this);
+        const int answer = ui::Messages::show(QStringLiteral("确定要退出并停止ORVO服务吗?"),
+                                              ui::Buttons::YesNo, ui::Icon::Question, QString(), 0, this);
         if (answer == ui::AnswerYes) {
             m_closeForm = true;
             close();
@@ -541,22 +524,19 @@ void FrmMain::onToolClick(bar::Tool* tool)
     }
 }
 
-void FrmMain::onTrayMouseUp(int button, int id)
-{
+void FrmMain::onTrayMouseUp(int button, int id) {
     Q_UNUSED(id);
     if (button == ui::SysTray::RightButton)
         m_bar->showPopup(QStringLiteral("myBand"));
 }
 
-void FrmMain::onTrayDblClick(int button, int id)
-{
+void FrmMain::onTrayDblClick(int button, int id) {
     Q_UNUSED(button);
     Q_UNUSED(id);
     showWindow();
 }
 
-void FrmMain::showWindow()
-{
+void FrmMain::showWindow() {
     m_bar->hidePopup(QStringLiteral("myBand"));
     m_tray->setInTray(true);
     if (isHidden() || isMinimized()) {
@@ -573,30 +553,27 @@ void FrmMain::showWindow()
     }
 }
 
-void FrmMain::runBackup()
-{
+void FrmMain::runBackup() {
     if (!ui::Launcher::startProgram(QStringLiteral("backup.exe")))
-        ui::Messages::show(QStringLiteral("数据库备份/恢复程序路径不正确！"), ui::Buttons::OK, ui::Icon::Critical, QString(), 0, this);
+        ui::Messages::show(QStringLiteral("数据库备份/恢复程序路径不正确！"), ui::Buttons::OK,
+                           ui::Icon::Critical, QString(), 0, this);
 }
 
-void FrmMain::runPasswordTool()
-{
+void FrmMain::runPasswordTool() {
     if (!ui::Launcher::startProgram(QStringLiteral("dbpass.exe")))
-        ui::Messages::show(QStringLiteral("数据库密码设置程序路径不正确！"), ui::Buttons::OK, ui::Icon::Critical, QString(), 0, this);
+        ui::Messages::show(QStringLiteral("数据库密码设置程序路径不正确！"), ui::Buttons::OK,
+                           ui::Icon::Critical, QString(), 0, this);
 }
 
-void FrmMain::openWebSite()
-{
+void FrmMain::openWebSite() {
     ui::Launcher::openUrl(settings::webSiteAddress());
 }
 
-void FrmMain::openHelp()
-{
+void FrmMain::openHelp() {
     ui::Launcher::openHelp(QStringLiteral("orvos.chm"));
 }
 
-void FrmMain::showAbout()
-{
+void FrmMain::showAbout() {
     ui::AboutInfo info;
     info.caption = QStringLiteral("关于 Veltracon ORVO Server");
     info.title = QStringLiteral("ORVO 服务器");
@@ -608,8 +585,7 @@ void FrmMain::showAbout()
     box.exec();
 }
 
-void FrmMain::closeEvent(QCloseEvent* event)
-{
+void FrmMain::closeEvent(QCloseEvent* event) {
     if (m_sessionEnding || m_ended) {
         event->accept();
         endProgram();
@@ -628,28 +604,29 @@ void FrmMain::closeEvent(QCloseEvent* event)
     endProgram();
 }
 
-void FrmMain::changeEvent(QEvent* event)
-{
+void FrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
     if (isMinimized()) {
         // After the event the window may still be made visible (showMinimized): hide it once
         // that is done.
-        QMetaObject::invokeMethod(this, [this] {
-            if (!isMinimized())
-                return;
-            hide();
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isMinimized())
+                    return;
+                hide();
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            },
+            Qt::QueuedConnection);
     }
     setFixedSize(px(kWidthTwips), px(kHeightTwips));
     if (!m_ended)
         m_tray->setInTray(true);
 }
 
-void FrmMain::endProgram()
-{
+void FrmMain::endProgram() {
     if (m_ended)
         return;
     m_ended = true;

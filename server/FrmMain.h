@@ -22,7 +22,7 @@ class QTcpServer;
 namespace orvo::bar {
 class ActionBar;
 class Tool;
-}
+}  // namespace orvo::bar
 namespace orvo::net {
 class SecureChannel;
 }

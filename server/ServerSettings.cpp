@@ -11,8 +11,7 @@ namespace {
 
 using regedit::Root;
 
-QString read(const char* name, const QString& fallback, bool emptyMeansUnset = true)
-{
+QString read(const char* name, const QString& fallback, bool emptyMeansUnset = true) {
     const core::Registry registry(regedit::storeFile());
     bool exists = false;
     const QString value = registry.value(keyPath(), QString::fromLatin1(name), &exists);
@@ -23,45 +22,37 @@ QString read(const char* name, const QString& fallback, bool emptyMeansUnset = t
 
 }  // namespace
 
-QString keyPath()
-{
+QString keyPath() {
     return QStringLiteral("SOFTWARE\\Veltracon\\ORVOSERVER");
 }
 
-QString defaultLoginName()
-{
+QString defaultLoginName() {
     return read("defaultLoginName", QStringLiteral("sa"));
 }
 
-QString webSiteAddress()
-{
+QString webSiteAddress() {
     return read("webSiteAddress", QStringLiteral("https://www.veltracon.com/"));
 }
 
-db::Engine engine()
-{
+db::Engine engine() {
     return read("DataEngine", QString()).trimmed().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
                ? db::Engine::SQLite
                : db::Engine::PostgreSQL;
 }
 
-QString dataFile()
-{
+QString dataFile() {
     return read("DataFile", QString());
 }
 
-int dataPort()
-{
+int dataPort() {
     return read("DataPort", QString()).trimmed().toInt();
 }
 
-QString startCommand()
-{
+QString startCommand() {
     return read("DataStartCommand", QStringLiteral("pg_ctlcluster 15 main start"), false);
 }
 
-quint16 servicePort()
-{
+quint16 servicePort() {
     if (orvo::core::testMode()) {
         bool ok = false;
         const int port = qEnvironmentVariableIntValue("ORVO_SERVER_PORT", &ok);
@@ -71,15 +62,14 @@ quint16 servicePort()
     return 7510;
 }
 
-QString storedUser()
-{
+QString storedUser() {
     const QString user = regedit::getKeyValue(Root::LocalMachine, keyPath(), QString::fromLatin1(DataUser));
     return user.trimmed().isEmpty() ? defaultLoginName() : user;
 }
 
-QString storedPassword()
-{
-    const QString stored = regedit::getKeyValue(Root::LocalMachine, keyPath(), QString::fromLatin1(DataPassword));
+QString storedPassword() {
+    const QString stored =
+        regedit::getKeyValue(Root::LocalMachine, keyPath(), QString::fromLatin1(DataPassword));
     if (stored.trimmed().isEmpty())
         return {};
     bool ok = false;
@@ -87,8 +77,7 @@ QString storedPassword()
     return ok ? plain : QString();
 }
 
-void storeLogin(const QString& user, const QString& password)
-{
+void storeLogin(const QString& user, const QString& password) {
     if (!regedit::createKey(Root::LocalMachine, keyPath()))
         return;
     regedit::setKeyValue(Root::LocalMachine, keyPath(), QString::fromLatin1(DataUser), user);

@@ -6,8 +6,7 @@
 
 namespace orvo::server {
 
-SingleInstance::SingleInstance(const QString& name)
-{
+SingleInstance::SingleInstance(const QString& name) {
     QString dir = qEnvironmentVariable("ORVO_INSTANCE_DIR");
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -19,8 +18,7 @@ SingleInstance::SingleInstance(const QString& name)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire()
-{
+bool SingleInstance::acquire() {
     if (m_lock && m_lock->isLocked())
         return true;
     m_lock = std::make_unique<QLockFile>(m_path);

@@ -21,8 +21,7 @@
 
 namespace {
 
-int exportSiteKey(const QString& file)
-{
+int exportSiteKey(const QString& file) {
     orvo::core::Registry registry(orvo::regedit::storeFile());
     const QByteArray key = orvo::net::SiteKey::ensureServerKey(registry);
     if (key.isEmpty() || !orvo::net::SiteKey::writeFile(file, key)) {
@@ -33,15 +32,14 @@ int exportSiteKey(const QString& file)
 }
 
 // Records which database this installation serves; the login itself is edited in the window.
-int useDatabase(const QString& engine, const QString& target)
-{
+int useDatabase(const QString& engine, const QString& target) {
     orvo::core::Registry registry(orvo::regedit::storeFile());
     const QString key = orvo::server::settings::keyPath();
     bool ok = registry.createKey(key);
     if (engine == QLatin1String("SQLite")) {
         const QString file = QFileInfo(target).absoluteFilePath();
-        ok = ok && registry.setValue(key, QStringLiteral("DataEngine"), engine)
-             && registry.setValue(key, QStringLiteral("DataFile"), file);
+        ok = ok && registry.setValue(key, QStringLiteral("DataEngine"), engine) &&
+             registry.setValue(key, QStringLiteral("DataFile"), file);
     } else {
         bool portOk = true;
         const int port = target.isEmpty() ? 0 : target.toInt(&portOk);
@@ -64,8 +62,7 @@ int useDatabase(const QString& engine, const QString& target)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ORVOServer"));
     app.setApplicationVersion(QStringLiteral(ORVO_VERSION));
@@ -88,8 +85,9 @@ int main(int argc, char** argv)
     orvo::server::ServerOptions options;
     options.port = orvo::server::settings::servicePort();
     orvo::server::FrmMain window(options);
-    QObject::connect(&window, &orvo::server::FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &window, &orvo::server::FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     if (!window.load())
         return 1;
     // Shown minimised, which hides the window at once: only the tray icon remains.

@@ -14,15 +14,14 @@
 namespace orvo::client {
 
 struct RightsNode {
-    int number;       // 1..103, the order of creation, marking and writing
-    int level;        // 0 root, 1 menu, 2 menu item, 3 action or sub-menu item
+    int number;  // 1..103, the order of creation, marking and writing
+    int level;   // 0 root, 1 menu, 2 menu item, 3 action or sub-menu item
     QString caption;
-    int parent;       // the parent's number; 0 for the root
-    QString key;      // the root's key is "headContent"; every other key is whole entries
+    int parent;   // the parent's number; 0 for the root
+    QString key;  // the root's key is "headContent"; every other key is whole entries
 };
 
-class DefaultWarrant
-{
+class DefaultWarrant {
 public:
     static const QList<RightsNode>& rightsTree();  // the 103 nodes in order
     static QString rootKey();                      // "headContent"

@@ -66,21 +66,19 @@ struct Registration {
 };
 
 struct State {
-    QHash<QString, Registration> registered;   // key -> creator
-    QHash<QString, QPointer<QWidget>> open;    // key -> the window it opened
+    QHash<QString, Registration> registered;  // key -> creator
+    QHash<QString, QPointer<QWidget>> open;   // key -> the window it opened
     FormFactory::ChildHost host;
 };
 
-State& state()
-{
+State& state() {
     static State s;
     return s;
 }
 
 }  // namespace
 
-const QStringList& FormFactory::windowKeys()
-{
+const QStringList& FormFactory::windowKeys() {
     static const QStringList keys = [] {
         QStringList list;
         for (const WindowKey& k : kWindowKeys)
@@ -90,8 +88,7 @@ const QStringList& FormFactory::windowKeys()
     return keys;
 }
 
-QString FormFactory::formName(const QString& key)
-{
+QString FormFactory::formName(const QString& key) {
     for (const WindowKey& k : kWindowKeys) {
         if (key == QLatin1String(k.key))
             return QString::fromLatin1(k.form);
@@ -99,32 +96,27 @@ QString FormFactory::formName(const QString& key)
     return {};
 }
 
-bool FormFactory::isWindowKey(const QString& key)
-{
+bool FormFactory::isWindowKey(const QString& key) {
     return !formName(key).isEmpty();
 }
 
-bool FormFactory::registerForm(const QString& key, const QString& formName, Creator creator)
-{
+bool FormFactory::registerForm(const QString& key, const QString& formName, Creator creator) {
     state().registered.insert(key, Registration{formName, std::move(creator)});
     return true;
 }
 
-bool FormFactory::isRegistered(const QString& key)
-{
+bool FormFactory::isRegistered(const QString& key) {
     return state().registered.contains(key);
 }
 
-QWidget* FormFactory::openWindow(const QString& key)
-{
+QWidget* FormFactory::openWindow(const QString& key) {
     const auto it = state().open.constFind(key);
     if (it == state().open.constEnd() || it->isNull() || mainClass::wasUnloaded(it->data()))
         return nullptr;
     return it->data();
 }
 
-QWidget* FormFactory::open(const QString& key)
-{
+QWidget* FormFactory::open(const QString& key) {
     if (QWidget* window = openWindow(key)) {
         showChild(window);
         return window;
@@ -144,8 +136,7 @@ QWidget* FormFactory::open(const QString& key)
     return window;
 }
 
-void FormFactory::showChild(QWidget* window)
-{
+void FormFactory::showChild(QWidget* window) {
     if (!window)
         return;
     if (state().host) {
@@ -157,18 +148,15 @@ void FormFactory::showChild(QWidget* window)
     window->activateWindow();
 }
 
-void FormFactory::setChildHost(ChildHost host)
-{
+void FormFactory::setChildHost(ChildHost host) {
     state().host = std::move(host);
 }
 
-void FormFactory::unregisterForm(const QString& key)
-{
+void FormFactory::unregisterForm(const QString& key) {
     state().registered.remove(key);
 }
 
-void FormFactory::reset()
-{
+void FormFactory::reset() {
     state().open.clear();
     state().host = nullptr;
 }

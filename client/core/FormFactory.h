@@ -23,8 +23,7 @@
 
 class QWidget;
 
-class FormFactory
-{
+class FormFactory {
 public:
     using Creator = std::function<QWidget*()>;
     // Shows a widget as a child of the main window (set by the main window).

@@ -24,15 +24,13 @@ constexpr std::array<Boundary, 23> kBoundaries{{
     {0xCBFA, 'T'}, {0xCDDA, 'W'}, {0xCEF4, 'X'}, {0xD1B9, 'Y'}, {0xD4D1, 'Z'},
 }};
 
-QString nullAsEmpty(const QVariant& v)
-{
+QString nullAsEmpty(const QVariant& v) {
     return mainClass::nullToEmpty(v).toString();
 }
 
 }  // namespace
 
-QString getFirstLetter(QChar character)
-{
+QString getFirstLetter(QChar character) {
     bool mappable = true;
     const int code = orvo::core::Gbk::charCode(character, &mappable);
     if (!mappable)
@@ -56,15 +54,13 @@ QString getFirstLetter(QChar character)
     return QString(QLatin1Char(letter));
 }
 
-QString getFirstLetter(const QString& character)
-{
+QString getFirstLetter(const QString& character) {
     if (character.isEmpty())
         return QString();
     return getFirstLetter(character.at(0));
 }
 
-QString getPY(const QVariant& text)
-{
+QString getPY(const QVariant& text) {
     if (text.isNull() || !text.isValid())
         return QString();
     const QString s = text.toString();
@@ -76,8 +72,7 @@ QString getPY(const QVariant& text)
     return out;
 }
 
-QString getFirstPY(QString& text)
-{
+QString getFirstPY(QString& text) {
     text = orvo::core::trimBlanks(text);
     for (QChar c : std::as_const(text)) {
         const QString letter = getFirstLetter(c);
@@ -87,16 +82,14 @@ QString getFirstPY(QString& text)
     return QStringLiteral(" ");
 }
 
-QString getFirstPY(QVariant& text)
-{
+QString getFirstPY(QVariant& text) {
     QString s = nullAsEmpty(text);
     const QString result = getFirstPY(s);
     text = s;
     return result;
 }
 
-QString addPYPrefix(QString& text)
-{
+QString addPYPrefix(QString& text) {
     if (!var::autoPy)
         return text.isNull() ? QString(QLatin1String("")) : text;
     if (text.isNull())
@@ -107,8 +100,7 @@ QString addPYPrefix(QString& text)
     return initial + QLatin1Char('|') + text;
 }
 
-QString addPYPrefix(QVariant& text)
-{
+QString addPYPrefix(QVariant& text) {
     if (!var::autoPy)
         return nullAsEmpty(text);
     QString s = nullAsEmpty(text);
@@ -122,8 +114,7 @@ QString addPYPrefix(QVariant& text)
     return result;
 }
 
-QString removePYPrefix(QString& text)
-{
+QString removePYPrefix(QString& text) {
     if (!var::autoPy)
         return text.isNull() ? QString(QLatin1String("")) : text;
     if (text.isNull())
@@ -134,8 +125,7 @@ QString removePYPrefix(QString& text)
     return text.mid(bar + 1);
 }
 
-QString removePYPrefix(QVariant& text)
-{
+QString removePYPrefix(QVariant& text) {
     if (!var::autoPy)
         return nullAsEmpty(text);
     if (text.isNull() || !text.isValid())

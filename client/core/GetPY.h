@@ -31,11 +31,23 @@ QString removePYPrefix(QString& text);
 QString removePYPrefix(QVariant& text);
 
 // The same for values the caller does not keep (a recordset's field, a temporary text).
-inline QString getFirstPY(QString&& text) { return getFirstPY(text); }
-inline QString getFirstPY(QVariant&& text) { return getFirstPY(text); }
-inline QString addPYPrefix(QString&& text) { return addPYPrefix(text); }
-inline QString addPYPrefix(QVariant&& text) { return addPYPrefix(text); }
-inline QString removePYPrefix(QString&& text) { return removePYPrefix(text); }
-inline QString removePYPrefix(QVariant&& text) { return removePYPrefix(text); }
+inline QString getFirstPY(QString&& text) {
+    return getFirstPY(text);
+}
+inline QString getFirstPY(QVariant&& text) {
+    return getFirstPY(text);
+}
+inline QString addPYPrefix(QString&& text) {
+    return addPYPrefix(text);
+}
+inline QString addPYPrefix(QVariant&& text) {
+    return addPYPrefix(text);
+}
+inline QString removePYPrefix(QString&& text) {
+    return removePYPrefix(text);
+}
+inline QString removePYPrefix(QVariant&& text) {
+    return removePYPrefix(text);
+}
 
 }  // namespace GetPY

@@ -7,14 +7,12 @@
 namespace MD5 {
 
 // 32 lower-case hexadecimal digits; the input is taken as given (callers upper-case it).
-inline QString getMD5(const QString& text)
-{
+inline QString getMD5(const QString& text) {
     return orvo::core::getMD5(text);
 }
 
 // The value kept in person.password for an account and a password as typed.
-inline QString passwordDigest(const QString& account, const QString& password)
-{
+inline QString passwordDigest(const QString& account, const QString& password) {
     return orvo::core::passwordDigest(account, password);
 }
 

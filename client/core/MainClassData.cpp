@@ -24,8 +24,7 @@ using orvo::db::DbError;
 using orvo::db::Field;
 using orvo::db::Recordset;
 
-QVariant nullToEmpty(const QVariant& value)
-{
+QVariant nullToEmpty(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QString(QLatin1String(""));
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
@@ -35,13 +34,11 @@ QVariant nullToEmpty(const QVariant& value)
 
 namespace {
 
-QString plainDate(const QDate& d)
-{
+QString plainDate(const QDate& d) {
     return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
 }
 
-QDate toDate(const QVariant& value)
-{
+QDate toDate(const QVariant& value) {
     if (value.typeId() == QMetaType::QDate)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
@@ -63,8 +60,7 @@ QDate toDate(const QVariant& value)
 
 }  // namespace
 
-QString getServerDate()
-{
+QString getServerDate() {
     try {
         const QDateTime now = orvo::DE::cn().serverDate();
         if (!now.isValid())
@@ -77,33 +73,27 @@ QString getServerDate()
     return plainDate(QDate::currentDate());
 }
 
-QString getChineseDate(const QDate& date)
-{
+QString getChineseDate(const QDate& date) {
     return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-QString getChineseDate(const QVariant& date)
-{
+QString getChineseDate(const QVariant& date) {
     return getChineseDate(toDate(date));
 }
 
-QString formatDate(const QDate& date)
-{
+QString formatDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString formatDate(const QVariant& date)
-{
+QString formatDate(const QVariant& date) {
     return formatDate(toDate(date));
 }
 
-QString makeKey(qint32 id)
-{
+QString makeKey(qint32 id) {
     return QStringLiteral("key") + QString::number(id);
 }
 
-qint32 getIDByKey(const QString& key)
-{
+qint32 getIDByKey(const QString& key) {
     if (key.size() < 3)
         throw BadValue("key too short");
     const QString rest = trimBlanks(key.mid(3));
@@ -116,8 +106,7 @@ qint32 getIDByKey(const QString& key)
     return id;
 }
 
-IdArray makeIdArray(const QList<qint32>& ids)
-{
+IdArray makeIdArray(const QList<qint32>& ids) {
     IdArray arr;
     arr.reserve(ids.size() + 1);
     for (qint32 id : ids)
@@ -126,8 +115,7 @@ IdArray makeIdArray(const QList<qint32>& ids)
     return arr;
 }
 
-std::optional<qint32> getNextID(qint32 id, const IdArray& arrID)
-{
+std::optional<qint32> getNextID(qint32 id, const IdArray& arrID) {
     std::optional<qint32> result = 0;
     const qsizetype upper = arrID.size() - 1;
     if (upper != 0) {
@@ -139,8 +127,7 @@ std::optional<qint32> getNextID(qint32 id, const IdArray& arrID)
     return result;
 }
 
-std::optional<qint32> getPreID(qint32 id, const IdArray& arrID)
-{
+std::optional<qint32> getPreID(qint32 id, const IdArray& arrID) {
     std::optional<qint32> result = 0;
     const qsizetype upper = arrID.size() - 1;
     if (upper != 0) {
@@ -152,28 +139,24 @@ std::optional<qint32> getPreID(qint32 id, const IdArray& arrID)
     return result;
 }
 
-bool isFirstID(qint32 id, const IdArray* arrID)
-{
+bool isFirstID(qint32 id, const IdArray* arrID) {
     if (!arrID || arrID->size() <= 1)
         return true;
     return arrID->at(0) == id;
 }
 
-bool isLastID(qint32 id, const IdArray* arrID)
-{
+bool isLastID(qint32 id, const IdArray* arrID) {
     if (!arrID || arrID->size() <= 1)
         return true;
     return arrID->at(arrID->size() - 2) == id;
 }
 
-void setListItemKey(QTreeWidgetItem* item, const QString& key)
-{
+void setListItemKey(QTreeWidgetItem* item, const QString& key) {
     if (item)
         item->setData(0, ListKeyRole, key);
 }
 
-QVariant getListItemKey(const QTreeWidgetItem* item)
-{
+QVariant getListItemKey(const QTreeWidgetItem* item) {
     if (!item)
         return QVariant();
     const QVariant key = item->data(0, ListKeyRole);
@@ -182,16 +165,14 @@ QVariant getListItemKey(const QTreeWidgetItem* item)
     return key.toString();
 }
 
-bool isListItemHit(const QAbstractItemView* view, float x, float y)
-{
+bool isListItemHit(const QAbstractItemView* view, float x, float y) {
     if (!view)
         return false;
     const QModelIndex index = view->indexAt(QPoint(qRound(x), qRound(y)));
     return index.isValid();
 }
 
-QString getFileName(const QString& path)
-{
+QString getFileName(const QString& path) {
     if (trimBlanks(path).isEmpty())
         return QString(QLatin1String(""));
     qsizetype cut = -1;
@@ -204,8 +185,7 @@ QString getFileName(const QString& path)
     return path.mid(cut + 1);
 }
 
-QString fixPath(const QString& path)
-{
+QString fixPath(const QString& path) {
     if (trimBlanks(path).isEmpty())
         return QString(QLatin1String(""));
     if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))
@@ -214,8 +194,7 @@ QString fixPath(const QString& path)
     return path + (backslashes ? QLatin1Char('\\') : QLatin1Char('/'));
 }
 
-bool shellOpen(QWidget* owner, const QString& filePath, const QString& parameters)
-{
+bool shellOpen(QWidget* owner, const QString& filePath, const QString& parameters) {
     Q_UNUSED(owner);
     Q_UNUSED(parameters);  // documents take no parameters from the desktop's default action
     if (trimBlanks(filePath).isEmpty())
@@ -226,8 +205,7 @@ bool shellOpen(QWidget* owner, const QString& filePath, const QString& parameter
     return true;
 }
 
-Recordset transposeRecordset(const Recordset& source, const QString& nameTitle, const QString& valueTitle)
-{
+Recordset transposeRecordset(const Recordset& source, const QString& nameTitle, const QString& valueTitle) {
     Recordset out(QList<Field>{Field{nameTitle, orvo::db::adVarWChar, 200},
                                Field{valueTitle, orvo::db::adVarWChar, 200}});
     const bool hasRecord = !source.bof() && !source.eof();
@@ -245,8 +223,7 @@ Recordset transposeRecordset(const Recordset& source, const QString& nameTitle, 
     return out;
 }
 
-void clearRecordset(Recordset& rs)
-{
+void clearRecordset(Recordset& rs) {
     try {
         if (rs.recordCount() <= 0)
             return;
@@ -259,8 +236,7 @@ void clearRecordset(Recordset& rs)
     }
 }
 
-void rollbackTrans(orvo::db::Connection& cn)
-{
+void rollbackTrans(orvo::db::Connection& cn) {
     try {
         cn.rollbackTrans();
     } catch (...) {
@@ -274,8 +250,7 @@ namespace {
 using orvo::db::Sql::ciEquals;
 
 // The row of an existence check, leaving out the record being edited.
-bool existsOther(const QString& sqlWithoutId, QVariantList params, qint32 id)
-{
+bool existsOther(const QString& sqlWithoutId, QVariantList params, qint32 id) {
     QString sql = sqlWithoutId;
     if (id != 0) {
         sql += QStringLiteral(" and id <> ?");
@@ -287,8 +262,7 @@ bool existsOther(const QString& sqlWithoutId, QVariantList params, qint32 id)
 }
 
 template <typename Fn>
-auto reporting(const char* procName, decltype(std::declval<Fn>()()) failure, Fn fn)
-{
+auto reporting(const char* procName, decltype(std::declval<Fn>()()) failure, Fn fn) {
     try {
         return fn();
     } catch (const DbError& e) {
@@ -300,13 +274,13 @@ auto reporting(const char* procName, decltype(std::declval<Fn>()()) failure, Fn 
 }
 
 std::optional<qint32> idByName(const char* procName, const QString& table, const QString& column,
-                               const QVariant& name)
-{
+                               const QVariant& name) {
     return reporting(procName, std::optional<qint32>(), [&]() -> std::optional<qint32> {
         if (!name.isValid() || name.isNull())
             return std::nullopt;
-        const QString sql = QStringLiteral("select id from %1 where %2 and visible = 1")
-                                .arg(table, ciEquals(column)) + orvo::db::Sql::limit(1);
+        const QString sql =
+            QStringLiteral("select id from %1 where %2 and visible = 1").arg(table, ciEquals(column)) +
+            orvo::db::Sql::limit(1);
         const Recordset rs = orvo::DE::cn().query(sql, {trimBlanks(name.toString())});
         if (rs.recordCount() == 0 || rs.isNull(0))
             return std::nullopt;
@@ -316,8 +290,7 @@ std::optional<qint32> idByName(const char* procName, const QString& table, const
 
 // An id argument as the database takes it: a null value is no id (nullopt); a value that is no
 // integer is an error.
-std::optional<qint32> idValue(const QVariant& id)
-{
+std::optional<qint32> idValue(const QVariant& id) {
     if (!id.isValid() || id.isNull())
         return std::nullopt;
     bool ok = false;
@@ -329,8 +302,7 @@ std::optional<qint32> idValue(const QVariant& id)
 }
 
 QString nameByID(const char* procName, const QString& table, const QString& column, const QVariant& id,
-                 bool positiveOnly)
-{
+                 bool positiveOnly) {
     return reporting(procName, QString(QLatin1String("")), [&]() -> QString {
         if (!id.isValid() || id.isNull())
             return QString(QLatin1String(""));
@@ -348,31 +320,30 @@ QString nameByID(const char* procName, const QString& table, const QString& colu
 
 }  // namespace
 
-bool checkNameExist(const QString& name, qint32 id)
-{
+bool checkNameExist(const QString& name, qint32 id) {
     return reporting("checkNameExist", false, [&] {
         return existsOther(QStringLiteral("select id from person where visible = 1 and ") + ciEquals("name"),
                            {trimBlanks(name)}, id);
     });
 }
 
-bool checkAccountExist(const QString& account, qint32 id)
-{
+bool checkAccountExist(const QString& account, qint32 id) {
     return reporting("checkAccountExist", false, [&] {
-        return existsOther(QStringLiteral("select id from person where visible = 1 and ") + ciEquals("account"),
-                           {trimBlanks(account)}, id);
+        return existsOther(
+            QStringLiteral("select id from person where visible = 1 and ") + ciEquals("account"),
+            {trimBlanks(account)}, id);
     });
 }
 
-bool checkCstExist(const QString& name, const QString& simpleName, qint32 id)
-{
+bool checkCstExist(const QString& name, const QString& simpleName, qint32 id) {
     return reporting("checkCstExist", false, [&] {
         const QString simple = trimBlanks(simpleName);
         const QString full = trimBlanks(name);
         QString match = ciEquals("name") + QStringLiteral(" or ") + ciEquals("simpleName");
         QVariantList params{simple, simple};
         if (!full.isEmpty()) {
-            match += QStringLiteral(" or ") + ciEquals("name") + QStringLiteral(" or ") + ciEquals("simpleName");
+            match +=
+                QStringLiteral(" or ") + ciEquals("name") + QStringLiteral(" or ") + ciEquals("simpleName");
             params << full << full;
         }
         return existsOther(QStringLiteral("select id from customer where visible = 1 and (%1)").arg(match),
@@ -380,60 +351,52 @@ bool checkCstExist(const QString& name, const QString& simpleName, qint32 id)
     });
 }
 
-bool checkModelExist(const QString& token, qint32 id)
-{
+bool checkModelExist(const QString& token, qint32 id) {
     return reporting("checkModelExist", false, [&] {
-        return existsOther(QStringLiteral("select id from modelIn where visible = 1 and ") + ciEquals("token"),
-                           {trimBlanks(token)}, id);
+        return existsOther(
+            QStringLiteral("select id from modelIn where visible = 1 and ") + ciEquals("token"),
+            {trimBlanks(token)}, id);
     });
 }
 
-std::optional<qint32> getWorkShopByName(const QVariant& name)
-{
+std::optional<qint32> getWorkShopByName(const QVariant& name) {
     return idByName("getWorkShopByName", QStringLiteral("workShop"), QStringLiteral("name"), name);
 }
 
-std::optional<qint32> getCatLogByName(const QVariant& name)
-{
+std::optional<qint32> getCatLogByName(const QVariant& name) {
     return idByName("getCatLogByName", QStringLiteral("pro_Catlog"), QStringLiteral("catlog"), name);
 }
 
-std::optional<qint32> getPosIDByName(const QVariant& name)
-{
+std::optional<qint32> getPosIDByName(const QVariant& name) {
     return idByName("getPosIDByName", QStringLiteral("sto_Pos"), QStringLiteral("pos"), name);
 }
 
-QString getPosNameByID(const QVariant& id)
-{
+QString getPosNameByID(const QVariant& id) {
     return nameByID("getPosNameByID", QStringLiteral("sto_Pos"), QStringLiteral("pos"), id, false);
 }
 
-QString getInType(const QVariant& id)
-{
-    return trimBlanks(nameByID("getInType", QStringLiteral("sto_InType"), QStringLiteral("inType"), id, true));
+QString getInType(const QVariant& id) {
+    return trimBlanks(
+        nameByID("getInType", QStringLiteral("sto_InType"), QStringLiteral("inType"), id, true));
 }
 
-QString getDeptNameByID(const QVariant& id)
-{
+QString getDeptNameByID(const QVariant& id) {
     return nameByID("getDeptNameByID", QStringLiteral("department"), QStringLiteral("deptName"), id, true);
 }
 
-QString getAreaByID(const QVariant& id)
-{
+QString getAreaByID(const QVariant& id) {
     return nameByID("getAreaByID", QStringLiteral("area"), QStringLiteral("area"), id, true);
 }
 
-QVariant getModelTokenByID(qint32 id)
-{
-    const Recordset rs =
-        orvo::DE::cn().query(QStringLiteral("select token from modelIn where id = ?") + orvo::db::Sql::limit(1), {id});
+QVariant getModelTokenByID(qint32 id) {
+    const Recordset rs = orvo::DE::cn().query(
+        QStringLiteral("select token from modelIn where id = ?") + orvo::db::Sql::limit(1), {id});
     if (rs.recordCount() == 0)
         return QVariant();
     return rs.value(0);
 }
 
-bool notInComboList(const QVariant& value, Recordset& rows, const QString& listField)
-{
+bool notInComboList(const QVariant& value, Recordset& rows, const QString& listField) {
     if (!value.isValid() || value.isNull())
         return false;
     if (value.toString().isEmpty())
@@ -454,8 +417,7 @@ bool notInComboList(const QVariant& value, Recordset& rows, const QString& listF
 
 namespace Api {
 
-bool setHeaderDragDrop(QAbstractItemView* view, bool on)
-{
+bool setHeaderDragDrop(QAbstractItemView* view, bool on) {
     QHeaderView* header = nullptr;
     if (auto* tree = qobject_cast<QTreeView*>(view))
         header = tree->header();

@@ -7,8 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
-#include <QDate>
 #include <QtCore/qnamespace.h>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -71,8 +71,12 @@ std::optional<qint32> getPreID(qint32 id, const IdArray& arrID);
 // whether `id` is the first (last) listed record.
 bool isFirstID(qint32 id, const IdArray* arrID);
 bool isLastID(qint32 id, const IdArray* arrID);
-inline bool isFirstID(qint32 id, const IdArray& arrID) { return isFirstID(id, &arrID); }
-inline bool isLastID(qint32 id, const IdArray& arrID) { return isLastID(id, &arrID); }
+inline bool isFirstID(qint32 id, const IdArray& arrID) {
+    return isFirstID(id, &arrID);
+}
+inline bool isLastID(qint32 id, const IdArray& arrID) {
+    return isLastID(id, &arrID);
+}
 
 // --- List views ---------------------------------------------------------------------------------
 

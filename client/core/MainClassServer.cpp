@@ -18,16 +18,14 @@ const QString kBusyText = QStringLiteral("服务器正更新数据，请等待..
 const QString kStillWait = QStringLiteral("服务器仍没有返回执行结果，是否仍继续等待？");
 constexpr qint64 kDefaultPasses = 2000000;
 
-bool sendRequest(const QString& message, const QString& procName)
-{
+bool sendRequest(const QString& message, const QString& procName) {
     if (ServerLink::instance().send(message))
         return true;
     showError(std::runtime_error("与服务器的连接已断开，请求未能发出"), procName);
     return false;
 }
 
-bool requestAtOnce(const QString& prefix)
-{
+bool requestAtOnce(const QString& prefix) {
     const QString token = newStockToken();
 
     // Every arrival from now on is kept, so that an echo is not lost when another message
@@ -42,7 +40,8 @@ bool requestAtOnce(const QString& prefix)
 
     setStatus(kBusyText, false, 0);
     const bool echoed = orvo::ui::Wait::until(
-        [&] { return arrived.contains(token); }, stockWaitPasses() + 1, [] {
+        [&] { return arrived.contains(token); }, stockWaitPasses() + 1,
+        [] {
             return orvo::ui::Messages::show(kStillWait, orvo::ui::Buttons::YesNo, orvo::ui::Icon::Question) ==
                    orvo::ui::AnswerYes;
         });
@@ -52,8 +51,7 @@ bool requestAtOnce(const QString& prefix)
 
 }  // namespace
 
-qint64 stockWaitPasses()
-{
+qint64 stockWaitPasses() {
     const QString text = orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("server"),
                                                           QStringLiteral("waitPasses"));
     bool ok = false;
@@ -61,30 +59,25 @@ qint64 stockWaitPasses()
     return ok && n > 0 ? n : kDefaultPasses;
 }
 
-QString newStockToken()
-{
+QString newStockToken() {
     // A single-precision draw times ten, written with six decimals: "3.141593".
     const float r = float(QRandomGenerator::global()->generateDouble());
     return QString::number(double(r * 10.0f), 'f', 6);
 }
 
-bool updateProStoreInfo()
-{
+bool updateProStoreInfo() {
     return sendRequest(QStringLiteral("updateProStoreInfo"), QStringLiteral("updateProStoreInfo"));
 }
 
-bool updateIngotStoreInfo()
-{
+bool updateIngotStoreInfo() {
     return sendRequest(QStringLiteral("updateIngotStoreInfo"), QStringLiteral("updateIngotStoreInfo"));
 }
 
-bool updateProStoreInfoAtOnce()
-{
+bool updateProStoreInfoAtOnce() {
     return requestAtOnce(QStringLiteral("updateProStoreInfoAtOnce"));
 }
 
-bool updateIngotStoreInfoAtOnce()
-{
+bool updateIngotStoreInfoAtOnce() {
     return requestAtOnce(QStringLiteral("updateIngotStoreInfoAtOnce"));
 }
 

@@ -28,8 +28,7 @@ const char* const kUnloadedProperty = "orvoUnloaded";
 
 using orvo::core::testMode;
 
-orvo::bar::Tool* statusTool()
-{
+orvo::bar::Tool* statusTool() {
     frmMain* main = frmMain::current();
     if (!main || !main->mainBar())
         return nullptr;
@@ -38,8 +37,7 @@ orvo::bar::Tool* statusTool()
     return main->mainBar()->tool(QStringLiteral("bottomBand"), QStringLiteral("status"));
 }
 
-void writeStatus(const QString& text)
-{
+void writeStatus(const QString& text) {
     if (orvo::bar::Tool* tool = statusTool()) {
         tool->setText(text);
         frmMain::current()->mainBar()->recalcLayout();
@@ -48,16 +46,14 @@ void writeStatus(const QString& text)
 
 }  // namespace
 
-QString supportAddress()
-{
+QString supportAddress() {
     // Kept among the user's settings of the client, so that a plant can name its own contact.
     return orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("support"),
                                             QStringLiteral("address"),
                                             QStringLiteral("support@veltracon.com"));
 }
 
-void showError(int number, const QString& source, const QString& description, const QString& procName)
-{
+void showError(int number, const QString& source, const QString& description, const QString& procName) {
     frmError::record(ShownError{number, source, description, procName});
     QPointer<frmError> dialog = new frmError(frmMain::current());
     dialog->fill(number, source, description, procName, supportAddress());
@@ -74,13 +70,11 @@ void showError(int number, const QString& source, const QString& description, co
     dialog->exec();
 }
 
-void showError(const orvo::db::DbError& error, const QString& procName)
-{
+void showError(const orvo::db::DbError& error, const QString& procName) {
     showError(error.number, error.source, error.description, procName);
 }
 
-void showError(const std::exception& error, const QString& procName)
-{
+void showError(const std::exception& error, const QString& procName) {
     if (const auto* db = dynamic_cast<const orvo::db::DbError*>(&error)) {
         showError(*db, procName);
         return;
@@ -88,13 +82,11 @@ void showError(const std::exception& error, const QString& procName)
     showError(-1, QStringLiteral("ORVO"), QString::fromLocal8Bit(error.what()), procName);
 }
 
-void showAlert(const QString& text, bool centred, bool autoClose, bool modal)
-{
+void showAlert(const QString& text, bool centred, bool autoClose, bool modal) {
     frmAlert::showNotice(text, centred, autoClose, modal);
 }
 
-void setStatus(const QString& text, bool idle, int delayMs)
-{
+void setStatus(const QString& text, bool idle, int delayMs) {
     writeStatus(idle ? QStringLiteral("Ready") : text);
     if (delayMs > 0) {
         waitTicks(delayMs);
@@ -102,19 +94,16 @@ void setStatus(const QString& text, bool idle, int delayMs)
     }
 }
 
-QString statusText()
-{
+QString statusText() {
     orvo::bar::Tool* tool = statusTool();
     return tool ? tool->text() : QString();
 }
 
-void waitTicks(int ms)
-{
+void waitTicks(int ms) {
     orvo::ui::Wait::ticks(ms);
 }
 
-bool checkWarrant(QWidget* form)
-{
+bool checkWarrant(QWidget* form) {
     if (!form)
         return false;
     auto refuse = [form] {
@@ -149,8 +138,7 @@ bool checkWarrant(QWidget* form)
     return true;
 }
 
-void unloadForm(QWidget* form)
-{
+void unloadForm(QWidget* form) {
     if (!form)
         return;
     QWidget* target = form;
@@ -163,13 +151,11 @@ void unloadForm(QWidget* form)
         form->deleteLater();
 }
 
-bool wasUnloaded(const QWidget* form)
-{
+bool wasUnloaded(const QWidget* form) {
     return form && form->property(kUnloadedProperty).toBool();
 }
 
-void clearLog()
-{
+void clearLog() {
     try {
         orvo::DE::cn().runRoutine(QStringLiteral("ClearLog"));
     } catch (...) {
@@ -177,20 +163,17 @@ void clearLog()
     }
 }
 
-QString soundFileFor(const QString& character)
-{
+QString soundFileFor(const QString& character) {
     return orvo::ui::Sound::pathOf(orvo::ui::Sound::keyFileName(character));
 }
 
-void playSound(const QString& character)
-{
+void playSound(const QString& character) {
     if (!var::isSound)
         return;
     orvo::ui::Sound::playKey(character);
 }
 
-void setPreviewToolbar(QToolBar* toolbar)
-{
+void setPreviewToolbar(QToolBar* toolbar) {
     if (!toolbar)
         return;
     const QList<QAction*> tools = toolbar->actions();

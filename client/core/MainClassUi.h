@@ -17,8 +17,7 @@ namespace mainClass {
 
 // The modal error dialog "系统错误提示" with the error's number, source and description and
 // the name of the procedure that caught it. Returns when the user has closed it.
-void showError(int number, const QString& source, const QString& description,
-               const QString& procName);
+void showError(int number, const QString& source, const QString& description, const QString& procName);
 void showError(const orvo::db::DbError& error, const QString& procName);
 // Any other exception: number -1, source "ORVO", its what() as description.
 void showError(const std::exception& error, const QString& procName);
@@ -28,8 +27,7 @@ QString supportAddress();
 
 // The self-closing notice. Every caller normally passes the defaults: under the mouse
 // pointer, closing itself after four ticks of a second, returning when it has closed.
-void showAlert(const QString& text, bool centred = false, bool autoClose = true,
-               bool modal = true);
+void showAlert(const QString& text, bool centred = false, bool autoClose = true, bool modal = true);
 
 // Writes the status tool of the main window ("Ready" when idle; the text is then ignored).
 // A positive delay keeps the text that many milliseconds, then shows "Ready".

@@ -9,11 +9,13 @@
 
 namespace saveWindow {
 
-orvo::bar::ActionBar* addSaveBar(QWidget* window, const std::function<void()>& onSave)
-{
+orvo::bar::ActionBar* addSaveBar(QWidget* window, const std::function<void()>& onSave) {
     auto* bar = new orvo::bar::ActionBar(window, QStringLiteral("ActiveBar21"));
-    bar->build({orvo::bar::BandSpec{QStringLiteral("myBand"), orvo::bar::BandKind::Toolbar, QString(),
-                                    {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
+    bar->build(
+        {orvo::bar::BandSpec{QStringLiteral("myBand"),
+                             orvo::bar::BandKind::Toolbar,
+                             QString(),
+                             {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
     QObject::connect(bar, &orvo::bar::ActionBar::toolClick, window, [onSave](orvo::bar::Tool* tool) {
         if (tool && tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
             onSave();
@@ -21,8 +23,7 @@ orvo::bar::ActionBar* addSaveBar(QWidget* window, const std::function<void()>& o
     return bar;
 }
 
-QPushButton* addCloseButton(QWidget* window, QWidget* parent)
-{
+QPushButton* addCloseButton(QWidget* window, QWidget* parent) {
     auto* button = new QPushButton(QStringLiteral("关闭"), parent);
     button->setObjectName(QStringLiteral("btnClose"));
     button->hide();
@@ -30,18 +31,16 @@ QPushButton* addCloseButton(QWidget* window, QWidget* parent)
     return button;
 }
 
-bool escapePressesClose(const QKeyEvent* event, QPushButton* closeButton)
-{
+bool escapePressesClose(const QKeyEvent* event, QPushButton* closeButton) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
         return false;
     closeButton->click();
     return true;
 }
 
-bool askSaveBeforeClose(QWidget* window, const QString& question, const std::function<bool()>& save)
-{
-    const int answer = orvo::ui::Messages::show(question, orvo::ui::Buttons::YesNoCancel, orvo::ui::Icon::Question,
-                                                window->windowTitle(), 0, window);
+bool askSaveBeforeClose(QWidget* window, const QString& question, const std::function<bool()>& save) {
+    const int answer = orvo::ui::Messages::show(question, orvo::ui::Buttons::YesNoCancel,
+                                                orvo::ui::Icon::Question, window->windowTitle(), 0, window);
     if (answer == orvo::ui::AnswerYes)
         return save();
     return answer == orvo::ui::AnswerNo;

@@ -18,22 +18,17 @@ struct ServerLink::Private {
     bool failed = false;      // the last attempt could not connect
 };
 
-ServerLink::ServerLink()
-    : d(std::make_unique<Private>())
-{
-}
+ServerLink::ServerLink() : d(std::make_unique<Private>()) {}
 
 ServerLink::~ServerLink() = default;
 
-ServerLink& ServerLink::instance()
-{
+ServerLink& ServerLink::instance() {
     // Lives for the whole run; the socket dies with the program.
     static ServerLink* link = new ServerLink;
     return *link;
 }
 
-void ServerLink::close()
-{
+void ServerLink::close() {
     if (d->channel) {
         d->channel->disconnect(this);
         if (d->socket) {
@@ -52,8 +47,7 @@ void ServerLink::close()
     d->failed = false;
 }
 
-void ServerLink::connectTo(const QString& host, quint16 port)
-{
+void ServerLink::connectTo(const QString& host, quint16 port) {
     close();
     d->host = host;
     d->port = port;
@@ -81,58 +75,51 @@ void ServerLink::connectTo(const QString& host, quint16 port)
     socket->connectToHost(host.trimmed(), port);
 }
 
-void ServerLink::onDisconnected()
-{
+void ServerLink::onDisconnected() {
     if (d->peerClosed)
         return;
     d->peerClosed = true;
     emit closedByPeer();
 }
 
-QString ServerLink::host() const
-{
+QString ServerLink::host() const {
     return d->host;
 }
 
-quint16 ServerLink::port() const
-{
+quint16 ServerLink::port() const {
     return d->port;
 }
 
-ServerLink::State ServerLink::state() const
-{
+ServerLink::State ServerLink::state() const {
     if (d->peerClosed)
         return Closing;
     if (!d->socket)
         return d->failed ? Error : Closed;
     switch (d->socket->state()) {
-    case QAbstractSocket::HostLookupState:
-        return ResolvingHost;
-    case QAbstractSocket::ConnectingState:
-        return Connecting;
-    case QAbstractSocket::ConnectedState:
-        return (d->channel && d->channel->isRejected()) ? Closing : Connected;
-    case QAbstractSocket::ClosingState:
-        return Closing;
-    default:
-        return d->failed ? Error : Closed;
+        case QAbstractSocket::HostLookupState:
+            return ResolvingHost;
+        case QAbstractSocket::ConnectingState:
+            return Connecting;
+        case QAbstractSocket::ConnectedState:
+            return (d->channel && d->channel->isRejected()) ? Closing : Connected;
+        case QAbstractSocket::ClosingState:
+            return Closing;
+        default:
+            return d->failed ? Error : Closed;
     }
 }
 
-bool ServerLink::isConnected() const
-{
+bool ServerLink::isConnected() const {
     return state() == Connected;
 }
 
-bool ServerLink::send(const QString& message)
-{
+bool ServerLink::send(const QString& message) {
     if (!isConnected() || !d->channel)
         return false;
     return d->channel->send(message);
 }
 
-void ServerLink::receive(const QString& message)
-{
+void ServerLink::receive(const QString& message) {
     const QString trimmed = orvo::core::trimBlanks(message);
     var::lastServerMessage = trimmed;
     emit messageArrived(trimmed);

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-class ServerLink : public QObject
-{
+class ServerLink : public QObject {
     Q_OBJECT
 public:
     // The state of the socket, with the numbers the connection window's poll tests.
@@ -22,7 +21,7 @@ public:
         ResolvingHost = 4,
         Connecting = 6,
         Connected = 7,
-        Closing = 8,   // the peer closed the connection
+        Closing = 8,  // the peer closed the connection
         Error = 9,
     };
 

@@ -17,18 +17,15 @@ using orvo::db::Recordset;
 
 namespace {
 
-Source common(const char* getter, const char* table, const char* column)
-{
+Source common(const char* getter, const char* table, const char* column) {
     return Source{QLatin1String(getter), QLatin1String(table), QLatin1String(column), Query::Common};
 }
 
-Source own(const char* getter, const char* table, const char* column, Query query)
-{
+Source own(const char* getter, const char* table, const char* column, Query query) {
     return Source{QLatin1String(getter), QLatin1String(table), QLatin1String(column), query};
 }
 
-QString rtrimBlanks(const QString& s)
-{
+QString rtrimBlanks(const QString& s) {
     qsizetype end = s.size();
     while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
         --end;
@@ -37,58 +34,58 @@ QString rtrimBlanks(const QString& s)
 
 // The order key of a text: its code page 936 bytes with letters folded to upper case and trailing
 // blanks dropped (the comparison the database's Chinese collation made).
-QByteArray orderKey(const QString& s)
-{
+QByteArray orderKey(const QString& s) {
     return orvo::core::Gbk::encode(rtrimBlanks(s).toUpper());
 }
 
-QString sqlFor(const Source& s)
-{
+QString sqlFor(const Source& s) {
     const QString& t = s.table;
     const QString& c = s.column;
     switch (s.query) {
-    case Query::Common:
-    case Query::Psn:
-    case Query::ProUseDept: {
-        QString sql = QStringLiteral("select distinct ltrim(rtrim(%1)) as v from %2 where visible = 1"
-                                     " and %1 is not null and ltrim(rtrim(%1)) <> ''")
-                          .arg(c, t);
-        if (s.query == Query::Psn)
-            sql += QStringLiteral(" and account is not null and lower(ltrim(rtrim(account))) <> 'admin'");
-        if (s.query == Query::ProUseDept)
-            sql += QStringLiteral(" and valid = 1");
-        return sql;
-    }
-    case Query::ModelGauge:
-        return QStringLiteral("select distinct %1 as v from %2 where visible = 1"
+        case Query::Common:
+        case Query::Psn:
+        case Query::ProUseDept: {
+            QString sql = QStringLiteral(
+                              "select distinct ltrim(rtrim(%1)) as v from %2 where visible = 1"
                               " and %1 is not null and ltrim(rtrim(%1)) <> ''")
-            .arg(c, t);
-    case Query::FixSize:
-        return QStringLiteral("select distinct fixSize as v from sto_proStoreInfo"
-                              " where fixSize <> 0 and fixSize is not null");
-    case Query::IngotToken:
-        return QStringLiteral(
-            "select distinct ltrim(rtrim(ingotInDetail.token)) as v from ingotInDetail"
-            " inner join ingotIn on ingotIn.id = ingotInDetail.mainID"
-            " where ingotIn.visible = 1 and ingotInDetail.visible = 1 and ingotIn.valid = 1"
-            " and ingotInDetail.token is not null and ltrim(rtrim(ingotInDetail.token)) <> ''");
-    case Query::UseDept:
-        return QStringLiteral(
-            "select distinct ltrim(rtrim(ingotOut.useDept)) as v from ingotOutDetail"
-            " inner join ingotOut on ingotOut.id = ingotOutDetail.mainID"
-            " where ingotOut.visible = 1 and ingotOutDetail.visible = 1 and ingotOut.valid = 1"
-            " and ingotOut.useDept is not null and ltrim(rtrim(ingotOut.useDept)) <> ''");
-    case Query::Active:
-        return QStringLiteral(
-            "select distinct (CASE WHEN active = 0 THEN '非活动' WHEN active = 1 THEN '活动'"
-            " WHEN active is null THEN '非活动' END) as v from customer");
+                              .arg(c, t);
+            if (s.query == Query::Psn)
+                sql += QStringLiteral(" and account is not null and lower(ltrim(rtrim(account))) <> 'admin'");
+            if (s.query == Query::ProUseDept)
+                sql += QStringLiteral(" and valid = 1");
+            return sql;
+        }
+        case Query::ModelGauge:
+            return QStringLiteral(
+                       "select distinct %1 as v from %2 where visible = 1"
+                       " and %1 is not null and ltrim(rtrim(%1)) <> ''")
+                .arg(c, t);
+        case Query::FixSize:
+            return QStringLiteral(
+                "select distinct fixSize as v from sto_proStoreInfo"
+                " where fixSize <> 0 and fixSize is not null");
+        case Query::IngotToken:
+            return QStringLiteral(
+                "select distinct ltrim(rtrim(ingotInDetail.token)) as v from ingotInDetail"
+                " inner join ingotIn on ingotIn.id = ingotInDetail.mainID"
+                " where ingotIn.visible = 1 and ingotInDetail.visible = 1 and ingotIn.valid = 1"
+                " and ingotInDetail.token is not null and ltrim(rtrim(ingotInDetail.token)) <> ''");
+        case Query::UseDept:
+            return QStringLiteral(
+                "select distinct ltrim(rtrim(ingotOut.useDept)) as v from ingotOutDetail"
+                " inner join ingotOut on ingotOut.id = ingotOutDetail.mainID"
+                " where ingotOut.visible = 1 and ingotOutDetail.visible = 1 and ingotOut.valid = 1"
+                " and ingotOut.useDept is not null and ltrim(rtrim(ingotOut.useDept)) <> ''");
+        case Query::Active:
+            return QStringLiteral(
+                "select distinct (CASE WHEN active = 0 THEN '非活动' WHEN active = 1 THEN '活动'"
+                " WHEN active is null THEN '非活动' END) as v from customer");
     }
     return QString();
 }
 
 // A fix size as the pick list shows it: the shortest text that gives the number back.
-QString fixSizeText(const QVariant& v)
-{
+QString fixSizeText(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
@@ -96,15 +93,13 @@ QString fixSizeText(const QVariant& v)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
-Recordset emptyResult(const Source& s, int definedSize)
-{
+Recordset emptyResult(const Source& s, int definedSize) {
     return Recordset(QList<Field>{Field{s.column, orvo::db::adVarWChar, definedSize}});
 }
 
 }  // namespace
 
-int compareText(const QVariant& a, const QVariant& b)
-{
+int compareText(const QVariant& a, const QVariant& b) {
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
     if (an || bn)
@@ -118,8 +113,7 @@ int compareText(const QVariant& a, const QVariant& b)
     return 0;
 }
 
-const QList<Source>& sources()
-{
+const QList<Source>& sources() {
     static const QList<Source> list{
         common("getToken", "pro_Token", "token"),
         common("getCatlog", "pro_Catlog", "catlog"),
@@ -165,21 +159,18 @@ const QList<Source>& sources()
     return list;
 }
 
-const Source* findSource(const QString& getter)
-{
+const Source* findSource(const QString& getter) {
     for (const Source& s : sources())
         if (s.getter.compare(getter, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }
 
-Recordset pickList(const Source& source)
-{
+Recordset pickList(const Source& source) {
     try {
         const Recordset raw = orvo::DE::cn().query(sqlFor(source));
-        int definedSize = raw.fieldCount() > 0 && orvo::db::isTextType(raw.field(0).type)
-                              ? raw.field(0).definedSize
-                              : 0;
+        int definedSize =
+            raw.fieldCount() > 0 && orvo::db::isTextType(raw.field(0).type) ? raw.field(0).definedSize : 0;
 
         // Each value with its order key (computed once) and its plain code-page bytes.
         struct Entry {
@@ -235,14 +226,15 @@ Recordset pickList(const Source& source)
     return emptyResult(source, 1);
 }
 
-Recordset pickList(const QString& getter)
-{
+Recordset pickList(const QString& getter) {
     const Source* s = findSource(getter);
     return s ? pickList(*s) : Recordset();
 }
 
-#define ORVO_PICK_LIST(name) \
-    Recordset name() { return pickList(QStringLiteral(#name)); }
+#define ORVO_PICK_LIST(name)                    \
+    Recordset name() {                          \
+        return pickList(QStringLiteral(#name)); \
+    }
 
 ORVO_PICK_LIST(getToken)
 ORVO_PICK_LIST(getCatlog)

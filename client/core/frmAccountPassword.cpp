@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,8 +27,7 @@ const QString kAccount = QStringLiteral("account");
 const QString kPassword = QStringLiteral("password");
 const QString kPasswordOK = QStringLiteral("passwordOK");
 
-bool isAdminAccount(const QString& account)
-{
+bool isAdminAccount(const QString& account) {
     return orvo::core::trimBlanks(account).compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
 }
 
@@ -40,9 +39,7 @@ struct WaitCursor {
 
 }  // namespace
 
-frmAccountPassword::frmAccountPassword(QWidget* parent)
-    : QWidget(parent)
-{
+frmAccountPassword::frmAccountPassword(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmAccountPassword"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(420, 200);
@@ -63,13 +60,11 @@ frmAccountPassword::frmAccountPassword(QWidget* parent)
 
 frmAccountPassword::~frmAccountPassword() = default;
 
-bool frmAccountPassword::isAdministrator() const
-{
+bool frmAccountPassword::isAdministrator() const {
     return isAdminAccount(var::userAccount);
 }
 
-void frmAccountPassword::load()
-{
+void frmAccountPassword::load() {
     if (orvo::bar::Band* band = ActiveBar21->band(QStringLiteral("myBand"))) {
         if (QToolBar* tb = band->toolBar()) {
             QFont f = tb->font();
@@ -84,8 +79,7 @@ void frmAccountPassword::load()
     m_loaded = true;
 }
 
-void frmAccountPassword::setDefaultValue()
-{
+void frmAccountPassword::setDefaultValue() {
     try {
         SuperList1->setMargin(150);
         SuperList1->setRtfHeight(2000);
@@ -96,24 +90,27 @@ void frmAccountPassword::setDefaultValue()
         SuperList1->setEditEventEnabled(false);
 
         orvo::db::Connection& cn = orvo::DE::cn();
-        const orvo::db::Recordset rs = cn.query(
-            QStringLiteral("select p.account, d.deptName from person p left join department d"
-                           " on d.id = p.deptID and d.visible = 1 where p.id = ? and p.visible = 1"),
-            {var::userID});
+        const orvo::db::Recordset rs =
+            cn.query(QStringLiteral("select p.account, d.deptName from person p left join department d"
+                                    " on d.id = p.deptID and d.visible = 1 where p.id = ? and p.visible = 1"),
+                     {var::userID});
         m_hasRow = rs.recordCount() > 0;
         if (m_hasRow) {
             m_storedAccount = mainClass::nullToEmpty(rs.value(0)).toString();
-            const int passwordSize = qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("password")));
+            const int passwordSize =
+                qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("password")));
             if (isAdministrator()) {
                 SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
                                    QStringLiteral("admin"), 0, true);
             } else {
-                const int accountSize = qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("account")));
+                const int accountSize =
+                    qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("account")));
                 SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
                                    m_storedAccount, qint16(accountSize));
             }
-            SuperList1->append(QStringLiteral("新 密 码"), kPassword, orvo::controls::SuperList::kelText, QString(),
-                               qint16(passwordSize), false, false, orvo::controls::SuperList::Folder_Close, true);
+            SuperList1->append(QStringLiteral("新 密 码"), kPassword, orvo::controls::SuperList::kelText,
+                               QString(), qint16(passwordSize), false, false,
+                               orvo::controls::SuperList::Folder_Close, true);
             SuperList1->append(QStringLiteral("密码确认"), kPasswordOK, orvo::controls::SuperList::kelText,
                                QString(), qint16(passwordSize), false, false,
                                orvo::controls::SuperList::Folder_Close, true);
@@ -127,15 +124,13 @@ void frmAccountPassword::setDefaultValue()
     }
 }
 
-void frmAccountPassword::showEvent(QShowEvent* event)
-{
+void frmAccountPassword::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Showing the field list switches its edit events off; the user's edits must count.
     SuperList1->setEditEventEnabled(true);
 }
 
-void frmAccountPassword::information(const QString& text, const QString& focusKey)
-{
+void frmAccountPassword::information(const QString& text, const QString& focusKey) {
     orvo::ui::Messages::show(text, orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
     try {
         SuperList1->setFocusByKey(focusKey);
@@ -143,8 +138,7 @@ void frmAccountPassword::information(const QString& text, const QString& focusKe
     }
 }
 
-bool frmAccountPassword::checkData()
-{
+bool frmAccountPassword::checkData() {
     const QString account = SuperList1->getValueByKey(kAccount);
     const QString password = SuperList1->getValueByKey(kPassword);
     const QString passwordOK = SuperList1->getValueByKey(kPasswordOK);
@@ -158,7 +152,8 @@ bool frmAccountPassword::checkData()
         return false;
     }
     // "admin" belongs to the administrator alone, in any letter case and with any blanks around it.
-    if ((!isAdministrator() && isAdminAccount(account)) || mainClass::checkAccountExist(account, var::userID)) {
+    if ((!isAdministrator() && isAdminAccount(account)) ||
+        mainClass::checkAccountExist(account, var::userID)) {
         information(QStringLiteral("该帐号已经存在,请修改后再作保存!"), kAccount);
         return false;
     }
@@ -171,14 +166,14 @@ bool frmAccountPassword::checkData()
     return true;
 }
 
-bool frmAccountPassword::doSave()
-{
+bool frmAccountPassword::doSave() {
     if (!checkData())
         return false;
     try {
         WaitCursor wait;
         orvo::db::Connection& cn = orvo::DE::cn();
-        const QVariant live = cn.scalar(QStringLiteral("select id from person where id = ? and visible = 1"), {var::userID});
+        const QVariant live =
+            cn.scalar(QStringLiteral("select id from person where id = ? and visible = 1"), {var::userID});
         if (!live.isValid() || live.isNull())
             return false;  // the person was deleted meanwhile: nothing is written
 
@@ -188,8 +183,9 @@ bool frmAccountPassword::doSave()
                        {MD5::passwordDigest(var::userAccount, password), var::userID});
         } else {
             const QString account = SuperList1->getValueByKey(kAccount);
-            cn.execute(QStringLiteral("update person set account = ?, password = ? where id = ? and visible = 1"),
-                       {account, MD5::passwordDigest(account, password), var::userID});
+            cn.execute(
+                QStringLiteral("update person set account = ?, password = ? where id = ? and visible = 1"),
+                {account, MD5::passwordDigest(account, password), var::userID});
             m_storedAccount = account;
         }
         m_changed = false;
@@ -204,19 +200,18 @@ bool frmAccountPassword::doSave()
     return true;
 }
 
-void frmAccountPassword::keyPressEvent(QKeyEvent* event)
-{
+void frmAccountPassword::keyPressEvent(QKeyEvent* event) {
     // The hidden close button is the window's cancel button: Esc presses it.
     if (!saveWindow::escapePressesClose(event, btnClose))
         QWidget::keyPressEvent(event);
 }
 
-void frmAccountPassword::closeEvent(QCloseEvent* event)
-{
+void frmAccountPassword::closeEvent(QCloseEvent* event) {
     if (m_changed) {
         show();
         setFocus();
-        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存所做的修改!"), [this] { return doSave(); })) {
+        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存所做的修改!"),
+                                            [this] { return doSave(); })) {
             event->ignore();
             return;
         }

@@ -13,8 +13,7 @@ namespace orvo::controls {
 class SuperList;
 }
 
-class frmAccountPassword : public QWidget
-{
+class frmAccountPassword : public QWidget {
     Q_OBJECT
 public:
     explicit frmAccountPassword(QWidget* parent = nullptr);

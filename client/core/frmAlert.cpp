@@ -17,17 +17,14 @@
 
 namespace {
 
-
 using orvo::ui::px;
 
-QPointer<frmAlert>& currentAlert()
-{
+QPointer<frmAlert>& currentAlert() {
     static QPointer<frmAlert> alert;
     return alert;
 }
 
-QStringList& shownTexts()
-{
+QStringList& shownTexts() {
     static QStringList list;
     return list;
 }
@@ -35,8 +32,7 @@ QStringList& shownTexts()
 }  // namespace
 
 frmAlert::frmAlert(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmAlert"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -72,13 +68,11 @@ frmAlert::frmAlert(QWidget* parent)
 
 frmAlert::~frmAlert() = default;
 
-QSize frmAlert::windowSizeFor(const QSize& textSize)
-{
+QSize frmAlert::windowSizeFor(const QSize& textSize) {
     return {textSize.width() + px(1200), textSize.height() + px(900)};
 }
 
-QPoint frmAlert::keepOnScreen(QPoint p, const QSize& window, const QSize& screen)
-{
+QPoint frmAlert::keepOnScreen(QPoint p, const QSize& window, const QSize& screen) {
     if (p.x() < 0)
         p.setX(0);
     if (p.y() < 0)
@@ -90,8 +84,7 @@ QPoint frmAlert::keepOnScreen(QPoint p, const QSize& window, const QSize& screen
     return p;
 }
 
-void frmAlert::setup(const QString& text, bool centred, bool autoClose)
-{
+void frmAlert::setup(const QString& text, bool centred, bool autoClose) {
     if (autoClose)
         Timer1->start();
     else
@@ -110,8 +103,7 @@ void frmAlert::setup(const QString& text, bool centred, bool autoClose)
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     QPoint topLeft;
     if (centred) {
-        topLeft = QPoint((area.width() - size.width()) / 2,
-                         (area.height() - size.height() - px(300)) / 2);
+        topLeft = QPoint((area.width() - size.width()) / 2, (area.height() - size.height() - px(300)) / 2);
     } else {
         const QPoint pointer = QCursor::pos() - area.topLeft();
         topLeft = QPoint(pointer.x() - btnClose->x() - btnClose->width() / 2,
@@ -121,18 +113,15 @@ void frmAlert::setup(const QString& text, bool centred, bool autoClose)
     move(area.topLeft() + topLeft);
 }
 
-QString frmAlert::text() const
-{
+QString frmAlert::text() const {
     return Label1->text();
 }
 
-bool frmAlert::autoCloseRunning() const
-{
+bool frmAlert::autoCloseRunning() const {
     return Timer1->isActive();
 }
 
-void frmAlert::onTick()
-{
+void frmAlert::onTick() {
     ++m_ticks;
     if (m_ticks > 3) {
         Timer1->stop();
@@ -141,39 +130,33 @@ void frmAlert::onTick()
     }
 }
 
-void frmAlert::unload()
-{
+void frmAlert::unload() {
     Timer1->stop();
     close();
 }
 
-frmAlert* frmAlert::current()
-{
+frmAlert* frmAlert::current() {
     frmAlert* alert = currentAlert().data();
     return alert && alert->isVisible() ? alert : nullptr;
 }
 
-void frmAlert::unloadCurrent()
-{
+void frmAlert::unloadCurrent() {
     if (frmAlert* alert = currentAlert().data()) {
         currentAlert() = nullptr;
         alert->unload();
     }
 }
 
-const QStringList& frmAlert::shown()
-{
+const QStringList& frmAlert::shown() {
     return shownTexts();
 }
 
-void frmAlert::reset()
-{
+void frmAlert::reset() {
     shownTexts().clear();
     unloadCurrent();
 }
 
-void frmAlert::paintEvent(QPaintEvent*)
-{
+void frmAlert::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(64, 64, 64), 1));
@@ -181,21 +164,18 @@ void frmAlert::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
-void frmAlert::mousePressEvent(QMouseEvent* event)
-{
+void frmAlert::mousePressEvent(QMouseEvent* event) {
     // A press on the icon does nothing; anywhere else on the surface closes the notice.
     if (Image1->geometry().contains(event->position().toPoint()))
         return;
     unload();
 }
 
-void frmAlert::keyPressEvent(QKeyEvent*)
-{
+void frmAlert::keyPressEvent(QKeyEvent*) {
     unload();
 }
 
-bool frmAlert::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmAlert::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
         unload();
         return true;
@@ -203,8 +183,7 @@ bool frmAlert::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, bool modal)
-{
+void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, bool modal) {
     // A new notice replaces the one on screen and starts its own count.
     unloadCurrent();
     auto* alert = new frmAlert;

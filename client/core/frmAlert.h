@@ -12,8 +12,7 @@ namespace orvo::core {
 class Ticker;
 }
 
-class frmAlert : public QDialog
-{
+class frmAlert : public QDialog {
     Q_OBJECT
 public:
     explicit frmAlert(QWidget* parent = nullptr);

@@ -39,35 +39,29 @@ const QString kAppTitle = QStringLiteral("ORVO");
 const QString kSection = QStringLiteral("login");
 const QString kKey = QStringLiteral("serverName");
 
-QPointer<frmClient>& currentClient()
-{
+QPointer<frmClient>& currentClient() {
     static QPointer<frmClient> client;
     return client;
 }
 
-quint16& portSetting()
-{
+quint16& portSetting() {
     static quint16 port = ServerLink::DefaultPort;
     return port;
 }
 
-std::function<void()>& endHandler()
-{
+std::function<void()>& endHandler() {
     static std::function<void()> handler;
     return handler;
 }
 
-QRect workArea(const QWidget* w)
-{
+QRect workArea(const QWidget* w) {
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 }  // namespace
 
-frmClient::frmClient(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmClient::frmClient(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmClient"));
     currentClient() = this;
 
@@ -135,19 +129,16 @@ frmClient::frmClient(QWidget* parent)
     load();
 }
 
-frmClient::~frmClient()
-{
+frmClient::~frmClient() {
     if (qApp)
         qApp->removeEventFilter(this);
 }
 
-frmClient* frmClient::current()
-{
+frmClient* frmClient::current() {
     return currentClient().data();
 }
 
-void frmClient::load()
-{
+void frmClient::load() {
     try {
         setWindowTitle(QStringLiteral("连接服务器"));
         setFixedWidth(px(4740));
@@ -175,39 +166,33 @@ void frmClient::load()
         Timer1->start();
     } catch (...) {
         Timer1->start();
-        orvo::ui::Messages::show(QStringLiteral("服务器端口已被其它程序占用或本机未安装网卡，") + QLatin1Char('\r')
-                                     + QStringLiteral("请重新启动系统后再次运行本程序！"),
+        orvo::ui::Messages::show(QStringLiteral("服务器端口已被其它程序占用或本机未安装网卡，") +
+                                     QLatin1Char('\r') + QStringLiteral("请重新启动系统后再次运行本程序！"),
                                  orvo::ui::Buttons::OK, orvo::ui::Icon::Critical, QString(), 0, this);
     }
 }
 
-void frmClient::setState(const QString& text)
-{
+void frmClient::setState(const QString& text) {
     txtState->setPlainText(text);
 }
 
-QString frmClient::stateText() const
-{
+QString frmClient::stateText() const {
     return txtState->toPlainText();
 }
 
-int frmClient::progress() const
-{
+int frmClient::progress() const {
     return ProgressBar1->value();
 }
 
-bool frmClient::pollRunning() const
-{
+bool frmClient::pollRunning() const {
     return Timer1->isActive();
 }
 
-QString frmClient::serverName() const
-{
+QString frmClient::serverName() const {
     return txtServerName->text();
 }
 
-void frmClient::onPoll()
-{
+void frmClient::onPoll() {
     setState(QStringLiteral("正在与服务器连接对话...."));
     const ServerLink::State state = ServerLink::instance().state();
     const QString busy = QStringLiteral("服务器正忙或服务暂停，请重新连接或与管理员联系！");
@@ -237,8 +222,7 @@ void frmClient::onPoll()
     }
 }
 
-void frmClient::hideUserWindow()
-{
+void frmClient::hideUserWindow() {
     if (var::userID <= 0) {
         if (frmLogin* login = frmLogin::current())
             login->hide();
@@ -247,8 +231,7 @@ void frmClient::hideUserWindow()
     }
 }
 
-void frmClient::handleServerMessage(const QString& message)
-{
+void frmClient::handleServerMessage(const QString& message) {
     const QString text = orvo::core::trimBlanks(message);
     if (text.isEmpty())
         return;
@@ -268,7 +251,8 @@ void frmClient::handleServerMessage(const QString& message)
         hideDialogs();
         showNormal();
     } else if (text.contains(QLatin1String("password"), Qt::CaseInsensitive)) {
-        setState(QStringLiteral("与服务器连接成功!") + QStringLiteral("\r\n") + QStringLiteral("开始连接数据库..."));
+        setState(QStringLiteral("与服务器连接成功!") + QStringLiteral("\r\n") +
+                 QStringLiteral("开始连接数据库..."));
         var::connectionString = message;
         btnConnect->setEnabled(false);
         ProgressBar1->setValue(PollLimit);
@@ -278,8 +262,7 @@ void frmClient::handleServerMessage(const QString& message)
     // Anything else (an echoed token) is only kept in var::lastServerMessage.
 }
 
-void frmClient::openDatabase()
-{
+void frmClient::openDatabase() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         closeDatabase();
@@ -310,8 +293,7 @@ void frmClient::openDatabase()
     }
 }
 
-void frmClient::reconnect()
-{
+void frmClient::reconnect() {
     if (m_reopen) {
         ServerLink::instance().close();
         btnConnect->setEnabled(false);
@@ -325,8 +307,7 @@ void frmClient::reconnect()
     Timer1->start();
 }
 
-void frmClient::serverClosed()
-{
+void frmClient::serverClosed() {
     hideUserWindow();
     hideDialogs();
     showNormal();
@@ -336,16 +317,14 @@ void frmClient::serverClosed()
     btnConnect->setEnabled(true);
 }
 
-void frmClient::closeDatabase()
-{
+void frmClient::closeDatabase() {
     try {
         orvo::DE::cn().close();
     } catch (...) {
     }
 }
 
-void frmClient::hideDialogs()
-{
+void frmClient::hideDialogs() {
     static const QStringList names = {QStringLiteral("frmAbout"), QStringLiteral("frmError"),
                                       QStringLiteral("frmAlert"), QStringLiteral("frmCellBorderSet")};
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -355,14 +334,12 @@ void frmClient::hideDialogs()
     }
 }
 
-void frmClient::collapse()
-{
+void frmClient::collapse() {
     // The server-name panel lies below the visible area.
     setFixedHeight(px(2205 + 645 + 500 - kCaptionTwips));
 }
 
-void frmClient::applyServerPanel()
-{
+void frmClient::applyServerPanel() {
     if (btnSetServerName->isChecked()) {
         setFixedHeight(px(3045 + 855 + 500 - kCaptionTwips));
         const QRect area = workArea(this);
@@ -374,29 +351,24 @@ void frmClient::applyServerPanel()
     }
 }
 
-void frmClient::showServerPanel()
-{
+void frmClient::showServerPanel() {
     btnSetServerName->setChecked(true);
     applyServerPanel();
 }
 
-bool frmClient::serverPanelOpen() const
-{
+bool frmClient::serverPanelOpen() const {
     return btnSetServerName->isChecked() && height() > Frame1->geometry().top();
 }
 
-quint16 frmClient::serverPort()
-{
+quint16 frmClient::serverPort() {
     return portSetting();
 }
 
-void frmClient::setServerPort(quint16 port)
-{
+void frmClient::setServerPort(quint16 port) {
     portSetting() = port;
 }
 
-void frmClient::endProgram()
-{
+void frmClient::endProgram() {
     if (endHandler()) {
         endHandler()();
         return;
@@ -404,30 +376,27 @@ void frmClient::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmClient::setEndProgramHandler(std::function<void()> handler)
-{
+void frmClient::setEndProgramHandler(std::function<void()> handler) {
     endHandler() = std::move(handler);
 }
 
-QString frmClient::helpFile()
-{
+QString frmClient::helpFile() {
     return orvo::ui::Launcher::helpPath(QStringLiteral("orvoc.chm"));
 }
 
-void frmClient::openHelp()
-{
+void frmClient::openHelp() {
     orvo::ui::Launcher::openHelp(QStringLiteral("orvoc.chm"));
 }
 
-void frmClient::closeEvent(QCloseEvent* event)
-{
+void frmClient::closeEvent(QCloseEvent* event) {
     if (sCloseForm) {
         event->accept();
         endProgram();
         return;
     }
-    const int answer = orvo::ui::Messages::show(QStringLiteral("您确实要关闭应用程序吗?"), orvo::ui::Buttons::YesNo,
-                                                orvo::ui::Icon::Question, QString(), 0, this);
+    const int answer =
+        orvo::ui::Messages::show(QStringLiteral("您确实要关闭应用程序吗?"), orvo::ui::Buttons::YesNo,
+                                 orvo::ui::Icon::Question, QString(), 0, this);
     if (answer == orvo::ui::AnswerYes) {
         event->accept();
         endProgram();
@@ -436,8 +405,7 @@ void frmClient::closeEvent(QCloseEvent* event)
     }
 }
 
-bool frmClient::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmClient::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {

@@ -18,8 +18,7 @@ namespace orvo::core {
 class Ticker;
 }
 
-class frmClient : public QWidget
-{
+class frmClient : public QWidget {
     Q_OBJECT
 public:
     static constexpr int PollMs = 50;

@@ -16,14 +16,12 @@ constexpr int kCaptionTwips = 375;
 
 using orvo::ui::px;
 
-QPointer<frmError>& currentDialog()
-{
+QPointer<frmError>& currentDialog() {
     static QPointer<frmError> dialog;
     return dialog;
 }
 
-QList<ShownError>& shownList()
-{
+QList<ShownError>& shownList() {
     static QList<ShownError> list;
     return list;
 }
@@ -31,8 +29,8 @@ QList<ShownError>& shownList()
 }  // namespace
 
 frmError::frmError(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-{
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmError"));
     setWindowTitle(QStringLiteral("系统错误提示"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,67 +81,56 @@ frmError::frmError(QWidget* owner)
 
 frmError::~frmError() = default;
 
-void frmError::applyDetailState()
-{
+void frmError::applyDetailState() {
     const int total = btnDetail->isChecked() ? ExpandedTwips : CollapsedTwips;
     setFixedSize(px(4575), px(total - kCaptionTwips));
 }
 
-bool frmError::isExpanded() const
-{
+bool frmError::isExpanded() const {
     return btnDetail->isChecked();
 }
 
-void frmError::fill(int number, const QString& source, const QString& description,
-                    const QString& procName, const QString& supportAddress)
-{
+void frmError::fill(int number, const QString& source, const QString& description, const QString& procName,
+                    const QString& supportAddress) {
     setWindowTitle(QStringLiteral("系统错误提示"));
-    labInfo->setText(QStringLiteral("您在运行中出现错误！") + QStringLiteral("\n\n")
-                     + QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
-    ErrInfo->setPlainText(QStringLiteral("错 误 号: ") + QString::number(number) + QStringLiteral("\n")
-                          + QStringLiteral("错 误 源: ") + source + QStringLiteral("\n")
-                          + QStringLiteral("错误描述: ") + description + QStringLiteral("\n")
-                          + QStringLiteral("错误模块: ") + procName);
+    labInfo->setText(QStringLiteral("您在运行中出现错误！") + QStringLiteral("\n\n") +
+                     QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
+    ErrInfo->setPlainText(QStringLiteral("错 误 号: ") + QString::number(number) + QStringLiteral("\n") +
+                          QStringLiteral("错 误 源: ") + source + QStringLiteral("\n") +
+                          QStringLiteral("错误描述: ") + description + QStringLiteral("\n") +
+                          QStringLiteral("错误模块: ") + procName);
 }
 
-QString frmError::infoText() const
-{
+QString frmError::infoText() const {
     return labInfo->text();
 }
 
-QString frmError::detailText() const
-{
+QString frmError::detailText() const {
     return ErrInfo->toPlainText();
 }
 
-frmError* frmError::current()
-{
+frmError* frmError::current() {
     return currentDialog().data();
 }
 
-const QList<ShownError>& frmError::shown()
-{
+const QList<ShownError>& frmError::shown() {
     return shownList();
 }
 
-std::function<void(frmError&)>& frmError::testHandler()
-{
+std::function<void(frmError&)>& frmError::testHandler() {
     static std::function<void(frmError&)> handler;
     return handler;
 }
 
-void frmError::setTestHandler(std::function<void(frmError&)> handler)
-{
+void frmError::setTestHandler(std::function<void(frmError&)> handler) {
     testHandler() = std::move(handler);
 }
 
-void frmError::reset()
-{
+void frmError::reset() {
     shownList().clear();
     testHandler() = nullptr;
 }
 
-void frmError::record(const ShownError& error)
-{
+void frmError::record(const ShownError& error) {
     shownList().append(error);
 }

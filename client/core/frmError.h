@@ -18,8 +18,7 @@ struct ShownError {
     QString procName;
 };
 
-class frmError : public QDialog
-{
+class frmError : public QDialog {
     Q_OBJECT
 public:
     // Heights of the dialog, collapsed and expanded, in twips (15 to the pixel).
@@ -30,8 +29,8 @@ public:
     ~frmError() override;
 
     // Fills the dialog for one error (caption, message, the four detail lines).
-    void fill(int number, const QString& source, const QString& description,
-              const QString& procName, const QString& supportAddress);
+    void fill(int number, const QString& source, const QString& description, const QString& procName,
+              const QString& supportAddress);
 
     QString infoText() const;
     QString detailText() const;

@@ -27,17 +27,14 @@
 
 namespace {
 
-QPointer<frmLogin>& currentLogin()
-{
+QPointer<frmLogin>& currentLogin() {
     static QPointer<frmLogin> login;
     return login;
 }
 
 }  // namespace
 
-frmLogin::frmLogin(QWidget* parent)
-    : QWidget(parent, Qt::Window)
-{
+frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
     currentLogin() = this;
@@ -108,50 +105,42 @@ frmLogin::frmLogin(QWidget* parent)
 
 frmLogin::~frmLogin() = default;
 
-frmLogin* frmLogin::current()
-{
+frmLogin* frmLogin::current() {
     return currentLogin().data();
 }
 
-QString frmLogin::defaultListText() const
-{
+QString frmLogin::defaultListText() const {
     return txtCharacter->toPlainText();
 }
 
-void frmLogin::SetFormOnTop(QWidget* form)
-{
+void frmLogin::SetFormOnTop(QWidget* form) {
     if (form)
         form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void frmLogin::getColorDepth()
-{
+void frmLogin::getColorDepth() {
     if (QScreen* s = screen())
         var::colorDepth = s->depth();
 }
 
-bool frmLogin::event(QEvent* e)
-{
+bool frmLogin::event(QEvent* e) {
     // Each time the window is activated the account box takes the focus.
     if (e->type() == QEvent::WindowActivate)
         account->setFocus();
     return QWidget::event(e);
 }
 
-void frmLogin::closeEvent(QCloseEvent* event)
-{
+void frmLogin::closeEvent(QCloseEvent* event) {
     event->accept();
     if (!m_loggedIn)
         frmClient::endProgram();
 }
 
-bool frmLogin::isAdministrator(const QString& account)
-{
+bool frmLogin::isAdministrator(const QString& account) {
     return account.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
 }
 
-bool frmLogin::doLogin()
-{
+bool frmLogin::doLogin() {
     using orvo::ui::Messages;
     const QString typed = account->text();
     if (typed.isEmpty()) {
@@ -214,8 +203,7 @@ bool frmLogin::doLogin()
     return true;
 }
 
-void frmLogin::getWarrant()
-{
+void frmLogin::getWarrant() {
     if (isAdministrator(var::userAccount)) {
         var::warrantList.clear();
         var::warrantLoaded = true;
@@ -223,12 +211,14 @@ void frmLogin::getWarrant()
     }
     try {
         // A list is never weaker than the built-in default, even before the login window loaded it.
-    QString warrant = var::defaultWarrant.isEmpty() ? orvo::client::DefaultWarrant::oneLine() : var::defaultWarrant;
+        QString warrant =
+            var::defaultWarrant.isEmpty() ? orvo::client::DefaultWarrant::oneLine() : var::defaultWarrant;
         const QVariant role = orvo::DE::cn().scalar(
             QStringLiteral("SELECT characterID FROM person WHERE id = ? ORDER BY id LIMIT 1"), {var::userID});
         if (!role.isNull()) {
             orvo::db::Recordset rs = orvo::DE::cn().query(
-                QStringLiteral("SELECT warrant FROM character WHERE id = ? ORDER BY id LIMIT 1"), {role.toInt()});
+                QStringLiteral("SELECT warrant FROM character WHERE id = ? ORDER BY id LIMIT 1"),
+                {role.toInt()});
             if (!rs.eof() && !rs.isNull(QStringLiteral("warrant")))
                 warrant = rs.value(QStringLiteral("warrant")).toString();
         }

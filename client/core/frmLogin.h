@@ -8,8 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class frmLogin : public QWidget
-{
+class frmLogin : public QWidget {
     Q_OBJECT
 public:
     explicit frmLogin(QWidget* parent = nullptr);

@@ -30,8 +30,7 @@
 
 namespace {
 
-QPointer<frmMain>& currentMain()
-{
+QPointer<frmMain>& currentMain() {
     static QPointer<frmMain> main;
     return main;
 }
@@ -39,24 +38,20 @@ QPointer<frmMain>& currentMain()
 using orvo::core::testMode;
 
 // The background strip: a narrow vertical gradient that is stretched over the frame.
-QPixmap backgroundStrip()
-{
+QPixmap backgroundStrip() {
     return orvo::ui::verticalGradient(QSize(1, 1600), QColor(58, 110, 165), QColor(16, 40, 80));
 }
 
 }  // namespace
 
-const QStringList& frmMain::actionKeys()
-{
-    static const QStringList keys = {QStringLiteral("content"), QStringLiteral("websit"), QStringLiteral("about"),
-                                     QStringLiteral("mnuH"),    QStringLiteral("mnuV"),   QStringLiteral("mnuC"),
-                                     QStringLiteral("mnuA")};
+const QStringList& frmMain::actionKeys() {
+    static const QStringList keys = {
+        QStringLiteral("content"), QStringLiteral("websit"), QStringLiteral("about"), QStringLiteral("mnuH"),
+        QStringLiteral("mnuV"),    QStringLiteral("mnuC"),   QStringLiteral("mnuA")};
     return keys;
 }
 
-frmMain::frmMain(QWidget* parent)
-    : QMainWindow(parent)
-{
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     currentMain() = this;
     setWindowTitle(QStringLiteral("ORVO"));
@@ -73,8 +68,7 @@ frmMain::frmMain(QWidget* parent)
     FormFactory::setChildHost([this](QWidget* w) { showChild(w); });
 }
 
-frmMain::~frmMain()
-{
+frmMain::~frmMain() {
     FormFactory::setChildHost(nullptr);
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
         if (QWidget* w = sub->widget()) {
@@ -91,8 +85,7 @@ namespace {
 class ChildFrame : public QMdiSubWindow {
 public:
     explicit ChildFrame(QObject* filter) : m_filter(filter) {}
-    ~ChildFrame() override
-    {
+    ~ChildFrame() override {
         if (QWidget* w = widget(); w && m_filter)
             w->removeEventFilter(m_filter);
     }
@@ -103,21 +96,18 @@ private:
 
 }  // namespace
 
-frmMain* frmMain::current()
-{
+frmMain* frmMain::current() {
     return currentMain().data();
 }
 
-void frmMain::pruneFrames()
-{
+void frmMain::pruneFrames() {
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
         if (!sub->widget())
             sub->close();
     }
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
-{
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     static const char* const closing = "orvoClosing";
     const QEvent::Type type = event->type();
     if (type != QEvent::Close && type != QEvent::Hide && type != QEvent::Show)
@@ -143,12 +133,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::buildBar()
-{
+void frmMain::buildBar() {
     using namespace orvo::bar;
     m_bar = new ActionBar(this, QStringLiteral("mainBar"));
     const QList<BandSpec> bands = {
-        {QStringLiteral("bandMnu"), BandKind::MenuBar, QStringLiteral("主菜单"),
+        {QStringLiteral("bandMnu"),
+         BandKind::MenuBar,
+         QStringLiteral("主菜单"),
          {menu(QStringLiteral("mnuCstMng"), QStringLiteral("客户(&C)")),
           menu(QStringLiteral("mnuSelMng"), QStringLiteral("销售(&M)")),
           menu(QStringLiteral("mnuProcure"), QStringLiteral("采购(&G)")),
@@ -161,92 +152,108 @@ void frmMain::buildBar()
           menu(QStringLiteral("mnuSysMng"), QStringLiteral("系统设置(&S)")),
           menu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)")),
           menu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"))}},
-        {QStringLiteral("mnuCstMng"), BandKind::SubMenu, QStringLiteral("客户(&C)"),
+        {QStringLiteral("mnuCstMng"),
+         BandKind::SubMenu,
+         QStringLiteral("客户(&C)"),
          {button(QStringLiteral("cstList"), QStringLiteral("客户资料(&D)")),
-          button(QStringLiteral("cstArea"), QStringLiteral("客户区域(&A)")),
-          separator(),
+          button(QStringLiteral("cstArea"), QStringLiteral("客户区域(&A)")), separator(),
           button(QStringLiteral("cstTotal"), QStringLiteral("客户资料统计(&T)"))}},
-        {QStringLiteral("mnuSelMng"), BandKind::SubMenu, QStringLiteral("销售(&M)"),
+        {QStringLiteral("mnuSelMng"),
+         BandKind::SubMenu,
+         QStringLiteral("销售(&M)"),
          {button(QStringLiteral("saleOrderForm"), QStringLiteral("销售开票(&S)")),
-          button(QStringLiteral("saleOrderBack"), QStringLiteral("退货处理(&B)")),
-          separator(),
+          button(QStringLiteral("saleOrderBack"), QStringLiteral("退货处理(&B)")), separator(),
           button(QStringLiteral("orderFormTotal"), QStringLiteral("订单统计(&T)")),
           button(QStringLiteral("orderBackTotal"), QStringLiteral("退货统计"))}},
         {QStringLiteral("mnuProcure"), BandKind::SubMenu, QStringLiteral("采购(&G)"), {}},
-        {QStringLiteral("mnuStoMng"), BandKind::SubMenu, QStringLiteral("库存(&T)"),
+        {QStringLiteral("mnuStoMng"),
+         BandKind::SubMenu,
+         QStringLiteral("库存(&T)"),
          {button(QStringLiteral("proInStore"), QStringLiteral("型材入库(&I)")),
           button(QStringLiteral("proOutStore"), QStringLiteral("型材出库(&O)")),
-          button(QStringLiteral("proStoreChange"), QStringLiteral("型材调拨")),
-          separator(),
+          button(QStringLiteral("proStoreChange"), QStringLiteral("型材调拨")), separator(),
           button(QStringLiteral("ingotInStore"), QStringLiteral("铸锭入库")),
           button(QStringLiteral("ingotOutStore"), QStringLiteral("铸锭出库")),
-          button(QStringLiteral("ingotInStoreChange"), QStringLiteral("铸锭调拨")),
-          separator(),
+          button(QStringLiteral("ingotInStoreChange"), QStringLiteral("铸锭调拨")), separator(),
           menu(QStringLiteral("instoreExistsReport"), QStringLiteral("结存报表(&E)")),
-          menu(QStringLiteral("instoreOutInReport"), QStringLiteral("出入库报表(&R)")),
-          separator(),
+          menu(QStringLiteral("instoreOutInReport"), QStringLiteral("出入库报表(&R)")), separator(),
           menu(QStringLiteral("storeTotal"), QStringLiteral("库存货品统计(&S)"))}},
-        {QStringLiteral("instoreExistsReport"), BandKind::SubMenu, QStringLiteral("结存报表(&E)"),
+        {QStringLiteral("instoreExistsReport"),
+         BandKind::SubMenu,
+         QStringLiteral("结存报表(&E)"),
          {button(QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")),
           button(QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表"))}},
-        {QStringLiteral("instoreOutInReport"), BandKind::SubMenu, QStringLiteral("出入库报表(&R)"),
+        {QStringLiteral("instoreOutInReport"),
+         BandKind::SubMenu,
+         QStringLiteral("出入库报表(&R)"),
          {button(QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库报表")),
-          button(QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库报表")),
-          separator(),
+          button(QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库报表")), separator(),
           button(QStringLiteral("ingotInStoreTotal"), QStringLiteral("铸锭入库报表")),
           button(QStringLiteral("ingotOutStoreTotal"), QStringLiteral("铸锭出库报表"))}},
-        {QStringLiteral("storeTotal"), BandKind::SubMenu, QStringLiteral("库存货品统计(&S)"),
+        {QStringLiteral("storeTotal"),
+         BandKind::SubMenu,
+         QStringLiteral("库存货品统计(&S)"),
          {button(QStringLiteral("proStoreTotal"), QStringLiteral("型材库存统计分析")),
           button(QStringLiteral("ingotStoreTotal"), QStringLiteral("铸锭库存统计分析"))}},
         {QStringLiteral("mnuPinchMng"), BandKind::SubMenu, QStringLiteral("挤压"), {}},
         {QStringLiteral("mnuOxColorMng"), BandKind::SubMenu, QStringLiteral("着色"), {}},
-        {QStringLiteral("mnuModelMng"), BandKind::SubMenu, QStringLiteral("模具(&T)"),
-         {button(QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览(&E)")),
-          separator(),
+        {QStringLiteral("mnuModelMng"),
+         BandKind::SubMenu,
+         QStringLiteral("模具(&T)"),
+         {button(QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览(&E)")), separator(),
           button(QStringLiteral("modelIn"), QStringLiteral("模具登记(&R)")),
           button(QStringLiteral("modelTest"), QStringLiteral("试模登记(&T)")),
           button(QStringLiteral("modelUse"), QStringLiteral("使用登记(&U)")),
           button(QStringLiteral("modelFix"), QStringLiteral("修模登记(&F)")),
-          button(QStringLiteral("modelReject"), QStringLiteral("报废登记(&J)")),
-          separator(),
-          menu(QStringLiteral("modelTotal"), QStringLiteral("模具统计(&T)"), QStringLiteral("mnuModelTotal"))}},
-        {QStringLiteral("mnuModelTotal"), BandKind::SubMenu, QStringLiteral("模具统计(&T)"),
+          button(QStringLiteral("modelReject"), QStringLiteral("报废登记(&J)")), separator(),
+          menu(QStringLiteral("modelTotal"), QStringLiteral("模具统计(&T)"),
+               QStringLiteral("mnuModelTotal"))}},
+        {QStringLiteral("mnuModelTotal"),
+         BandKind::SubMenu,
+         QStringLiteral("模具统计(&T)"),
          {button(QStringLiteral("curModelTotal"), QStringLiteral("库存模具统计")),
           button(QStringLiteral("rejectModelTotal"), QStringLiteral("报废模具统计")),
           button(QStringLiteral("modelUseTotal"), QStringLiteral("模具使用统计")),
           button(QStringLiteral("modelFixTotal"), QStringLiteral("模具修理统计")),
           button(QStringLiteral("modelTestTotal"), QStringLiteral("试模统计"))}},
-        {QStringLiteral("mnuReportTool"), BandKind::SubMenu, QStringLiteral("报表工具(&R)"),
+        {QStringLiteral("mnuReportTool"),
+         BandKind::SubMenu,
+         QStringLiteral("报表工具(&R)"),
          {button(QStringLiteral("queryAnaly"), QStringLiteral("报表分析工具(&A)")),
           button(QStringLiteral("gridEdit"), QStringLiteral("报表编辑工具(&E)"))}},
-        {QStringLiteral("mnuSelfSet"), BandKind::SubMenu, QStringLiteral("个人设置(&P)"),
+        {QStringLiteral("mnuSelfSet"),
+         BandKind::SubMenu,
+         QStringLiteral("个人设置(&P)"),
          {button(QStringLiteral("accountSet"), QStringLiteral("个人信息设置(&I)")),
-          button(QStringLiteral("accountPassword"), QStringLiteral("帐号/密码设置(&P)")),
-          separator(),
+          button(QStringLiteral("accountPassword"), QStringLiteral("帐号/密码设置(&P)")), separator(),
           button(QStringLiteral("option"), QStringLiteral("选项(&O)"))}},
-        {QStringLiteral("mnuSysMng"), BandKind::SubMenu, QStringLiteral("系统设置(&S)"),
+        {QStringLiteral("mnuSysMng"),
+         BandKind::SubMenu,
+         QStringLiteral("系统设置(&S)"),
          {button(QStringLiteral("deptMng"), QStringLiteral("部门设置(&D)")),
-          button(QStringLiteral("psnMng"), QStringLiteral("人员设置(&P)")),
-          separator(),
-          button(QStringLiteral("companySet"), QStringLiteral("本公司信息设置 (&C)")),
-          separator(),
-          button(QStringLiteral("dicMng"), QStringLiteral("基础信息设置(&B)")),
-          separator(),
+          button(QStringLiteral("psnMng"), QStringLiteral("人员设置(&P)")), separator(),
+          button(QStringLiteral("companySet"), QStringLiteral("本公司信息设置 (&C)")), separator(),
+          button(QStringLiteral("dicMng"), QStringLiteral("基础信息设置(&B)")), separator(),
           button(QStringLiteral("characterSet"), QStringLiteral("角色设置(&R)")),
           button(QStringLiteral("warrantSet"), QStringLiteral("权限设置(&W)"))}},
-        {QStringLiteral("mnuWindow"), BandKind::SubMenu, QStringLiteral("窗口(&W)"),
+        {QStringLiteral("mnuWindow"),
+         BandKind::SubMenu,
+         QStringLiteral("窗口(&W)"),
          {button(QStringLiteral("mnuH"), QStringLiteral("水平平铺(&H)")),
           button(QStringLiteral("mnuV"), QStringLiteral("垂直平铺(&V)")),
           button(QStringLiteral("mnuC"), QStringLiteral("层叠(&C)")),
           button(QStringLiteral("mnuA"), QStringLiteral("排列图标(&A)")),
           menu(QStringLiteral("mnuWinList"), QStringLiteral("窗口列表"), QStringLiteral("winList"))}},
         {QStringLiteral("winList"), BandKind::SubMenu, QStringLiteral("窗口列表"), {}},
-        {QStringLiteral("mnuHelp"), BandKind::SubMenu, QStringLiteral("帮助(&H)"),
-         {button(QStringLiteral("content"), QStringLiteral("帮助内容(&C)")),
-          separator(),
+        {QStringLiteral("mnuHelp"),
+         BandKind::SubMenu,
+         QStringLiteral("帮助(&H)"),
+         {button(QStringLiteral("content"), QStringLiteral("帮助内容(&C)")), separator(),
           button(QStringLiteral("websit"), QStringLiteral("访问Veltracon(&W)")),
           button(QStringLiteral("about"), QStringLiteral("关于 Veltracon ORVO(&A)..."))}},
-        {QStringLiteral("bottomBand"), BandKind::StatusBar, QStringLiteral("状态栏"),
+        {QStringLiteral("bottomBand"),
+         BandKind::StatusBar,
+         QStringLiteral("状态栏"),
          {statusText(QStringLiteral("status"), QStringLiteral("Ready")),
           statusText(QStringLiteral("numlock"), QStringLiteral("NUM")),
           statusText(QStringLiteral("captionLock"), QStringLiteral("CAPS")),
@@ -259,8 +266,7 @@ void frmMain::buildBar()
         connect(list->menu(), &QMenu::aboutToShow, this, &frmMain::fillWindowList);
 }
 
-bool frmMain::load()
-{
+bool frmMain::load() {
     if (frmLogin* login = frmLogin::current())
         login->hide();
     setWindowTitle(QStringLiteral("ORVO"));
@@ -274,8 +280,7 @@ bool frmMain::load()
     return applied;
 }
 
-void frmMain::failClosed()
-{
+void frmMain::failClosed() {
     for (const QStringList& entry : orvo::client::DefaultWarrant::entriesFor(QStringLiteral("frmMain"))) {
         if (!m_bar->hasTool(entry.at(2), entry.at(3)))
             continue;
@@ -285,8 +290,7 @@ void frmMain::failClosed()
     }
 }
 
-void frmMain::paintBackground()
-{
+void frmMain::paintBackground() {
     m_backgroundPainted = false;
     if (var::colorDepth < 24)
         return;  // the plain grey stays
@@ -317,14 +321,13 @@ void frmMain::paintBackground()
     m_backgroundPainted = true;
 }
 
-QString frmMain::webSiteAddress()
-{
+QString frmMain::webSiteAddress() {
     return orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("help"),
-                                            QStringLiteral("webSite"), QStringLiteral("http://www.veltracon.com"));
+                                            QStringLiteral("webSite"),
+                                            QStringLiteral("http://www.veltracon.com"));
 }
 
-int frmMain::getChildCount() const
-{
+int frmMain::getChildCount() const {
     int open = 0;
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
         if (sub->widget() && !sub->isHidden() && !sub->widget()->isHidden())
@@ -333,15 +336,13 @@ int frmMain::getChildCount() const
     return open;
 }
 
-QMdiSubWindow* frmMain::subWindowOf(const QWidget* window) const
-{
+QMdiSubWindow* frmMain::subWindowOf(const QWidget* window) const {
     // The frame is the window's parent; a frame being destroyed is no longer one.
     auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
     return sub && sub->mdiArea() == m_mdi && sub->widget() == window ? sub : nullptr;
 }
 
-void frmMain::showChild(QWidget* window)
-{
+void frmMain::showChild(QWidget* window) {
     if (!window)
         return;
     QMdiSubWindow* sub = subWindowOf(window);
@@ -352,9 +353,8 @@ void frmMain::showChild(QWidget* window)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The frame follows its window: hidden with it, shown with it, gone with it.
         window->installEventFilter(this);
-        connect(window, &QObject::destroyed, this, [this] {
-            QTimer::singleShot(0, this, &frmMain::pruneFrames);
-        });
+        connect(window, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, &frmMain::pruneFrames); });
     }
     window->show();
     sub->show();
@@ -365,22 +365,19 @@ void frmMain::showChild(QWidget* window)
     window->setFocus();
 }
 
-bool frmMain::optionsWindowOpen() const
-{
+bool frmMain::optionsWindowOpen() const {
     QWidget* options = FormFactory::openWindow(QStringLiteral("option"));
     if (!options)
         options = orvo::ui::FormRegistry::find(QStringLiteral("frmOption"));
     return options && options->isVisible();
 }
 
-void frmMain::onToolClick(orvo::bar::Tool* tool)
-{
+void frmMain::onToolClick(orvo::bar::Tool* tool) {
     if (tool)
         dispatch(tool->key());
 }
 
-void frmMain::dispatch(const QString& key)
-{
+void frmMain::dispatch(const QString& key) {
     using orvo::ui::Messages;
     QList<QMdiSubWindow*> shown;
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
@@ -451,22 +448,21 @@ void frmMain::dispatch(const QString& key)
     if (!FormFactory::isWindowKey(key))
         return;  // any other key does nothing
     if (optionsWindowOpen()) {
-        Messages::show(QStringLiteral("正在进行\"选项\"设置，") + QLatin1Char('\r')
-                           + QStringLiteral("请关闭\"选项\"窗口后再进行相应操作！"),
+        Messages::show(QStringLiteral("正在进行\"选项\"设置，") + QLatin1Char('\r') +
+                           QStringLiteral("请关闭\"选项\"窗口后再进行相应操作！"),
                        orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
         return;
     }
     if (key == QLatin1String("option") && getChildCount() > 0) {
-        Messages::show(QStringLiteral("因该操作对所有应用窗口均产生影响，") + QLatin1Char('\r')
-                           + QStringLiteral("请先关闭所有应用窗口后，再进行\"选项\"设置！"),
+        Messages::show(QStringLiteral("因该操作对所有应用窗口均产生影响，") + QLatin1Char('\r') +
+                           QStringLiteral("请先关闭所有应用窗口后，再进行\"选项\"设置！"),
                        orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
         return;
     }
     FormFactory::open(key);
 }
 
-void frmMain::fillWindowList()
-{
+void frmMain::fillWindowList() {
     orvo::bar::Band* list = m_bar->band(QStringLiteral("winList"));
     if (!list || !list->menu())
         return;
@@ -485,10 +481,10 @@ void frmMain::fillWindowList()
     }
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
-{
-    const int answer = orvo::ui::Messages::show(QStringLiteral("确实要退出ORVO吗？"), orvo::ui::Buttons::YesNo,
-                                                orvo::ui::Icon::Question, QString(), 0, this);
+void frmMain::closeEvent(QCloseEvent* event) {
+    const int answer =
+        orvo::ui::Messages::show(QStringLiteral("确实要退出ORVO吗？"), orvo::ui::Buttons::YesNo,
+                                 orvo::ui::Icon::Question, QString(), 0, this);
     if (answer != orvo::ui::AnswerYes) {
         event->ignore();
         return;

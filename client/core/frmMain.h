@@ -11,10 +11,9 @@ class QMdiSubWindow;
 namespace orvo::bar {
 class ActionBar;
 class Tool;
-}
+}  // namespace orvo::bar
 
-class frmMain : public QMainWindow
-{
+class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // The keys that always run, also while the options window is open.

@@ -17,11 +17,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -36,8 +36,7 @@ const bool registered = frmOption::registerPersonalWindows();
 
 }  // namespace
 
-bool frmOption::registerPersonalWindows()
-{
+bool frmOption::registerPersonalWindows() {
     FormFactory::registerForm(QStringLiteral("option"), QStringLiteral("frmOption"), [] {
         auto* w = new frmOption;
         w->load();
@@ -51,9 +50,7 @@ bool frmOption::registerPersonalWindows()
     return true;
 }
 
-frmOption::frmOption(QWidget* parent)
-    : QWidget(parent)
-{
+frmOption::frmOption(QWidget* parent) : QWidget(parent) {
     Q_UNUSED(registered);
     setObjectName(QStringLiteral("frmOption"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -112,21 +109,18 @@ frmOption::frmOption(QWidget* parent)
 
 frmOption::~frmOption() = default;
 
-void frmOption::markChanged()
-{
+void frmOption::markChanged() {
     m_changed = true;
 }
 
-void frmOption::load()
-{
+void frmOption::load() {
     setWindowTitle(QStringLiteral("选项"));
     loadOptions();
     QCoreApplication::processEvents();
     m_changed = false;
 }
 
-void frmOption::loadOptions()
-{
+void frmOption::loadOptions() {
     // The stored page size may lie outside the spinner's range (an unset row gives 20).
     const int pageSize = var::pageSize > 0 ? var::pageSize : 20;
     try {
@@ -146,15 +140,15 @@ void frmOption::loadOptions()
     serverName->setText(orvo::core::UserSettings().value(kAppTitle, kSection, kServerKey, QString()));
 }
 
-bool frmOption::doSave()
-{
+bool frmOption::doSave() {
     try {
         const bool exact = queryFlagTrue->isChecked();
         const bool pinyin = autoPy->isChecked();
         const bool sound = isSound->isChecked();
         const int pageSize = UpDownText1->Value();
         orvo::DE::cn().execute(
-            QStringLiteral("update person set queryFlag = ?, autoPy = ?, isSound = ?, pageSize = ? where id = ?"),
+            QStringLiteral(
+                "update person set queryFlag = ?, autoPy = ?, isSound = ?, pageSize = ? where id = ?"),
             {exact ? 1 : 0, pinyin ? 1 : 0, sound ? 1 : 0, pageSize, var::userID});
 
         var::isSound = sound;
@@ -176,17 +170,16 @@ bool frmOption::doSave()
     return false;
 }
 
-void frmOption::keyPressEvent(QKeyEvent* event)
-{
+void frmOption::keyPressEvent(QKeyEvent* event) {
     // The hidden close button is the window's cancel button: Esc presses it.
     if (!saveWindow::escapePressesClose(event, btnClose))
         QWidget::keyPressEvent(event);
 }
 
-void frmOption::closeEvent(QCloseEvent* event)
-{
+void frmOption::closeEvent(QCloseEvent* event) {
     if (m_changed) {
-        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前记录!"), [this] { return doSave(); })) {
+        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前记录!"),
+                                            [this] { return doSave(); })) {
             event->ignore();
             return;
         }

@@ -16,8 +16,7 @@ namespace orvo::controls {
 class UpDownText;
 }
 
-class frmOption : public QWidget
-{
+class frmOption : public QWidget {
     Q_OBJECT
 public:
     explicit frmOption(QWidget* parent = nullptr);

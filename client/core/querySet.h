@@ -24,7 +24,9 @@ namespace querySet {
 // Trims the caption in place and spaces out short ones so that they line up with four-character
 // captions: "部门" -> "部    门", "验货人" -> "验 货 人"; other lengths come back trimmed.
 QString formatCaption(QString& text);
-inline QString formatCaption(QString&& text) { return formatCaption(text); }
+inline QString formatCaption(QString&& text) {
+    return formatCaption(text);
+}
 
 // The tests that decide whether a typed text fits a numeric or a date column: exactly the texts
 // that the recordset's filter reads as a number or a date (so a condition built is never refused).

@@ -6,20 +6,20 @@
 
 namespace var {
 
-inline int userID = 0;           // 0 or less: nobody is logged in
-inline QString userAccount;      // person.account as stored
-inline QString userName;         // the operator written into documents (madeBy)
-inline int userDeptID = 0;       // default department, 0 = none
+inline int userID = 0;       // 0 or less: nobody is logged in
+inline QString userAccount;  // person.account as stored
+inline QString userName;     // the operator written into documents (madeBy)
+inline int userDeptID = 0;   // default department, 0 = none
 inline QString userDeptName;
-inline int pageSize = 0;         // list rows per page; 20 when the person row has none
-inline bool queryFlag = false;   // exact rather than substring statistics filters
-inline bool autoPy = false;      // pinyin initials in pick lists
-inline bool isSound = false;     // key-click sounds
-inline QString connectionString; // exactly as received from the server, not trimmed
-inline QString lastServerMessage;// the last arrival from the server, trimmed
-inline QStringList warrantList;  // the deny-list entries
-inline bool warrantLoaded = false; // false until a deny-list was loaded: every permission check then fails
-inline QString defaultWarrant;   // the built-in default deny-list as one line
-inline int colorDepth = 0;       // the screen's bits per pixel
+inline int pageSize = 0;            // list rows per page; 20 when the person row has none
+inline bool queryFlag = false;      // exact rather than substring statistics filters
+inline bool autoPy = false;         // pinyin initials in pick lists
+inline bool isSound = false;        // key-click sounds
+inline QString connectionString;    // exactly as received from the server, not trimmed
+inline QString lastServerMessage;   // the last arrival from the server, trimmed
+inline QStringList warrantList;     // the deny-list entries
+inline bool warrantLoaded = false;  // false until a deny-list was loaded: every permission check then fails
+inline QString defaultWarrant;      // the built-in default deny-list as one line
+inline int colorDepth = 0;          // the screen's bits per pixel
 
 }  // namespace var

@@ -12,21 +12,18 @@ namespace {
 constexpr int kRate = 11025;
 constexpr double kPi = 3.14159265358979323846;
 
-void put16(std::vector<unsigned char>& out, unsigned v)
-{
+void put16(std::vector<unsigned char>& out, unsigned v) {
     out.push_back(v & 0xFF);
     out.push_back((v >> 8) & 0xFF);
 }
 
-void put32(std::vector<unsigned char>& out, std::uint32_t v)
-{
+void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
 // A click of about 40 ms: a decaying tone whose pitch tells the keys apart a little.
-bool writeClick(const std::string& path, double frequency)
-{
+bool writeClick(const std::string& path, double frequency) {
     const int samples = kRate * 40 / 1000;
     std::vector<unsigned char> data;
     data.reserve(samples);
@@ -59,8 +56,7 @@ bool writeClick(const std::string& path, double frequency)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: orvo-keysounds <sound folder>\n");
         return 2;

@@ -16,29 +16,26 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <cstdio>
-#include <optional>
 #include <termios.h>
 #include <unistd.h>
+#include <cstdio>
+#include <optional>
 
 using namespace orvo;
 
 namespace {
 
-QTextStream& err()
-{
+QTextStream& err() {
     static QTextStream s(stderr);
     return s;
 }
 
-[[noreturn]] void fail(const QString& message)
-{
+[[noreturn]] void fail(const QString& message) {
     err() << "orvo-createdb: " << message << Qt::endl;
     std::exit(1);
 }
 
-QString readFirstLine(const QString& path)
-{
+QString readFirstLine(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1").arg(path));
@@ -52,8 +49,7 @@ QString readFirstLine(const QString& path)
 }
 
 // Reads a line from the terminal without echo (or a plain line when stdin is not a terminal).
-QString readSecretLine(const QString& prompt)
-{
+QString readSecretLine(const QString& prompt) {
     const bool tty = isatty(STDIN_FILENO);
     termios old{};
     if (tty) {
@@ -72,8 +68,7 @@ QString readSecretLine(const QString& prompt)
     return line;
 }
 
-QString adminPassword(const QCommandLineParser& p)
-{
+QString adminPassword(const QCommandLineParser& p) {
     QString pw;
     if (p.isSet(QStringLiteral("admin-password-file"))) {
         pw = readFirstLine(p.value(QStringLiteral("admin-password-file")));
@@ -92,16 +87,14 @@ QString adminPassword(const QCommandLineParser& p)
     return pw;
 }
 
-QString shippedDefault(const QString& name)
-{
+QString shippedDefault(const QString& name) {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/") + name);
 }
 
 const QString kShippedSqlite = QStringLiteral("ORVO.sqlite");
 const QString kShippedScript = QStringLiteral("ORVO-postgresql.sql");
 
-int writeShipped(const QString& dir)
-{
+int writeShipped(const QString& dir) {
     QDir().mkpath(dir);
     const QString file = QDir(dir).absoluteFilePath(kShippedSqlite);
     database::writeShippedSqlite(file);
@@ -112,13 +105,12 @@ int writeShipped(const QString& dir)
     return 0;
 }
 
-int createSqlite(const QCommandLineParser& p)
-{
+int createSqlite(const QCommandLineParser& p) {
     const QString target = p.value(QStringLiteral("file"));
     if (target.isEmpty())
         fail(QStringLiteral("--file is required for --engine sqlite"));
-    const QString from = p.isSet(QStringLiteral("from")) ? p.value(QStringLiteral("from"))
-                                                         : shippedDefault(kShippedSqlite);
+    const QString from =
+        p.isSet(QStringLiteral("from")) ? p.value(QStringLiteral("from")) : shippedDefault(kShippedSqlite);
     if (!QFileInfo::exists(from))
         fail(QStringLiteral("shipped database %1 not found (use --from)").arg(from));
     const bool exists = QFileInfo::exists(target);
@@ -131,8 +123,8 @@ int createSqlite(const QCommandLineParser& p)
             QFile::remove(target + suffix);
     if (!QFile::copy(from, target))
         fail(QStringLiteral("cannot create %1").arg(target));
-    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::WriteGroup);
     db::Connection cn;
     cn.open(db::ConnectionString::build(db::Engine::SQLite, {}, {}, target));
     database::setAdminPassword(cn, password);
@@ -141,27 +133,27 @@ int createSqlite(const QCommandLineParser& p)
     return 0;
 }
 
-QString pgPassword(const QCommandLineParser& p)
-{
+QString pgPassword(const QCommandLineParser& p) {
     if (p.isSet(QStringLiteral("db-password-file")))
         return readFirstLine(p.value(QStringLiteral("db-password-file")));
     return qEnvironmentVariable("PGPASSWORD");
 }
 
-int createPostgres(const QCommandLineParser& p)
-{
-    const QString host = p.isSet(QStringLiteral("host")) ? p.value(QStringLiteral("host"))
-                                                         : qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    const int port = p.isSet(QStringLiteral("port")) ? p.value(QStringLiteral("port")).toInt()
-                                                     : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
-    const QString user = p.isSet(QStringLiteral("user")) ? p.value(QStringLiteral("user"))
-                                                         : qEnvironmentVariable("PGUSER");
+int createPostgres(const QCommandLineParser& p) {
+    const QString host = p.isSet(QStringLiteral("host"))
+                             ? p.value(QStringLiteral("host"))
+                             : qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    const int port = p.isSet(QStringLiteral("port"))
+                         ? p.value(QStringLiteral("port")).toInt()
+                         : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
+    const QString user =
+        p.isSet(QStringLiteral("user")) ? p.value(QStringLiteral("user")) : qEnvironmentVariable("PGUSER");
     const QString dbName = p.value(QStringLiteral("dbname"));
     // The name goes into CREATE DATABASE: only plain identifiers are accepted.
     if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$")).match(dbName).hasMatch())
         fail(QStringLiteral("invalid database name %1").arg(dbName));
-    const QString from = p.isSet(QStringLiteral("from")) ? p.value(QStringLiteral("from"))
-                                                         : shippedDefault(kShippedScript);
+    const QString from =
+        p.isSet(QStringLiteral("from")) ? p.value(QStringLiteral("from")) : shippedDefault(kShippedScript);
     QFile scriptFile(from);
     if (!scriptFile.open(QIODevice::ReadOnly))
         fail(QStringLiteral("creation script %1 not found (use --from)").arg(from));
@@ -173,17 +165,20 @@ int createPostgres(const QCommandLineParser& p)
         db::Connection admin;
         admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, user, dbPassword, host,
                                                QStringLiteral("postgres"), port));
-        const bool exists = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"),
-                                         {dbName.toLower()}).toInt() > 0;
+        const bool exists = admin
+                                .scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"),
+                                        {dbName.toLower()})
+                                .toInt() > 0;
         if (!exists)
             admin.execute(QStringLiteral("CREATE DATABASE %1").arg(dbName.toLower()));
     }
     db::Connection cn;
-    cn.open(db::ConnectionString::build(db::Engine::PostgreSQL, user, dbPassword, host,
-                                        dbName.toLower(), port));
+    cn.open(
+        db::ConnectionString::build(db::Engine::PostgreSQL, user, dbPassword, host, dbName.toLower(), port));
     const bool exists = database::hasSchema(cn);
     if (exists && !p.isSet(QStringLiteral("force")))
-        fail(QStringLiteral("database %1 already holds ORVO tables; use --force to replace them").arg(dbName));
+        fail(
+            QStringLiteral("database %1 already holds ORVO tables; use --force to replace them").arg(dbName));
     const QString password = adminPassword(p);
     // Replacing, creating and setting the password happen in one transaction: a failure leaves
     // the database as it was.
@@ -207,8 +202,7 @@ int createPostgres(const QCommandLineParser& p)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvo-createdb"));
     database::installRoutines();
@@ -224,17 +218,31 @@ int main(int argc, char** argv)
     p.addHelpOption();
     p.addOptions({
         {QStringLiteral("engine"), QStringLiteral("sqlite or postgres."), QStringLiteral("engine")},
-        {QStringLiteral("file"), QStringLiteral("SQLite: the database file to create."), QStringLiteral("path")},
+        {QStringLiteral("file"), QStringLiteral("SQLite: the database file to create."),
+         QStringLiteral("path")},
         {QStringLiteral("host"), QStringLiteral("PostgreSQL host (default PGHOST)."), QStringLiteral("host")},
-        {QStringLiteral("port"), QStringLiteral("PostgreSQL port (default PGPORT or 5432)."), QStringLiteral("port")},
-        {QStringLiteral("user"), QStringLiteral("PostgreSQL login (default PGUSER)."), QStringLiteral("user")},
-        {QStringLiteral("dbname"), QStringLiteral("PostgreSQL database name (default orvo)."), QStringLiteral("name"), QStringLiteral("orvo")},
-        {QStringLiteral("db-password-file"), QStringLiteral("File whose first line is the PostgreSQL login's password (default PGPASSWORD)."), QStringLiteral("path")},
-        {QStringLiteral("from"), QStringLiteral("The shipped database or creation script (default ../share beside the program)."), QStringLiteral("path")},
-        {QStringLiteral("admin-password-file"), QStringLiteral("File whose first line is the administrator's initial password."), QStringLiteral("path")},
-        {QStringLiteral("admin-password-env"), QStringLiteral("Environment variable holding the administrator's initial password."), QStringLiteral("name")},
+        {QStringLiteral("port"), QStringLiteral("PostgreSQL port (default PGPORT or 5432)."),
+         QStringLiteral("port")},
+        {QStringLiteral("user"), QStringLiteral("PostgreSQL login (default PGUSER)."),
+         QStringLiteral("user")},
+        {QStringLiteral("dbname"), QStringLiteral("PostgreSQL database name (default orvo)."),
+         QStringLiteral("name"), QStringLiteral("orvo")},
+        {QStringLiteral("db-password-file"),
+         QStringLiteral("File whose first line is the PostgreSQL login's password (default PGPASSWORD)."),
+         QStringLiteral("path")},
+        {QStringLiteral("from"),
+         QStringLiteral("The shipped database or creation script (default ../share beside the program)."),
+         QStringLiteral("path")},
+        {QStringLiteral("admin-password-file"),
+         QStringLiteral("File whose first line is the administrator's initial password."),
+         QStringLiteral("path")},
+        {QStringLiteral("admin-password-env"),
+         QStringLiteral("Environment variable holding the administrator's initial password."),
+         QStringLiteral("name")},
         {QStringLiteral("force"), QStringLiteral("Replace an existing database.")},
-        {QStringLiteral("write-shipped"), QStringLiteral("Write the shipped files (ORVO.sqlite, ORVO-postgresql.sql) into a folder."), QStringLiteral("dir")},
+        {QStringLiteral("write-shipped"),
+         QStringLiteral("Write the shipped files (ORVO.sqlite, ORVO-postgresql.sql) into a folder."),
+         QStringLiteral("dir")},
     });
     p.process(app);
 

@@ -22,9 +22,13 @@ namespace orvo::bar {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-bool isMenuKind(BandKind k) { return k == BandKind::SubMenu || k == BandKind::Popup; }
+bool isMenuKind(BandKind k) {
+    return k == BandKind::SubMenu || k == BandKind::Popup;
+}
 
 // Bands whose tools are actions in a menu or tool bar; the others hold plain widgets.
 bool isActionBand(BandKind k) {
@@ -61,7 +65,9 @@ ToolSpec menu(const QString& key, const QString& caption, const QString& subBand
     return s;
 }
 
-ToolSpec separator(const QString& key) { return makeSpec(key, QString(), ToolKind::Separator); }
+ToolSpec separator(const QString& key) {
+    return makeSpec(key, QString(), ToolKind::Separator);
+}
 
 ToolSpec combo(const QString& key, const QString& caption, const QStringList& items, bool editable) {
     ToolSpec s = makeSpec(key, caption, ToolKind::Combo);
@@ -70,71 +76,95 @@ ToolSpec combo(const QString& key, const QString& caption, const QStringList& it
     return s;
 }
 
-ToolSpec textBox(const QString& key, const QString& caption) { return makeSpec(key, caption, ToolKind::TextBox); }
-ToolSpec statusText(const QString& key, const QString& text) { return makeSpec(key, text, ToolKind::StatusText); }
-ToolSpec label(const QString& key, const QString& text) { return makeSpec(key, text, ToolKind::Label); }
-ToolSpec widget(const QString& key, const QString& caption) { return makeSpec(key, caption, ToolKind::Widget); }
+ToolSpec textBox(const QString& key, const QString& caption) {
+    return makeSpec(key, caption, ToolKind::TextBox);
+}
+ToolSpec statusText(const QString& key, const QString& text) {
+    return makeSpec(key, text, ToolKind::StatusText);
+}
+ToolSpec label(const QString& key, const QString& text) {
+    return makeSpec(key, text, ToolKind::Label);
+}
+ToolSpec widget(const QString& key, const QString& caption) {
+    return makeSpec(key, caption, ToolKind::Widget);
+}
 
 // ---------------------------------------------------------------- Tool
 
 Tool::Tool(Band* band, const ToolSpec& def)
-    : QObject(band), band_(band), key_(def.key), kind_(def.kind), id_(def.id), caption_(def.caption),
-      toolTip_(def.toolTip), visible_(def.visible), enabled_(def.enabled), checked_(def.checked),
-      tag_(def.tag), category_(def.category) {
+    : QObject(band),
+      band_(band),
+      key_(def.key),
+      kind_(def.kind),
+      id_(def.id),
+      caption_(def.caption),
+      toolTip_(def.toolTip),
+      visible_(def.visible),
+      enabled_(def.enabled),
+      checked_(def.checked),
+      tag_(def.tag),
+      category_(def.category) {
     setObjectName(def.key);
 }
 
-QString Tool::bandName() const { return band_ ? band_->name() : QString(); }
-ActionBar* Tool::bar() const { return band_ ? band_->bar() : nullptr; }
+QString Tool::bandName() const {
+    return band_ ? band_->name() : QString();
+}
+ActionBar* Tool::bar() const {
+    return band_ ? band_->bar() : nullptr;
+}
 
 void Tool::build(const ToolSpec& def) {
     const BandKind bk = band_->kind();
     const QString objName = band_->name() + QLatin1Char('.') + key_;
     QWidget* w = nullptr;
     switch (kind_) {
-    case ToolKind::Combo: {
-        auto* c = new QComboBox;
-        c->setEditable(def.editable);
-        c->addItems(def.items);
-        connect(c, &QComboBox::activated, this, [this](int) {
-            if (ActionBar* b = bar()) emit b->comboChange(this);
-        });
-        if (def.editable)
-            connect(c->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) {
-                if (ActionBar* b = bar()) emit b->textChange(this);
+        case ToolKind::Combo: {
+            auto* c = new QComboBox;
+            c->setEditable(def.editable);
+            c->addItems(def.items);
+            connect(c, &QComboBox::activated, this, [this](int) {
+                if (ActionBar* b = bar())
+                    emit b->comboChange(this);
             });
-        w = c;
-        break;
-    }
-    case ToolKind::TextBox: {
-        auto* e = new QLineEdit;
-        connect(e, &QLineEdit::textEdited, this, [this](const QString&) {
-            if (ActionBar* b = bar()) emit b->textChange(this);
-        });
-        w = e;
-        break;
-    }
-    case ToolKind::StatusText:
-    case ToolKind::Label:
-        w = new QLabel;
-        break;
-    case ToolKind::Widget: {
-        w = new QWidget;
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        break;
-    }
-    case ToolKind::Separator:
-        if (!isActionBand(bk)) {
-            auto* f = new QFrame;
-            f->setFrameShape(bk == BandKind::StatusBar ? QFrame::VLine : QFrame::HLine);
-            f->setFrameShadow(QFrame::Sunken);
-            w = f;
+            if (def.editable)
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) {
+                    if (ActionBar* b = bar())
+                        emit b->textChange(this);
+                });
+            w = c;
+            break;
         }
-        break;
-    case ToolKind::Button:
-    case ToolKind::CheckBox:
-        break;
+        case ToolKind::TextBox: {
+            auto* e = new QLineEdit;
+            connect(e, &QLineEdit::textEdited, this, [this](const QString&) {
+                if (ActionBar* b = bar())
+                    emit b->textChange(this);
+            });
+            w = e;
+            break;
+        }
+        case ToolKind::StatusText:
+        case ToolKind::Label:
+            w = new QLabel;
+            break;
+        case ToolKind::Widget: {
+            w = new QWidget;
+            auto* l = new QVBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            break;
+        }
+        case ToolKind::Separator:
+            if (!isActionBand(bk)) {
+                auto* f = new QFrame;
+                f->setFrameShape(bk == BandKind::StatusBar ? QFrame::VLine : QFrame::HLine);
+                f->setFrameShadow(QFrame::Sunken);
+                w = f;
+            }
+            break;
+        case ToolKind::Button:
+        case ToolKind::CheckBox:
+            break;
     }
 
     const bool clickable = kind_ == ToolKind::Button || kind_ == ToolKind::CheckBox;
@@ -145,7 +175,8 @@ void Tool::build(const ToolSpec& def) {
             action_ = wa;
         } else {
             action_ = new QAction(this);
-            if (kind_ == ToolKind::Separator) action_->setSeparator(true);
+            if (kind_ == ToolKind::Separator)
+                action_->setSeparator(true);
         }
     } else {
         if (clickable) {
@@ -159,17 +190,21 @@ void Tool::build(const ToolSpec& def) {
         widgetPlacedDirectly_ = true;
     }
     widget_ = w;
-    if (w) w->setObjectName(objName);
+    if (w)
+        w->setObjectName(objName);
     if (action_) {
         action_->setObjectName(objName);
         if (clickable) {
             action_->setCheckable(kind_ == ToolKind::CheckBox || checked_);
             connect(action_, &QAction::triggered, this, &Tool::onTriggered);
         }
-        if (!def.icon.isNull()) action_->setIcon(def.icon);
+        if (!def.icon.isNull())
+            action_->setIcon(def.icon);
     }
-    if (!def.shortcut.isEmpty()) setShortcut(def.shortcut);
-    if (!def.icon.isNull() && !action_) setIcon(def.icon);
+    if (!def.shortcut.isEmpty())
+        setShortcut(def.shortcut);
+    if (!def.icon.isNull() && !action_)
+        setIcon(def.icon);
 }
 
 void Tool::onTriggered() {
@@ -178,26 +213,32 @@ void Tool::onTriggered() {
         const QSignalBlocker block(action_);
         action_->setChecked(checked_);
     }
-    if (ActionBar* b = bar()) emit b->toolClick(this);
+    if (ActionBar* b = bar())
+        emit b->toolClick(this);
 }
 
 void Tool::applyText() {
-    if (action_ && !qobject_cast<QWidgetAction*>(action_)) action_->setText(caption_);
+    if (action_ && !qobject_cast<QWidgetAction*>(action_))
+        action_->setText(caption_);
     if (QLabel* l = labelWidget()) {
         if (caption_.isEmpty() && action_ == nullptr && !icon().isNull())
             l->setPixmap(icon().pixmap(16, 16));
         else
             l->setText(caption_);
     }
-    if (widget_ && (kind_ == ToolKind::Combo || kind_ == ToolKind::TextBox)) widget_->setAccessibleName(caption_);
+    if (widget_ && (kind_ == ToolKind::Combo || kind_ == ToolKind::TextBox))
+        widget_->setAccessibleName(caption_);
 }
 
 void Tool::applyVisible() {
-    if (action_) action_->setVisible(visible_);
-    if (widget_ && widgetPlacedDirectly_) widget_->setVisible(visible_);
+    if (action_)
+        action_->setVisible(visible_);
+    if (widget_ && widgetPlacedDirectly_)
+        widget_->setVisible(visible_);
     // A tool bar shows and hides its buttons when it lays itself out; do it now, so that the
     // window's state is what the user sees at once.
-    if (band_ && band_->toolBar() && band_->toolBar()->layout()) band_->toolBar()->layout()->activate();
+    if (band_ && band_->toolBar() && band_->toolBar()->layout())
+        band_->toolBar()->layout()->activate();
 }
 
 void Tool::setCaption(const QString& caption) {
@@ -207,8 +248,10 @@ void Tool::setCaption(const QString& caption) {
 
 void Tool::setToolTip(const QString& tip) {
     toolTip_ = tip;
-    if (action_) action_->setToolTip(tip);  // empty: the caption, as Qt does
-    if (widget_) widget_->setToolTip(tip);
+    if (action_)
+        action_->setToolTip(tip);  // empty: the caption, as Qt does
+    if (widget_)
+        widget_->setToolTip(tip);
 }
 
 void Tool::setVisible(bool visible) {
@@ -218,22 +261,29 @@ void Tool::setVisible(bool visible) {
 
 void Tool::setEnabled(bool enabled) {
     enabled_ = enabled;
-    if (action_) action_->setEnabled(enabled);
-    if (widget_) widget_->setEnabled(enabled);
+    if (action_)
+        action_->setEnabled(enabled);
+    if (widget_)
+        widget_->setEnabled(enabled);
 }
 
 void Tool::setChecked(bool checked) {
     checked_ = checked;
-    if (!action_ || action_->isSeparator() || qobject_cast<QWidgetAction*>(action_)) return;
-    if (checked && !action_->isCheckable()) action_->setCheckable(true);
+    if (!action_ || action_->isSeparator() || qobject_cast<QWidgetAction*>(action_))
+        return;
+    if (checked && !action_->isCheckable())
+        action_->setCheckable(true);
     const QSignalBlocker block(action_);
     action_->setChecked(checked);
 }
 
-QKeySequence Tool::shortcut() const { return action_ ? action_->shortcut() : QKeySequence(); }
+QKeySequence Tool::shortcut() const {
+    return action_ ? action_->shortcut() : QKeySequence();
+}
 
 void Tool::setShortcut(const QKeySequence& keys) {
-    if (!action_) return;
+    if (!action_)
+        return;
     action_->setShortcut(keys);
     action_->setShortcutContext(Qt::WindowShortcut);
     // A shortcut works while its window is active, also for tools of a pop-up that is not open.
@@ -241,7 +291,9 @@ void Tool::setShortcut(const QKeySequence& keys) {
         bar()->host()->addAction(action_);
 }
 
-QIcon Tool::icon() const { return action_ ? action_->icon() : iconStore_; }
+QIcon Tool::icon() const {
+    return action_ ? action_->icon() : iconStore_;
+}
 
 void Tool::setIcon(const QIcon& icon) {
     if (action_)
@@ -252,9 +304,12 @@ void Tool::setIcon(const QIcon& icon) {
 }
 
 QString Tool::text() const {
-    if (QComboBox* c = comboBox()) return c->currentText();
-    if (QLineEdit* e = lineEdit()) return e->text();
-    if (kind_ == ToolKind::StatusText || kind_ == ToolKind::Label) return caption_;
+    if (QComboBox* c = comboBox())
+        return c->currentText();
+    if (QLineEdit* e = lineEdit())
+        return e->text();
+    if (kind_ == ToolKind::StatusText || kind_ == ToolKind::Label)
+        return caption_;
     return QString();
 }
 
@@ -271,13 +326,15 @@ void Tool::setText(const QString& text) {
         e->setText(text);
         return;
     }
-    if (kind_ == ToolKind::StatusText || kind_ == ToolKind::Label) setCaption(text);
+    if (kind_ == ToolKind::StatusText || kind_ == ToolKind::Label)
+        setCaption(text);
 }
 
 QStringList Tool::items() const {
     QStringList out;
     if (QComboBox* c = comboBox())
-        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
     return out;
 }
 
@@ -309,13 +366,15 @@ int Tool::currentIndex() const {
 }
 
 void Tool::setCurrentIndex(int index) {
-    if (QComboBox* c = comboBox()) c->setCurrentIndex(index);
+    if (QComboBox* c = comboBox())
+        c->setCurrentIndex(index);
 }
 
 void Tool::setSubBand(Band* sub) {
     pendingSubBand_.clear();
     subBand_ = sub;
-    if (!action_ || qobject_cast<QWidgetAction*>(action_) || action_->isSeparator()) return;
+    if (!action_ || qobject_cast<QWidgetAction*>(action_) || action_->isSeparator())
+        return;
     action_->setMenu(sub ? sub->menu() : static_cast<QMenu*>(nullptr));
     if (band_->toolBar())
         if (auto* tb = qobject_cast<QToolButton*>(band_->toolBar()->widgetForAction(action_)))
@@ -323,7 +382,8 @@ void Tool::setSubBand(Band* sub) {
 }
 
 void Tool::setWidget(QWidget* w) {
-    if (kind_ != ToolKind::Widget || !widget_) return;
+    if (kind_ != ToolKind::Widget || !widget_)
+        return;
     QLayout* l = widget_->layout();
     if (carried_ && carried_ != w) {
         l->removeWidget(carried_);
@@ -338,19 +398,30 @@ void Tool::setWidget(QWidget* w) {
 }
 
 QWidget* Tool::widget() const {
-    if (carried_) return carried_;
-    if (widget_) return widget_;
-    if (action_ && band_ && band_->toolBar()) return band_->toolBar()->widgetForAction(action_);
+    if (carried_)
+        return carried_;
+    if (widget_)
+        return widget_;
+    if (action_ && band_ && band_->toolBar())
+        return band_->toolBar()->widgetForAction(action_);
     return nullptr;
 }
 
-QComboBox* Tool::comboBox() const { return qobject_cast<QComboBox*>(widget_.data()); }
-QLineEdit* Tool::lineEdit() const { return qobject_cast<QLineEdit*>(widget_.data()); }
-QLabel* Tool::labelWidget() const { return qobject_cast<QLabel*>(widget_.data()); }
+QComboBox* Tool::comboBox() const {
+    return qobject_cast<QComboBox*>(widget_.data());
+}
+QLineEdit* Tool::lineEdit() const {
+    return qobject_cast<QLineEdit*>(widget_.data());
+}
+QLabel* Tool::labelWidget() const {
+    return qobject_cast<QLabel*>(widget_.data());
+}
 
 bool Tool::click() {
-    if (kind_ != ToolKind::Button && kind_ != ToolKind::CheckBox) return false;
-    if (!action_ || !action_->isEnabled() || !action_->isVisible()) return false;
+    if (kind_ != ToolKind::Button && kind_ != ToolKind::CheckBox)
+        return false;
+    if (!action_ || !action_->isEnabled() || !action_->isVisible())
+        return false;
     action_->trigger();
     return true;
 }
@@ -366,67 +437,68 @@ void Band::build(bool visible) {
     QWidget* host = bar_->host();
     QMainWindow* mw = bar_->mainWindow();
     switch (kind_) {
-    case BandKind::MenuBar:
-        if (mw && !mw->menuWidget()) {
-            menuBar_ = mw->menuBar();
-        } else {
-            menuBar_ = new QMenuBar(host);
-            if (mw)
-                mw->addToolBar(Qt::TopToolBarArea, [&] {
-                    auto* tb = new QToolBar(caption_, host);
-                    tb->addWidget(menuBar_);
-                    toolBar_ = tb;
-                    return tb;
-                }());
-            else
-                bar_->addToHostLayout(menuBar_, true);
+        case BandKind::MenuBar:
+            if (mw && !mw->menuWidget()) {
+                menuBar_ = mw->menuBar();
+            } else {
+                menuBar_ = new QMenuBar(host);
+                if (mw)
+                    mw->addToolBar(Qt::TopToolBarArea, [&] {
+                        auto* tb = new QToolBar(caption_, host);
+                        tb->addWidget(menuBar_);
+                        toolBar_ = tb;
+                        return tb;
+                    }());
+                else
+                    bar_->addToHostLayout(menuBar_, true);
+            }
+            break;
+        case BandKind::SubMenu:
+        case BandKind::Popup:
+            menu_ = new QMenu(caption_, host);
+            break;
+        case BandKind::Toolbar: {
+            toolBar_ = new QToolBar(caption_, host);
+            toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            if (mw) {
+                static const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::BottomToolBarArea,
+                                                        Qt::LeftToolBarArea, Qt::RightToolBarArea};
+                mw->addToolBar(areas[int(dock_)], toolBar_);
+            } else {
+                bar_->addToHostLayout(toolBar_, dock_ != Dock::Bottom);
+            }
+            break;
         }
-        break;
-    case BandKind::SubMenu:
-    case BandKind::Popup:
-        menu_ = new QMenu(caption_, host);
-        break;
-    case BandKind::Toolbar: {
-        toolBar_ = new QToolBar(caption_, host);
-        toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        if (mw) {
-            static const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea,
-                                                     Qt::RightToolBarArea};
-            mw->addToolBar(areas[int(dock_)], toolBar_);
-        } else {
-            bar_->addToHostLayout(toolBar_, dock_ != Dock::Bottom);
+        case BandKind::StatusBar:
+            if (mw && !mw->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+                statusBar_ = mw->statusBar();
+            } else {
+                statusBar_ = new QStatusBar(host);
+                bar_->addToHostLayout(statusBar_, false);
+            }
+            break;
+        case BandKind::DockedPane: {
+            dock_widget_ = new QDockWidget(caption_, host);
+            dock_widget_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+            paneBody_ = new QWidget;
+            auto* l = new QVBoxLayout(paneBody_);
+            l->setContentsMargins(0, 0, 0, 0);
+            dock_widget_->setWidget(paneBody_);
+            dock_widget_->installEventFilter(bar_);
+            if (mw) {
+                static const Qt::DockWidgetArea areas[] = {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea,
+                                                           Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea};
+                mw->addDockWidget(areas[int(dock_)], dock_widget_);
+            } else {
+                bar_->addToHostLayout(dock_widget_, dock_ == Dock::Top);
+            }
+            break;
         }
-        break;
-    }
-    case BandKind::StatusBar:
-        if (mw && !mw->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-            statusBar_ = mw->statusBar();
-        } else {
-            statusBar_ = new QStatusBar(host);
-            bar_->addToHostLayout(statusBar_, false);
-        }
-        break;
-    case BandKind::DockedPane: {
-        dock_widget_ = new QDockWidget(caption_, host);
-        dock_widget_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-        paneBody_ = new QWidget;
-        auto* l = new QVBoxLayout(paneBody_);
-        l->setContentsMargins(0, 0, 0, 0);
-        dock_widget_->setWidget(paneBody_);
-        dock_widget_->installEventFilter(bar_);
-        if (mw) {
-            static const Qt::DockWidgetArea areas[] = {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea,
-                                                        Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea};
-            mw->addDockWidget(areas[int(dock_)], dock_widget_);
-        } else {
-            bar_->addToHostLayout(dock_widget_, dock_ == Dock::Top);
-        }
-        break;
-    }
     }
     if (QWidget* w = widget()) {
         w->setObjectName(name_);
-        if (kind_ != BandKind::SubMenu && kind_ != BandKind::Popup && !visible) w->hide();
+        if (kind_ != BandKind::SubMenu && kind_ != BandKind::Popup && !visible)
+            w->hide();
     }
 }
 
@@ -444,7 +516,8 @@ void Band::place(Tool* t) {
         return;
     }
     QWidget* w = t->widget_;
-    if (!w) return;
+    if (!w)
+        return;
     if (statusBar_) {
         int stretch = 0;
         if (t->kind() == ToolKind::StatusText && firstStatusText_) {
@@ -460,22 +533,31 @@ void Band::place(Tool* t) {
 
 void Band::setCaption(const QString& caption) {
     caption_ = caption;
-    if (menu_) menu_->setTitle(caption);
-    if (toolBar_) toolBar_->setWindowTitle(caption);
-    if (dock_widget_) dock_widget_->setWindowTitle(caption);
+    if (menu_)
+        menu_->setTitle(caption);
+    if (toolBar_)
+        toolBar_->setWindowTitle(caption);
+    if (dock_widget_)
+        dock_widget_->setWindowTitle(caption);
 }
 
 QWidget* Band::widget() const {
-    if (menu_) return menu_;
-    if (menuBar_) return menuBar_;
-    if (toolBar_) return toolBar_;
-    if (statusBar_) return statusBar_;
-    if (dock_widget_) return dock_widget_;
+    if (menu_)
+        return menu_;
+    if (menuBar_)
+        return menuBar_;
+    if (toolBar_)
+        return toolBar_;
+    if (statusBar_)
+        return statusBar_;
+    if (dock_widget_)
+        return dock_widget_;
     return nullptr;
 }
 
 bool Band::isVisible() const {
-    if (menu_) return menu_->isVisible();
+    if (menu_)
+        return menu_->isVisible();
     QWidget* w = kind_ == BandKind::MenuBar && toolBar_ ? toolBar_.data() : widget();
     return w && !w->isHidden();
 }
@@ -489,12 +571,14 @@ void Band::setVisible(bool visible) {
         return;
     }
     QWidget* w = kind_ == BandKind::MenuBar && toolBar_ ? toolBar_.data() : widget();
-    if (w) w->setVisible(visible);
+    if (w)
+        w->setVisible(visible);
 }
 
 Tool* Band::tool(const QString& key) const {
     for (Tool* t : tools_)
-        if (sameName(t->key(), key)) return t;
+        if (sameName(t->key(), key))
+            return t;
     qWarning("ActionBar %s: band %s has no tool %s", qPrintable(bar_->objectName()), qPrintable(name_),
              qPrintable(key));
     return nullptr;
@@ -502,7 +586,8 @@ Tool* Band::tool(const QString& key) const {
 
 bool Band::hasTool(const QString& key) const {
     for (Tool* t : tools_)
-        if (sameName(t->key(), key)) return true;
+        if (sameName(t->key(), key))
+            return true;
     return false;
 }
 
@@ -534,10 +619,13 @@ ActionBar::ActionBar(QWidget* host, const QString& controlName) : QObject(host),
 // The bands' widgets belong to the host window and go with it; the tools' actions go with the bar.
 ActionBar::~ActionBar() = default;
 
-QMainWindow* ActionBar::mainWindow() const { return qobject_cast<QMainWindow*>(host_); }
+QMainWindow* ActionBar::mainWindow() const {
+    return qobject_cast<QMainWindow*>(host_);
+}
 
 void ActionBar::addToHostLayout(QWidget* w, bool atTop) {
-    if (!host_) return;
+    if (!host_)
+        return;
     auto* box = qobject_cast<QBoxLayout*>(host_->layout());
     if (!box) {
         if (host_->layout()) {
@@ -561,7 +649,8 @@ void ActionBar::addToHostLayout(QWidget* w, bool atTop) {
 
 Band* ActionBar::findBand(const QString& name) const {
     for (Band* b : bands_)
-        if (sameName(b->name(), name)) return b;
+        if (sameName(b->name(), name))
+            return b;
     return nullptr;
 }
 
@@ -573,7 +662,8 @@ Band* ActionBar::addBand(const BandSpec& def) {
     auto* b = new Band(this, def);
     b->build(def.visible);
     bands_.append(b);
-    for (const ToolSpec& ts : def.tools) b->addTool(ts);
+    for (const ToolSpec& ts : def.tools)
+        b->addTool(ts);
     resolvePending(b);
     return b;
 }
@@ -593,7 +683,8 @@ bool ActionBar::resolvePending(Band* added) {
 bool ActionBar::build(const QList<BandSpec>& specs) {
     bool ok = true;
     for (const BandSpec& s : specs)
-        if (!addBand(s)) ok = false;
+        if (!addBand(s))
+            ok = false;
     for (Band* b : bands_)
         for (Tool* t : b->tools_)
             if (!t->pendingSubBand_.isEmpty()) {
@@ -607,7 +698,8 @@ bool ActionBar::build(const QList<BandSpec>& specs) {
 
 Band* ActionBar::band(const QString& name) const {
     Band* b = findBand(name);
-    if (!b) qWarning("ActionBar %s has no band %s", qPrintable(objectName()), qPrintable(name));
+    if (!b)
+        qWarning("ActionBar %s has no band %s", qPrintable(objectName()), qPrintable(name));
     return b;
 }
 
@@ -616,7 +708,9 @@ Tool* ActionBar::tool(const QString& bandName, const QString& key) const {
     return b ? b->tool(key) : nullptr;
 }
 
-bool ActionBar::hasBand(const QString& name) const { return findBand(name) != nullptr; }
+bool ActionBar::hasBand(const QString& name) const {
+    return findBand(name) != nullptr;
+}
 
 bool ActionBar::hasTool(const QString& bandName, const QString& key) const {
     Band* b = findBand(bandName);
@@ -627,7 +721,8 @@ QList<Tool*> ActionBar::toolsByKey(const QString& key) const {
     QList<Tool*> out;
     for (Band* b : bands_)
         for (Tool* t : b->tools_)
-            if (sameName(t->key(), key)) out << t;
+            if (sameName(t->key(), key))
+                out << t;
     return out;
 }
 
@@ -637,8 +732,10 @@ void forEachNamed(const QList<Tool*>& tools, const QStringList& bands, F f) {
     for (Tool* t : tools) {
         if (!bands.isEmpty()) {
             bool in = false;
-            for (const QString& b : bands) in = in || sameName(b, t->bandName());
-            if (!in) continue;
+            for (const QString& b : bands)
+                in = in || sameName(b, t->bandName());
+            if (!in)
+                continue;
         }
         f(t);
     }
@@ -659,15 +756,19 @@ void ActionBar::setChecked(const QString& key, bool checked, const QStringList& 
 
 bool ActionBar::showPopup(const QString& name, const QPoint& globalPos) {
     Band* b = band(name);
-    if (!b || !b->menu()) return false;
+    if (!b || !b->menu())
+        return false;
     b->menu()->popup(globalPos);
     return true;
 }
 
-bool ActionBar::showPopup(const QString& name) { return showPopup(name, QCursor::pos()); }
+bool ActionBar::showPopup(const QString& name) {
+    return showPopup(name, QCursor::pos());
+}
 
 void ActionBar::hidePopup(const QString& name) {
-    if (Band* b = findBand(name); b && b->menu()) b->menu()->hide();
+    if (Band* b = findBand(name); b && b->menu())
+        b->menu()->hide();
 }
 
 void ActionBar::setClientWidget(QWidget* w) {
@@ -675,7 +776,8 @@ void ActionBar::setClientWidget(QWidget* w) {
         mw->setCentralWidget(w);
         return;
     }
-    if (!host_) return;
+    if (!host_)
+        return;
     auto* box = qobject_cast<QBoxLayout*>(host_->layout());
     if (!box) {
         box = new QVBoxLayout(host_);
@@ -686,27 +788,35 @@ void ActionBar::setClientWidget(QWidget* w) {
 }
 
 void ActionBar::recalcLayout() {
-    if (!host_) return;
-    if (QLayout* l = host_->layout()) l->activate();
+    if (!host_)
+        return;
+    if (QLayout* l = host_->layout())
+        l->activate();
     host_->updateGeometry();
     host_->update();
 }
 
 bool ActionBar::clickTool(const QString& bandName, const QString& key) {
     Band* b = findBand(bandName);
-    if (!b) return false;
+    if (!b)
+        return false;
     for (Tool* t : b->tools_)
-        if (sameName(t->key(), key)) return t->click();
+        if (sameName(t->key(), key))
+            return t->click();
     return false;
 }
 
-bool ActionBar::lookupHasBand(const QString& name) const { return findBand(name) != nullptr; }
+bool ActionBar::lookupHasBand(const QString& name) const {
+    return findBand(name) != nullptr;
+}
 
 Tool* ActionBar::lookupTool(const QString& bandName, const QString& key) const {
     Band* b = findBand(bandName);
-    if (!b) return nullptr;
+    if (!b)
+        return nullptr;
     for (Tool* t : b->tools_)
-        if (sameName(t->key(), key)) return t;
+        if (sameName(t->key(), key))
+            return t;
     return nullptr;
 }
 

@@ -18,8 +18,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QString>
 #include <QStatusBar>
+#include <QString>
 #include <QStringList>
 #include <QToolBar>
 #include <QVariant>
@@ -72,23 +72,63 @@ struct ToolSpec {
     QIcon icon;
     QVariant tag;
     QString category;
-    QStringList items;  // Combo
+    QStringList items;      // Combo
     bool editable = false;  // Combo: the user may type a text of his own
     int id = 0;
     bool checked = false;
     bool visible = true;
     bool enabled = true;
 
-    ToolSpec tip(const QString& t) const { ToolSpec s = *this; s.toolTip = t; return s; }
-    ToolSpec keys(const QKeySequence& k) const { ToolSpec s = *this; s.shortcut = k; return s; }
-    ToolSpec withIcon(const QIcon& i) const { ToolSpec s = *this; s.icon = i; return s; }
-    ToolSpec withTag(const QVariant& v) const { ToolSpec s = *this; s.tag = v; return s; }
-    ToolSpec withCategory(const QString& c) const { ToolSpec s = *this; s.category = c; return s; }
-    ToolSpec withId(int i) const { ToolSpec s = *this; s.id = i; return s; }
-    ToolSpec opening(const QString& band) const { ToolSpec s = *this; s.subBand = band; return s; }
-    ToolSpec ticked(bool c = true) const { ToolSpec s = *this; s.checked = c; return s; }
-    ToolSpec hidden() const { ToolSpec s = *this; s.visible = false; return s; }
-    ToolSpec disabled() const { ToolSpec s = *this; s.enabled = false; return s; }
+    ToolSpec tip(const QString& t) const {
+        ToolSpec s = *this;
+        s.toolTip = t;
+        return s;
+    }
+    ToolSpec keys(const QKeySequence& k) const {
+        ToolSpec s = *this;
+        s.shortcut = k;
+        return s;
+    }
+    ToolSpec withIcon(const QIcon& i) const {
+        ToolSpec s = *this;
+        s.icon = i;
+        return s;
+    }
+    ToolSpec withTag(const QVariant& v) const {
+        ToolSpec s = *this;
+        s.tag = v;
+        return s;
+    }
+    ToolSpec withCategory(const QString& c) const {
+        ToolSpec s = *this;
+        s.category = c;
+        return s;
+    }
+    ToolSpec withId(int i) const {
+        ToolSpec s = *this;
+        s.id = i;
+        return s;
+    }
+    ToolSpec opening(const QString& band) const {
+        ToolSpec s = *this;
+        s.subBand = band;
+        return s;
+    }
+    ToolSpec ticked(bool c = true) const {
+        ToolSpec s = *this;
+        s.checked = c;
+        return s;
+    }
+    ToolSpec hidden() const {
+        ToolSpec s = *this;
+        s.visible = false;
+        return s;
+    }
+    ToolSpec disabled() const {
+        ToolSpec s = *this;
+        s.enabled = false;
+        return s;
+    }
 };
 
 ToolSpec button(const QString& key, const QString& caption, const QString& toolTip = {});
@@ -96,7 +136,8 @@ ToolSpec check(const QString& key, const QString& caption, bool checked = false)
 // A menu tool opening the band `subBand` (by default the band of the same name as the tool).
 ToolSpec menu(const QString& key, const QString& caption, const QString& subBand = {});
 ToolSpec separator(const QString& key = QStringLiteral("bar"));
-ToolSpec combo(const QString& key, const QString& caption = {}, const QStringList& items = {}, bool editable = false);
+ToolSpec combo(const QString& key, const QString& caption = {}, const QStringList& items = {},
+               bool editable = false);
 ToolSpec textBox(const QString& key, const QString& caption = {});
 ToolSpec statusText(const QString& key, const QString& text = {});
 ToolSpec label(const QString& key, const QString& text);
@@ -200,9 +241,9 @@ private:
     Band* subBand_ = nullptr;
     QString pendingSubBand_;  // a band named before it was built
     QAction* action_ = nullptr;
-    QPointer<QWidget> widget_;      // the tool's own widget (combo, line edit, label, button, pane holder)
-    QPointer<QWidget> carried_;     // Widget tools: the window's widget placed in it
-    QIcon iconStore_;               // the icon of a tool without an action (status labels)
+    QPointer<QWidget> widget_;   // the tool's own widget (combo, line edit, label, button, pane holder)
+    QPointer<QWidget> carried_;  // Widget tools: the window's widget placed in it
+    QIcon iconStore_;            // the icon of a tool without an action (status labels)
     bool widgetPlacedDirectly_ = false;  // in a status bar or pane, not behind an action
 };
 

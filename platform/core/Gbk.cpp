@@ -12,35 +12,31 @@ namespace orvo::core {
 
 namespace {
 
-constexpr char16_t kNoChar = 0xFFFF; // in the code -> character table
-constexpr quint16 kNoCode = 0xFFFF;  // in the character -> code table (no code of the page is FFFF)
+constexpr char16_t kNoChar = 0xFFFF;  // in the code -> character table
+constexpr quint16 kNoCode = 0xFFFF;   // in the character -> code table (no code of the page is FFFF)
 
 // Both directions as plain tables, filled once from the system's converter:
 // Qt's ICU-backed converter for Windows code page 936 when this Qt has it,
 // otherwise glibc's iconv. A character counts as mappable only when its code
 // converts back to the same character, so one-way "best fit" substitutes are
 // never produced.
-struct Tables
-{
+struct Tables {
     std::array<char16_t, 0x10000> toChar;  // index: one-byte code, or lead * 256 + trail
     std::array<quint16, 0x10000> toCode;   // index: UTF-16 unit
 };
 
-class Converter
-{
+class Converter {
 public:
     Converter()
-        : m_dec("windows-936", QStringConverter::Flag::Stateless)
-        , m_enc("windows-936", QStringConverter::Flag::Stateless)
-    {
+        : m_dec("windows-936", QStringConverter::Flag::Stateless),
+          m_enc("windows-936", QStringConverter::Flag::Stateless) {
         m_useQt = m_dec.isValid() && m_enc.isValid();
         if (!m_useQt) {
             m_toUtf16 = iconv_open("UTF-16LE", "CP936");
             m_fromUtf16 = iconv_open("CP936", "UTF-16LE");
         }
     }
-    ~Converter()
-    {
+    ~Converter() {
         if (m_toUtf16 != iconv_t(-1))
             iconv_close(m_toUtf16);
         if (m_fromUtf16 != iconv_t(-1))
@@ -49,8 +45,7 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    QString decode(const char* bytes, int size)
-    {
+    QString decode(const char* bytes, int size) {
         if (m_useQt)
             return m_dec.decode(QByteArrayView(bytes, size));
         if (m_toUtf16 == iconv_t(-1))
@@ -66,8 +61,7 @@ public:
         return QString(reinterpret_cast<const QChar*>(out), qsizetype((sizeof out - outLeft) / 2));
     }
 
-    QByteArray encode(char16_t unit)
-    {
+    QByteArray encode(char16_t unit) {
         if (m_useQt)
             return m_enc.encode(QStringView(&unit, 1));
         if (m_fromUtf16 == iconv_t(-1))
@@ -91,8 +85,7 @@ private:
     iconv_t m_fromUtf16 = iconv_t(-1);
 };
 
-std::unique_ptr<Tables> buildTables()
-{
+std::unique_ptr<Tables> buildTables() {
     auto t = std::make_unique<Tables>();
     t->toChar.fill(kNoChar);
     t->toCode.fill(kNoCode);
@@ -104,7 +97,7 @@ std::unique_ptr<Tables> buildTables()
             t->toChar[code] = s.at(0).unicode();
     };
     for (int b = 0; b < 0x80; ++b)
-        t->toChar[b] = char16_t(b); // the ASCII half is the same in every case
+        t->toChar[b] = char16_t(b);  // the ASCII half is the same in every case
     {
         const char euro = char(0x80);
         takeDecoded(0x80, &euro, 1);
@@ -136,24 +129,21 @@ std::unique_ptr<Tables> buildTables()
     return t;
 }
 
-const Tables& tables()
-{
+const Tables& tables() {
     static const std::unique_ptr<Tables> t = buildTables();
     return *t;
 }
 
-} // namespace
+}  // namespace
 
-int Gbk::charCode(QChar c, bool* mappable)
-{
+int Gbk::charCode(QChar c, bool* mappable) {
     const quint16 code = tables().toCode[c.unicode()];
     if (mappable)
         *mappable = code != kNoCode;
     return code == kNoCode ? int('?') : int(code);
 }
 
-QByteArray Gbk::encode(const QString& text)
-{
+QByteArray Gbk::encode(const QString& text) {
     const Tables& t = tables();
     QByteArray out;
     out.reserve(text.size() * 2);
@@ -171,8 +161,7 @@ QByteArray Gbk::encode(const QString& text)
     return out;
 }
 
-QString Gbk::decode(const QByteArray& bytes)
-{
+QString Gbk::decode(const QByteArray& bytes) {
     const Tables& t = tables();
     QString out;
     out.reserve(bytes.size());
@@ -193,4 +182,4 @@ QString Gbk::decode(const QByteArray& bytes)
     return out;
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

@@ -7,8 +7,7 @@ namespace orvo::core {
 
 // The simplified-Chinese ANSI code page 936 (GBK), in one place: wire texts,
 // pinyin initials and the password digest all use these codes.
-class Gbk
-{
+class Gbk {
 public:
     // Each character becomes one byte (below 0x80, and 0x80 for the euro sign)
     // or two bytes (lead 0x81..0xFE). A character the code page cannot hold
@@ -24,4 +23,4 @@ public:
     static bool isDoubleByte(int code) { return code > 0xFF; }
 };
 
-} // namespace orvo::core
+}  // namespace orvo::core

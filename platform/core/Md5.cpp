@@ -10,8 +10,7 @@ namespace orvo::core {
 
 namespace {
 
-inline std::uint32_t rotl(std::uint32_t x, int s)
-{
+inline std::uint32_t rotl(std::uint32_t x, int s) {
     return (x << s) | (x >> (32 - s));
 }
 
@@ -33,8 +32,7 @@ constexpr std::array<int, 16> kShift = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 
 // (so a two-byte code brings all of bits 16..31 set), shifted to the
 // character's byte position and OR-ed into its word, never replacing what
 // earlier units put there. The length counts one byte per character.
-std::vector<std::uint32_t> toWordArray(const QString& text)
-{
+std::vector<std::uint32_t> toWordArray(const QString& text) {
     const std::uint64_t n = std::uint64_t(text.size());
     const std::size_t words = std::size_t(16 * ((n + 8) / 64 + 1));
     std::vector<std::uint32_t> w(words, 0);
@@ -50,18 +48,16 @@ std::vector<std::uint32_t> toWordArray(const QString& text)
     return w;
 }
 
-QString wordToHex(std::uint32_t v)
-{
+QString wordToHex(std::uint32_t v) {
     QString out;
     for (int i = 0; i < 4; ++i)
         out += QStringLiteral("%1").arg((v >> (8 * i)) & 0xFF, 2, 16, QLatin1Char('0'));
     return out;
 }
 
-} // namespace
+}  // namespace
 
-QString getMD5(const QString& text)
-{
+QString getMD5(const QString& text) {
     const std::vector<std::uint32_t> x = toWordArray(text);
     std::uint32_t a = 0x67452301, b = 0xefcdab89, c = 0x98badcfe, d = 0x10325476;
     for (std::size_t block = 0; block < x.size(); block += 16) {
@@ -70,10 +66,22 @@ QString getMD5(const QString& text)
             std::uint32_t f;
             int k;
             switch (i / 16) {
-            case 0: f = (b & c) | (~b & d); k = i; break;
-            case 1: f = (b & d) | (c & ~d); k = (1 + 5 * i) % 16; break;
-            case 2: f = b ^ c ^ d; k = (5 + 3 * i) % 16; break;
-            default: f = c ^ (b | ~d); k = (7 * i) % 16; break;
+                case 0:
+                    f = (b & c) | (~b & d);
+                    k = i;
+                    break;
+                case 1:
+                    f = (b & d) | (c & ~d);
+                    k = (1 + 5 * i) % 16;
+                    break;
+                case 2:
+                    f = b ^ c ^ d;
+                    k = (5 + 3 * i) % 16;
+                    break;
+                default:
+                    f = c ^ (b | ~d);
+                    k = (7 * i) % 16;
+                    break;
             }
             const std::uint32_t next = b + rotl(a + f + x[block + std::size_t(k)] + kT[std::size_t(i)],
                                                 kShift[std::size_t((i / 16) * 4 + i % 4)]);
@@ -90,8 +98,7 @@ QString getMD5(const QString& text)
     return wordToHex(a) + wordToHex(b) + wordToHex(c) + wordToHex(d);
 }
 
-QString passwordDigest(const QString& account, const QString& password)
-{
+QString passwordDigest(const QString& account, const QString& password) {
     // Character by character (simple case mapping), so the text keeps its
     // length: a full mapping such as "ß" -> "SS" would change the digest's input.
     QString joined = account + password;
@@ -100,4 +107,4 @@ QString passwordDigest(const QString& account, const QString& password)
     return getMD5(joined);
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

@@ -16,4 +16,4 @@ QString getMD5(const QString& text);
 // password, the joined text upper-cased as a whole.
 QString passwordDigest(const QString& account, const QString& password);
 
-} // namespace orvo::core
+}  // namespace orvo::core

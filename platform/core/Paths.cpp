@@ -6,8 +6,7 @@
 
 namespace orvo::core {
 
-QString Paths::appDir()
-{
+QString Paths::appDir() {
     const QString overridden = qEnvironmentVariable("ORVO_APP_DIR");
     if (!overridden.isEmpty())
         return QDir::cleanPath(QFileInfo(overridden).absoluteFilePath());
@@ -18,13 +17,11 @@ QString Paths::appDir()
     return QFileInfo(self.symLinkTarget()).absolutePath();
 }
 
-QString Paths::appFile(const QString& relativePath)
-{
+QString Paths::appFile(const QString& relativePath) {
     return QDir::cleanPath(QDir(appDir()).filePath(relativePath));
 }
 
-bool Paths::isPlainName(const QString& name)
-{
+bool Paths::isPlainName(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (QChar c : name)
@@ -33,24 +30,20 @@ bool Paths::isPlainName(const QString& name)
     return true;
 }
 
-bool testMode()
-{
+bool testMode() {
     return qEnvironmentVariableIsSet("ORVO_TEST_MODE");
 }
 
-QString Paths::helpDir()
-{
+QString Paths::helpDir() {
     return appFile(QStringLiteral("help"));
 }
 
-QString Paths::soundDir()
-{
+QString Paths::soundDir() {
     return appFile(QStringLiteral("sound"));
 }
 
-QString Paths::reportModelDir()
-{
+QString Paths::reportModelDir() {
     return appFile(QStringLiteral("ReportModel"));
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

@@ -7,13 +7,12 @@ namespace orvo::core {
 // Where the running program is installed. The programs find their "help",
 // "sound" and "ReportModel" folders and each other beside themselves. The
 // environment variable ORVO_APP_DIR names another folder (tests).
-class Paths
-{
+class Paths {
 public:
     static QString appDir();
-    static QString helpDir();        // appDir()/help
-    static QString soundDir();       // appDir()/sound
-    static QString reportModelDir(); // appDir()/ReportModel
+    static QString helpDir();         // appDir()/help
+    static QString soundDir();        // appDir()/sound
+    static QString reportModelDir();  // appDir()/ReportModel
     // appDir() joined with a relative file name, e.g. "help/orvoc.chm" or "dbpass".
     static QString appFile(const QString& relativePath);
     // A plain file name: no folder part, no drive, not "." or "..", no control characters, so
@@ -25,4 +24,4 @@ public:
 // program is started, played or waited for.
 bool testMode();
 
-} // namespace orvo::core
+}  // namespace orvo::core

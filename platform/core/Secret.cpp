@@ -22,15 +22,13 @@ namespace {
 const QString kMarker = QStringLiteral("ORVOPROT1:");
 constexpr int kKeySize = crypto_secretbox_KEYBYTES;
 
-bool sodiumReady()
-{
+bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
 
 // Holds the key only while it is needed and wipes it afterwards.
-struct Key
-{
+struct Key {
     unsigned char bytes[kKeySize];
     Key() { sodium_memzero(bytes, sizeof bytes); }
     ~Key() { sodium_memzero(bytes, sizeof bytes); }
@@ -38,8 +36,7 @@ struct Key
     Key& operator=(const Key&) = delete;
 };
 
-bool readFully(int fd, unsigned char* buffer, int size)
-{
+bool readFully(int fd, unsigned char* buffer, int size) {
     int done = 0;
     while (done < size) {
         const ssize_t r = ::read(fd, buffer + done, size_t(size - done));
@@ -50,11 +47,10 @@ bool readFully(int fd, unsigned char* buffer, int size)
         done += int(r);
     }
     unsigned char extra;
-    return ::read(fd, &extra, 1) == 0; // exactly the key, nothing more
+    return ::read(fd, &extra, 1) == 0;  // exactly the key, nothing more
 }
 
-bool writeFully(int fd, const unsigned char* buffer, int size)
-{
+bool writeFully(int fd, const unsigned char* buffer, int size) {
     int done = 0;
     while (done < size) {
         const ssize_t w = ::write(fd, buffer + done, size_t(size - done));
@@ -67,8 +63,7 @@ bool writeFully(int fd, const unsigned char* buffer, int size)
     return true;
 }
 
-bool readKey(const QString& path, Key& key)
-{
+bool readKey(const QString& path, Key& key) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -80,8 +75,7 @@ bool readKey(const QString& path, Key& key)
 // Creates the key file with owner-only access. The file is written under
 // another name and renamed into place, so no process ever reads half a key,
 // and the lock keeps two first starts from making two different keys.
-bool createKey(const QString& path, Key& key)
-{
+bool createKey(const QString& path, Key& key) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
@@ -113,8 +107,7 @@ bool createKey(const QString& path, Key& key)
     return true;
 }
 
-bool loadKey(Key& key, bool createWhenMissing)
-{
+bool loadKey(Key& key, bool createWhenMissing) {
     if (!sodiumReady())
         return false;
     const QString path = Secret::keyFilePath();
@@ -123,28 +116,24 @@ bool loadKey(Key& key, bool createWhenMissing)
     return createWhenMissing && createKey(path, key);
 }
 
-} // namespace
+}  // namespace
 
-QString Secret::marker()
-{
+QString Secret::marker() {
     return kMarker;
 }
 
-QString Secret::keyFilePath()
-{
+QString Secret::keyFilePath() {
     const QString overridden = qEnvironmentVariable("ORVO_SECRET_KEY_FILE");
     if (!overridden.isEmpty())
         return QFileInfo(overridden).absoluteFilePath();
     return QDir(Registry::machineConfigDir()).filePath(QStringLiteral("ORVO-secret.key"));
 }
 
-bool Secret::isProtected(const QString& stored)
-{
+bool Secret::isProtected(const QString& stored) {
     return stored.startsWith(kMarker);
 }
 
-QString Secret::protect(const QString& plain, bool* ok)
-{
+QString Secret::protect(const QString& plain, bool* ok) {
     if (ok)
         *ok = false;
     Key key;
@@ -156,16 +145,14 @@ QString Secret::protect(const QString& plain, bool* ok)
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     if (crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                               reinterpret_cast<const unsigned char*>(message.constData()),
-                              static_cast<unsigned long long>(message.size()), nonce, key.bytes)
-        != 0)
+                              static_cast<unsigned long long>(message.size()), nonce, key.bytes) != 0)
         return QString();
     if (ok)
         *ok = true;
     return kMarker + QString::fromLatin1(box.toBase64());
 }
 
-QString Secret::unprotect(const QString& stored, bool* ok)
-{
+QString Secret::unprotect(const QString& stored, bool* ok) {
     if (ok)
         *ok = false;
     if (!isProtected(stored)) {
@@ -174,10 +161,11 @@ QString Secret::unprotect(const QString& stored, bool* ok)
         return stored;
     }
     const QString body = stored.mid(kMarker.size());
-    for (const QChar c : body) // Base64 text only; anything else is damage
+    for (const QChar c : body)  // Base64 text only; anything else is damage
         if (c.unicode() > 0x7F)
             return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(body.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(body.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QString();
     const QByteArray& box = decoded.decoded;
@@ -191,16 +179,14 @@ QString Secret::unprotect(const QString& stored, bool* ok)
     QByteArray message(cipherSize - qsizetype(crypto_secretbox_MACBYTES), '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(cipherSize), nonce, key.bytes)
-        != 0)
+                                   static_cast<unsigned long long>(cipherSize), nonce, key.bytes) != 0)
         return QString();
     if (ok)
         *ok = true;
     return QString::fromUtf8(message);
 }
 
-QByteArray Secret::randomBytes(int bytes)
-{
+QByteArray Secret::randomBytes(int bytes) {
     if (bytes <= 0 || !sodiumReady())
         return QByteArray();
     QByteArray out(bytes, '\0');
@@ -208,9 +194,8 @@ QByteArray Secret::randomBytes(int bytes)
     return out;
 }
 
-QString Secret::randomKeyHex(int bytes)
-{
+QString Secret::randomKeyHex(int bytes) {
     return QString::fromLatin1(randomBytes(bytes).toHex());
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

@@ -12,10 +12,9 @@ namespace orvo::core {
 // only the owning account may read (mode 0600), created on first use in the
 // machine configuration folder as "ORVO-secret.key"; the environment variable
 // ORVO_SECRET_KEY_FILE names another file.
-class Secret
-{
+class Secret {
 public:
-    static QString marker(); // "ORVOPROT1:"
+    static QString marker();  // "ORVOPROT1:"
 
     // The protected form of the text (the empty text too). On failure (no key
     // can be read or created) the result is empty and *ok is false.
@@ -37,4 +36,4 @@ public:
     static QString keyFilePath();
 };
 
-} // namespace orvo::core
+}  // namespace orvo::core

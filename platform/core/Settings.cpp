@@ -21,13 +21,11 @@ const QString kMachineFileName = QStringLiteral("ORVO-machine.ini");
 const QString kUserFileName = QStringLiteral("ORVO-user.ini");
 const QString kVendorFolder = QStringLiteral("Veltracon");
 
-bool testMode()
-{
+bool testMode() {
     return qEnvironmentVariable("ORVO_TEST_MODE") == QLatin1String("1");
 }
 
-QString testFolder()
-{
+QString testFolder() {
     return QDir(QDir::tempPath()).filePath(QStringLiteral("orvo-test-%1").arg(::getuid()));
 }
 
@@ -36,17 +34,16 @@ QString testFolder()
 // names and values are stored in UTF-8; '%', control characters and the few
 // characters that would change a line's meaning are written as %XX.
 
-QString escapeText(const QString& text, const QString& extra, bool escapeLeading)
-{
+QString escapeText(const QString& text, const QString& extra, bool escapeLeading) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const bool leadingMark = escapeLeading && i == 0
-            && (c == u'[' || c == u';' || c == u'#' || c == u' ' || c == u'\t');
+        const bool leadingMark =
+            escapeLeading && i == 0 && (c == u'[' || c == u';' || c == u'#' || c == u' ' || c == u'\t');
         const bool trailingSpace = (i == text.size() - 1) && (c == u' ' || c == u'\t');
-        if (c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7F || extra.contains(c) || leadingMark
-            || trailingSpace) {
+        if (c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7F || extra.contains(c) || leadingMark ||
+            trailingSpace) {
             out += QStringLiteral("%%1").arg(c.unicode() & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
         } else {
             out += c;
@@ -55,17 +52,18 @@ QString escapeText(const QString& text, const QString& extra, bool escapeLeading
     return out;
 }
 
-int hexValue(QChar c)
-{
+int hexValue(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
     return -1;
 }
 
-QString unescapeText(QStringView text)
-{
+QString unescapeText(QStringView text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -83,36 +81,28 @@ QString unescapeText(QStringView text)
     return out;
 }
 
-struct Section
-{
+struct Section {
     QString name;
     std::vector<std::pair<QString, QString>> values;
 };
 
-bool sameName(const QString& a, const QString& b)
-{
+bool sameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-class IniData
-{
+class IniData {
 public:
     std::vector<Section> sections;
 
-    Section* find(const QString& name)
-    {
+    Section* find(const QString& name) {
         for (auto& s : sections)
             if (sameName(s.name, name))
                 return &s;
         return nullptr;
     }
-    const Section* find(const QString& name) const
-    {
-        return const_cast<IniData*>(this)->find(name);
-    }
+    const Section* find(const QString& name) const { return const_cast<IniData*>(this)->find(name); }
     // The section of that name, added empty when there is none.
-    Section& findOrAdd(const QString& name)
-    {
+    Section& findOrAdd(const QString& name) {
         if (Section* s = find(name))
             return *s;
         sections.push_back(Section{name, {}});
@@ -120,8 +110,7 @@ public:
     }
 
     // A section exists as itself, or as the ancestor of a section that exists.
-    bool sectionOrParentOfOne(const QString& name) const
-    {
+    bool sectionOrParentOfOne(const QString& name) const {
         const QString prefix = name + QLatin1Char('\\');
         for (const auto& s : sections) {
             if (sameName(s.name, name) || s.name.startsWith(prefix, Qt::CaseInsensitive))
@@ -130,8 +119,7 @@ public:
         return false;
     }
 
-    static const QString* findValue(const Section& s, const QString& name)
-    {
+    static const QString* findValue(const Section& s, const QString& name) {
         for (const auto& [n, v] : s.values)
             if (sameName(n, name))
                 return &v;
@@ -139,8 +127,7 @@ public:
     }
 
     // True when the section changed: a value that is already there is left as it is.
-    static bool setValue(Section& s, const QString& name, const QString& value)
-    {
+    static bool setValue(Section& s, const QString& name, const QString& value) {
         for (auto& [n, v] : s.values) {
             if (sameName(n, name)) {
                 if (v == value)
@@ -153,8 +140,7 @@ public:
         return true;
     }
 
-    static bool removeValue(Section& s, const QString& name)
-    {
+    static bool removeValue(Section& s, const QString& name) {
         for (auto it = s.values.begin(); it != s.values.end(); ++it) {
             if (sameName(it->first, name)) {
                 s.values.erase(it);
@@ -164,8 +150,7 @@ public:
         return false;
     }
 
-    void parse(const QByteArray& bytes)
-    {
+    void parse(const QByteArray& bytes) {
         sections.clear();
         const QString text = QString::fromUtf8(bytes);
         Section* current = nullptr;
@@ -193,22 +178,20 @@ public:
         }
     }
 
-    QByteArray serialize() const
-    {
+    QByteArray serialize() const {
         QString out;
         for (const auto& s : sections) {
             out += QLatin1Char('[') + escapeText(s.name, QStringLiteral("[]"), false) + QStringLiteral("]\n");
             for (const auto& [n, v] : s.values)
-                out += escapeText(n, QStringLiteral("="), true) + QLatin1Char('=') + escapeText(v, QString(), true)
-                    + QLatin1Char('\n');
+                out += escapeText(n, QStringLiteral("="), true) + QLatin1Char('=') +
+                       escapeText(v, QString(), true) + QLatin1Char('\n');
             out += QLatin1Char('\n');
         }
         return out.toUtf8();
     }
 };
 
-bool readIni(const QString& path, IniData& data)
-{
+bool readIni(const QString& path, IniData& data) {
     QFile f(path);
     if (!f.exists()) {
         data.sections.clear();
@@ -220,8 +203,7 @@ bool readIni(const QString& path, IniData& data)
     return true;
 }
 
-void syncFolder(const QString& folder)
-{
+void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         ::fsync(fd);
@@ -231,8 +213,7 @@ void syncFolder(const QString& folder)
 
 // The named section of the store, read into data; null when the store cannot be read or has no
 // such section.
-const Section* readSection(const QString& path, const QString& name, IniData& data)
-{
+const Section* readSection(const QString& path, const QString& name, IniData& data) {
     if (!readIni(path, data))
         return nullptr;
     return data.find(name);
@@ -241,8 +222,7 @@ const Section* readSection(const QString& path, const QString& name, IniData& da
 // Read-modify-write under the file's lock; the new content replaces the file
 // in one step (written beside it, flushed to disk, then renamed over it).
 template <typename Change>
-bool updateIni(const QString& path, Change change)
-{
+bool updateIni(const QString& path, Change change) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
@@ -271,25 +251,22 @@ bool updateIni(const QString& path, Change change)
 }
 
 // Key paths: backslash-separated, empty components dropped. Empty -> refused.
-QString normalizeKeyPath(const QString& keyPath)
-{
+QString normalizeKeyPath(const QString& keyPath) {
     return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
 }
 
-QString userSection(const QString& appTitle, const QString& section)
-{
+QString userSection(const QString& appTitle, const QString& section) {
     // The title and the section are two levels, as in the per-user store of the
     // platform the programs come from; a backslash inside either would merge levels.
-    return escapeText(appTitle, QStringLiteral("\\"), false) + QLatin1Char('\\')
-        + escapeText(section, QStringLiteral("\\"), false);
+    return escapeText(appTitle, QStringLiteral("\\"), false) + QLatin1Char('\\') +
+           escapeText(section, QStringLiteral("\\"), false);
 }
 
 // Changes the section of a key that exists (as a section or as the parent of one) under the
 // store's lock; edit returns whether it changed anything. False for an empty or unknown key or a
 // store that cannot be written.
 template <typename Edit>
-bool editExistingKey(const QString& path, const QString& keyPath, Edit edit)
-{
+bool editExistingKey(const QString& path, const QString& keyPath, Edit edit) {
     const QString key = normalizeKeyPath(keyPath);
     if (key.isEmpty())
         return false;
@@ -301,8 +278,7 @@ bool editExistingKey(const QString& path, const QString& keyPath, Edit edit)
     });
 }
 
-bool canWriteStore(const QString& path)
-{
+bool canWriteStore(const QString& path) {
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     if (info.exists() && !info.isWritable())
@@ -316,12 +292,11 @@ bool canWriteStore(const QString& path)
     return parent.isWritable();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
-QString Registry::machineConfigDir()
-{
+QString Registry::machineConfigDir() {
     const QString overridden = qEnvironmentVariable("ORVO_MACHINE_SETTINGS");
     if (!overridden.isEmpty())
         return QFileInfo(overridden).absolutePath();
@@ -344,8 +319,7 @@ QString Registry::machineConfigDir()
     return QDir(own.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : own).filePath(kVendorFolder);
 }
 
-QString Registry::defaultFilePath()
-{
+QString Registry::defaultFilePath() {
     const QString overridden = qEnvironmentVariable("ORVO_MACHINE_SETTINGS");
     if (!overridden.isEmpty())
         return QFileInfo(overridden).absoluteFilePath();
@@ -353,17 +327,13 @@ QString Registry::defaultFilePath()
 }
 
 Registry::Registry(const QString& filePath)
-    : m_file(filePath.isEmpty() ? defaultFilePath() : QFileInfo(filePath).absoluteFilePath())
-{
-}
+    : m_file(filePath.isEmpty() ? defaultFilePath() : QFileInfo(filePath).absoluteFilePath()) {}
 
-QString Registry::filePath() const
-{
+QString Registry::filePath() const {
     return m_file;
 }
 
-bool Registry::createKey(const QString& keyPath)
-{
+bool Registry::createKey(const QString& keyPath) {
     const QString key = normalizeKeyPath(keyPath);
     if (key.isEmpty())
         return false;
@@ -376,8 +346,7 @@ bool Registry::createKey(const QString& keyPath)
     });
 }
 
-bool Registry::keyExists(const QString& keyPath) const
-{
+bool Registry::keyExists(const QString& keyPath) const {
     const QString key = normalizeKeyPath(keyPath);
     if (key.isEmpty())
         return false;
@@ -385,8 +354,7 @@ bool Registry::keyExists(const QString& keyPath) const
     return readIni(m_file, data) && data.sectionOrParentOfOne(key);
 }
 
-bool Registry::openKey(const QString& keyPath, Access access) const
-{
+bool Registry::openKey(const QString& keyPath, Access access) const {
     if (!keyExists(keyPath))
         return false;
     if (access == Access::ReadWrite)
@@ -394,16 +362,14 @@ bool Registry::openKey(const QString& keyPath, Access access) const
     return true;
 }
 
-bool Registry::setValue(const QString& keyPath, const QString& name, const QString& text)
-{
+bool Registry::setValue(const QString& keyPath, const QString& name, const QString& text) {
     return editExistingKey(m_file, keyPath, [&](IniData& data, const QString& key) {
         // A key that exists only as the parent of another gets a section of its own.
         return IniData::setValue(data.findOrAdd(key), name, text);
     });
 }
 
-QString Registry::value(const QString& keyPath, const QString& name, bool* exists) const
-{
+QString Registry::value(const QString& keyPath, const QString& name, bool* exists) const {
     if (exists)
         *exists = false;
     const QString key = normalizeKeyPath(keyPath);
@@ -421,23 +387,20 @@ QString Registry::value(const QString& keyPath, const QString& name, bool* exist
     return *v;
 }
 
-bool Registry::valueExists(const QString& keyPath, const QString& name) const
-{
+bool Registry::valueExists(const QString& keyPath, const QString& name) const {
     bool exists = false;
     value(keyPath, name, &exists);
     return exists;
 }
 
-bool Registry::deleteValue(const QString& keyPath, const QString& name)
-{
+bool Registry::deleteValue(const QString& keyPath, const QString& name) {
     return editExistingKey(m_file, keyPath, [&](IniData& data, const QString& key) {
         Section* s = data.find(key);
         return s && IniData::removeValue(*s, name);
     });
 }
 
-QStringList Registry::valueNames(const QString& keyPath) const
-{
+QStringList Registry::valueNames(const QString& keyPath) const {
     QStringList names;
     const QString key = normalizeKeyPath(keyPath);
     if (key.isEmpty())
@@ -451,8 +414,7 @@ QStringList Registry::valueNames(const QString& keyPath) const
 
 // ---------------------------------------------------------------------------
 
-QString UserSettings::defaultFilePath()
-{
+QString UserSettings::defaultFilePath() {
     const QString overridden = qEnvironmentVariable("ORVO_USER_SETTINGS");
     if (!overridden.isEmpty())
         return QFileInfo(overridden).absoluteFilePath();
@@ -465,18 +427,14 @@ QString UserSettings::defaultFilePath()
 }
 
 UserSettings::UserSettings(const QString& filePath)
-    : m_file(filePath.isEmpty() ? defaultFilePath() : QFileInfo(filePath).absoluteFilePath())
-{
-}
+    : m_file(filePath.isEmpty() ? defaultFilePath() : QFileInfo(filePath).absoluteFilePath()) {}
 
-QString UserSettings::filePath() const
-{
+QString UserSettings::filePath() const {
     return m_file;
 }
 
 QString UserSettings::value(const QString& appTitle, const QString& section, const QString& key,
-                            const QString& defaultValue) const
-{
+                            const QString& defaultValue) const {
     IniData data;
     const Section* s = readSection(m_file, userSection(appTitle, section), data);
     if (!s)
@@ -485,16 +443,14 @@ QString UserSettings::value(const QString& appTitle, const QString& section, con
     return v ? *v : defaultValue;
 }
 
-bool UserSettings::contains(const QString& appTitle, const QString& section, const QString& key) const
-{
+bool UserSettings::contains(const QString& appTitle, const QString& section, const QString& key) const {
     IniData data;
     const Section* s = readSection(m_file, userSection(appTitle, section), data);
     return s && IniData::findValue(*s, key);
 }
 
 bool UserSettings::setValue(const QString& appTitle, const QString& section, const QString& key,
-                            const QString& value)
-{
+                            const QString& value) {
     const QString name = userSection(appTitle, section);
     return updateIni(m_file, [&](IniData& data, bool& changed) {
         changed = IniData::setValue(data.findOrAdd(name), key, value);
@@ -502,8 +458,7 @@ bool UserSettings::setValue(const QString& appTitle, const QString& section, con
     });
 }
 
-bool UserSettings::remove(const QString& appTitle, const QString& section, const QString& key)
-{
+bool UserSettings::remove(const QString& appTitle, const QString& section, const QString& key) {
     const QString name = userSection(appTitle, section);
     return updateIni(m_file, [&](IniData& data, bool& changed) {
         if (Section* s = data.find(name))
@@ -512,4 +467,4 @@ bool UserSettings::remove(const QString& appTitle, const QString& section, const
     });
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

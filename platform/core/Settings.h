@@ -27,8 +27,7 @@ namespace orvo::core {
 // (orvo-test-<uid>) takes the place of both, so tests never touch a real store. Every
 // call reads the file afresh and every write is committed to disk before it
 // returns, under a lock file, so several processes can share it safely.
-class Registry
-{
+class Registry {
 public:
     enum class Access { Read, ReadWrite };
 
@@ -70,8 +69,7 @@ private:
 // <user config folder>/Veltracon/ORVO-user.ini (under ORVO_TEST_MODE=1 the
 // orvo-test-<uid> folder of the temporary directory). Writes are committed to disk
 // before they return, under a lock file.
-class UserSettings
-{
+class UserSettings {
 public:
     explicit UserSettings(const QString& filePath = QString());
 
@@ -81,12 +79,11 @@ public:
     QString value(const QString& appTitle, const QString& section, const QString& key,
                   const QString& defaultValue = QString()) const;
     bool contains(const QString& appTitle, const QString& section, const QString& key) const;
-    bool setValue(const QString& appTitle, const QString& section, const QString& key,
-                  const QString& value);
+    bool setValue(const QString& appTitle, const QString& section, const QString& key, const QString& value);
     bool remove(const QString& appTitle, const QString& section, const QString& key);
 
 private:
     QString m_file;
 };
 
-} // namespace orvo::core
+}  // namespace orvo::core

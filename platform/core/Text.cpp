@@ -2,8 +2,7 @@
 
 namespace orvo::core {
 
-QString trimBlanks(const QString& text)
-{
+QString trimBlanks(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text.at(begin) == QLatin1Char(' '))
@@ -15,4 +14,4 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

@@ -8,4 +8,4 @@ namespace orvo::core {
 // blank, the way the database's ltrim/rtrim and the wire requests see it; tabs and line breaks stay.
 QString trimBlanks(const QString& text);
 
-} // namespace orvo::core
+}  // namespace orvo::core

@@ -9,15 +9,13 @@
 namespace orvo::core {
 
 // The one clock that manual tickers share, and every ticker alive.
-struct TickerClock
-{
+struct TickerClock {
     bool manual = false;
     qint64 now = 0;
     quint64 order = 0;
     std::vector<Ticker*> all;
 
-    static TickerClock& get()
-    {
+    static TickerClock& get() {
         static TickerClock clock;
         return clock;
     }
@@ -25,28 +23,21 @@ struct TickerClock
     static int step(const Ticker* t) { return std::max(1, t->m_interval); }
 };
 
-Ticker::Ticker(QObject* parent)
-    : QObject(parent)
-    , m_timer(new QTimer(this))
-{
+Ticker::Ticker(QObject* parent) : QObject(parent), m_timer(new QTimer(this)) {
     connect(m_timer, &QTimer::timeout, this, &Ticker::tick);
     TickerClock::get().all.push_back(this);
 }
 
-Ticker::Ticker(int intervalMs, QObject* parent)
-    : Ticker(parent)
-{
+Ticker::Ticker(int intervalMs, QObject* parent) : Ticker(parent) {
     m_interval = intervalMs;
 }
 
-Ticker::~Ticker()
-{
+Ticker::~Ticker() {
     auto& all = TickerClock::get().all;
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void Ticker::schedule()
-{
+void Ticker::schedule() {
     TickerClock& clock = TickerClock::get();
     if (clock.manual) {
         m_timer->stop();
@@ -57,38 +48,32 @@ void Ticker::schedule()
     }
 }
 
-void Ticker::unschedule()
-{
+void Ticker::unschedule() {
     m_timer->stop();
 }
 
-void Ticker::setInterval(int ms)
-{
+void Ticker::setInterval(int ms) {
     m_interval = ms;
     if (m_active)
         schedule();
 }
 
-void Ticker::start()
-{
+void Ticker::start() {
     m_active = true;
     schedule();
 }
 
-void Ticker::start(int ms)
-{
+void Ticker::start(int ms) {
     m_interval = ms;
     start();
 }
 
-void Ticker::stop()
-{
+void Ticker::stop() {
     m_active = false;
     unschedule();
 }
 
-void Ticker::setManual(bool manual)
-{
+void Ticker::setManual(bool manual) {
     TickerClock& clock = TickerClock::get();
     if (clock.manual == manual)
         return;
@@ -99,18 +84,15 @@ void Ticker::setManual(bool manual)
             t->schedule();
 }
 
-bool Ticker::isManual()
-{
+bool Ticker::isManual() {
     return TickerClock::get().manual;
 }
 
-qint64 Ticker::manualNow()
-{
+qint64 Ticker::manualNow() {
     return TickerClock::get().now;
 }
 
-int Ticker::advance(int ms)
-{
+int Ticker::advance(int ms) {
     TickerClock& clock = TickerClock::get();
     if (!clock.manual || ms < 0)
         return 0;
@@ -129,16 +111,15 @@ int Ticker::advance(int ms)
         clock.now = next->m_due;
         next->m_due += TickerClock::step(next);
         ++fired;
-        emit next->tick(); // may delete or restart any ticker; nothing of `next` is used afterwards
+        emit next->tick();  // may delete or restart any ticker; nothing of `next` is used afterwards
         if (!clock.manual)
-            return fired; // a handler left manual mode
+            return fired;  // a handler left manual mode
     }
     clock.now = std::max(clock.now, target);
     return fired;
 }
 
-bool Ticker::fire()
-{
+bool Ticker::fire() {
     if (!m_active)
         return false;
     TickerClock& clock = TickerClock::get();
@@ -150,4 +131,4 @@ bool Ticker::fire()
     return true;
 }
 
-} // namespace orvo::core
+}  // namespace orvo::core

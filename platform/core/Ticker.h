@@ -15,8 +15,7 @@ namespace orvo::core {
 // same moment fire in the order they were started). A tick handler may start,
 // stop, re-time or delete tickers, its own included, while advance runs.
 // Tickers belong to the thread that runs the user interface.
-class Ticker : public QObject
-{
+class Ticker : public QObject {
     Q_OBJECT
 public:
     explicit Ticker(QObject* parent = nullptr);
@@ -56,11 +55,11 @@ private:
 
     int m_interval = 0;
     bool m_active = false;
-    qint64 m_due = 0;        // manual mode: the clock value of the next tick
-    quint64 m_order = 0;     // manual mode: start order, breaks ties
+    qint64 m_due = 0;     // manual mode: the clock value of the next tick
+    quint64 m_order = 0;  // manual mode: start order, breaks ties
     QTimer* m_timer = nullptr;
 
     friend struct TickerClock;
 };
 
-} // namespace orvo::core
+}  // namespace orvo::core

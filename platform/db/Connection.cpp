@@ -29,13 +29,24 @@ const QString kConnectionSource = QStringLiteral("ORVO.Connection");
 
 int fixedSize(int type) {
     switch (type) {
-    case adUnsignedTinyInt: return 1;
-    case adSmallInt: case adBoolean: return 2;
-    case adInteger: case adSingle: return 4;
-    case adBigInt: case adDouble: case adCurrency: return 8;
-    case adDBTimeStamp: return 16;
-    case adNumeric: return 19;
-    default: return 0;
+        case adUnsignedTinyInt:
+            return 1;
+        case adSmallInt:
+        case adBoolean:
+            return 2;
+        case adInteger:
+        case adSingle:
+            return 4;
+        case adBigInt:
+        case adDouble:
+        case adCurrency:
+            return 8;
+        case adDBTimeStamp:
+            return 16;
+        case adNumeric:
+            return 19;
+        default:
+            return 0;
     }
 }
 
@@ -48,12 +59,14 @@ struct ColumnType {
 ColumnType fromDeclaredType(const QString& declared) {
     static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
     const QString t = declared.trimmed().toLower();
-    if (t.isEmpty()) return {};
+    if (t.isEmpty())
+        return {};
     const QRegularExpressionMatch m = sizeRe.match(t);
     const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
     auto starts = [&](const char* p) { return t.startsWith(QLatin1String(p)); };
     ColumnType c;
-    if (t.contains(QLatin1String("char")) && (t.contains(QLatin1String("var")) || t.contains(QLatin1String("varying")))) {
+    if (t.contains(QLatin1String("char")) &&
+        (t.contains(QLatin1String("var")) || t.contains(QLatin1String("varying")))) {
         c = {adVarWChar, n};
     } else if (t.contains(QLatin1String("char"))) {
         c = {adWChar, n > 0 ? n : 1};
@@ -93,12 +106,16 @@ QList<bool> postgresFromTable(const QSqlQuery& q, int columns) {
         return reinterpret_cast<FTable>(sym);
     }();
     QList<bool> out;
-    if (!ftable || !q.result()) return out;
+    if (!ftable || !q.result())
+        return out;
     const QVariant h = q.result()->handle();
-    if (!h.isValid() || !QByteArray(h.typeName()).contains("pg_result")) return out;
+    if (!h.isValid() || !QByteArray(h.typeName()).contains("pg_result"))
+        return out;
     const void* res = *static_cast<void* const*>(h.constData());
-    if (!res) return out;
-    for (int c = 0; c < columns; ++c) out << (ftable(res, c) != 0);
+    if (!res)
+        return out;
+    for (int c = 0; c < columns; ++c)
+        out << (ftable(res, c) != 0);
     return out;
 }
 
@@ -106,20 +123,35 @@ QList<bool> postgresFromTable(const QSqlQuery& q, int columns) {
 ColumnType fromPostgres(const QSqlField& f, bool fromTable) {
     const int len = f.length() > 0 ? f.length() : 0;
     switch (f.typeID()) {
-    case 16: return {adBoolean, 2};
-    case 20: return {adBigInt, 8};
-    case 21: return {adSmallInt, 2};
-    case 23: case 26: return {adInteger, 4};
-    case 700: return {adSingle, 4};
-    case 701: return {adDouble, 8};
-    case 790: return {adCurrency, 8};
-    case 1700: return {adNumeric, 19};
-    case 1042: return {adWChar, len > 0 ? len : 1};
-    case 1043: return {adVarWChar, len};
-    case 25:  // a text table column is long text; a text expression is sized from its values
-        return fromTable ? ColumnType{adLongVarChar, 0} : ColumnType{};
-    case 1082: case 1114: case 1184: return {adDBTimeStamp, 16};
-    default: return {};
+        case 16:
+            return {adBoolean, 2};
+        case 20:
+            return {adBigInt, 8};
+        case 21:
+            return {adSmallInt, 2};
+        case 23:
+        case 26:
+            return {adInteger, 4};
+        case 700:
+            return {adSingle, 4};
+        case 701:
+            return {adDouble, 8};
+        case 790:
+            return {adCurrency, 8};
+        case 1700:
+            return {adNumeric, 19};
+        case 1042:
+            return {adWChar, len > 0 ? len : 1};
+        case 1043:
+            return {adVarWChar, len};
+        case 25:  // a text table column is long text; a text expression is sized from its values
+            return fromTable ? ColumnType{adLongVarChar, 0} : ColumnType{};
+        case 1082:
+        case 1114:
+        case 1184:
+            return {adDBTimeStamp, 16};
+        default:
+            return {};
     }
 }
 
@@ -129,16 +161,21 @@ QStringList sqliteDeclaredTypes(const QSqlQuery& q, int columns) {
     using DeclType = const char* (*)(void*, int);
     static const DeclType declType = []() -> DeclType {
         void* lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        void* sym = lib ? dlsym(lib, "sqlite3_column_decltype") : dlsym(RTLD_DEFAULT, "sqlite3_column_decltype");
+        void* sym =
+            lib ? dlsym(lib, "sqlite3_column_decltype") : dlsym(RTLD_DEFAULT, "sqlite3_column_decltype");
         return reinterpret_cast<DeclType>(sym);
     }();
     QStringList out;
-    if (!declType || !q.result()) return out;
+    if (!declType || !q.result())
+        return out;
     const QVariant h = q.result()->handle();
-    if (!h.isValid() || !QByteArray(h.typeName()).contains("sqlite3_stmt")) return out;
+    if (!h.isValid() || !QByteArray(h.typeName()).contains("sqlite3_stmt"))
+        return out;
     void* stmt = *static_cast<void* const*>(h.constData());
-    if (!stmt) return out;
-    for (int c = 0; c < columns; ++c) out << QString::fromUtf8(declType(stmt, c));
+    if (!stmt)
+        return out;
+    for (int c = 0; c < columns; ++c)
+        out << QString::fromUtf8(declType(stmt, c));
     return out;
 }
 
@@ -148,47 +185,57 @@ ColumnType inferFromValues(const QList<QVariantList>& rows, int column) {
     int longest = 0;
     for (const QVariantList& row : rows) {
         const QVariant& v = row.at(column);
-        if (!v.isValid() || v.isNull()) continue;
+        if (!v.isValid() || v.isNull())
+            continue;
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-            anyInt = true;
-            break;
-        case QMetaType::LongLong: case QMetaType::ULongLong: {
-            anyInt = true;
-            const qlonglong l = v.toLongLong();
-            if (l < std::numeric_limits<int>::min() || l > std::numeric_limits<int>::max()) wide = true;
-            break;
-        }
-        case QMetaType::Double: case QMetaType::Float:
-            anyReal = true;
-            break;
-        case QMetaType::Bool:
-            anyInt = true;
-            break;
-        default:
-            anyOther = true;
-            break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                anyInt = true;
+                break;
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: {
+                anyInt = true;
+                const qlonglong l = v.toLongLong();
+                if (l < std::numeric_limits<int>::min() || l > std::numeric_limits<int>::max())
+                    wide = true;
+                break;
+            }
+            case QMetaType::Double:
+            case QMetaType::Float:
+                anyReal = true;
+                break;
+            case QMetaType::Bool:
+                anyInt = true;
+                break;
+            default:
+                anyOther = true;
+                break;
         }
         longest = std::max<int>(longest, values::asText(v).size());
     }
-    if (!anyOther && anyReal) return {adDouble, 8};
-    if (!anyOther && anyInt) return wide ? ColumnType{adBigInt, 8} : ColumnType{adInteger, 4};
+    if (!anyOther && anyReal)
+        return {adDouble, 8};
+    if (!anyOther && anyInt)
+        return wide ? ColumnType{adBigInt, 8} : ColumnType{adInteger, 4};
     return {adVarWChar, std::max(1, longest)};
 }
 
 QVariant bindable(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QVariant();
+    if (!v.isValid() || v.isNull())
+        return QVariant();
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return QVariant(v.toBool() ? 1 : 0);
-    case QMetaType::QDateTime:
-        return QVariant(values::dateTimeText(v.toDateTime()));
-    case QMetaType::QDate:
-        return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    case QMetaType::QTime:
-        return QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));
-    default:
-        return v;
+        case QMetaType::Bool:
+            return QVariant(v.toBool() ? 1 : 0);
+        case QMetaType::QDateTime:
+            return QVariant(values::dateTimeText(v.toDateTime()));
+        case QMetaType::QDate:
+            return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        case QMetaType::QTime:
+            return QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+        default:
+            return v;
     }
 }
 
@@ -225,15 +272,20 @@ struct Connection::Private {
         bool ok = false;
         const int native = e.nativeErrorCode().toInt(&ok);
         QString text = e.databaseText().trimmed();
-        if (text.isEmpty()) text = e.driverText().trimmed();
-        if (text.isEmpty()) text = e.text().trimmed();
-        if (!context.isEmpty()) text = context + QLatin1String(": ") + text;
-        if (!ok && !e.nativeErrorCode().isEmpty()) text = QStringLiteral("[%1] %2").arg(e.nativeErrorCode(), text);
+        if (text.isEmpty())
+            text = e.driverText().trimmed();
+        if (text.isEmpty())
+            text = e.text().trimmed();
+        if (!context.isEmpty())
+            text = context + QLatin1String(": ") + text;
+        if (!ok && !e.nativeErrorCode().isEmpty())
+            text = QStringLiteral("[%1] %2").arg(e.nativeErrorCode(), text);
         throw DbError(ok && native != 0 ? native : DbError::Failed, source(), text);
     }
 
     void requireOpen() const {
-        if (!open) throw DbError(DbError::NotOpen, kConnectionSource, QStringLiteral("The connection is not open."));
+        if (!open)
+            throw DbError(DbError::NotOpen, kConnectionSource, QStringLiteral("The connection is not open."));
     }
 
     // Prepares, binds and runs a statement; failures inside a transaction mark it failed.
@@ -245,29 +297,35 @@ struct Connection::Private {
         // data changes, and definitions (CREATE, DROP, SET) must run too.
         if (params.isEmpty()) {
             if (!q.exec(sql)) {
-                if (inTrans) transFailed = true;
+                if (inTrans)
+                    transFailed = true;
                 throwError(q.lastError(), QString());
             }
             return;
         }
         if (!q.prepare(sql)) {
-            if (inTrans) transFailed = true;
+            if (inTrans)
+                transFailed = true;
             throwError(q.lastError(), QString());
         }
-        for (const QVariant& p : params) q.addBindValue(bindable(p));
+        for (const QVariant& p : params)
+            q.addBindValue(bindable(p));
         if (!q.exec()) {
-            if (inTrans) transFailed = true;
+            if (inTrans)
+                transFailed = true;
             throwError(q.lastError(), QString());
         }
     }
 
     void applyTimeout() {
-        if (!open) return;
+        if (!open)
+            return;
         QSqlQuery q(db());
         const QString sql = engine == Engine::PostgreSQL
                                 ? QStringLiteral("SET statement_timeout = %1").arg(qint64(timeout) * 1000)
                                 : QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(timeout) * 1000);
-        if (!q.exec(sql)) throwError(q.lastError(), QString());
+        if (!q.exec(sql))
+            throwError(q.lastError(), QString());
     }
 };
 
@@ -294,18 +352,22 @@ bool Connection::open(const QString& connectionString) {
         if (!db.isValid()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(d->name);
-            throw DbError(DbError::Failed, d->source(), QStringLiteral("The database driver is not available."));
+            throw DbError(DbError::Failed, d->source(),
+                          QStringLiteral("The database driver is not available."));
         }
         if (d->engine == Engine::SQLite) {
             if (cs.dataSource().isEmpty())
-                throw DbError(DbError::Failed, d->source(), QStringLiteral("No database file in the connection string."));
+                throw DbError(DbError::Failed, d->source(),
+                              QStringLiteral("No database file in the connection string."));
             db.setDatabaseName(cs.dataSource());
         } else {
             db.setHostName(cs.dataSource());
-            if (cs.port() > 0) db.setPort(cs.port());
+            if (cs.port() > 0)
+                db.setPort(cs.port());
             // Catalog names ignore case, as the connection strings were written for; PostgreSQL keeps
             // its databases under the folded (lower-case) name that CREATE DATABASE gives them.
-            db.setDatabaseName((cs.catalog().isEmpty() ? ConnectionString::DefaultCatalog : cs.catalog()).toLower());
+            db.setDatabaseName(
+                (cs.catalog().isEmpty() ? ConnectionString::DefaultCatalog : cs.catalog()).toLower());
             db.setUserName(cs.userId());
             db.setPassword(cs.password());
             db.setConnectOptions(QStringLiteral("connect_timeout=15"));
@@ -333,7 +395,8 @@ bool Connection::open(const QString& connectionString) {
 }
 
 void Connection::close() {
-    if (!d->open) return;
+    if (!d->open)
+        return;
     rollbackTrans();
     {
         QSqlDatabase db = d->db();
@@ -343,10 +406,18 @@ void Connection::close() {
     d->open = false;
 }
 
-bool Connection::isOpen() const { return d->open; }
-Engine Connection::engine() const { return d->engine; }
-QString Connection::connectionString() const { return d->connectionString; }
-QString Connection::connectionName() const { return d->name; }
+bool Connection::isOpen() const {
+    return d->open;
+}
+Engine Connection::engine() const {
+    return d->engine;
+}
+QString Connection::connectionString() const {
+    return d->connectionString;
+}
+QString Connection::connectionName() const {
+    return d->name;
+}
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
     QSqlQuery q(d->db());
@@ -356,25 +427,33 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     QList<ColumnType> types;
     QStringList declared;
     QList<bool> fromTable;
-    if (d->engine == Engine::SQLite) declared = sqliteDeclaredTypes(q, n);
-    else fromTable = postgresFromTable(q, n);
+    if (d->engine == Engine::SQLite)
+        declared = sqliteDeclaredTypes(q, n);
+    else
+        fromTable = postgresFromTable(q, n);
     for (int c = 0; c < n; ++c) {
-        if (d->engine == Engine::PostgreSQL) types << fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c));
-        else types << fromDeclaredType(c < declared.size() ? declared.at(c) : QString());
+        if (d->engine == Engine::PostgreSQL)
+            types << fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c));
+        else
+            types << fromDeclaredType(c < declared.size() ? declared.at(c) : QString());
     }
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
-        for (int c = 0; c < n; ++c) row.append(q.value(c));
+        for (int c = 0; c < n; ++c)
+            row.append(q.value(c));
         rows.append(std::move(row));
     }
-    if (q.lastError().isValid()) d->throwError(q.lastError(), QString());
+    if (q.lastError().isValid())
+        d->throwError(q.lastError(), QString());
     QList<Field> fields;
     for (int c = 0; c < n; ++c) {
         ColumnType t = types.at(c);
-        if (t.type < 0) t = inferFromValues(rows, c);
-        if (t.size == 0 && !isTextType(t.type)) t.size = fixedSize(t.type);
+        if (t.type < 0)
+            t = inferFromValues(rows, c);
+        if (t.size == 0 && !isTextType(t.type))
+            t.size = fixedSize(t.type);
         fields.append(Field{rec.fieldName(c), t.type, t.size});
     }
     Recordset rs(fields);
@@ -382,7 +461,8 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
         for (int c = 0; c < n; ++c) {
             bool ok = true;
             QVariant v = values::toType(row.at(c), fields.at(c).type, &ok);
-            if (ok) row[c] = v;  // a value SQLite stored against its column's type stays as stored
+            if (ok)
+                row[c] = v;  // a value SQLite stored against its column's type stays as stored
         }
         rs.appendRaw(std::move(row));
     }
@@ -393,7 +473,8 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
     // Through query(), so that a value comes typed exactly as a recordset would give it.
     const Recordset rs = query(sql, params);
-    if (rs.fieldCount() == 0 || rs.recordCount() == 0) return QVariant();
+    if (rs.fieldCount() == 0 || rs.recordCount() == 0)
+        return QVariant();
     return rs.value(0);
 }
 
@@ -406,20 +487,24 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 qint64 Connection::insert(const QString& sql, const QVariantList& params, const QString& idColumn) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(idColumn).hasMatch())
-        throw DbError(DbError::BadArgument, kConnectionSource, QStringLiteral("Not a column name: %1").arg(idColumn));
+        throw DbError(DbError::BadArgument, kConnectionSource,
+                      QStringLiteral("Not a column name: %1").arg(idColumn));
     QString statement = sql.trimmed();
-    while (statement.endsWith(QLatin1Char(';'))) statement.chop(1);
+    while (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
     // Both engines return the new row (SQLite since 3.35).
     statement += QLatin1String(" RETURNING ") + idColumn;
     QSqlQuery q(d->db());
     d->run(q, statement, params);
     if (!q.next()) {
-        if (q.lastError().isValid()) d->throwError(q.lastError(), QString());
+        if (q.lastError().isValid())
+            d->throwError(q.lastError(), QString());
         throw DbError(DbError::Failed, d->source(), QStringLiteral("The insert gave back no new row."));
     }
     bool ok = false;
     const qint64 id = q.value(0).toLongLong(&ok);
-    if (!ok) throw DbError(DbError::Failed, d->source(), QStringLiteral("The new row has no integer id."));
+    if (!ok)
+        throw DbError(DbError::Failed, d->source(), QStringLiteral("The new row has no integer id."));
     return id;
 }
 
@@ -428,19 +513,22 @@ void Connection::beginTrans() {
     if (d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
     QSqlDatabase db = d->db();
-    if (!db.transaction()) d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
+    if (!db.transaction())
+        d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
     d->inTrans = true;
     d->transFailed = false;
 }
 
 void Connection::commitTrans() {
     d->requireOpen();
-    if (!d->inTrans) throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("No transaction is open."));
+    if (!d->inTrans)
+        throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("No transaction is open."));
     if (d->transFailed) {
         // PostgreSQL would turn this commit into a silent rollback; say so on every engine.
         rollbackTrans();
-        throw DbError(DbError::Failed, d->source(),
-                      QStringLiteral("A statement of the transaction failed; the transaction was rolled back."));
+        throw DbError(
+            DbError::Failed, d->source(),
+            QStringLiteral("A statement of the transaction failed; the transaction was rolled back."));
     }
     QSqlDatabase db = d->db();
     if (!db.commit()) {
@@ -452,7 +540,8 @@ void Connection::commitTrans() {
 }
 
 void Connection::rollbackTrans() {
-    if (!d->open || !d->inTrans) return;
+    if (!d->open || !d->inTrans)
+        return;
     QSqlDatabase db = d->db();
     if (!db.rollback()) {
         // The driver may have lost track after a failed statement; say it plainly.
@@ -463,41 +552,54 @@ void Connection::rollbackTrans() {
     d->transFailed = false;
 }
 
-bool Connection::inTransaction() const { return d->inTrans; }
+bool Connection::inTransaction() const {
+    return d->inTrans;
+}
 
 void Connection::setCommandTimeout(int seconds) {
     d->timeout = seconds < 0 ? 0 : seconds;
     d->applyTimeout();
 }
 
-int Connection::commandTimeout() const { return d->timeout; }
+int Connection::commandTimeout() const {
+    return d->timeout;
+}
 
 QDateTime Connection::serverDate() {
-    const QVariant v = scalar(d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
-                                                              : QStringLiteral("SELECT datetime('now','localtime')"));
+    const QVariant v =
+        scalar(d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
+                                               : QStringLiteral("SELECT datetime('now','localtime')"));
     const QDateTime dt = values::toType(v, adDBTimeStamp).toDateTime();
-    if (!dt.isValid()) throw DbError(DbError::Failed, d->source(), QStringLiteral("The server gave no date."));
+    if (!dt.isValid())
+        throw DbError(DbError::Failed, d->source(), QStringLiteral("The server gave no date."));
     return dt;
 }
 
 int Connection::definedSize(const QString& table, const QString& column) {
     if (d->engine == Engine::SQLite) {
-        const QVariant decl = scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
-                                     {table, column});
-        if (!decl.isValid() || decl.isNull()) return -1;
+        const QVariant decl =
+            scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
+                   {table, column});
+        if (!decl.isValid() || decl.isNull())
+            return -1;
         const ColumnType t = fromDeclaredType(decl.toString());
-        if (t.type < 0) return 0;
+        if (t.type < 0)
+            return 0;
         return isTextType(t.type) ? t.size : fixedSize(t.type);
     }
-    const Recordset rs = query(QStringLiteral(
-        "SELECT data_type, character_maximum_length FROM information_schema.columns "
-        "WHERE table_schema = current_schema() AND lower(table_name) = lower(?) AND lower(column_name) = lower(?)"),
-        {table, column});
-    if (rs.recordCount() == 0) return -1;
+    const Recordset rs =
+        query(QStringLiteral("SELECT data_type, character_maximum_length FROM information_schema.columns "
+                             "WHERE table_schema = current_schema() AND lower(table_name) = lower(?) AND "
+                             "lower(column_name) = lower(?)"),
+              {table, column});
+    if (rs.recordCount() == 0)
+        return -1;
     const QString type = rs.value(0).toString();
-    if (!rs.isNull(1)) return rs.value(1).toInt();
+    if (!rs.isNull(1))
+        return rs.value(1).toInt();
     const ColumnType t = fromDeclaredType(type);
-    if (t.type < 0 || isTextType(t.type)) return 0;
+    if (t.type < 0 || isTextType(t.type))
+        return 0;
     return fixedSize(t.type);
 }
 
@@ -507,7 +609,9 @@ void Connection::runRoutine(const QString& name) {
         QMutexLocker lock(&routines().mutex);
         fn = routines().map.value(name.trimmed().toLower());
     }
-    if (!fn) throw DbError(DbError::UnknownRoutine, kConnectionSource, QStringLiteral("No routine named %1.").arg(name));
+    if (!fn)
+        throw DbError(DbError::UnknownRoutine, kConnectionSource,
+                      QStringLiteral("No routine named %1.").arg(name));
     d->requireOpen();
     fn(*this);
 }

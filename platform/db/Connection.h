@@ -34,9 +34,9 @@ public:
     bool open(const QString& connectionString);
     void close();  // rolls back an open transaction
     bool isOpen() const;
-    Engine engine() const;                // the engine of the last opened string
-    QString connectionString() const;     // as passed to open()
-    QString connectionName() const;       // this connection's own QSqlDatabase name
+    Engine engine() const;             // the engine of the last opened string
+    QString connectionString() const;  // as passed to open()
+    QString connectionName() const;    // this connection's own QSqlDatabase name
 
     Recordset query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null QVariant when there is no row.

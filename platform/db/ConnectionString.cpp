@@ -15,14 +15,19 @@ ConnectionString ConnectionString::parse(const QString& text) {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && (text[i].isSpace() || text[i] == QLatin1Char(';'))) ++i;
-        if (i >= n) break;
+        while (i < n && (text[i].isSpace() || text[i] == QLatin1Char(';')))
+            ++i;
+        if (i >= n)
+            break;
         const qsizetype keyStart = i;
-        while (i < n && text[i] != QLatin1Char('=') && text[i] != QLatin1Char(';')) ++i;
-        if (i >= n || text[i] == QLatin1Char(';')) continue;  // an item without "=" means nothing
+        while (i < n && text[i] != QLatin1Char('=') && text[i] != QLatin1Char(';'))
+            ++i;
+        if (i >= n || text[i] == QLatin1Char(';'))
+            continue;  // an item without "=" means nothing
         const QString key = text.mid(keyStart, i - keyStart).trimmed();
         ++i;  // past '='
-        while (i < n && text[i].isSpace() && text[i] != QLatin1Char(';')) ++i;
+        while (i < n && text[i].isSpace() && text[i] != QLatin1Char(';'))
+            ++i;
         QString value;
         if (i < n && (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\''))) {
             const QChar quote = text[i++];
@@ -38,23 +43,28 @@ ConnectionString ConnectionString::parse(const QString& text) {
                 }
                 value += text[i++];
             }
-            while (i < n && text[i] != QLatin1Char(';')) ++i;  // nothing belongs after the closing quote
+            while (i < n && text[i] != QLatin1Char(';'))
+                ++i;  // nothing belongs after the closing quote
         } else {
             const qsizetype start = i;
-            while (i < n && text[i] != QLatin1Char(';')) ++i;
+            while (i < n && text[i] != QLatin1Char(';'))
+                ++i;
             value = text.mid(start, i - start).trimmed();
         }
-        if (!key.isEmpty()) cs.m_items.append({key, value});
+        if (!key.isEmpty())
+            cs.m_items.append({key, value});
     }
     return cs;
 }
 
 QString ConnectionString::quoteValue(const QString& value) {
-    if (value.isEmpty()) return value;
+    if (value.isEmpty())
+        return value;
     const bool needs = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('=')) ||
                        value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\'')) ||
                        value.front().isSpace() || value.back().isSpace();
-    if (!needs) return value;
+    if (!needs)
+        return value;
     QString inner = value;
     inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + inner + QLatin1Char('"');
@@ -64,7 +74,8 @@ QString ConnectionString::toString() const {
     QStringList parts;
     for (const auto& [key, value] : m_items) {
         // Clients find the string by the word "password"; the item keeps its old "Password = " look.
-        const QString sep = sameKey(key, QStringLiteral("Password")) ? QStringLiteral(" = ") : QStringLiteral("=");
+        const QString sep =
+            sameKey(key, QStringLiteral("Password")) ? QStringLiteral(" = ") : QStringLiteral("=");
         parts << key + sep + quoteValue(value);
     }
     return parts.join(QLatin1Char(';'));
@@ -83,7 +94,8 @@ QString ConnectionString::build(Engine engine, const QString& user, const QStrin
                   {QStringLiteral("Password"), password},
                   {QStringLiteral("Initial Catalog"), catalog},
                   {QStringLiteral("Data Source"), dataSource}};
-    if (port > 0) cs.m_items.append({QStringLiteral("Port"), QString::number(port)});
+    if (port > 0)
+        cs.m_items.append({QStringLiteral("Port"), QString::number(port)});
     return cs.toString();
 }
 
@@ -96,11 +108,21 @@ Engine ConnectionString::engine() const {
     return sameKey(provider(), ProviderSQLite) ? Engine::SQLite : Engine::PostgreSQL;
 }
 
-QString ConnectionString::provider() const { return value(QStringLiteral("Provider")); }
-QString ConnectionString::userId() const { return value(QStringLiteral("User ID")); }
-QString ConnectionString::password() const { return value(QStringLiteral("Password")); }
-QString ConnectionString::catalog() const { return value(QStringLiteral("Initial Catalog")); }
-QString ConnectionString::dataSource() const { return value(QStringLiteral("Data Source")); }
+QString ConnectionString::provider() const {
+    return value(QStringLiteral("Provider"));
+}
+QString ConnectionString::userId() const {
+    return value(QStringLiteral("User ID"));
+}
+QString ConnectionString::password() const {
+    return value(QStringLiteral("Password"));
+}
+QString ConnectionString::catalog() const {
+    return value(QStringLiteral("Initial Catalog"));
+}
+QString ConnectionString::dataSource() const {
+    return value(QStringLiteral("Data Source"));
+}
 
 int ConnectionString::port() const {
     bool ok = false;
@@ -110,13 +132,15 @@ int ConnectionString::port() const {
 
 bool ConnectionString::contains(const QString& key) const {
     for (const auto& item : m_items)
-        if (sameKey(item.first, key)) return true;
+        if (sameKey(item.first, key))
+            return true;
     return false;
 }
 
 QString ConnectionString::value(const QString& key) const {
     for (const auto& item : m_items)
-        if (sameKey(item.first, key)) return item.second;
+        if (sameKey(item.first, key))
+            return item.second;
     return {};
 }
 

@@ -33,18 +33,17 @@ public:
     QString toString() const;
     // The server's string, items in the order shown above; a Port item is added only when port > 0.
     static QString build(Engine engine, const QString& user, const QString& password,
-                         const QString& dataSource, const QString& catalog = DefaultCatalog,
-                         int port = 0);
+                         const QString& dataSource, const QString& catalog = DefaultCatalog, int port = 0);
     static QString providerName(Engine engine);
 
     bool hasKnownProvider() const;  // ORVO.SQLite, ORVO.PostgreSQL or SQLOLEDB.1 (ignoring case)
     Engine engine() const;          // SQLite only for ORVO.SQLite; otherwise PostgreSQL
     QString provider() const;
-    QString userId() const;         // "User ID"
+    QString userId() const;  // "User ID"
     QString password() const;
-    QString catalog() const;        // "Initial Catalog"
+    QString catalog() const;  // "Initial Catalog"
     QString dataSource() const;
-    int port() const;               // 0 when absent or not a number
+    int port() const;  // 0 when absent or not a number
 
     bool contains(const QString& key) const;
     QString value(const QString& key) const;  // empty when absent

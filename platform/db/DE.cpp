@@ -11,7 +11,9 @@ db::Connection& instance() {
     return connection;
 }
 
-void closeAtExit() { instance().close(); }
+void closeAtExit() {
+    instance().close();
+}
 
 }  // namespace
 

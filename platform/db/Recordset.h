@@ -68,15 +68,15 @@ public:
     static constexpr int PosBOF = -2;
     static constexpr int PosEOF = -3;
 
-    Recordset();                                   // closed
+    Recordset();                                     // closed
     explicit Recordset(const QList<Field>& fields);  // open, local, no rows
 
     bool isOpen() const;
     void open(const QList<Field>& fields);  // (re)opens as a local recordset with no rows
-    void close();                            // drops columns and rows
+    void close();                           // drops columns and rows
 
     int fieldCount() const;
-    const Field& field(int index) const;     // throws DbError for a bad index
+    const Field& field(int index) const;  // throws DbError for a bad index
     QList<Field> fields() const;
     // Changes how a column is presented (e.g. a 0/1 SMALLINT flag shown as adBoolean); the values
     // of every row are converted to the new type (text that does not convert becomes null).
@@ -90,7 +90,7 @@ public:
     void moveNext();      // throws DbError when already at EOF
     void movePrevious();  // throws DbError when already at BOF
     void moveLast();
-    int absolutePosition() const;  // 1-based; PosBOF / PosEOF off the rows
+    int absolutePosition() const;            // 1-based; PosBOF / PosEOF off the rows
     void setAbsolutePosition(int position);  // throws DbError outside 1..recordCount()
 
     // Field access on the current row. No current row (BOF/EOF or a deleted row), or an unknown
@@ -102,9 +102,9 @@ public:
     bool isNull(int index) const;
     bool isNull(const QString& name) const;
 
-    void addNew();                              // appends a row of nulls and makes it current
-    void addNew(const QVariantList& values);    // the same, filled in column order
-    void deleteCurrent();                       // throws DbError without a current row
+    void addNew();                            // appends a row of nulls and makes it current
+    void addNew(const QVariantList& values);  // the same, filled in column order
+    void deleteCurrent();                     // throws DbError without a current row
 
     // Filter, evaluated here and never sent as SQL:
     //   conditions  <field> <op> <value>, op one of = <> < > <= >= like
@@ -129,8 +129,8 @@ public:
     // Pages over the visible rows (default page size 10, like the cursor it replaces).
     void setPageSize(int rows);  // throws DbError for rows < 1
     int pageSize() const;
-    int pageCount() const;       // 0 without rows
-    int absolutePage() const;    // page of the current row; PosBOF / PosEOF off the rows
+    int pageCount() const;           // 0 without rows
+    int absolutePage() const;        // page of the current row; PosBOF / PosEOF off the rows
     void setAbsolutePage(int page);  // moves to the first row of the page; DbError outside 1..pageCount()
 
     Recordset clone() const;

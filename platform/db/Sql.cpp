@@ -10,7 +10,9 @@ QString ciLike(const QString& lhs, const QString& rhs) {
     return QStringLiteral("lower(%1) LIKE lower(%2)").arg(lhs, rhs);
 }
 
-QString limit(int n) { return QStringLiteral(" LIMIT %1").arg(n < 0 ? 0 : n); }
+QString limit(int n) {
+    return QStringLiteral(" LIMIT %1").arg(n < 0 ? 0 : n);
+}
 
 QString alias(const QString& name) {
     QString out = name;
@@ -18,7 +20,9 @@ QString alias(const QString& name) {
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-QString as(const QString& expr, const QString& name) { return expr + QLatin1String(" AS ") + alias(name); }
+QString as(const QString& expr, const QString& name) {
+    return expr + QLatin1String(" AS ") + alias(name);
+}
 
 QString now(Engine engine) {
     return engine == Engine::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP(0)")
@@ -34,7 +38,8 @@ QString likeEscape(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (QChar c : value) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
         out += c;
     }
     return out;

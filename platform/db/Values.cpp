@@ -12,21 +12,24 @@ namespace orvo::db::values {
 
 std::optional<double> parseNumber(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty())
+        return std::nullopt;
     bool ok = false;
     double d = QLocale::c().toDouble(t, &ok);
-    if (!ok) d = QLocale::system().toDouble(t, &ok);
-    if (!ok || !std::isfinite(d)) return std::nullopt;
+    if (!ok)
+        d = QLocale::system().toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
     return d;
 }
 
 QDateTime parseDateTime(const QString& text) {
-    static const QRegularExpression ymd(QStringLiteral(
-        "^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
-        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3})\\d*)?)?)?$"));
-    static const QRegularExpression mdy(QStringLiteral(
-        "^(\\d{1,2})/(\\d{1,2})/(\\d{4})"
-        "(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    static const QRegularExpression ymd(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
+                       "(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3})\\d*)?)?)?$"));
+    static const QRegularExpression mdy(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})"
+                       "(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
     const QString t = text.trimmed();
     int y = 0, m = 0, d = 0;
     QRegularExpressionMatch mt = ymd.match(t);
@@ -36,19 +39,23 @@ QDateTime parseDateTime(const QString& text) {
         d = mt.captured(3).toInt();
     } else {
         mt = mdy.match(t);
-        if (!mt.hasMatch()) return {};
+        if (!mt.hasMatch())
+            return {};
         m = mt.captured(1).toInt();
         d = mt.captured(2).toInt();
         y = mt.captured(3).toInt();
     }
     const QDate date(y, m, d);
-    if (!date.isValid()) return {};
+    if (!date.isValid())
+        return {};
     QTime time(0, 0);
     if (!mt.captured(4).isEmpty()) {
         QString ms = mt.capturedLength(7) > 0 ? mt.captured(7) : QString();
-        while (!ms.isEmpty() && ms.size() < 3) ms += QLatin1Char('0');
+        while (!ms.isEmpty() && ms.size() < 3)
+            ms += QLatin1Char('0');
         time = QTime(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt(), ms.toInt());
-        if (!time.isValid()) return {};
+        if (!time.isValid())
+            return {};
     }
     return QDateTime(date, time);
 }
@@ -62,13 +69,23 @@ namespace {
 
 bool isNumberVariant(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Bool: case QMetaType::Char:
-    case QMetaType::SChar: case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -77,94 +94,113 @@ bool isDateVariant(const QVariant& v) {
 }
 
 QDateTime asDateTime(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
     return parseDateTime(v.toString());
 }
 
 std::optional<double> asNumber(const QVariant& v) {
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
-    if (isNumberVariant(v)) return v.toDouble();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    if (isNumberVariant(v))
+        return v.toDouble();
     return parseNumber(v.toString());
 }
 
 QString rtrimmed(const QString& s) {
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace()) --n;
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
     return s.left(n);
 }
 
 }  // namespace
 
 QVariant toType(const QVariant& value, int type, bool* ok) {
-    if (ok) *ok = true;
-    if (!value.isValid() || value.isNull()) return QVariant();
+    if (ok)
+        *ok = true;
+    if (!value.isValid() || value.isNull())
+        return QVariant();
     auto fail = [&]() {
-        if (ok) *ok = false;
+        if (ok)
+            *ok = false;
         return QVariant();
     };
     switch (type) {
-    case adSmallInt:
-    case adInteger:
-    case adUnsignedTinyInt:
-    case adBigInt: {
-        const auto n = asNumber(value);
-        if (!n) return fail();
-        const double r = std::round(*n);
-        if (std::fabs(r) > 9.2e18) return fail();
-        const qlonglong l = static_cast<qlonglong>(r);
-        if (type != adBigInt && l >= std::numeric_limits<int>::min() && l <= std::numeric_limits<int>::max())
-            return QVariant(static_cast<int>(l));
-        return QVariant(l);
-    }
-    case adSingle:
-    case adDouble:
-    case adCurrency:
-    case adNumeric: {
-        const auto n = asNumber(value);
-        if (!n) return fail();
-        return QVariant(*n);
-    }
-    case adBoolean: {
-        if (value.typeId() == QMetaType::Bool) return value;
-        if (isNumberVariant(value)) return QVariant(value.toDouble() != 0.0);
-        const QString t = value.toString().trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QVariant(true);
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QVariant(false);
-        const auto n = parseNumber(t);
-        if (!n) return fail();
-        return QVariant(*n != 0.0);
-    }
-    case adDBTimeStamp: {
-        const QDateTime dt = asDateTime(value);
-        if (!dt.isValid()) return fail();
-        return QVariant(dt);
-    }
-    case adChar:
-    case adWChar:
-    case adVarChar:
-    case adLongVarChar:
-    case adVarWChar:
-        return QVariant(asText(value));
-    default:
-        return value;
+        case adSmallInt:
+        case adInteger:
+        case adUnsignedTinyInt:
+        case adBigInt: {
+            const auto n = asNumber(value);
+            if (!n)
+                return fail();
+            const double r = std::round(*n);
+            if (std::fabs(r) > 9.2e18)
+                return fail();
+            const qlonglong l = static_cast<qlonglong>(r);
+            if (type != adBigInt && l >= std::numeric_limits<int>::min() &&
+                l <= std::numeric_limits<int>::max())
+                return QVariant(static_cast<int>(l));
+            return QVariant(l);
+        }
+        case adSingle:
+        case adDouble:
+        case adCurrency:
+        case adNumeric: {
+            const auto n = asNumber(value);
+            if (!n)
+                return fail();
+            return QVariant(*n);
+        }
+        case adBoolean: {
+            if (value.typeId() == QMetaType::Bool)
+                return value;
+            if (isNumberVariant(value))
+                return QVariant(value.toDouble() != 0.0);
+            const QString t = value.toString().trimmed();
+            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QVariant(true);
+            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QVariant(false);
+            const auto n = parseNumber(t);
+            if (!n)
+                return fail();
+            return QVariant(*n != 0.0);
+        }
+        case adDBTimeStamp: {
+            const QDateTime dt = asDateTime(value);
+            if (!dt.isValid())
+                return fail();
+            return QVariant(dt);
+        }
+        case adChar:
+        case adWChar:
+        case adVarChar:
+        case adLongVarChar:
+        case adVarWChar:
+            return QVariant(asText(value));
+        default:
+            return value;
     }
 }
 
 QString asText(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return {};
+    if (!value.isValid() || value.isNull())
+        return {};
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::QDateTime:
-        return dateTimeText(value.toDateTime());
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return value.toString();
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(value.toDouble(), 'g', 15);
+        case QMetaType::QDateTime:
+            return dateTimeText(value.toDateTime());
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        default:
+            return value.toString();
     }
 }
 
@@ -175,11 +211,13 @@ int compare(const QVariant& a, const QVariant& b) {
     }
     if (isDateVariant(a) || isDateVariant(b)) {
         const QDateTime x = asDateTime(a), y = asDateTime(b);
-        if (x.isValid() && y.isValid()) return x < y ? -1 : (x > y ? 1 : 0);
+        if (x.isValid() && y.isValid())
+            return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (isNumberVariant(a) || isNumberVariant(b)) {
         const auto x = asNumber(a), y = asNumber(b);
-        if (x && y) return *x < *y ? -1 : (*x > *y ? 1 : 0);
+        if (x && y)
+            return *x < *y ? -1 : (*x > *y ? 1 : 0);
     }
     const int c = rtrimmed(asText(a)).compare(rtrimmed(asText(b)), Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -4,16 +4,14 @@
 
 namespace orvo::net {
 
-QByteArray FrameBuffer::frame(const QByteArray& payload)
-{
+QByteArray FrameBuffer::frame(const QByteArray& payload) {
     QByteArray out(HeaderSize, Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(payload.size()), out.data());
     out.append(payload);
     return out;
 }
 
-void FrameBuffer::append(const QByteArray& bytes)
-{
+void FrameBuffer::append(const QByteArray& bytes) {
     if (m_failed)
         return;
     // Drop what was already taken before growing, so a long-lived buffer stays small.
@@ -27,8 +25,7 @@ void FrameBuffer::append(const QByteArray& bytes)
     m_data.append(bytes);
 }
 
-bool FrameBuffer::next(QByteArray* payload)
-{
+bool FrameBuffer::next(QByteArray* payload) {
     if (m_failed || m_data.size() - m_pos < HeaderSize)
         return false;
     const quint32 length = qFromBigEndian<quint32>(m_data.constData() + m_pos);
@@ -45,8 +42,7 @@ bool FrameBuffer::next(QByteArray* payload)
     return true;
 }
 
-void FrameBuffer::clear()
-{
+void FrameBuffer::clear() {
     m_data.clear();
     m_pos = 0;
     m_failed = false;

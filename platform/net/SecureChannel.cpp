@@ -21,8 +21,7 @@ constexpr int kKeySize = 32;
 static_assert(crypto_auth_BYTES == 32 && crypto_auth_KEYBYTES == kKeySize);
 static_assert(crypto_secretbox_KEYBYTES == kKeySize);
 
-QByteArray keyedHash(int outSize, const QByteArray& key, const QByteArray& message)
-{
+QByteArray keyedHash(int outSize, const QByteArray& key, const QByteArray& message) {
     QByteArray out(outSize, Qt::Uninitialized);
     crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), size_t(outSize),
                        reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
@@ -30,23 +29,20 @@ QByteArray keyedHash(int outSize, const QByteArray& key, const QByteArray& messa
     return out;
 }
 
-QByteArray counterNonce(quint64 counter)
-{
+QByteArray counterNonce(quint64 counter) {
     QByteArray nonce(crypto_secretbox_NONCEBYTES, '\0');
     qToLittleEndian<quint64>(counter, nonce.data());
     return nonce;
 }
 
-QByteArray helloFrame(const QByteArray& nonce)
-{
+QByteArray helloFrame(const QByteArray& nonce) {
     QByteArray payload(kMagic, kMagicSize);
     payload.append(kVersion);
     payload.append(nonce);
     return payload;
 }
 
-void wipe(QByteArray& bytes)
-{
+void wipe(QByteArray& bytes) {
     if (!bytes.isEmpty())
         sodium_memzero(bytes.data(), size_t(bytes.size()));
     bytes.clear();
@@ -55,8 +51,7 @@ void wipe(QByteArray& bytes)
 }  // namespace
 
 SecureChannel::SecureChannel(QTcpSocket* socket, Role role, const QByteArray& siteKey, QObject* parent)
-    : QObject(parent), m_socket(socket), m_role(role), m_buffer(new FrameBuffer), m_siteKey(siteKey)
-{
+    : QObject(parent), m_socket(socket), m_role(role), m_buffer(new FrameBuffer), m_siteKey(siteKey) {
     if (sodium_init() < 0 || m_siteKey.size() != kKeySize) {
         // Without a usable key nobody can be proved: the channel refuses everything.
         m_state = State::Rejected;
@@ -72,8 +67,7 @@ SecureChannel::SecureChannel(QTcpSocket* socket, Role role, const QByteArray& si
     }
 }
 
-SecureChannel::~SecureChannel()
-{
+SecureChannel::~SecureChannel() {
     wipe(m_siteKey);
     wipe(m_authKey);
     wipe(m_sendKey);
@@ -81,8 +75,7 @@ SecureChannel::~SecureChannel()
     delete m_buffer;
 }
 
-void SecureChannel::onConnected()
-{
+void SecureChannel::onConnected() {
     if (m_state != State::Hello || m_helloSent)
         return;
     m_clientNonce = QByteArray(NonceSize, Qt::Uninitialized);
@@ -91,8 +84,7 @@ void SecureChannel::onConnected()
     writeFrame(helloFrame(m_clientNonce));
 }
 
-void SecureChannel::onReadyRead()
-{
+void SecureChannel::onReadyRead() {
     QPointer<SecureChannel> self(this);
     const QByteArray bytes = m_socket->readAll();
     if (m_state == State::Rejected)
@@ -105,100 +97,100 @@ void SecureChannel::onReadyRead()
         reject();
 }
 
-void SecureChannel::handleFrame(const QByteArray& payload)
-{
+void SecureChannel::handleFrame(const QByteArray& payload) {
     switch (m_state) {
-    case State::Hello: {
-        const bool wellFormed = payload.size() == kHelloSize && payload.startsWith(QByteArray(kMagic, kMagicSize))
-                                && payload.at(kMagicSize) == kVersion;
-        if (!wellFormed) {
-            reject();
-            return;
-        }
-        if (m_role == Role::Server) {
-            m_clientNonce = payload.mid(kMagicSize + 1);
-            m_serverNonce = QByteArray(NonceSize, Qt::Uninitialized);
-            randombytes_buf(m_serverNonce.data(), size_t(NonceSize));
-            m_state = State::Proof;
-            writeFrame(helloFrame(m_serverNonce));
-        } else {
-            if (!m_helloSent) {
+        case State::Hello: {
+            const bool wellFormed = payload.size() == kHelloSize &&
+                                    payload.startsWith(QByteArray(kMagic, kMagicSize)) &&
+                                    payload.at(kMagicSize) == kVersion;
+            if (!wellFormed) {
                 reject();
                 return;
             }
-            m_serverNonce = payload.mid(kMagicSize + 1);
-            m_state = State::Proof;
-            writeFrame(proof("client"));
-        }
-        return;
-    }
-    case State::Proof: {
-        const QByteArray label = m_role == Role::Server ? QByteArrayLiteral("client") : QByteArrayLiteral("server");
-        QByteArray message = label + m_clientNonce + m_serverNonce;
-        const bool proved = payload.size() == crypto_auth_BYTES
-                            && crypto_auth_verify(reinterpret_cast<const unsigned char*>(payload.constData()),
-                                                  reinterpret_cast<const unsigned char*>(message.constData()),
-                                                  size_t(message.size()),
-                                                  reinterpret_cast<const unsigned char*>(m_authKey.constData()))
-                                   == 0;
-        if (!proved) {
-            reject();
+            if (m_role == Role::Server) {
+                m_clientNonce = payload.mid(kMagicSize + 1);
+                m_serverNonce = QByteArray(NonceSize, Qt::Uninitialized);
+                randombytes_buf(m_serverNonce.data(), size_t(NonceSize));
+                m_state = State::Proof;
+                writeFrame(helloFrame(m_serverNonce));
+            } else {
+                if (!m_helloSent) {
+                    reject();
+                    return;
+                }
+                m_serverNonce = payload.mid(kMagicSize + 1);
+                m_state = State::Proof;
+                writeFrame(proof("client"));
+            }
             return;
         }
-        deriveKeys();
-        if (m_role == Role::Server && !writeFrame(proof("server"))) {
-            reject();
-            return;
-        }
-        m_state = State::Established;
-        QPointer<SecureChannel> self(this);
-        emit established();
-        if (!self)
-            return;
-        const QList<QString> waiting = std::exchange(m_waiting, {});
-        for (const QString& message : waiting) {
-            if (!self || !sendSealed(message))
+        case State::Proof: {
+            const QByteArray label =
+                m_role == Role::Server ? QByteArrayLiteral("client") : QByteArrayLiteral("server");
+            QByteArray message = label + m_clientNonce + m_serverNonce;
+            const bool proved =
+                payload.size() == crypto_auth_BYTES &&
+                crypto_auth_verify(reinterpret_cast<const unsigned char*>(payload.constData()),
+                                   reinterpret_cast<const unsigned char*>(message.constData()),
+                                   size_t(message.size()),
+                                   reinterpret_cast<const unsigned char*>(m_authKey.constData())) == 0;
+            if (!proved) {
+                reject();
                 return;
-        }
-        return;
-    }
-    case State::Established: {
-        if (payload.size() < int(crypto_secretbox_MACBYTES)) {
-            reject();
+            }
+            deriveKeys();
+            if (m_role == Role::Server && !writeFrame(proof("server"))) {
+                reject();
+                return;
+            }
+            m_state = State::Established;
+            QPointer<SecureChannel> self(this);
+            emit established();
+            if (!self)
+                return;
+            const QList<QString> waiting = std::exchange(m_waiting, {});
+            for (const QString& message : waiting) {
+                if (!self || !sendSealed(message))
+                    return;
+            }
             return;
         }
-        QByteArray plain(payload.size() - int(crypto_secretbox_MACBYTES), Qt::Uninitialized);
-        const QByteArray nonce = counterNonce(m_receiveCounter);
-        if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                       reinterpret_cast<const unsigned char*>(payload.constData()),
-                                       size_t(payload.size()),
-                                       reinterpret_cast<const unsigned char*>(nonce.constData()),
-                                       reinterpret_cast<const unsigned char*>(m_receiveKey.constData()))
-            != 0) {
-            reject();
+        case State::Established: {
+            if (payload.size() < int(crypto_secretbox_MACBYTES)) {
+                reject();
+                return;
+            }
+            QByteArray plain(payload.size() - int(crypto_secretbox_MACBYTES), Qt::Uninitialized);
+            const QByteArray nonce = counterNonce(m_receiveCounter);
+            if (crypto_secretbox_open_easy(
+                    reinterpret_cast<unsigned char*>(plain.data()),
+                    reinterpret_cast<const unsigned char*>(payload.constData()), size_t(payload.size()),
+                    reinterpret_cast<const unsigned char*>(nonce.constData()),
+                    reinterpret_cast<const unsigned char*>(m_receiveKey.constData())) != 0) {
+                reject();
+                return;
+            }
+            ++m_receiveCounter;
+            emit messageReceived(core::Gbk::decode(plain));
             return;
         }
-        ++m_receiveCounter;
-        emit messageReceived(core::Gbk::decode(plain));
-        return;
-    }
-    case State::Rejected:
-        return;
+        case State::Rejected:
+            return;
     }
 }
 
-QByteArray SecureChannel::proof(const char* label) const
-{
+QByteArray SecureChannel::proof(const char* label) const {
     QByteArray message = QByteArray(label) + m_clientNonce + m_serverNonce;
     QByteArray mac(crypto_auth_BYTES, Qt::Uninitialized);
-    crypto_auth(reinterpret_cast<unsigned char*>(mac.data()), reinterpret_cast<const unsigned char*>(message.constData()),
-                size_t(message.size()), reinterpret_cast<const unsigned char*>(m_authKey.constData()));
+    crypto_auth(reinterpret_cast<unsigned char*>(mac.data()),
+                reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
+                reinterpret_cast<const unsigned char*>(m_authKey.constData()));
     return mac;
 }
 
-void SecureChannel::deriveKeys()
-{
-    QByteArray session = keyedHash(2 * kKeySize, m_siteKey, QByteArrayLiteral("ORVO session v1") + m_clientNonce + m_serverNonce);
+void SecureChannel::deriveKeys() {
+    QByteArray session = keyedHash(2 * kKeySize, m_siteKey,
+                                   QByteArrayLiteral("ORVO session v1") + m_clientNonce + m_serverNonce);
     const QByteArray clientKey = session.left(kKeySize);
     const QByteArray serverKey = session.mid(kKeySize);
     m_sendKey = m_role == Role::Client ? clientKey : serverKey;
@@ -208,8 +200,7 @@ void SecureChannel::deriveKeys()
     m_receiveCounter = 0;
 }
 
-void SecureChannel::reject()
-{
+void SecureChannel::reject() {
     if (m_state == State::Rejected)
         return;
     m_state = State::Rejected;
@@ -220,16 +211,14 @@ void SecureChannel::reject()
     emit rejected();
 }
 
-bool SecureChannel::writeFrame(const QByteArray& payload)
-{
+bool SecureChannel::writeFrame(const QByteArray& payload) {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
     const QByteArray frame = FrameBuffer::frame(payload);
     return m_socket->write(frame) == frame.size();
 }
 
-bool SecureChannel::sendSealed(const QString& message)
-{
+bool SecureChannel::sendSealed(const QString& message) {
     const QByteArray plain = core::Gbk::encode(message);
     QByteArray sealed(plain.size() + int(crypto_secretbox_MACBYTES), Qt::Uninitialized);
     const QByteArray nonce = counterNonce(m_sendCounter);
@@ -243,20 +232,19 @@ bool SecureChannel::sendSealed(const QString& message)
     return true;
 }
 
-bool SecureChannel::send(const QString& message)
-{
+bool SecureChannel::send(const QString& message) {
     switch (m_state) {
-    case State::Established:
-        return sendSealed(message);
-    case State::Hello:
-    case State::Proof:
-        if (m_role == Role::Client && m_socket->state() != QAbstractSocket::UnconnectedState) {
-            m_waiting.append(message);
-            return true;
-        }
-        return false;
-    case State::Rejected:
-        return false;
+        case State::Established:
+            return sendSealed(message);
+        case State::Hello:
+        case State::Proof:
+            if (m_role == Role::Client && m_socket->state() != QAbstractSocket::UnconnectedState) {
+                m_waiting.append(message);
+                return true;
+            }
+            return false;
+        case State::Rejected:
+            return false;
     }
     return false;
 }

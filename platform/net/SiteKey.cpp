@@ -8,33 +8,27 @@
 
 namespace orvo::net {
 
-QString SiteKey::serverKeyPath()
-{
+QString SiteKey::serverKeyPath() {
     return QStringLiteral("SOFTWARE\\Veltracon\\ORVOSERVER");
 }
 
-QString SiteKey::workstationKeyPath()
-{
+QString SiteKey::workstationKeyPath() {
     return QStringLiteral("SOFTWARE\\Veltracon\\ORVO");
 }
 
-QString SiteKey::valueName()
-{
+QString SiteKey::valueName() {
     return QStringLiteral("SiteKey");
 }
 
-QByteArray SiteKey::generate()
-{
+QByteArray SiteKey::generate() {
     return core::Secret::randomBytes(Size);
 }
 
-QString SiteKey::toText(const QByteArray& key)
-{
+QString SiteKey::toText(const QByteArray& key) {
     return QString::fromLatin1(key.toHex());
 }
 
-QByteArray SiteKey::fromText(const QString& text)
-{
+QByteArray SiteKey::fromText(const QString& text) {
     const QString t = text.trimmed();
     if (t.size() != 2 * Size)
         return {};
@@ -45,8 +39,7 @@ QByteArray SiteKey::fromText(const QString& text)
     return QByteArray::fromHex(t.toLatin1());
 }
 
-QByteArray SiteKey::load(const core::Registry& registry, const QString& keyPath)
-{
+QByteArray SiteKey::load(const core::Registry& registry, const QString& keyPath) {
     const QString stored = registry.value(keyPath, valueName());
     if (stored.isEmpty() || !core::Secret::isProtected(stored))
         return {};  // a key is never accepted in clear
@@ -55,8 +48,7 @@ QByteArray SiteKey::load(const core::Registry& registry, const QString& keyPath)
     return ok ? fromText(text) : QByteArray();
 }
 
-bool SiteKey::store(core::Registry& registry, const QString& keyPath, const QByteArray& key)
-{
+bool SiteKey::store(core::Registry& registry, const QString& keyPath, const QByteArray& key) {
     if (key.size() != Size || !registry.createKey(keyPath))
         return false;
     bool ok = false;
@@ -64,8 +56,7 @@ bool SiteKey::store(core::Registry& registry, const QString& keyPath, const QByt
     return ok && registry.setValue(keyPath, valueName(), stored);
 }
 
-QByteArray SiteKey::ensureServerKey(core::Registry& registry)
-{
+QByteArray SiteKey::ensureServerKey(core::Registry& registry) {
     QByteArray key = load(registry, serverKeyPath());
     if (!key.isEmpty())
         return key;
@@ -73,14 +64,12 @@ QByteArray SiteKey::ensureServerKey(core::Registry& registry)
     return store(registry, serverKeyPath(), key) ? key : QByteArray();
 }
 
-QByteArray SiteKey::loadWorkstationKey(const core::Registry& registry)
-{
+QByteArray SiteKey::loadWorkstationKey(const core::Registry& registry) {
     const QByteArray own = load(registry, workstationKeyPath());
     return own.isEmpty() ? load(registry, serverKeyPath()) : own;
 }
 
-bool SiteKey::writeFile(const QString& path, const QByteArray& key)
-{
+bool SiteKey::writeFile(const QString& path, const QByteArray& key) {
     if (key.size() != Size)
         return false;
     QSaveFile file(path);
@@ -91,8 +80,7 @@ bool SiteKey::writeFile(const QString& path, const QByteArray& key)
     return file.commit();
 }
 
-QByteArray SiteKey::readFile(const QString& path)
-{
+QByteArray SiteKey::readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -20,15 +20,13 @@ namespace {
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-        : QLabel(text, parent), m_onClick(std::move(onClick))
-    {
+        : QLabel(text, parent), m_onClick(std::move(onClick)) {
         setCursor(Qt::PointingHandCursor);
         setStyleSheet(QStringLiteral("color: blue;"));
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
+    void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_onClick();
     }
@@ -37,8 +35,7 @@ private:
     std::function<void()> m_onClick;
 };
 
-QPixmap productPicture()
-{
+QPixmap productPicture() {
     QPixmap pixmap(px(1400), px(1900));
     pixmap.fill(QColor(0xe8, 0xee, 0xf5));
     QPainter p(&pixmap);
@@ -58,11 +55,11 @@ QPixmap productPicture()
 
 }  // namespace
 
-AboutBox::AboutBox(const AboutInfo& info, QWidget* parent) : QDialog(parent), m_info(info)
-{
+AboutBox::AboutBox(const AboutInfo& info, QWidget* parent) : QDialog(parent), m_info(info) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(info.caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(px(7245), px(4440));
     setModal(true);
 
@@ -86,13 +83,15 @@ AboutBox::AboutBox(const AboutInfo& info, QWidget* parent) : QDialog(parent), m_
     m_version->setFont(font);
     m_version->setGeometry(px(1900), px(780) + shift, px(5000), px(360));
 
-    auto* description = new QLabel(QStringLiteral("铝型材企业业务管理系统：销售、库存、铸锭与模具管理。"), this);
+    auto* description =
+        new QLabel(QStringLiteral("铝型材企业业务管理系统：销售、库存、铸锭与模具管理。"), this);
     description->setObjectName(QStringLiteral("lblDescription"));
     description->setFont(font);
     description->setWordWrap(true);
     description->setGeometry(px(1900), px(1300), px(5000), px(900));
 
-    m_link = new LinkLabel(QStringLiteral("欢迎访问 Veltracon 网站，了解更多产品信息"), this, [this] { openWebLink(); });
+    m_link = new LinkLabel(QStringLiteral("欢迎访问 Veltracon 网站，了解更多产品信息"), this,
+                           [this] { openWebLink(); });
     m_link->setObjectName(QStringLiteral("Label1"));
     m_link->setGeometry(px(1900), px(2300), px(5000), px(360));
 
@@ -114,13 +113,11 @@ AboutBox::AboutBox(const AboutInfo& info, QWidget* parent) : QDialog(parent), m_
     connect(m_sysInfo, &QPushButton::clicked, this, &AboutBox::startSysInfo);
 }
 
-QString AboutBox::versionText(int major, int minor, int revision)
-{
+QString AboutBox::versionText(int major, int minor, int revision) {
     return QStringLiteral("版本 %1.%2.%3").arg(major).arg(minor).arg(revision);
 }
 
-bool AboutBox::getKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal)
-{
+bool AboutBox::getKeyValue(const QString& keyName, const QString& subKeyRef, QString& keyVal) {
     const core::Registry registry;
     if (!registry.openKey(keyName, core::Registry::Access::ReadWrite)) {
         keyVal.clear();
@@ -136,16 +133,17 @@ bool AboutBox::getKeyValue(const QString& keyName, const QString& subKeyRef, QSt
     return true;
 }
 
-void AboutBox::startSysInfo()
-{
+void AboutBox::startSysInfo() {
     QString path;
-    if (getKeyValue(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"), path)) {
+    if (getKeyValue(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"),
+                    path)) {
         if (!Launcher::openFile(path))
             Messages::show(QStringLiteral("此时系统信息不可用"), Buttons::OK, Icon::None, QString(), 0, this);
         return;
     }
     QString folder;
-    if (getKeyValue(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"), folder)) {
+    if (getKeyValue(QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"), QStringLiteral("MSINFO"),
+                    folder)) {
         const QString program = QDir(folder).filePath(QStringLiteral("MSINFO32.EXE"));
         if (QFile::exists(program) && Launcher::openFile(program))
             return;
@@ -153,8 +151,7 @@ void AboutBox::startSysInfo()
     Messages::show(QStringLiteral("此时系统信息不可用"), Buttons::OK, Icon::None, QString(), 0, this);
 }
 
-void AboutBox::openWebLink()
-{
+void AboutBox::openWebLink() {
     if (!m_info.webSiteAddress.isEmpty())
         Launcher::openUrl(m_info.webSiteAddress);
 }

@@ -10,12 +10,12 @@ class QPushButton;
 namespace orvo::ui {
 
 struct AboutInfo {
-    QString caption;         // "关于 Veltracon ORVO Server" / "关于 Veltracon ORVO"
-    QString title;           // the program's title
+    QString caption;  // "关于 Veltracon ORVO Server" / "关于 Veltracon ORVO"
+    QString title;    // the program's title
     int major = 0;
     int minor = 0;
     int revision = 0;
-    QString webSiteAddress;  // opened by the web link
+    QString webSiteAddress;     // opened by the web link
     bool clientLayout = false;  // the client places the title and version labels a little lower
 };
 

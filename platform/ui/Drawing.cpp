@@ -5,8 +5,7 @@
 
 namespace orvo::ui {
 
-QPixmap verticalGradient(const QSize& size, const QColor& top, const QColor& bottom)
-{
+QPixmap verticalGradient(const QSize& size, const QColor& top, const QColor& bottom) {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
     QLinearGradient gradient(0, 0, 0, size.height());

@@ -8,7 +8,9 @@ namespace orvo::ui {
 
 // The forms keep their measures in twips, 15 to the pixel on the classic screen.
 constexpr int TwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / TwipsPerPixel; }
+constexpr int px(int twips) {
+    return twips / TwipsPerPixel;
+}
 
 // A picture of the given size filled top to bottom with a gradient from top to bottom colour,
 // the window backgrounds of the client and the server.

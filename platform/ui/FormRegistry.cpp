@@ -21,12 +21,16 @@ void prune() {
     entries().removeIf([](const Entry& e) { return e.form.isNull(); });
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool isOtherWindow(QObject* o, QObject* root) {
-    if (o == root) return false;
+    if (o == root)
+        return false;
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return false;
+    if (!w)
+        return false;
     return w->isWindow() || FormRegistry::contains(w);
 }
 
@@ -38,13 +42,15 @@ QObject* findControl(QObject* root, const QString& name, bool* isBar) {
     while (!queue.isEmpty()) {
         QObject* o = queue.takeFirst();
         for (QObject* c : o->children()) {
-            if (isOtherWindow(c, root)) continue;
+            if (isOtherWindow(c, root))
+                continue;
             if (sameName(c->objectName(), name)) {
                 if (dynamic_cast<BarLookup*>(c)) {
                     *isBar = true;
                     return c;
                 }
-                if (!firstMatch) firstMatch = c;
+                if (!firstMatch)
+                    firstMatch = c;
             }
             queue.append(c);
         }
@@ -57,20 +63,28 @@ QObject* findControl(QObject* root, const QString& name, bool* isBar) {
 
 QString WarrantLookup::describe() const {
     switch (miss) {
-    case WarrantMiss::None: return QStringLiteral("resolved %1").arg(path);
-    case WarrantMiss::Form: return QStringLiteral("form '%1' not found").arg(missing);
-    case WarrantMiss::Control: return QStringLiteral("control '%1' missing on %2").arg(missing, path);
-    case WarrantMiss::NotABar: return QStringLiteral("control '%1' on %2 carries no bands").arg(missing, path);
-    case WarrantMiss::Band: return QStringLiteral("band '%1' missing on %2").arg(missing, path);
-    case WarrantMiss::Tool: return QStringLiteral("tool '%1' missing in %2").arg(missing, path);
+        case WarrantMiss::None:
+            return QStringLiteral("resolved %1").arg(path);
+        case WarrantMiss::Form:
+            return QStringLiteral("form '%1' not found").arg(missing);
+        case WarrantMiss::Control:
+            return QStringLiteral("control '%1' missing on %2").arg(missing, path);
+        case WarrantMiss::NotABar:
+            return QStringLiteral("control '%1' on %2 carries no bands").arg(missing, path);
+        case WarrantMiss::Band:
+            return QStringLiteral("band '%1' missing on %2").arg(missing, path);
+        case WarrantMiss::Tool:
+            return QStringLiteral("tool '%1' missing in %2").arg(missing, path);
     }
     return QString();
 }
 
 void FormRegistry::add(QWidget* form, const QString& name) {
-    if (!form) return;
+    if (!form)
+        return;
     prune();
-    if (!name.isEmpty()) form->setObjectName(name);
+    if (!name.isEmpty())
+        form->setObjectName(name);
     for (Entry& e : entries())
         if (e.form == form) {
             e.name = form->objectName();
@@ -89,7 +103,8 @@ void FormRegistry::remove(QWidget* form) {
 QWidget* FormRegistry::find(const QString& name) {
     prune();
     for (const Entry& e : entries())
-        if (sameName(e.name, name)) return e.form;
+        if (sameName(e.name, name))
+            return e.form;
     return nullptr;
 }
 
@@ -97,33 +112,40 @@ QList<QWidget*> FormRegistry::findAll(const QString& name) {
     prune();
     QList<QWidget*> out;
     for (const Entry& e : entries())
-        if (sameName(e.name, name)) out << e.form;
+        if (sameName(e.name, name))
+            out << e.form;
     return out;
 }
 
 QList<QWidget*> FormRegistry::forms() {
     prune();
     QList<QWidget*> out;
-    for (const Entry& e : entries()) out << e.form;
+    for (const Entry& e : entries())
+        out << e.form;
     return out;
 }
 
 QString FormRegistry::nameOf(const QWidget* form) {
     for (const Entry& e : entries())
-        if (e.form.data() == form) return e.name;
+        if (e.form.data() == form)
+            return e.name;
     return form ? form->objectName() : QString();
 }
 
 bool FormRegistry::contains(const QWidget* form) {
     for (const Entry& e : entries())
-        if (form && e.form.data() == form) return true;
+        if (form && e.form.data() == form)
+            return true;
     return false;
 }
 
-void FormRegistry::clear() { entries().clear(); }
+void FormRegistry::clear() {
+    entries().clear();
+}
 
 QObject* FormRegistry::control(QWidget* form, const QString& name) {
-    if (!form) return nullptr;
+    if (!form)
+        return nullptr;
     bool isBar = false;
     return findControl(form, name, &isBar);
 }
@@ -168,8 +190,8 @@ WarrantLookup FormRegistry::resolveWarrantEntry(QWidget* form, const QString& co
     return r;
 }
 
-WarrantLookup FormRegistry::resolveWarrantEntry(const QString& formName, const QString& control, const QString& band,
-                                                const QString& tool) {
+WarrantLookup FormRegistry::resolveWarrantEntry(const QString& formName, const QString& control,
+                                                const QString& band, const QString& tool) {
     QWidget* form = find(formName);
     if (!form) {
         WarrantLookup r;

@@ -40,11 +40,11 @@ enum class WarrantMiss {
 
 struct WarrantLookup {
     WarrantMiss miss = WarrantMiss::None;
-    QString missing;                    // the name that was not found (empty when resolved)
-    QString path;                       // the names resolved so far, joined by ":"
+    QString missing;  // the name that was not found (empty when resolved)
+    QString path;     // the names resolved so far, joined by ":"
     QWidget* form = nullptr;
     QObject* control = nullptr;
-    orvo::bar::Tool* tool = nullptr;    // set exactly when resolved
+    orvo::bar::Tool* tool = nullptr;  // set exactly when resolved
     bool ok() const { return miss == WarrantMiss::None; }
     // A one-line account for logs, e.g. "band 'fooBand' missing on frmCstList:ActiveBar21".
     QString describe() const;
@@ -71,8 +71,8 @@ public:
     static WarrantLookup resolveWarrantEntry(QWidget* form, const QString& control, const QString& band,
                                              const QString& tool);
     // The same by the window's registered name.
-    static WarrantLookup resolveWarrantEntry(const QString& formName, const QString& control, const QString& band,
-                                             const QString& tool);
+    static WarrantLookup resolveWarrantEntry(const QString& formName, const QString& control,
+                                             const QString& band, const QString& tool);
 };
 
 }  // namespace orvo::ui

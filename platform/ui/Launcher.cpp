@@ -47,10 +47,13 @@ QString Launcher::installationFolder() {
     return s.folder.isEmpty() ? orvo::core::Paths::appDir() : s.folder;
 }
 
-void Launcher::setInstallationFolder(const QString& folder) { state().folder = folder; }
+void Launcher::setInstallationFolder(const QString& folder) {
+    state().folder = folder;
+}
 
 QString Launcher::programPath(const QString& fileName) {
-    if (!Paths::isPlainName(fileName)) return QString();
+    if (!Paths::isPlainName(fileName))
+        return QString();
     const QString folder = installationFolder();
     QString path = existingIn(folder, fileName);
     // The installation's programs are named after their Windows files ("dbpass.exe"); where
@@ -58,29 +61,35 @@ QString Launcher::programPath(const QString& fileName) {
     if (path.isEmpty() && fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         path = existingIn(folder, fileName.chopped(4));
 #ifdef Q_OS_WIN
-    if (path.isEmpty() && QFileInfo(fileName).suffix().isEmpty()) path = existingIn(folder, fileName + ".exe");
+    if (path.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        path = existingIn(folder, fileName + ".exe");
 #endif
     return path;
 }
 
 QString Launcher::helpPath(const QString& fileName) {
-    if (!Paths::isPlainName(fileName)) return QString();
+    if (!Paths::isPlainName(fileName))
+        return QString();
     return existingIn(QDir(installationFolder()).filePath(QStringLiteral("help")), fileName);
 }
 
 bool Launcher::openUrl(const QUrl& url) {
-    if (!url.isValid() || url.isEmpty()) return false;
-    return dispatch({LaunchCall::OpenUrl, url.toString(), {}}, [&] { return QDesktopServices::openUrl(url); });
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    return dispatch({LaunchCall::OpenUrl, url.toString(), {}},
+                    [&] { return QDesktopServices::openUrl(url); });
 }
 
 bool Launcher::openUrl(const QString& address) {
-    if (address.trimmed().isEmpty()) return false;
+    if (address.trimmed().isEmpty())
+        return false;
     return openUrl(QUrl::fromUserInput(address.trimmed()));
 }
 
 bool Launcher::openFile(const QString& path) {
     const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists()) return false;
+    if (path.isEmpty() || !fi.exists())
+        return false;
     const QString abs = fi.absoluteFilePath();
     return dispatch({LaunchCall::OpenFile, abs, {}},
                     [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(abs)); });
@@ -88,7 +97,8 @@ bool Launcher::openFile(const QString& path) {
 
 bool Launcher::startProgram(const QString& fileName, const QStringList& arguments) {
     const QString path = programPath(fileName);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty())
+        return false;
     return dispatch({LaunchCall::StartProgram, path, arguments}, [&] {
         // Arguments go to the program as they are, never through a shell.
         return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
@@ -97,16 +107,23 @@ bool Launcher::startProgram(const QString& fileName, const QStringList& argument
 
 bool Launcher::openHelp(const QString& fileName) {
     const QString path = helpPath(fileName);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty())
+        return false;
     return dispatch({LaunchCall::OpenHelp, path, {}},
                     [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
 }
 
-void Launcher::setRecorder(Recorder recorder) { state().recorder = std::move(recorder); }
+void Launcher::setRecorder(Recorder recorder) {
+    state().recorder = std::move(recorder);
+}
 
-bool Launcher::recording() { return state().recorder || testMode(); }
+bool Launcher::recording() {
+    return state().recorder || testMode();
+}
 
-const QList<LaunchCall>& Launcher::calls() { return state().calls; }
+const QList<LaunchCall>& Launcher::calls() {
+    return state().calls;
+}
 
 void Launcher::reset() {
     State& s = state();

@@ -18,7 +18,7 @@ namespace orvo::ui {
 struct LaunchCall {
     enum Kind { OpenUrl, OpenFile, StartProgram, OpenHelp };
     Kind kind = OpenUrl;
-    QString target;        // the address, or the absolute path of the file or program
+    QString target;         // the address, or the absolute path of the file or program
     QStringList arguments;  // StartProgram
 };
 

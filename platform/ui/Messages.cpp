@@ -30,12 +30,18 @@ using orvo::core::testMode;
 
 QList<int> answersOf(Buttons b) {
     switch (b) {
-    case Buttons::OK: return {AnswerOK};
-    case Buttons::OKCancel: return {AnswerOK, AnswerCancel};
-    case Buttons::YesNo: return {AnswerYes, AnswerNo};
-    case Buttons::YesNoCancel: return {AnswerYes, AnswerNo, AnswerCancel};
-    case Buttons::RetryCancel: return {AnswerRetry, AnswerCancel};
-    case Buttons::AbortRetryIgnore: return {AnswerAbort, AnswerRetry, AnswerIgnore};
+        case Buttons::OK:
+            return {AnswerOK};
+        case Buttons::OKCancel:
+            return {AnswerOK, AnswerCancel};
+        case Buttons::YesNo:
+            return {AnswerYes, AnswerNo};
+        case Buttons::YesNoCancel:
+            return {AnswerYes, AnswerNo, AnswerCancel};
+        case Buttons::RetryCancel:
+            return {AnswerRetry, AnswerCancel};
+        case Buttons::AbortRetryIgnore:
+            return {AnswerAbort, AnswerRetry, AnswerIgnore};
     }
     return {AnswerOK};
 }
@@ -47,24 +53,36 @@ int defaultOf(const MessageRequest& r) {
 
 QMessageBox::StandardButton standardOf(int answer) {
     switch (answer) {
-    case AnswerOK: return QMessageBox::Ok;
-    case AnswerCancel: return QMessageBox::Cancel;
-    case AnswerAbort: return QMessageBox::Abort;
-    case AnswerRetry: return QMessageBox::Retry;
-    case AnswerIgnore: return QMessageBox::Ignore;
-    case AnswerYes: return QMessageBox::Yes;
-    case AnswerNo: return QMessageBox::No;
+        case AnswerOK:
+            return QMessageBox::Ok;
+        case AnswerCancel:
+            return QMessageBox::Cancel;
+        case AnswerAbort:
+            return QMessageBox::Abort;
+        case AnswerRetry:
+            return QMessageBox::Retry;
+        case AnswerIgnore:
+            return QMessageBox::Ignore;
+        case AnswerYes:
+            return QMessageBox::Yes;
+        case AnswerNo:
+            return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon iconOf(Icon i) {
     switch (i) {
-    case Icon::None: return QMessageBox::NoIcon;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
+        case Icon::None:
+            return QMessageBox::NoIcon;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -78,20 +96,23 @@ int showForReal(const MessageRequest& r, QWidget* parent) {
     QMessageBox box(iconOf(r.icon), r.title, text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     const QList<int> all = answersOf(r.buttons);
-    for (int a : all) box.addButton(standardOf(a));
+    for (int a : all)
+        box.addButton(standardOf(a));
     box.setDefaultButton(standardOf(defaultOf(r)));
     // Closing the box with Esc or the title bar gives Cancel where there is one.
     box.setEscapeButton(all.contains(AnswerCancel) ? standardOf(AnswerCancel) : standardOf(all.last()));
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (int a : all)
-        if (box.button(standardOf(a)) == clicked) return a;
+        if (box.button(standardOf(a)) == clicked)
+            return a;
     return all.contains(AnswerCancel) ? AnswerCancel : all.last();
 }
 
 }  // namespace
 
-int Messages::show(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultAnswer, QWidget* parent) {
+int Messages::show(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultAnswer,
+                   QWidget* parent) {
     MessageRequest r;
     r.text = text;
     r.buttons = buttons;
@@ -104,7 +125,8 @@ int Messages::show(const QString& text, Buttons buttons, Icon icon, const QStrin
 int Messages::show(const MessageRequest& request, QWidget* parent) {
     State& s = state();
     MessageRequest r = request;
-    if (r.title.isEmpty()) r.title = defaultTitle();
+    if (r.title.isEmpty())
+        r.title = defaultTitle();
     s.shown.append(r);
     const QList<int> allowed = answersOf(r.buttons);
     if (!s.queued.isEmpty()) {
@@ -115,45 +137,52 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
         const int a = s.answerer(r);
         return allowed.contains(a) ? a : defaultOf(r);
     }
-    if (testMode()) return defaultOf(r);
+    if (testMode())
+        return defaultOf(r);
     return showForReal(r, parent);
 }
 
 DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
     State& s = state();
     s.dialogsShown.append(request);
-    if (s.dialogAnswerer) return s.dialogAnswerer(request);
-    if (testMode()) return {};
+    if (s.dialogAnswerer)
+        return s.dialogAnswerer(request);
+    if (testMode())
+        return {};
     DialogAnswer a;
     switch (request.kind) {
-    case DialogKind::OpenFile:
-        a.fileName = QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
-        a.accepted = !a.fileName.isEmpty();
-        break;
-    case DialogKind::SaveFile:
-        a.fileName = QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter);
-        a.accepted = !a.fileName.isEmpty();
-        break;
-    case DialogKind::Colour:
-        a.colour = QColorDialog::getColor(Qt::white, parent, request.title);
-        a.accepted = a.colour.isValid();
-        break;
-    case DialogKind::Font: {
-        bool ok = false;
-        a.font = QFontDialog::getFont(&ok, parent);
-        a.accepted = ok;
-        break;
-    }
+        case DialogKind::OpenFile:
+            a.fileName =
+                QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
+            a.accepted = !a.fileName.isEmpty();
+            break;
+        case DialogKind::SaveFile:
+            a.fileName =
+                QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter);
+            a.accepted = !a.fileName.isEmpty();
+            break;
+        case DialogKind::Colour:
+            a.colour = QColorDialog::getColor(Qt::white, parent, request.title);
+            a.accepted = a.colour.isValid();
+            break;
+        case DialogKind::Font: {
+            bool ok = false;
+            a.font = QFontDialog::getFont(&ok, parent);
+            a.accepted = ok;
+            break;
+        }
     }
     return a;
 }
 
-QString Messages::openFileName(const QString& title, const QString& filter, const QString& dir, QWidget* parent) {
+QString Messages::openFileName(const QString& title, const QString& filter, const QString& dir,
+                               QWidget* parent) {
     const DialogAnswer a = dialog({DialogKind::OpenFile, title, filter, dir}, parent);
     return a.accepted ? a.fileName : QString();
 }
 
-QString Messages::saveFileName(const QString& title, const QString& filter, const QString& dir, QWidget* parent) {
+QString Messages::saveFileName(const QString& title, const QString& filter, const QString& dir,
+                               QWidget* parent) {
     const DialogAnswer a = dialog({DialogKind::SaveFile, title, filter, dir}, parent);
     return a.accepted ? a.fileName : QString();
 }
@@ -170,19 +199,32 @@ QColor Messages::colour(const QColor& initial, QWidget* parent) {
     return QColorDialog::getColor(initial, parent);
 }
 
-void Messages::setDefaultTitle(const QString& title) { state().defaultTitle = title; }
+void Messages::setDefaultTitle(const QString& title) {
+    state().defaultTitle = title;
+}
 
 QString Messages::defaultTitle() {
     const State& s = state();
-    if (!s.defaultTitle.isEmpty()) return s.defaultTitle;
+    if (!s.defaultTitle.isEmpty())
+        return s.defaultTitle;
     return QCoreApplication::applicationName();
 }
 
-void Messages::setAnswerer(MessageAnswerer answerer) { state().answerer = std::move(answerer); }
-void Messages::setDialogAnswerer(DialogAnswerer answerer) { state().dialogAnswerer = std::move(answerer); }
-void Messages::queueAnswers(const QList<int>& answers) { state().queued += answers; }
-const QList<MessageRequest>& Messages::shown() { return state().shown; }
-const QList<DialogRequest>& Messages::dialogsShown() { return state().dialogsShown; }
+void Messages::setAnswerer(MessageAnswerer answerer) {
+    state().answerer = std::move(answerer);
+}
+void Messages::setDialogAnswerer(DialogAnswerer answerer) {
+    state().dialogAnswerer = std::move(answerer);
+}
+void Messages::queueAnswers(const QList<int>& answers) {
+    state().queued += answers;
+}
+const QList<MessageRequest>& Messages::shown() {
+    return state().shown;
+}
+const QList<DialogRequest>& Messages::dialogsShown() {
+    return state().dialogsShown;
+}
 
 void Messages::reset() {
     State& s = state();

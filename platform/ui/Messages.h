@@ -14,7 +14,15 @@ namespace orvo::ui {
 
 // Answers keep the classic message-box result codes, because stored behaviour compares them
 // (a confirmation is "6").
-enum Answer { AnswerOK = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+enum Answer {
+    AnswerOK = 1,
+    AnswerCancel = 2,
+    AnswerAbort = 3,
+    AnswerRetry = 4,
+    AnswerIgnore = 5,
+    AnswerYes = 6,
+    AnswerNo = 7
+};
 
 enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -52,8 +60,10 @@ public:
 
     static DialogAnswer dialog(const DialogRequest& request, QWidget* parent = nullptr);
     // Conveniences over dialog(); an empty name or an invalid colour means cancelled.
-    static QString openFileName(const QString& title, const QString& filter, const QString& dir = {}, QWidget* parent = nullptr);
-    static QString saveFileName(const QString& title, const QString& filter, const QString& dir = {}, QWidget* parent = nullptr);
+    static QString openFileName(const QString& title, const QString& filter, const QString& dir = {},
+                                QWidget* parent = nullptr);
+    static QString saveFileName(const QString& title, const QString& filter, const QString& dir = {},
+                                QWidget* parent = nullptr);
     static QColor colour(const QColor& initial, QWidget* parent = nullptr);
 
     // The title every box of this program carries when none is given (the application name).

@@ -2,10 +2,10 @@
 
 #include "platform/core/Paths.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
@@ -36,43 +36,59 @@ QString Sound::soundFolder() {
     return s.folder.isEmpty() ? orvo::core::Paths::soundDir() : s.folder;
 }
 
-void Sound::setSoundFolder(const QString& folder) { state().folder = folder; }
+void Sound::setSoundFolder(const QString& folder) {
+    state().folder = folder;
+}
 
 QString Sound::keyFileName(const QString& character) {
-    if (character == QLatin1String(".")) return QStringLiteral("dot.wav");
+    if (character == QLatin1String("."))
+        return QStringLiteral("dot.wav");
     return character.trimmed() + QStringLiteral(".wav");
 }
 
 QString Sound::pathOf(const QString& fileName) {
     // A typed "/" or "\" must not reach outside the sound folder.
-    if (!Paths::isPlainName(fileName)) return QString();
+    if (!Paths::isPlainName(fileName))
+        return QString();
     return QDir(soundFolder()).filePath(fileName);
 }
 
 void Sound::play(const QString& fileName) {
     const QString path = pathOf(fileName);
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     const QFileInfo fi(path);
-    if (!fi.isFile()) return;
+    if (!fi.isFile())
+        return;
     State& s = state();
     if (recording()) {
         s.played.append(fi.absoluteFilePath());
         return;
     }
-    if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty()) return;
-    if (!s.effect) s.effect = new QSoundEffect(QCoreApplication::instance());
+    if (!QCoreApplication::instance() || QMediaDevices::audioOutputs().isEmpty())
+        return;
+    if (!s.effect)
+        s.effect = new QSoundEffect(QCoreApplication::instance());
     s.effect->stop();
     s.effect->setSource(QUrl::fromLocalFile(fi.absoluteFilePath()));
     s.effect->play();
 }
 
-void Sound::playKey(const QString& character) { play(keyFileName(character)); }
+void Sound::playKey(const QString& character) {
+    play(keyFileName(character));
+}
 
-void Sound::setRecording(bool on) { state().recording = on; }
+void Sound::setRecording(bool on) {
+    state().recording = on;
+}
 
-bool Sound::recording() { return state().recording || testMode(); }
+bool Sound::recording() {
+    return state().recording || testMode();
+}
 
-const QStringList& Sound::played() { return state().played; }
+const QStringList& Sound::played() {
+    return state().played;
+}
 
 void Sound::reset() {
     State& s = state();

@@ -28,7 +28,7 @@ public:
 
     // --- For tests ---
     static void setRecording(bool on);
-    static bool recording();  // set, or test mode
+    static bool recording();             // set, or test mode
     static const QStringList& played();  // absolute paths of files that would have played
     static void reset();
 };

@@ -10,13 +10,11 @@ namespace orvo::ui {
 
 SysTray::SysTray(QObject* parent) : QObject(parent), m_icon(defaultIcon()), m_tip(defaultTip()) {}
 
-SysTray::~SysTray()
-{
+SysTray::~SysTray() {
     setInTray(false);
 }
 
-QIcon SysTray::defaultIcon()
-{
+QIcon SysTray::defaultIcon() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -31,13 +29,11 @@ QIcon SysTray::defaultIcon()
     return QIcon(pixmap);
 }
 
-QString SysTray::defaultTip()
-{
+QString SysTray::defaultTip() {
     return QStringLiteral("cSysTray");
 }
 
-void SysTray::setTrayIcon(const QVariant& icon)
-{
+void SysTray::setTrayIcon(const QVariant& icon) {
     if (icon.typeId() != QMetaType::QIcon)
         return;
     const QIcon value = icon.value<QIcon>();
@@ -48,15 +44,13 @@ void SysTray::setTrayIcon(const QVariant& icon)
         m_system->setIcon(m_icon);
 }
 
-void SysTray::setTrayTip(const QString& tip)
-{
+void SysTray::setTrayTip(const QString& tip) {
     m_tip = tip;
     if (m_added && m_system)
         m_system->setToolTip(cutTip(m_tip));
 }
 
-QString SysTray::cutTip(const QString& tip)
-{
+QString SysTray::cutTip(const QString& tip) {
     QString out;
     int bytes = 0;
     for (QChar c : tip) {
@@ -69,13 +63,11 @@ QString SysTray::cutTip(const QString& tip)
     return out;
 }
 
-QString SysTray::shownTip() const
-{
+QString SysTray::shownTip() const {
     return m_added ? cutTip(m_tip) : QString();
 }
 
-void SysTray::setInTray(bool show)
-{
+void SysTray::setInTray(bool show) {
     if (show == m_inTray)
         return;
     if (show) {
@@ -88,28 +80,28 @@ void SysTray::setInTray(bool show)
     m_inTray = show;
 }
 
-void SysTray::addIcon()
-{
+void SysTray::addIcon() {
     ++m_timesAdded;
     if (!m_system) {
         m_system = new QSystemTrayIcon(this);
-        connect(m_system, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            switch (reason) {
-            case QSystemTrayIcon::Trigger:
-                handleTrayMessage(LeftButtonDown, iconId());
-                handleTrayMessage(LeftButtonUp, iconId());
-                break;
-            case QSystemTrayIcon::Context:
-                handleTrayMessage(RightButtonDown, iconId());
-                handleTrayMessage(RightButtonUp, iconId());
-                break;
-            case QSystemTrayIcon::DoubleClick:
-                handleTrayMessage(LeftButtonDblClick, iconId());
-                break;
-            default:
-                break;
-            }
-        });
+        connect(m_system, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    switch (reason) {
+                        case QSystemTrayIcon::Trigger:
+                            handleTrayMessage(LeftButtonDown, iconId());
+                            handleTrayMessage(LeftButtonUp, iconId());
+                            break;
+                        case QSystemTrayIcon::Context:
+                            handleTrayMessage(RightButtonDown, iconId());
+                            handleTrayMessage(RightButtonUp, iconId());
+                            break;
+                        case QSystemTrayIcon::DoubleClick:
+                            handleTrayMessage(LeftButtonDblClick, iconId());
+                            break;
+                        default:
+                            break;
+                    }
+                });
     }
     m_system->setIcon(m_icon);
     m_system->setToolTip(cutTip(m_tip));
@@ -119,23 +111,36 @@ void SysTray::addIcon()
         m_system->show();
 }
 
-void SysTray::removeIcon()
-{
+void SysTray::removeIcon() {
     if (m_system)
         m_system->hide();
 }
 
-void SysTray::handleTrayMessage(int mouseMessage, int id)
-{
+void SysTray::handleTrayMessage(int mouseMessage, int id) {
     switch (mouseMessage) {
-    case MouseMoveMessage: emit mouseMove(id); break;
-    case LeftButtonDown: emit mouseDown(LeftButton, id); break;
-    case LeftButtonUp: emit mouseUp(LeftButton, id); break;
-    case LeftButtonDblClick: emit mouseDblClick(LeftButton, id); break;
-    case RightButtonDown: emit mouseDown(RightButton, id); break;
-    case RightButtonUp: emit mouseUp(RightButton, id); break;
-    case RightButtonDblClick: emit mouseDblClick(RightButton, id); break;
-    default: break;
+        case MouseMoveMessage:
+            emit mouseMove(id);
+            break;
+        case LeftButtonDown:
+            emit mouseDown(LeftButton, id);
+            break;
+        case LeftButtonUp:
+            emit mouseUp(LeftButton, id);
+            break;
+        case LeftButtonDblClick:
+            emit mouseDblClick(LeftButton, id);
+            break;
+        case RightButtonDown:
+            emit mouseDown(RightButton, id);
+            break;
+        case RightButtonUp:
+            emit mouseUp(RightButton, id);
+            break;
+        case RightButtonDblClick:
+            emit mouseDblClick(RightButton, id);
+            break;
+        default:
+            break;
     }
 }
 

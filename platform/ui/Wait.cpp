@@ -22,12 +22,14 @@ QElapsedTimer& monotonic() {
 }  // namespace
 
 qint64 Wait::now() {
-    if (orvo::core::Ticker::isManual()) return orvo::core::Ticker::manualNow();
+    if (orvo::core::Ticker::isManual())
+        return orvo::core::Ticker::manualNow();
     return monotonic().elapsed();
 }
 
 void Wait::ticks(int ms) {
-    if (ms < 0) ms = 0;
+    if (ms < 0)
+        ms = 0;
     if (orvo::core::Ticker::isManual()) {
         QCoreApplication::processEvents();
         orvo::core::Ticker::advance(ms + 1);
@@ -42,15 +44,18 @@ void Wait::ticks(int ms) {
         QTimer::singleShot(ms - 1, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    while (monotonic().elapsed() - start <= ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (monotonic().elapsed() - start <= ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 bool Wait::until(const std::function<bool()>& done, qint64 passes, const std::function<bool()>& stillWait) {
-    if (done()) return true;
+    if (done())
+        return true;
     qint64 count = 0;
     for (;;) {
         QCoreApplication::processEvents();
-        if (done()) return true;
+        if (done())
+            return true;
         if (++count > passes) {
             if (stillWait && stillWait())
                 count = 0;

@@ -28,6 +28,8 @@ public:
 };
 
 // The classic name of the busy wait.
-inline void waitTicks(int ms) { Wait::ticks(ms); }
+inline void waitTicks(int ms) {
+    Wait::ticks(ms);
+}
 
 }  // namespace orvo::ui

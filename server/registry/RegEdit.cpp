@@ -6,21 +6,18 @@ namespace orvo::regedit {
 
 namespace {
 
-QString& storeOverride()
-{
+QString& storeOverride() {
     static QString file;
     return file;
 }
 
-core::Registry store(Root)
-{
+core::Registry store(Root) {
     return core::Registry(storeOverride());
 }
 
 }  // namespace
 
-QString getKeyValue(Root root, const QString& keyPath, const QString& valueName)
-{
+QString getKeyValue(Root root, const QString& keyPath, const QString& valueName) {
     if (keyPath.isEmpty())
         return {};
     const core::Registry registry = store(root);
@@ -29,8 +26,7 @@ QString getKeyValue(Root root, const QString& keyPath, const QString& valueName)
     return registry.value(keyPath, valueName);
 }
 
-void setKeyValue(Root root, const QString& keyPath, const QString& valueName, const QString& text)
-{
+void setKeyValue(Root root, const QString& keyPath, const QString& valueName, const QString& text) {
     if (keyPath.isEmpty())
         return;
     core::Registry registry = store(root);
@@ -39,21 +35,18 @@ void setKeyValue(Root root, const QString& keyPath, const QString& valueName, co
     registry.setValue(keyPath, valueName, text);
 }
 
-bool createKey(Root root, const QString& keyPath)
-{
+bool createKey(Root root, const QString& keyPath) {
     if (keyPath.isEmpty())
         return false;
     core::Registry registry = store(root);
     return registry.createKey(keyPath);
 }
 
-void setStoreFile(const QString& filePath)
-{
+void setStoreFile(const QString& filePath) {
     storeOverride() = filePath;
 }
 
-QString storeFile()
-{
+QString storeFile() {
     return core::Registry(storeOverride()).filePath();
 }
 

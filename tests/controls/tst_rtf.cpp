@@ -32,31 +32,44 @@ void TestRtf::plainText_data() {
     QTest::addColumn<QString>("plain");
 
     QTest::newRow("ascii") << QStringLiteral(
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 Hello World\\par\r\n}")
+                                  "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 "
+                                  "Arial;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 Hello World\\par\r\n}")
                            << QStringLiteral("Hello World");
-    QTest::newRow("cp936 bytes") << QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
-        "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18 \\'d6\\'d0\\'ce\\'c4abc\\par\r\n}")
-                                 << QStringLiteral("中文abc");
-    QTest::newRow("bytes without a code page") << QStringLiteral("{\\rtf1 \\'b1\\'a3\\'b4\\'e6}") << QStringLiteral("保存");
-    QTest::newRow("latin code page") << QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0 caf\\'e9}")
-                                     << QStringLiteral("café");
-    QTest::newRow("unicode with fallback") << QStringLiteral("{\\rtf1\\ansi\\uc1 \\u20013?\\u25991?}") << QStringLiteral("中文");
-    QTest::newRow("unicode with byte fallback") << QStringLiteral("{\\rtf1\\ansi\\uc2\\u20013\\'d6\\'d0 x}") << QStringLiteral("中 x");
+    QTest::newRow("cp936 bytes")
+        << QStringLiteral(
+               "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 "
+               "\\'cb\\'ce\\'cc\\'e5;}}\r\n"
+               "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18 \\'d6\\'d0\\'ce\\'c4abc\\par\r\n}")
+        << QStringLiteral("中文abc");
+    QTest::newRow("bytes without a code page")
+        << QStringLiteral("{\\rtf1 \\'b1\\'a3\\'b4\\'e6}") << QStringLiteral("保存");
+    QTest::newRow("latin code page")
+        << QStringLiteral(
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0 caf\\'e9}")
+        << QStringLiteral("café");
+    QTest::newRow("unicode with fallback")
+        << QStringLiteral("{\\rtf1\\ansi\\uc1 \\u20013?\\u25991?}") << QStringLiteral("中文");
+    QTest::newRow("unicode with byte fallback")
+        << QStringLiteral("{\\rtf1\\ansi\\uc2\\u20013\\'d6\\'d0 x}") << QStringLiteral("中 x");
     QTest::newRow("negative unicode") << QStringLiteral("{\\rtf1\\u-3?}") << QString(QChar(0xFFFD));
-    QTest::newRow("paragraphs") << QStringLiteral("{\\rtf1 a\\par b\\par\\par c\\par}") << QStringLiteral("a\r\nb\r\n\r\nc");
+    QTest::newRow("paragraphs") << QStringLiteral("{\\rtf1 a\\par b\\par\\par c\\par}")
+                                << QStringLiteral("a\r\nb\r\n\r\nc");
     QTest::newRow("no final par") << QStringLiteral("{\\rtf1 a\\par b}") << QStringLiteral("a\r\nb");
-    QTest::newRow("line and tab") << QStringLiteral("{\\rtf1 a\\line b\\tab c}") << QStringLiteral("a\r\nb\tc");
+    QTest::newRow("line and tab") << QStringLiteral("{\\rtf1 a\\line b\\tab c}")
+                                  << QStringLiteral("a\r\nb\tc");
     QTest::newRow("escapes") << QStringLiteral("{\\rtf1 \\\\ \\{ \\} end}") << QStringLiteral("\\ { } end");
     QTest::newRow("markup line ends") << QStringLiteral("{\\rtf1 ab\r\ncd}") << QStringLiteral("abcd");
-    QTest::newRow("skipped destinations") << QStringLiteral(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
-        "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}{\\*\\generator Riched20 10.0;}"
-        "x{\\pict\\wmetafile8\\picw10 0102ff}y{\\*\\unknowndest junk}z}")
-                                          << QStringLiteral("xyz");
-    QTest::newRow("field result kept") << QStringLiteral("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}")
-                                       << QStringLiteral("link");
-    QTest::newRow("binary data skipped") << QStringLiteral("{\\rtf1 a{\\pict\\bin4 {}\\}}b}") << QStringLiteral("ab");
+    QTest::newRow("skipped destinations")
+        << QStringLiteral(
+               "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+               "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}{\\*\\generator Riched20 10.0;}"
+               "x{\\pict\\wmetafile8\\picw10 0102ff}y{\\*\\unknowndest junk}z}")
+        << QStringLiteral("xyz");
+    QTest::newRow("field result kept")
+        << QStringLiteral("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}")
+        << QStringLiteral("link");
+    QTest::newRow("binary data skipped")
+        << QStringLiteral("{\\rtf1 a{\\pict\\bin4 {}\\}}b}") << QStringLiteral("ab");
     QTest::newRow("not rtf") << QStringLiteral("plain\r\nline") << QStringLiteral("plain\r\nline");
     QTest::newRow("empty") << QString() << QString();
 }
@@ -68,10 +81,12 @@ void TestRtf::plainText() {
 }
 
 void TestRtf::formatting() {
-    const QList<RtfParagraph> paras = Rtf::read(QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss Arial;}}"
-        "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs18 n\\b b\\b0 \\i i\\i0 \\ul u\\ulnone \\strike s\\strike0 "
-        "\\cf1 r\\cf0 \\fs28 g\\f1 a\\plain p}"));
+    const QList<RtfParagraph> paras =
+        Rtf::read(QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 "
+                                 "\\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss Arial;}}"
+                                 "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs18 n\\b b\\b0 \\i i\\i0 \\ul "
+                                 "u\\ulnone \\strike s\\strike0 "
+                                 "\\cf1 r\\cf0 \\fs28 g\\f1 a\\plain p}"));
     QCOMPARE(paras.size(), 1);
     const QList<orvo::controls::RtfRun>& runs = paras.first().runs;
     QCOMPARE(runs.size(), 9);

@@ -28,12 +28,18 @@ namespace {
 
 int kindOf(QChar c) {
     switch (c.unicode()) {
-    case 'T': return SuperList::kelText;
-    case 'C': return SuperList::kelcombotext;
-    case 'L': return SuperList::kelcombo;
-    case 'D': return SuperList::kelDate;
-    case 'R': return SuperList::kelRtf;
-    default: return 7;  // a kind outside the five
+        case 'T':
+            return SuperList::kelText;
+        case 'C':
+            return SuperList::kelcombotext;
+        case 'L':
+            return SuperList::kelcombo;
+        case 'D':
+            return SuperList::kelDate;
+        case 'R':
+            return SuperList::kelRtf;
+        default:
+            return 7;  // a kind outside the five
     }
 }
 
@@ -57,7 +63,9 @@ struct Host {
     }
 };
 
-QColor baseOf(QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor baseOf(QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
 
 }  // namespace
 
@@ -143,7 +151,8 @@ void TestSuperList::layoutNumbers() {
     }
     QCOMPARE(h.list->getActiveHeight(), activeHeight);
     QCOMPARE(h.list->contentHeight(), activeHeight - 2 * margin);
-    QCOMPARE(h.list->scrollAreaGeometry(), QRect(margin, margin, 366 * 15 - 2 * margin, 400 * 15 - 2 * margin));
+    QCOMPARE(h.list->scrollAreaGeometry(),
+             QRect(margin, margin, 366 * 15 - 2 * margin, 400 * 15 - 2 * margin));
 }
 
 void TestSuperList::editorWidth_data() {
@@ -169,8 +178,10 @@ void TestSuperList::editorWidth() {
     h.list->setScroll(scroll);
     h.appendKinds(QString(elements, QLatin1Char('T')));
     QCOMPARE(h.list->getEditorWidth(), width);
-    for (int i = 0; i < elements; ++i) QCOMPARE(h.list->editorGeometry(i).width(), width);
-    QCOMPARE(h.list->scrollArea()->verticalScrollBarPolicy(), scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < elements; ++i)
+        QCOMPARE(h.list->editorGeometry(i).width(), width);
+    QCOMPARE(h.list->scrollArea()->verticalScrollBarPolicy(),
+             scroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 
     // Scroll switched later lays the editors out again.
     if (elements > 0) {
@@ -214,8 +225,10 @@ void TestSuperList::duplicateKeys_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("same key other case") << QStringList{QStringLiteral("cstName")} << QStringLiteral("CSTNAME") << false;
-    QTest::newRow("same key") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringLiteral("b") << false;
+    QTest::newRow("same key other case")
+        << QStringList{QStringLiteral("cstName")} << QStringLiteral("CSTNAME") << false;
+    QTest::newRow("same key") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringLiteral("b")
+                              << false;
     QTest::newRow("empty keys") << QStringList{QString(), QString()} << QString() << true;
     QTest::newRow("other key") << QStringList{QStringLiteral("cstName")} << QStringLiteral("cstNo") << true;
     QTest::newRow("blank differs") << QStringList{QStringLiteral("a")} << QStringLiteral(" a") << true;
@@ -228,7 +241,8 @@ void TestSuperList::duplicateKeys() {
     QFETCH(bool, accepted);
 
     Host h;
-    for (const QString& k : existing) h.list->append(QStringLiteral("c"), k);
+    for (const QString& k : existing)
+        h.list->append(QStringLiteral("c"), k);
     const int before = h.list->elementCount();
     h.list->append(QStringLiteral("new"), key);
     QCOMPARE(h.list->elementCount(), before + (accepted ? 1 : 0));
@@ -270,23 +284,28 @@ void TestSuperList::maxLengthAndTips() {
     h.list->append(QStringLiteral("名称"), QStringLiteral("n"), kind, QString(), qint16(maxLength));
     QWidget* e = h.list->editorAt(0);
     QCOMPARE(e->toolTip(), tip);
-    if (auto* t = qobject_cast<QLineEdit*>(e)) QCOMPARE(t->maxLength(), limit);
-    else QCOMPARE(SuperList::getComboMaxLength(qobject_cast<ImageCombo*>(e)), qMax(0, maxLength));
+    if (auto* t = qobject_cast<QLineEdit*>(e))
+        QCOMPARE(t->maxLength(), limit);
+    else
+        QCOMPARE(SuperList::getComboMaxLength(qobject_cast<ImageCombo*>(e)), qMax(0, maxLength));
 }
 
 void TestSuperList::editorDefaults() {
     Host h;
     SuperList* l = h.list;
-    l->append(QStringLiteral("密码"), QStringLiteral("pwd"), SuperList::kelText, QStringLiteral("secret"), 0, false, false,
-              1, true);
-    l->append(QStringLiteral("日期"), QStringLiteral("d1"), SuperList::kelDate, QString(), 0, false, false, 1, true);
-    l->append(QStringLiteral("日期2"), QStringLiteral("d2"), SuperList::kelDate, QStringLiteral("2025-03-04"), 0, false,
-              false, 1, false, true);
-    l->append(QStringLiteral("非日期"), QStringLiteral("d3"), SuperList::kelDate, QStringLiteral("not a date"));
-    l->append(QStringLiteral("文本"), QStringLiteral("t"), SuperList::kelText, QStringLiteral("x"), 0, false, false, 3,
-              false, true);
+    l->append(QStringLiteral("密码"), QStringLiteral("pwd"), SuperList::kelText, QStringLiteral("secret"), 0,
+              false, false, 1, true);
+    l->append(QStringLiteral("日期"), QStringLiteral("d1"), SuperList::kelDate, QString(), 0, false, false, 1,
+              true);
+    l->append(QStringLiteral("日期2"), QStringLiteral("d2"), SuperList::kelDate, QStringLiteral("2025-03-04"),
+              0, false, false, 1, false, true);
+    l->append(QStringLiteral("非日期"), QStringLiteral("d3"), SuperList::kelDate,
+              QStringLiteral("not a date"));
+    l->append(QStringLiteral("文本"), QStringLiteral("t"), SuperList::kelText, QStringLiteral("x"), 0, false,
+              false, 3, false, true);
     l->append(QStringLiteral("可编辑"), QStringLiteral("ce"), SuperList::kelcombotext);
-    l->append(QStringLiteral("可编辑2"), QStringLiteral("cd"), SuperList::kelcombotext, QStringLiteral("默认"));
+    l->append(QStringLiteral("可编辑2"), QStringLiteral("cd"), SuperList::kelcombotext,
+              QStringLiteral("默认"));
     l->append(QStringLiteral("列表"), QStringLiteral("ld"), SuperList::kelcombo, QStringLiteral("显示"));
     l->append(QStringLiteral("富文本"), QStringLiteral("r"), SuperList::kelRtf, QStringLiteral("说明"));
 
@@ -309,7 +328,8 @@ void TestSuperList::editorDefaults() {
     {
         // The default item of an editable combo is chosen with one change.
         QSignalSpy change(l, &SuperList::Change);
-        l->append(QStringLiteral("可编辑3"), QStringLiteral("cf"), SuperList::kelcombotext, QStringLiteral("一"));
+        l->append(QStringLiteral("可编辑3"), QStringLiteral("cf"), SuperList::kelcombotext,
+                  QStringLiteral("一"));
         QCOMPARE(change.size(), 1);
     }
     QCOMPARE(l->getValueByKey(QStringLiteral("cd")), QStringLiteral("默认"));
@@ -431,7 +451,8 @@ void TestSuperList::editableComboLengthRule() {
 
 void TestSuperList::overlongComboDefault() {
     Host h;
-    h.list->append(QStringLiteral("型号"), QStringLiteral("m"), SuperList::kelcombotext, QStringLiteral("abcdefg"), 5);
+    h.list->append(QStringLiteral("型号"), QStringLiteral("m"), SuperList::kelcombotext,
+                   QStringLiteral("abcdefg"), 5);
     h.show();
     QLineEdit* le = h.list->sComboText(0)->lineEdit();
     QCOMPARE(le->text(), QStringLiteral("abcdefg"));
@@ -460,8 +481,10 @@ void TestSuperList::lockedDropDownLetters() {
     QVERIFY(locked->isEnabled());
     QVERIFY(locked->isLocked());
 
-    const struct { Qt::Key key; int index; } steps[] = {
-        {Qt::Key_Z, 0}, {Qt::Key_Z, 0}, {Qt::Key_L, 1}, {Qt::Key_Q, 1}, {Qt::Key_Down, 1}};
+    const struct {
+        Qt::Key key;
+        int index;
+    } steps[] = {{Qt::Key_Z, 0}, {Qt::Key_Z, 0}, {Qt::Key_L, 1}, {Qt::Key_Q, 1}, {Qt::Key_Down, 1}};
     for (const auto& s : steps) {
         QTest::keyClick(locked, s.key);
         QCOMPARE(locked->currentIndex(), s.index);
@@ -507,18 +530,24 @@ void TestSuperList::mouseEvents() {
     h.show();
     QWidget* w = nullptr;
     QPoint at(2, 3);
-    if (target == QLatin1String("label")) w = h.list->labelAt(1);
-    else if (target == QLatin1String("surface")) w = h.list->scrollArea()->widget(), at = QPoint(5, 200);
-    else if (target == QLatin1String("control")) w = h.list, at = QPoint(3, 4);
-    else w = h.list->editorAt(1);
+    if (target == QLatin1String("label"))
+        w = h.list->labelAt(1);
+    else if (target == QLatin1String("surface"))
+        w = h.list->scrollArea()->widget(), at = QPoint(5, 200);
+    else if (target == QLatin1String("control"))
+        w = h.list, at = QPoint(3, 4);
+    else
+        w = h.list->editorAt(1);
     QSignalSpy down(h.list, &SuperList::MouseDown);
     QSignalSpy up(h.list, &SuperList::MouseUp);
     QTest::mousePress(w, button, Qt::ShiftModifier, at);
     QTest::mouseRelease(w, button, Qt::ShiftModifier, at);
-    if (target == QLatin1String("editor")) QTest::qWait(0);  // let a context menu request pass
+    if (target == QLatin1String("editor"))
+        QTest::qWait(0);  // let a context menu request pass
     QCOMPARE(down.size(), raised ? 1 : 0);
     QCOMPARE(up.size(), raised ? 1 : 0);
-    if (!raised) return;
+    if (!raised)
+        return;
     QCOMPARE(down.first().at(0).toInt(), vbButton);
     QCOMPARE(down.first().at(1).toInt(), 1);  // Shift
     QCOMPARE(down.first().at(2).toFloat(), float(at.x() * 15));
@@ -534,7 +563,8 @@ void TestSuperList::comboKeys_data() {
     QTest::addColumn<QVariant>("read");
 
     QTest::newRow("number") << QVariant(2) << QStringLiteral("二号") << QVariant(QStringLiteral("2"));
-    QTest::newRow("text") << QVariant(QStringLiteral("2")) << QStringLiteral("二号") << QVariant(QStringLiteral("2"));
+    QTest::newRow("text") << QVariant(QStringLiteral("2")) << QStringLiteral("二号")
+                          << QVariant(QStringLiteral("2"));
     QTest::newRow("double") << QVariant(3.0) << QStringLiteral("三号") << QVariant(QStringLiteral("3"));
     QTest::newRow("unknown") << QVariant(7) << QString() << QVariant();
     QTest::newRow("other case") << QVariant(QStringLiteral("A")) << QString() << QVariant();
@@ -563,8 +593,10 @@ void TestSuperList::comboKeys() {
 void TestSuperList::comboItemsAndDefaults() {
     Host h;
     SuperList* l = h.list;
-    l->append(QStringLiteral("区域"), QStringLiteral("area"), SuperList::kelcombo, QStringLiteral("beta"), 0, false, true);
-    l->AddListItem(QStringLiteral("area"), QStringLiteral("4"), QStringLiteral("Alpha"), 0, false, SuperList::Folder_Open);
+    l->append(QStringLiteral("区域"), QStringLiteral("area"), SuperList::kelcombo, QStringLiteral("beta"), 0,
+              false, true);
+    l->AddListItem(QStringLiteral("area"), QStringLiteral("4"), QStringLiteral("Alpha"), 0, false,
+                   SuperList::Folder_Open);
     l->AddListItem(QStringLiteral("area"), QStringLiteral("5"), QStringLiteral("Beta"), 2);
     l->AddListItem(QStringLiteral("area"), QString(), QStringLiteral("无键"));
     ImageCombo* c = l->sCombo(0);
@@ -647,10 +679,14 @@ void TestSuperList::dateValues() {
     Host h;
     SuperList* l = h.list;
     l->append(QStringLiteral("日期"), QStringLiteral("d"), SuperList::kelDate, QStringLiteral("2024-02-29"));
-    l->append(QStringLiteral("可空"), QStringLiteral("e"), SuperList::kelDate, QString(), 0, false, false, 1, false, true);
+    l->append(QStringLiteral("可空"), QStringLiteral("e"), SuperList::kelDate, QString(), 0, false, false, 1,
+              false, true);
     QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2024-02-29"));
 
-    const struct { QVariant value; QString expected; } writes[] = {
+    const struct {
+        QVariant value;
+        QString expected;
+    } writes[] = {
         {QString(), QStringLiteral("2024-02-29")},
         {QStringLiteral("31 things"), QStringLiteral("2024-02-29")},
         {QStringLiteral("2023-13-01"), QStringLiteral("2024-02-29")},
@@ -717,7 +753,7 @@ void TestSuperList::errorsReachTheHost() {
     l->setFocusByKey(QStringLiteral("n"));
     QVERIFY_THROWS_EXCEPTION(ControlError, l->setFocusByKey(QStringLiteral("x")));
     l->setLocked(true);
-    QVERIFY_THROWS_EXCEPTION(ControlError, l->setFocusByKey(QStringLiteral("c")) );
+    QVERIFY_THROWS_EXCEPTION(ControlError, l->setFocusByKey(QStringLiteral("c")));
 
     try {
         l->setCaptionAlign(5);
@@ -749,13 +785,16 @@ void TestSuperList::lockingStates() {
 
     const auto editable = [&](int i) {
         QWidget* e = l->editorAt(i);
-        if (auto* t = qobject_cast<QLineEdit*>(e)) return !t->isReadOnly() && t->isEnabled();
-        if (auto* r = qobject_cast<RtfEdit*>(e)) return !r->isReadOnly() && r->isEnabled();
+        if (auto* t = qobject_cast<QLineEdit*>(e))
+            return !t->isReadOnly() && t->isEnabled();
+        if (auto* r = qobject_cast<RtfEdit*>(e))
+            return !r->isReadOnly() && r->isEnabled();
         return e->isEnabled();
     };
     for (bool locked : {true, false, true, false}) {
         l->setLocked(locked);
-        for (int i = 0; i < 5; ++i) QCOMPARE(editable(i), !locked);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(editable(i), !locked);
         QVERIFY(l->sText(1)->isReadOnly());
         QVERIFY(l->sText(1)->isEnabled());  // read-only, not greyed: the text can be copied
         QVERIFY(!l->sDate(1)->isEnabled());
@@ -767,9 +806,12 @@ void TestSuperList::lockingStates() {
     g.appendKinds(QStringLiteral("TCLDR"));
     for (int i = 0; i < 5; ++i) {
         QWidget* e = g.list->editorAt(i);
-        if (auto* t = qobject_cast<QLineEdit*>(e)) QVERIFY(t->isReadOnly());
-        else if (auto* r = qobject_cast<RtfEdit*>(e)) QVERIFY(r->isReadOnly());
-        else QVERIFY(!e->isEnabled());
+        if (auto* t = qobject_cast<QLineEdit*>(e))
+            QVERIFY(t->isReadOnly());
+        else if (auto* r = qobject_cast<RtfEdit*>(e))
+            QVERIFY(r->isReadOnly());
+        else
+            QVERIFY(!e->isEnabled());
     }
 }
 
@@ -843,7 +885,8 @@ void TestSuperList::clearFromAnEvent() {
     h.show();
     int rebuilt = 0;
     connect(h.list, &SuperList::Change, this, [&] {
-        if (rebuilt++) return;
+        if (rebuilt++)
+            return;
         h.list->Clear();
         h.appendKinds(QStringLiteral("LT"));
     });
@@ -943,11 +986,14 @@ void TestSuperList::demoHostWithRealInput() {
     l->setMargin(150);
     l->setBlankHeight(100);
     l->setCaptionAlign(1);
-    l->append(QStringLiteral("单号"), QStringLiteral("billNo"), SuperList::kelText, QStringLiteral("20260101001"), 0, true);
+    l->append(QStringLiteral("单号"), QStringLiteral("billNo"), SuperList::kelText,
+              QStringLiteral("20260101001"), 0, true);
     l->append(QStringLiteral("客户"), QStringLiteral("cstName"), SuperList::kelcombotext, QString(), 10);
     l->append(QStringLiteral("仓位"), QStringLiteral("pos"), SuperList::kelcombo);
-    l->append(QStringLiteral("日期"), QStringLiteral("date"), SuperList::kelDate, QStringLiteral("2026-01-01"));
-    l->append(QStringLiteral("口令"), QStringLiteral("pwd"), SuperList::kelText, QString(), 8, false, false, 1, true);
+    l->append(QStringLiteral("日期"), QStringLiteral("date"), SuperList::kelDate,
+              QStringLiteral("2026-01-01"));
+    l->append(QStringLiteral("口令"), QStringLiteral("pwd"), SuperList::kelText, QString(), 8, false, false,
+              1, true);
     l->append(QStringLiteral("备注"), QStringLiteral("memo"), SuperList::kelRtf);
     l->AddListItem(QStringLiteral("cstName"), QStringLiteral("11"), QStringLiteral("H|华东铝业"));
     l->AddListItem(QStringLiteral("cstName"), QStringLiteral("12"), QStringLiteral("X|西南型材"));

@@ -18,7 +18,8 @@ struct Host {
     UpDownText* spin;
     Host(int min, int max, int value) {
         spin = new UpDownText(&window);
-        spin->ReadProperties({{QStringLiteral("Min"), min}, {QStringLiteral("Max"), max}, {QStringLiteral("Value"), value}});
+        spin->ReadProperties(
+            {{QStringLiteral("Min"), min}, {QStringLiteral("Max"), max}, {QStringLiteral("Value"), value}});
         spin->setGeometry(0, 0, 80, 21);
         window.resize(100, 40);
         window.show();
@@ -58,7 +59,7 @@ void TestUpDownText::typing_data() {
     QTest::addColumn<int>("min");
     QTest::addColumn<int>("max");
     QTest::addColumn<int>("start");
-    QTest::addColumn<QString>("typed");   // typed at the end of the box, or over all of it
+    QTest::addColumn<QString>("typed");  // typed at the end of the box, or over all of it
     QTest::addColumn<bool>("clearFirst");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("changes");
@@ -75,13 +76,20 @@ void TestUpDownText::typing_data() {
 void TestUpDownText::pasted_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("half down to even") << "2.5" << "2";
-    QTest::newRow("half up to even") << "3.5" << "4";
-    QTest::newRow("blanks around") << "  7 " << "7";
-    QTest::newRow("negative") << "-5" << "-5";
-    QTest::newRow("below") << "-11" << "3";
-    QTest::newRow("not 16 bit") << "70000" << "3";
-    QTest::newRow("words") << "ten" << "3";
+    QTest::newRow("half down to even") << "2.5"
+                                       << "2";
+    QTest::newRow("half up to even") << "3.5"
+                                     << "4";
+    QTest::newRow("blanks around") << "  7 "
+                                   << "7";
+    QTest::newRow("negative") << "-5"
+                              << "-5";
+    QTest::newRow("below") << "-11"
+                           << "3";
+    QTest::newRow("not 16 bit") << "70000"
+                                << "3";
+    QTest::newRow("words") << "ten"
+                           << "3";
 }
 
 void TestUpDownText::pasted() {
@@ -115,7 +123,8 @@ void TestUpDownText::typing() {
     QTest::keyClicks(h.box(), typed);
     QCOMPARE(h.box()->text(), shown);
     QCOMPARE(h.spin->Value(), qint16(shown.toInt()));
-    if (!clearFirst) QCOMPARE(change.size(), changes);
+    if (!clearFirst)
+        QCOMPARE(change.size(), changes);
 }
 
 void TestUpDownText::valueOutsideBounds() {
@@ -161,10 +170,14 @@ void TestUpDownText::arrows() {
     QSignalSpy change(h.spin, &UpDownText::Change);
     QToolButton* up = h.spin->UpDown1()->upButton();
     QToolButton* down = h.spin->UpDown1()->downButton();
-    const struct { QToolButton* button; QString shown; int changes; } steps[] = {
-        {up, QStringLiteral("2"), 1}, {up, QStringLiteral("3"), 2}, {up, QStringLiteral("3"), 2},
-        {down, QStringLiteral("2"), 3}, {down, QStringLiteral("1"), 4}, {down, QStringLiteral("0"), 5},
-        {down, QStringLiteral("0"), 5}};
+    const struct {
+        QToolButton* button;
+        QString shown;
+        int changes;
+    } steps[] = {{up, QStringLiteral("2"), 1},   {up, QStringLiteral("3"), 2},
+                 {up, QStringLiteral("3"), 2},   {down, QStringLiteral("2"), 3},
+                 {down, QStringLiteral("1"), 4}, {down, QStringLiteral("0"), 5},
+                 {down, QStringLiteral("0"), 5}};
     for (const auto& s : steps) {
         QTest::mouseClick(s.button, Qt::LeftButton);
         QCOMPARE(h.box()->text(), s.shown);
@@ -188,8 +201,10 @@ void TestUpDownText::layout_data() {
     QTest::addColumn<qreal>("points");
 
     // 80 x 21 pixels = 1200 x 315 twips.
-    QTest::newRow("315 high") << 80 << 21 << QRect(24, 0, 1200 - 255 - 48, 267) << QRect(897, 0, 255, 267) << 8.35;
-    QTest::newRow("taller") << 100 << 40 << QRect(24, 0, 1500 - 255 - 48, 552) << QRect(1197, 0, 255, 552) << 22.6;
+    QTest::newRow("315 high") << 80 << 21 << QRect(24, 0, 1200 - 255 - 48, 267) << QRect(897, 0, 255, 267)
+                              << 8.35;
+    QTest::newRow("taller") << 100 << 40 << QRect(24, 0, 1500 - 255 - 48, 552) << QRect(1197, 0, 255, 552)
+                            << 22.6;
 }
 
 void TestUpDownText::layout() {
@@ -211,7 +226,9 @@ void TestUpDownText::layout() {
 
 void TestUpDownText::storedProperties() {
     UpDownText u;
-    QCOMPARE(u.WriteProperties(), (QVariantMap{{QStringLiteral("Min"), 0}, {QStringLiteral("Max"), 100}, {QStringLiteral("Value"), 0}}));
+    QCOMPARE(u.WriteProperties(),
+             (QVariantMap{
+                 {QStringLiteral("Min"), 0}, {QStringLiteral("Max"), 100}, {QStringLiteral("Value"), 0}}));
     u.ReadProperties({{QStringLiteral("Max"), 20}});
     QCOMPARE(u.Max(), 100);  // before it is shown, the spinner keeps its own bound
     u.show();

@@ -27,8 +27,7 @@ class TstCreatedb : public QObject {
         QString output;
     };
 
-    Run run(const QStringList& args, const QString& password = QString(), const QByteArray& stdinText = {})
-    {
+    Run run(const QStringList& args, const QString& password = QString(), const QByteArray& stdinText = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!password.isNull())
@@ -45,34 +44,32 @@ class TstCreatedb : public QObject {
 
     QString shipped(const QString& name) const { return dir.filePath(QStringLiteral("share/") + name); }
 
-    QStringList targetArgs() const
-    {
+    QStringList targetArgs() const {
         if (!postgres)
-            return {QStringLiteral("--engine"), QStringLiteral("sqlite"), QStringLiteral("--file"), dir.filePath("orvo.db"),
-                    QStringLiteral("--from"), shipped(QStringLiteral("ORVO.sqlite"))};
-        return {QStringLiteral("--engine"), QStringLiteral("postgres"), QStringLiteral("--dbname"), dbName,
-                QStringLiteral("--from"), shipped(QStringLiteral("ORVO-postgresql.sql"))};
+            return {QStringLiteral("--engine"), QStringLiteral("sqlite"),
+                    QStringLiteral("--file"),   dir.filePath("orvo.db"),
+                    QStringLiteral("--from"),   shipped(QStringLiteral("ORVO.sqlite"))};
+        return {QStringLiteral("--engine"), QStringLiteral("postgres"),
+                QStringLiteral("--dbname"), dbName,
+                QStringLiteral("--from"),   shipped(QStringLiteral("ORVO-postgresql.sql"))};
     }
 
-    QString targetConnection() const
-    {
+    QString targetConnection() const {
         if (!postgres)
             return db::ConnectionString::build(db::Engine::SQLite, {}, {}, dir.filePath("orvo.db"));
         return db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
-                                           qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariable("PGHOST"), dbName,
-                                           qEnvironmentVariable("PGPORT").toInt());
+                                           qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariable("PGHOST"),
+                                           dbName, qEnvironmentVariable("PGPORT").toInt());
     }
 
-    QString adminDigest()
-    {
+    QString adminDigest() {
         db::Connection cn;
         cn.open(targetConnection());
         return cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString();
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(dir.isValid());
         postgres = test::TestDb::engineFromEnvironment() == db::Engine::PostgreSQL;
         dbName = QStringLiteral("orvo_createdb_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -80,24 +77,28 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.output));
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         if (!postgres)
             return;
         db::Connection admin;
         admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
-                                               qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariable("PGHOST"),
-                                               QStringLiteral("postgres"), qEnvironmentVariable("PGPORT").toInt()));
+                                               qEnvironmentVariable("PGPASSWORD"),
+                                               qEnvironmentVariable("PGHOST"), QStringLiteral("postgres"),
+                                               qEnvironmentVariable("PGPORT").toInt()));
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName));
     }
 
-    void shippedFilesHoldTheSchemaAndAnAdministratorWithoutPassword()
-    {
+    void shippedFilesHoldTheSchemaAndAnAdministratorWithoutPassword() {
         db::Connection cn;
-        cn.open(db::ConnectionString::build(db::Engine::SQLite, {}, {}, shipped(QStringLiteral("ORVO.sqlite"))));
+        cn.open(
+            db::ConnectionString::build(db::Engine::SQLite, {}, {}, shipped(QStringLiteral("ORVO.sqlite"))));
         QVERIFY(database::hasSchema(cn));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM person WHERE account = 'admin' AND password IS NULL")).toInt(), 1);
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(), 3);
+        QCOMPARE(cn.scalar(QStringLiteral(
+                               "SELECT count(*) FROM person WHERE account = 'admin' AND password IS NULL"))
+                     .toInt(),
+                 1);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")).toInt(),
+                 3);
         cn.close();
         QFile script(shipped(QStringLiteral("ORVO-postgresql.sql")));
         QVERIFY(script.open(QIODevice::ReadOnly));
@@ -105,17 +106,16 @@ private slots:
                  database::schemaStatements(db::Engine::PostgreSQL));
     }
 
-    void createsADatabaseWithTheInstallationsPassword()
-    {
-        const Run r = run(targetArgs() + QStringList{QStringLiteral("--admin-password-env"), QStringLiteral("ORVO_TEST_ADMIN_PW")},
+    void createsADatabaseWithTheInstallationsPassword() {
+        const Run r = run(targetArgs() + QStringList{QStringLiteral("--admin-password-env"),
+                                                     QStringLiteral("ORVO_TEST_ADMIN_PW")},
                           QStringLiteral("Inst-Pw 1"));
         QVERIFY2(r.code == 0, qPrintable(r.output));
         QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
         QVERIFY(!r.output.contains(QStringLiteral("Inst-Pw 1")));
     }
 
-    void refusesToOverwriteUnlessForced()
-    {
+    void refusesToOverwriteUnlessForced() {
         QFile pwFile(dir.filePath(QStringLiteral("pw.txt")));
         QVERIFY(pwFile.open(QIODevice::WriteOnly));
         pwFile.write("second\n");
@@ -140,8 +140,7 @@ private slots:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM workShop")).toInt(), 0);
     }
 
-    void refusesAnEmptyPassword()
-    {
+    void refusesAnEmptyPassword() {
         const Run r = run(targetArgs() + QStringList{QStringLiteral("--force")}, QString(), QByteArray("\n"));
         QVERIFY(r.code != 0);
         QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("second")));

@@ -21,16 +21,14 @@ class TstSchema : public QObject {
     std::unique_ptr<test::TestDb> shared;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         database::installRoutines();
         shared = std::make_unique<test::TestDb>();
         database::createSchema(shared->cn());
     }
     void cleanupTestCase() { shared.reset(); }
 
-    void createsEveryTableWithItsDefinedSizes()
-    {
+    void createsEveryTableWithItsDefinedSizes() {
         test::TestDb& db = *shared;
         QVERIFY(database::hasSchema(db.cn()));
         for (const database::Table& t : database::tables()) {
@@ -38,7 +36,8 @@ private slots:
                 const int expected = c.type == ColumnType::Text ? c.size : -2;
                 const int got = db.cn().definedSize(t.name, c.name);
                 if (expected >= 0)
-                    QVERIFY2(got == expected, qPrintable(t.name + "." + c.name + " size " + QString::number(got)));
+                    QVERIFY2(got == expected,
+                             qPrintable(t.name + "." + c.name + " size " + QString::number(got)));
                 else if (c.type == ColumnType::LongText)
                     QVERIFY2(got == 0, qPrintable(t.name + "." + c.name));
                 else
@@ -51,38 +50,46 @@ private slots:
                 if (c.type == ColumnType::Text)
                     QVERIFY(c.size > 0 && c.size < 32768);
         QCOMPARE(db.cn().definedSize(QStringLiteral("sto_In"), QStringLiteral("noSuchColumn")), -1);
-        QCOMPARE(database::definedSize(QStringLiteral("STO_IN"), QStringLiteral("TOKEN")), database::size::DocNumber);
+        QCOMPARE(database::definedSize(QStringLiteral("STO_IN"), QStringLiteral("TOKEN")),
+                 database::size::DocNumber);
         QVERIFY(database::findTable(QStringLiteral("character")));
     }
 
-    void newRowsTakeTheDefaultsTheFormsRelyOn_data()
-    {
+    void newRowsTakeTheDefaultsTheFormsRelyOn_data() {
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("lines");
-        QTest::newRow("receipt") << "sto_In" << "sto_InDetail";
-        QTest::newRow("issue") << "sto_Out" << "sto_OutDetail";
-        QTest::newRow("relocation") << "sto_ProStoreChangePos" << "sto_ProStoreChangeDetail";
-        QTest::newRow("order") << "orderForm" << "orderDetail";
-        QTest::newRow("return") << "orderBack" << "orderBackDetail";
-        QTest::newRow("ingot receipt") << "ingotIn" << "ingotInDetail";
-        QTest::newRow("ingot issue") << "ingotOut" << "ingotOutDetail";
-        QTest::newRow("ingot relocation") << "ingotChangePos" << "ingotChangePosDetail";
-        QTest::newRow("customer contacts") << "customer" << "conactor";
+        QTest::newRow("receipt") << "sto_In"
+                                 << "sto_InDetail";
+        QTest::newRow("issue") << "sto_Out"
+                               << "sto_OutDetail";
+        QTest::newRow("relocation") << "sto_ProStoreChangePos"
+                                    << "sto_ProStoreChangeDetail";
+        QTest::newRow("order") << "orderForm"
+                               << "orderDetail";
+        QTest::newRow("return") << "orderBack"
+                                << "orderBackDetail";
+        QTest::newRow("ingot receipt") << "ingotIn"
+                                       << "ingotInDetail";
+        QTest::newRow("ingot issue") << "ingotOut"
+                                     << "ingotOutDetail";
+        QTest::newRow("ingot relocation") << "ingotChangePos"
+                                          << "ingotChangePosDetail";
+        QTest::newRow("customer contacts") << "customer"
+                                           << "conactor";
     }
 
-    void newRowsTakeTheDefaultsTheFormsRelyOn()
-    {
+    void newRowsTakeTheDefaultsTheFormsRelyOn() {
         QFETCH(QString, header);
         QFETCH(QString, lines);
         auto& cn = shared->cn();
         const bool document = header != QLatin1String("customer");
         // A reserved number: the insert names only the token (a customer only its short name).
-        const qint64 first = cn.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                                           .arg(header, document ? "token" : "simpleName"),
-                                       {QStringLiteral("20240101001")});
-        const qint64 second = cn.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                                            .arg(header, document ? "token" : "simpleName"),
-                                        {QStringLiteral("20240101002")});
+        const qint64 first = cn.insert(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(header, document ? "token" : "simpleName"),
+            {QStringLiteral("20240101001")});
+        const qint64 second = cn.insert(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(header, document ? "token" : "simpleName"),
+            {QStringLiteral("20240101002")});
         QVERIFY(first > 0);
         QVERIFY(second > first);
         db::Recordset h = cn.query(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(header), {first});
@@ -92,13 +99,14 @@ private slots:
             QCOMPARE(h.value(QStringLiteral("valid")).toInt(), 0);
             QVERIFY(h.isNull(QStringLiteral("madeBy")));
         }
-        const qint64 line = cn.insert(QStringLiteral("INSERT INTO %1 (mainID) VALUES (?)").arg(lines), {first});
+        const qint64 line =
+            cn.insert(QStringLiteral("INSERT INTO %1 (mainID) VALUES (?)").arg(lines), {first});
         QVERIFY(line > 0);
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT visible FROM %1 WHERE id = ?").arg(lines), {line}).toInt(), 1);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT visible FROM %1 WHERE id = ?").arg(lines), {line}).toInt(),
+                 1);
     }
 
-    void otherTablesGiveNewRowsIdsAndLiveFlags()
-    {
+    void otherTablesGiveNewRowsIdsAndLiveFlags() {
         // Every table with a visible flag makes a new row live by default, and every id is
         // assigned on insert and readable back.
         test::TestDb& db = *shared;
@@ -109,19 +117,21 @@ private slots:
             const qint64 b = db.cn().insert(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name));
             QVERIFY2(a > 0 && b > a, qPrintable(t.name));
             if (database::findColumn(t.name, QStringLiteral("visible")))
-                QVERIFY2(db.cn().scalar(QStringLiteral("SELECT visible FROM %1 WHERE id = ?").arg(t.name), {b}).toInt() == 1,
-                         qPrintable(t.name));
+                QVERIFY2(
+                    db.cn().scalar(QStringLiteral("SELECT visible FROM %1 WHERE id = ?").arg(t.name), {b})
+                            .toInt() == 1,
+                    qPrintable(t.name));
         }
     }
 
-    void textLongerThanItsColumnIsRefused()
-    {
+    void textLongerThanItsColumnIsRefused() {
         test::TestDb& db = *shared;
         const QString fits(database::size::DocNumber, QLatin1Char('9'));
         db.cn().insert(QStringLiteral("INSERT INTO sto_In (token) VALUES (?)"), {fits});
         bool refused = false;
         try {
-            db.cn().insert(QStringLiteral("INSERT INTO sto_In (token) VALUES (?)"), {fits + QLatin1Char('9')});
+            db.cn().insert(QStringLiteral("INSERT INTO sto_In (token) VALUES (?)"),
+                           {fits + QLatin1Char('9')});
         } catch (const db::DbError&) {
             refused = true;
         }
@@ -131,8 +141,7 @@ private slots:
                        {QString(database::size::Lookup, QChar(0x8F66))});
     }
 
-    void administratorRowHasNoPasswordUntilInstalled()
-    {
+    void administratorRowHasNoPasswordUntilInstalled() {
         test::TestDb db;
         database::createSchema(db.cn());
         auto& cn = db.cn();
@@ -157,23 +166,21 @@ private slots:
                  core::passwordDigest(QStringLiteral("admin"), QStringLiteral("x")));
     }
 
-    void viewsHaveExactlyTheirColumns_data()
-    {
+    void viewsHaveExactlyTheirColumns_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QStringList>("columns");
-        QTest::newRow("view_stoInfo") << "view_stoInfo"
-                                      << QStringList{"madeDate", "posID", "catLog", "token", "fixSize",
-                                                     "oxColor", "metal", "agreeNum", "branchNum", "calWeight"};
+        QTest::newRow("view_stoInfo")
+            << "view_stoInfo" << QStringList{"madeDate", "posID", "catLog",   "token",     "fixSize",
+                                             "oxColor",  "metal", "agreeNum", "branchNum", "calWeight"};
         QTest::newRow("view_getProTotalWeight")
             << "view_getProTotalWeight"
             << QStringList{"入库总重(t)", "出库总重(t)", "销售总重(t)", "退货总重(t)", "合计重量(t)"};
-        QTest::newRow("view_IngotInfo") << "view_IngotInfo"
-                                        << QStringList{"madeDate", "posID", "token", "agreeNum", "metal",
-                                                       "branchNum", "weight"};
+        QTest::newRow("view_IngotInfo")
+            << "view_IngotInfo"
+            << QStringList{"madeDate", "posID", "token", "agreeNum", "metal", "branchNum", "weight"};
     }
 
-    void viewsHaveExactlyTheirColumns()
-    {
+    void viewsHaveExactlyTheirColumns() {
         QFETCH(QString, view);
         QFETCH(QStringList, columns);
         test::TestDb& db = *shared;
@@ -193,15 +200,15 @@ private slots:
         }
     }
 
-    void creationScriptBuildsTheSameSchema()
-    {
+    void creationScriptBuildsTheSameSchema() {
         test::TestDb db;
         QVERIFY(!database::hasSchema(db.cn()));
         const QString script = database::creationScript(db.engine());
         QCOMPARE(database::scriptStatements(script), database::schemaStatements(db.engine()));
         database::runScript(db.cn(), script);
         QVERIFY(database::hasSchema(db.cn()));
-        QCOMPARE(db.cn().scalar(QStringLiteral("SELECT count(*) FROM person WHERE account = 'admin'")).toInt(), 1);
+        QCOMPARE(
+            db.cn().scalar(QStringLiteral("SELECT count(*) FROM person WHERE account = 'admin'")).toInt(), 1);
         // Dropping removes every object, so a forced re-creation starts clean.
         database::dropSchema(db.cn());
         QVERIFY(!database::hasSchema(db.cn()));

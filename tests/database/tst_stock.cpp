@@ -22,8 +22,7 @@ struct Sums {
     int rows = 0;
 };
 
-QString keyText(const QVariant& v)
-{
+QString keyText(const QVariant& v) {
     if (v.isNull())
         return QStringLiteral("<null>");
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -31,8 +30,7 @@ QString keyText(const QVariant& v)
     return v.toString();
 }
 
-QString keyOf(const db::Recordset& rs, const QStringList& cols)
-{
+QString keyOf(const db::Recordset& rs, const QStringList& cols) {
     QStringList parts;
     for (const QString& c : cols)
         parts << keyText(rs.value(c));
@@ -41,8 +39,7 @@ QString keyOf(const db::Recordset& rs, const QStringList& cols)
 
 QMap<QString, Sums> sumByKey(db::Connection& cn, const QString& sql, const QStringList& keyCols,
                              const QString& piecesCol, const QString& weightCol,
-                             const QVariantList& params = {})
-{
+                             const QVariantList& params = {}) {
     QMap<QString, Sums> out;
     db::Recordset rs = cn.query(sql, params);
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -54,40 +51,43 @@ QMap<QString, Sums> sumByKey(db::Connection& cn, const QString& sql, const QStri
     return out;
 }
 
-bool near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+bool near(double a, double b) {
+    return std::fabs(a - b) < 1e-9;
+}
 
 class Fixture {
 public:
     explicit Fixture(db::Connection& cn) : cn(cn) {}
     db::Connection& cn;
 
-    qint64 pos(const QString& name, int visible = 1)
-    {
+    qint64 pos(const QString& name, int visible = 1) {
         return cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES (?, ?)"), {name, visible});
     }
     // A saved, live document unless told otherwise.
     qint64 header(const QString& table, const QDate& date, int valid = 1, int visible = 1,
-                  const QVariant& totalWeight = {})
-    {
-        const QString dateCol = table == QLatin1String("ingotIn") ? QStringLiteral("inDate") : QStringLiteral("madeDate");
-        const bool hasTotal = table != QLatin1String("sto_ProStoreChangePos") && table != QLatin1String("ingotIn")
-                              && table != QLatin1String("ingotChangePos");
-        return cn.insert(QStringLiteral("INSERT INTO %1 (token, %2, madeBy, valid, visible%3) VALUES (?, ?, 'tester', ?, ?%4)")
-                             .arg(table, dateCol, hasTotal ? ", totalWeight" : "", hasTotal ? ", ?" : ""),
-                         hasTotal ? QVariantList{QStringLiteral("20240101001"), date, valid, visible, totalWeight}
-                                  : QVariantList{QStringLiteral("20240101001"), date, valid, visible});
+                  const QVariant& totalWeight = {}) {
+        const QString dateCol =
+            table == QLatin1String("ingotIn") ? QStringLiteral("inDate") : QStringLiteral("madeDate");
+        const bool hasTotal = table != QLatin1String("sto_ProStoreChangePos") &&
+                              table != QLatin1String("ingotIn") && table != QLatin1String("ingotChangePos");
+        return cn.insert(
+            QStringLiteral(
+                "INSERT INTO %1 (token, %2, madeBy, valid, visible%3) VALUES (?, ?, 'tester', ?, ?%4)")
+                .arg(table, dateCol, hasTotal ? ", totalWeight" : "", hasTotal ? ", ?" : ""),
+            hasTotal ? QVariantList{QStringLiteral("20240101001"), date, valid, visible, totalWeight}
+                     : QVariantList{QStringLiteral("20240101001"), date, valid, visible});
     }
-    qint64 reserved(const QString& table)
-    {
+    qint64 reserved(const QString& table) {
         return cn.insert(QStringLiteral("INSERT INTO %1 (token) VALUES ('20240101999')").arg(table));
     }
     // A product line: token, fixSize, oxColor, metal, agreeNum, branchNum, weight, posID.
-    void productLine(const QString& table, qint64 mainID, const QVariantList& v, int visible = 1)
-    {
+    void productLine(const QString& table, qint64 mainID, const QVariantList& v, int visible = 1) {
         const bool hasWeight = table != QLatin1String("sto_ProStoreChangeDetail");
         QVariantList params{mainID, v[0], v[1], v[2], v[3], v[4], v[5], v[7], visible};
-        QString sql = QStringLiteral("INSERT INTO %1 (mainID, token, fixSize, oxColor, metal, agreeNum, branchNum, posID, visible")
-                          .arg(table);
+        QString sql =
+            QStringLiteral(
+                "INSERT INTO %1 (mainID, token, fixSize, oxColor, metal, agreeNum, branchNum, posID, visible")
+                .arg(table);
         if (hasWeight) {
             sql += QStringLiteral(", weight) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             params << v[6];
@@ -98,11 +98,11 @@ public:
         cn.insert(sql, params);
     }
     // An ingot line: token, agreeNum, metal, branchNum, weight, posID[, toPosID].
-    void ingotLine(const QString& table, qint64 mainID, const QVariantList& v, int visible = 1)
-    {
+    void ingotLine(const QString& table, qint64 mainID, const QVariantList& v, int visible = 1) {
         const bool move = v.size() > 6;
-        cn.insert(QStringLiteral("INSERT INTO %1 (mainID, token, agreeNum, metal, branchNum, weight, posID, visible%2) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?%3)")
+        cn.insert(QStringLiteral(
+                      "INSERT INTO %1 (mainID, token, agreeNum, metal, branchNum, weight, posID, visible%2) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?%3)")
                       .arg(table, move ? ", toPosID" : "", move ? ", ?" : ""),
                   move ? QVariantList{mainID, v[0], v[1], v[2], v[3], v[4], v[5], visible, v[6]}
                        : QVariantList{mainID, v[0], v[1], v[2], v[3], v[4], v[5], visible});
@@ -120,24 +120,31 @@ class TstStock : public QObject {
 
     // Products: every kind, voided/reserved headers, hidden lines, NULL quantities, empty keys
     // stored as NULL, '' and blanks.
-    void fillProducts(db::Connection& cn)
-    {
+    void fillProducts(db::Connection& cn) {
         Fixture f(cn);
         p1 = f.pos(QStringLiteral("A区"));
         p2 = f.pos(QStringLiteral("B区"), 0);  // deleted position, still named
         p3 = f.pos(QStringLiteral("C区"));
         const qint64 series = cn.insert(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('门窗')"));
         const qint64 old = cn.insert(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('旧系列')"));
-        cn.insert(QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight, visible) VALUES ('T100', ?, 9.9, 0)"), {old});
-        cn.insert(QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight) VALUES ('T100', ?, 2.0)"), {series});
-        cn.insert(QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight, visible) VALUES ('T200 ', ?, 1.5, 0)"), {series});
+        cn.insert(
+            QStringLiteral(
+                "INSERT INTO pro_Token (token, catlogID, unitWeight, visible) VALUES ('T100', ?, 9.9, 0)"),
+            {old});
+        cn.insert(
+            QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight) VALUES ('T100', ?, 2.0)"),
+            {series});
+        cn.insert(
+            QStringLiteral(
+                "INSERT INTO pro_Token (token, catlogID, unitWeight, visible) VALUES ('T200 ', ?, 1.5, 0)"),
+            {series});
 
         const QDate d1(2024, 1, 10), d2(2024, 2, 1);
         const qint64 in1 = f.header(QStringLiteral("sto_In"), d1, 1, 1, 10.0);
         f.productLine("sto_InDetail", in1, {"T100", 6.0, "银白", "6063", N, 100, 1.2, p1});
         f.productLine("sto_InDetail", in1, {" T100 ", 6.0, "银白 ", "6063", "", 50, 0.6, p1});
         f.productLine("sto_InDetail", in1, {"T100", 6.0, "银白", "6063", N, 1000, 9.0, p1}, 0);  // hidden
-        f.productLine("sto_InDetail", in1, {"T999", 6.0, "银白", "6063", N, N, N, p1});         // moves nothing
+        f.productLine("sto_InDetail", in1, {"T999", 6.0, "银白", "6063", N, N, N, p1});  // moves nothing
         f.productLine("sto_InDetail", in1, {"T200", N, N, "", "  ", 10, N, p2});
         f.productLine("sto_InDetail", in1, {"T100", 4.0, "银白", "6063", N, 10, 0.1, p1});
         const qint64 voided = f.header(QStringLiteral("sto_In"), d1, 1, 0, 99.0);
@@ -168,8 +175,7 @@ class TstStock : public QObject {
         f.productLine("orderBackDetail", backVoided, {"T100", 6.0, "银白", "6063", N, 9, 0.1, p3});
     }
 
-    void fillIngots(db::Connection& cn)
-    {
+    void fillIngots(db::Connection& cn) {
         Fixture f(cn);
         const QDate d1(2024, 1, 10), d2(2024, 2, 1);
         const qint64 in = f.header(QStringLiteral("ingotIn"), d1);
@@ -196,8 +202,7 @@ class TstStock : public QObject {
 private slots:
     void initTestCase() { database::installRoutines(); }
 
-    void productStockFollowsTheCountingRules()
-    {
+    void productStockFollowsTheCountingRules() {
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);
@@ -208,10 +213,15 @@ private slots:
         QMap<QString, QVariantList> rows;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             rows.insert(keyOf(rs, productKey()),
-                        {rs.value("branchNum"), rs.value("weight"), rs.value("calWeight"), rs.value("posName"), rs.value("catLog")});
+                        {rs.value("branchNum"), rs.value("weight"), rs.value("calWeight"),
+                         rs.value("posName"), rs.value("catLog")});
         const auto k = [](qint64 pos, const char* token, double fix, const char* ox, const char* metal) {
-            return QStringList{QString::number(pos), QString::fromUtf8(token), QString::number(fix, 'g', 12),
-                               ox ? QString::fromUtf8(ox) : "<null>", metal ? QString::fromUtf8(metal) : "<null>", "<null>"}
+            return QStringList{QString::number(pos),
+                               QString::fromUtf8(token),
+                               QString::number(fix, 'g', 12),
+                               ox ? QString::fromUtf8(ox) : "<null>",
+                               metal ? QString::fromUtf8(metal) : "<null>",
+                               "<null>"}
                 .join('|');
         };
         QCOMPARE(rows.size(), 5);
@@ -244,17 +254,18 @@ private slots:
         QCOMPARE(zero.value(0).toLongLong(), 0);
     }
 
-    void ingotStockFollowsTheCountingRules()
-    {
+    void ingotStockFollowsTheCountingRules() {
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);
         fillProducts(cn);
         fillIngots(cn);
         cn.runRoutine(QStringLiteral("updateIngotStoreInfo"));
-        const auto got = sumByKey(cn, QStringLiteral("SELECT * FROM sto_IngotStoreInfo"), ingotKey(), "branchnum", "weight");
+        const auto got = sumByKey(cn, QStringLiteral("SELECT * FROM sto_IngotStoreInfo"), ingotKey(),
+                                  "branchnum", "weight");
         const auto k = [](qint64 pos, const char* batch) {
-            return QStringList{QString::number(pos), QStringLiteral("φ178"), batch ? batch : "<null>", "6063"}.join('|');
+            return QStringList{QString::number(pos), QStringLiteral("φ178"), batch ? batch : "<null>", "6063"}
+                .join('|');
         };
         QCOMPARE(got.size(), 3);
         QCOMPARE(got.value(k(p1, "B1")).pieces, 10 + 3 - 2 - 3);
@@ -263,14 +274,14 @@ private slots:
         QVERIFY(near(got.value(k(p1, nullptr)).weight, 2.0));
         QCOMPARE(got.value(k(p3, "B1")).pieces, 3);
         QVERIFY(near(got.value(k(p3, "B1")).weight, 1.5));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT posName FROM sto_IngotStoreInfo WHERE posID = ?"), {p3}).toString(),
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT posName FROM sto_IngotStoreInfo WHERE posID = ?"), {p3})
+                     .toString(),
                  QStringLiteral("C区"));
     }
 
     // For a date after every document, the movements of each view summed per key equal the
     // rebuilt table; before the later documents they give the stock of that day.
-    void viewMovementsAddUpToTheRebuiltTables()
-    {
+    void viewMovementsAddUpToTheRebuiltTables() {
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);
@@ -280,9 +291,10 @@ private slots:
         cn.runRoutine(QStringLiteral("updateIngotStoreInfo"));
         const QVariantList after{QDate(2030, 1, 1)};
 
-        const auto products = sumByKey(cn, QStringLiteral("SELECT * FROM sto_proStoreInfo"), productKey(), "branchnum", "calweight");
-        const auto moved = sumByKey(cn, QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"), productKey(),
-                                    "branchnum", "calweight", after);
+        const auto products = sumByKey(cn, QStringLiteral("SELECT * FROM sto_proStoreInfo"), productKey(),
+                                       "branchnum", "calweight");
+        const auto moved = sumByKey(cn, QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"),
+                                    productKey(), "branchnum", "calweight", after);
         QCOMPARE(moved.keys(), products.keys());
         for (auto it = products.cbegin(); it != products.cend(); ++it) {
             QCOMPARE(it.value().rows, 1);  // one row per key in the table
@@ -290,12 +302,16 @@ private slots:
             QVERIFY2(near(moved.value(it.key()).weight, it.value().weight), qPrintable(it.key()));
         }
         // catLog in the view is the code's series, like the table's.
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM view_stoInfo WHERE catLog = '门窗'")).toInt(),
-                 cn.scalar(QStringLiteral("SELECT count(*) FROM view_stoInfo WHERE token IN ('T100', 'T200')")).toInt());
+        QCOMPARE(
+            cn.scalar(QStringLiteral("SELECT count(*) FROM view_stoInfo WHERE catLog = '门窗'")).toInt(),
+            cn.scalar(QStringLiteral("SELECT count(*) FROM view_stoInfo WHERE token IN ('T100', 'T200')"))
+                .toInt());
 
-        const auto ingots = sumByKey(cn, QStringLiteral("SELECT * FROM sto_IngotStoreInfo"), ingotKey(), "branchnum", "weight");
-        const auto ingotMoves = sumByKey(cn, QStringLiteral("SELECT * FROM view_IngotInfo WHERE madeDate < ?"), ingotKey(),
-                                         "branchnum", "weight", after);
+        const auto ingots = sumByKey(cn, QStringLiteral("SELECT * FROM sto_IngotStoreInfo"), ingotKey(),
+                                     "branchnum", "weight");
+        const auto ingotMoves =
+            sumByKey(cn, QStringLiteral("SELECT * FROM view_IngotInfo WHERE madeDate < ?"), ingotKey(),
+                     "branchnum", "weight", after);
         QCOMPARE(ingotMoves.keys(), ingots.keys());
         for (auto it = ingots.cbegin(); it != ingots.cend(); ++it) {
             QCOMPARE(ingotMoves.value(it.key()).pieces, it.value().pieces);
@@ -303,16 +319,15 @@ private slots:
         }
 
         // The balance at the end of 2024-01-31 holds only the January receipts.
-        const auto january = sumByKey(cn, QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"), productKey(),
-                                      "branchnum", "calweight", {QDate(2024, 2, 1)});
+        const auto january = sumByKey(cn, QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"),
+                                      productKey(), "branchnum", "calweight", {QDate(2024, 2, 1)});
         qint64 pieces = 0;
         for (const Sums& s : january)
             pieces += s.pieces;
         QCOMPARE(pieces, 100 + 50 + 10 + 10);
     }
 
-    void bookBalanceViewSumsLiveHeadersWithoutDateLimit()
-    {
+    void bookBalanceViewSumsLiveHeadersWithoutDateLimit() {
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);
@@ -323,7 +338,8 @@ private slots:
         QVERIFY(near(empty.value(4).toDouble(), 0));
 
         fillProducts(cn);
-        Fixture(cn).header(QStringLiteral("sto_In"), QDate(2099, 12, 31), 1, 1, 1.5);  // future dates count too
+        Fixture(cn).header(QStringLiteral("sto_In"), QDate(2099, 12, 31), 1, 1,
+                           1.5);  // future dates count too
         db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM view_getProTotalWeight"));
         QCOMPARE(rs.recordCount(), 1);
         QVERIFY(near(rs.value(0).toDouble(), 10.0 + 1.5));
@@ -333,8 +349,7 @@ private slots:
         QVERIFY(near(rs.value(4).toDouble(), 11.5 - 2.0 - 1.0 + 0.5));
     }
 
-    void rebuildReplacesTheTableAndFollowsVoids()
-    {
+    void rebuildReplacesTheTableAndFollowsVoids() {
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);
@@ -345,14 +360,17 @@ private slots:
         // Voiding the sales order gives its 5 pieces back and drops the T300 shortage to 0.
         cn.execute(QStringLiteral("UPDATE orderForm SET visible = 0"));
         database::updateProStoreInfo(cn);
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT branchNum FROM sto_proStoreInfo WHERE posID = ? AND token = 'T100'"), {p3})
+        QCOMPARE(cn.scalar(QStringLiteral(
+                               "SELECT branchNum FROM sto_proStoreInfo WHERE posID = ? AND token = 'T100'"),
+                           {p3})
                      .toLongLong(),
                  22);
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo WHERE token = 'T300'")).toInt(), 0);
+        QCOMPARE(
+            cn.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo WHERE token = 'T300'")).toInt(),
+            0);
     }
 
-    void readersNeverSeeAHalfRebuiltTable()
-    {
+    void readersNeverSeeAHalfRebuiltTable() {
         test::TestDb db;
         auto& writer = db.cn();
         database::createSchema(writer);
@@ -377,8 +395,7 @@ private slots:
         QCOMPARE(reader.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo")).toInt(), 5);
     }
 
-    void clearLogNeverFails()
-    {
+    void clearLogNeverFails() {
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);

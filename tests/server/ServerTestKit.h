@@ -16,11 +16,11 @@
 #include "platform/bar/ActionBar.h"
 
 #include <QApplication>
+#include <QHostInfo>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QHostInfo>
 #include <QtTest>
 
 #include <memory>
@@ -34,11 +34,10 @@ using orvo::server::ServerOptions;
 struct Env {
     QTemporaryDir dir;
     QByteArray siteKey = orvo::net::SiteKey::generate();
-    QStringList runs;          // routines run, in order
-    QString lastRunString;     // the connection string of the latest run
+    QStringList runs;       // routines run, in order
+    QString lastRunString;  // the connection string of the latest run
 
-    Env()
-    {
+    Env() {
         qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());
         qputenv("ORVO_SECRET_KEY_FILE", dir.filePath("secret.key").toLocal8Bit());
         qputenv("ORVO_USER_SETTINGS", dir.filePath("user.ini").toLocal8Bit());
@@ -50,18 +49,15 @@ struct Env {
         setting("DataEngine", "SQLite");
         setting("DataFile", dir.filePath("orvo.db"));
     }
-    void setting(const QString& name, const QString& value)
-    {
+    void setting(const QString& name, const QString& value) {
         orvo::core::Registry registry;
         registry.createKey(orvo::server::settings::keyPath());
         registry.setValue(orvo::server::settings::keyPath(), name, value);
     }
-    QString stored(const QString& name) const
-    {
+    QString stored(const QString& name) const {
         return orvo::core::Registry().value(orvo::server::settings::keyPath(), name);
     }
-    ServerOptions options(int maxClients = FrmMain::MaxClients)
-    {
+    ServerOptions options(int maxClients = FrmMain::MaxClients) {
         ServerOptions o;
         o.port = 0;
         o.address = QHostAddress::LocalHost;
@@ -73,8 +69,7 @@ struct Env {
         };
         return o;
     }
-    std::unique_ptr<FrmMain> server(int maxClients = FrmMain::MaxClients)
-    {
+    std::unique_ptr<FrmMain> server(int maxClients = FrmMain::MaxClients) {
         auto f = std::make_unique<FrmMain>(options(maxClients));
         if (!f->load())
             return nullptr;
@@ -86,22 +81,28 @@ struct Env {
 // The workstation's end of one connection.
 class Client : public QObject {
 public:
-    Client(quint16 port, const QByteArray& key)
-    {
+    Client(quint16 port, const QByteArray& key) {
         socket = new QTcpSocket;
         channel = new orvo::net::SecureChannel(socket, orvo::net::SecureChannel::Role::Client, key, this);
-        connect(channel, &orvo::net::SecureChannel::messageReceived, this, [this](const QString& m) { got << m; });
+        connect(channel, &orvo::net::SecureChannel::messageReceived, this,
+                [this](const QString& m) { got << m; });
         connect(socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
         socket->connectToHost(QHostAddress::LocalHost, port);
     }
-    bool waitEstablished() { return QTest::qWaitFor([this] { return channel->isEstablished() || closed; }, 5000) && channel->isEstablished(); }
-    bool waitClosed() { return QTest::qWaitFor([this] { return closed; }, 5000); }
-    bool waitCount(int n) { return QTest::qWaitFor([this, n] { return got.size() >= n; }, 5000); }
+    bool waitEstablished() {
+        return QTest::qWaitFor([this] { return channel->isEstablished() || closed; }, 5000) &&
+               channel->isEstablished();
+    }
+    bool waitClosed() {
+        return QTest::qWaitFor([this] { return closed; }, 5000);
+    }
+    bool waitCount(int n) {
+        return QTest::qWaitFor([this, n] { return got.size() >= n; }, 5000);
+    }
     void send(const QString& text) { channel->send(text); }
     // Asks for the connection string and waits for it: whatever the server sent before has
     // arrived by then. Gives what arrived before the answer and takes it all out of `got`.
-    QStringList drainWith(const QString& connectionString)
-    {
+    QStringList drainWith(const QString& connectionString) {
         const qsizetype before = got.size();
         send(QStringLiteral("ConnectionString"));
         (void)QTest::qWaitFor([&] { return got.size() > before && got.last() == connectionString; }, 5000);
@@ -120,8 +121,7 @@ public:
 
 // Answers the next stop confirmation with its OK (6) or cancel (7) button, through the real
 // dialog's buttons.
-inline void answerStop(int answer)
-{
+inline void answerStop(int answer) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {

@@ -13,15 +13,13 @@ using namespace kit;
 
 namespace {
 
-quint16 freePort()
-{
+quint16 freePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
 }
 
-QString program()
-{
+QString program() {
     return QCoreApplication::applicationDirPath() + "/ORVOServer";
 }
 
@@ -36,8 +34,7 @@ private slots:
     void engineStart();
 };
 
-void TestProgram::singleInstanceInProcess()
-{
+void TestProgram::singleInstanceInProcess() {
     Env env;
     orvo::server::SingleInstance first;
     QVERIFY(first.acquire());
@@ -45,8 +42,7 @@ void TestProgram::singleInstanceInProcess()
     QVERIFY(!second.acquire());
 }
 
-void TestProgram::realProgram()
-{
+void TestProgram::realProgram() {
     if (!QFile::exists(program()))
         QSKIP("ORVOServer is not built");
     Env env;
@@ -66,15 +62,17 @@ void TestProgram::realProgram()
     // (A connection that comes while the service is still starting is refused: try again.)
     QByteArray key;
     std::unique_ptr<Client> connected;
-    QVERIFY(QTest::qWaitFor([&] {
-        key = orvo::net::SiteKey::load(orvo::core::Registry(), orvo::net::SiteKey::serverKeyPath());
-        if (key.isEmpty())
-            return false;
-        connected = std::make_unique<Client>(port, key);
-        connected->send("ConnectionString");
-        (void)QTest::qWaitFor([&] { return !connected->got.isEmpty() || connected->closed; }, 2000);
-        return !connected->got.isEmpty();
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            key = orvo::net::SiteKey::load(orvo::core::Registry(), orvo::net::SiteKey::serverKeyPath());
+            if (key.isEmpty())
+                return false;
+            connected = std::make_unique<Client>(port, key);
+            connected->send("ConnectionString");
+            (void)QTest::qWaitFor([&] { return !connected->got.isEmpty() || connected->closed; }, 2000);
+            return !connected->got.isEmpty();
+        },
+        15000));
     Client& client = *connected;
     QVERIFY(client.got.first().contains("password", Qt::CaseInsensitive));
     QVERIFY(orvo::core::Secret::isProtected(env.stored("DataPassword")));
@@ -101,8 +99,7 @@ void TestProgram::realProgram()
     first.waitForFinished();
 }
 
-void TestProgram::engineStart_data()
-{
+void TestProgram::engineStart_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("engineUp");
     QTest::addColumn<bool>("commandRuns");
@@ -111,8 +108,7 @@ void TestProgram::engineStart_data()
     QTest::newRow("SQLite") << "SQLite" << false << false;
 }
 
-void TestProgram::engineStart()
-{
+void TestProgram::engineStart() {
     QFETCH(QString, engine);
     QFETCH(bool, engineUp);
     QFETCH(bool, commandRuns);

@@ -23,8 +23,7 @@ private slots:
     void exitDropsPendingRebuild();
 };
 
-void TestSchedule::schedule_data()
-{
+void TestSchedule::schedule_data() {
     // A script of steps: "P"/"I" plain product/ingot request, "p"/"i" immediate request (waits
     // for its echo), "+ms" time passes, "stop" stops the service, "=a,b" product and ingot runs
     // so far.
@@ -37,18 +36,14 @@ void TestSchedule::schedule_data()
         << QStringList{"P", "+30500", "=1,0", "+500", "P", "+30000", "=1,0", "+500", "=2,0"};
     QTest::newRow("immediate request runs the pending one")
         << QStringList{"P", "+10000", "p", "=1,0", "+30000", "=1,0"};
-    QTest::newRow("immediate request with nothing pending")
-        << QStringList{"p", "i", "=0,0"};
-    QTest::newRow("kinds are independent")
-        << QStringList{"P", "i", "=0,0", "+30500", "=1,0"};
+    QTest::newRow("immediate request with nothing pending") << QStringList{"p", "i", "=0,0"};
+    QTest::newRow("kinds are independent") << QStringList{"P", "i", "=0,0", "+30500", "=1,0"};
     QTest::newRow("both pending, each its own run")
         << QStringList{"I", "+5000", "P", "+25500", "=0,1", "+5000", "=1,1"};
-    QTest::newRow("stopping leaves a pending rebuild")
-        << QStringList{"I", "+5000", "stop", "+25500", "=0,1"};
+    QTest::newRow("stopping leaves a pending rebuild") << QStringList{"I", "+5000", "stop", "+25500", "=0,1"};
 }
 
-void TestSchedule::schedule()
-{
+void TestSchedule::schedule() {
     QFETCH(QStringList, script);
     Env env;
     auto server = env.server();
@@ -82,8 +77,7 @@ void TestSchedule::schedule()
         QCOMPARE(env.lastRunString, server->connectionString());
 }
 
-void TestSchedule::runsOnFreshConnection()
-{
+void TestSchedule::runsOnFreshConnection() {
     // The real run: a connection of its own, opened with the service's string, a 300 s time-out,
     // closed afterwards.
     struct Seen {
@@ -122,8 +116,7 @@ void TestSchedule::runsOnFreshConnection()
     QVERIFY(seen.connections.at(0) != seen.connections.at(1));
 }
 
-void TestSchedule::unreachableDatabase()
-{
+void TestSchedule::unreachableDatabase() {
     Env env;
     env.setting("DataFile", env.dir.filePath("no/such/folder/orvo.db"));
     ServerOptions options = env.options();
@@ -142,8 +135,7 @@ void TestSchedule::unreachableDatabase()
     QTRY_VERIFY(server.schedule(StockKind::Product).isPending());
 }
 
-void TestSchedule::exitDropsPendingRebuild()
-{
+void TestSchedule::exitDropsPendingRebuild() {
     Env env;
     auto server = env.server();
     Client client(server->serverPort(), env.siteKey);

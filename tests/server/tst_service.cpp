@@ -32,8 +32,7 @@ private slots:
     void peerCheck();
 };
 
-void TestService::matching_data()
-{
+void TestService::matching_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("replies");  // "<cs>" stands for the connection string
     QTest::addColumn<bool>("proArmed");
@@ -41,23 +40,26 @@ void TestService::matching_data()
 
     const QStringList none;
     QTest::newRow("connection string") << "ConnectionString" << QStringList{"<cs>"} << false << false;
-    QTest::newRow("connection string, any case") << "cONNECTIONsTRING" << QStringList{"<cs>"} << false << false;
+    QTest::newRow("connection string, any case")
+        << "cONNECTIONsTRING" << QStringList{"<cs>"} << false << false;
     QTest::newRow("connection string, blank in front") << " ConnectionString" << none << false << false;
     QTest::newRow("plain product") << "updateProStoreInfo" << none << true << false;
     QTest::newRow("plain ingot, capitals") << "UPDATEINGOTSTOREINFO" << none << false << true;
     QTest::newRow("plain product, trailing blank") << "updateProStoreInfo " << none << false << false;
-    QTest::newRow("at once, blanks around") << "  updateProStoreInfoAtOnce3.25  " << QStringList{"3.25"} << false << false;
-    QTest::newRow("at once, capitals, token keeps case") << "UPDATEPROSTOREINFOATONCEAbc" << QStringList{"Abc"} << false << false;
+    QTest::newRow("at once, blanks around")
+        << "  updateProStoreInfoAtOnce3.25  " << QStringList{"3.25"} << false << false;
+    QTest::newRow("at once, capitals, token keeps case")
+        << "UPDATEPROSTOREINFOATONCEAbc" << QStringList{"Abc"} << false << false;
     QTest::newRow("at once without token") << "updateProStoreInfoAtOnce" << QStringList{""} << false << false;
-    QTest::newRow("ingot at once, inner blank kept") << "updateIngotStoreInfoAtOnce 0.5" << QStringList{" 0.5"} << false << false;
+    QTest::newRow("ingot at once, inner blank kept")
+        << "updateIngotStoreInfoAtOnce 0.5" << QStringList{" 0.5"} << false << false;
     QTest::newRow("shorter than the keyword") << "updateProStoreInfoAtOnc" << none << false << false;
     QTest::newRow("tab is no blank") << "\tupdateProStoreInfoAtOnce1" << none << false << false;
     QTest::newRow("anything else") << "hello" << none << false << false;
     QTest::newRow("chinese token") << "updateProStoreInfoAtOnce库存" << QStringList{"库存"} << false << false;
 }
 
-void TestService::matching()
-{
+void TestService::matching() {
     QFETCH(QString, message);
     QFETCH(QStringList, replies);
     QFETCH(bool, proArmed);
@@ -80,8 +82,7 @@ void TestService::matching()
     QVERIFY(env.runs.isEmpty());  // nothing was pending, so no at-once request ran anything
 }
 
-void TestService::twoRequestsInOneWrite()
-{
+void TestService::twoRequestsInOneWrite() {
     Env env;
     auto server = env.server();
     Client client(server->serverPort(), env.siteKey);
@@ -105,8 +106,7 @@ void TestService::twoRequestsInOneWrite()
     QCOMPARE(client.got.mid(2), (QStringList{"stop", server->connectionString(), "start"}));
 }
 
-void TestService::indexesAndBroadcastOrder()
-{
+void TestService::indexesAndBroadcastOrder() {
     Env env;
     auto server = env.server();
     QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("0"));
@@ -144,11 +144,11 @@ void TestService::indexesAndBroadcastOrder()
     QCOMPARE(server->getFreeSocketIndex(), 3);
 }
 
-void TestService::failingSendDropsOnlyThatClient()
-{
+void TestService::failingSendDropsOnlyThatClient() {
     Env env;
     auto server = env.server();
-    Client a(server->serverPort(), env.siteKey), b(server->serverPort(), env.siteKey), c(server->serverPort(), env.siteKey);
+    Client a(server->serverPort(), env.siteKey), b(server->serverPort(), env.siteKey),
+        c(server->serverPort(), env.siteKey);
     QVERIFY(a.waitEstablished() && b.waitEstablished() && c.waitEstablished());
     QTRY_COMPARE(server->clientCount(), 3);
     // B's socket breaks before the server has heard of it: the next send to it fails.
@@ -165,8 +165,7 @@ void TestService::failingSendDropsOnlyThatClient()
     QCOMPARE(c.got, QStringList{"hello"});
 }
 
-void TestService::fullRefusesOneConnection()
-{
+void TestService::fullRefusesOneConnection() {
     Env env;
     auto server = env.server(2);
     Client a(server->serverPort(), env.siteKey), b(server->serverPort(), env.siteKey);
@@ -181,8 +180,7 @@ void TestService::fullRefusesOneConnection()
     QVERIFY(server->isListening());
 }
 
-void TestService::stoppedState()
-{
+void TestService::stoppedState() {
     Env env;
     auto server = env.server();
     Client a(server->serverPort(), env.siteKey);
@@ -229,8 +227,7 @@ void TestService::stoppedState()
     QVERIFY(!server->userNameBox()->isEnabled());
 }
 
-void TestService::startWithChangedLogin()
-{
+void TestService::startWithChangedLogin() {
     Env env;
     auto server = env.server();
     Client a(server->serverPort(), env.siteKey);
@@ -250,22 +247,38 @@ void TestService::startWithChangedLogin()
     QCOMPARE(orvo::server::settings::storedPassword(), QStringLiteral("新密码;x"));
 }
 
-void TestService::storedLogin_data()
-{
-    QTest::addColumn<QString>("user");          // "-": no value at all
-    QTest::addColumn<QString>("password");      // "-": no value; "protected:x": x stored protected
+void TestService::storedLogin_data() {
+    QTest::addColumn<QString>("user");      // "-": no value at all
+    QTest::addColumn<QString>("password");  // "-": no value; "protected:x": x stored protected
     QTest::addColumn<QString>("shownUser");
     QTest::addColumn<QString>("shownPassword");
-    QTest::newRow("nothing stored") << "-" << "-" << "sa" << "";
-    QTest::newRow("blank user") << "   " << "-" << "sa" << "";
-    QTest::newRow("stored login") << "orvo" << "protected:pw 1" << "orvo" << "pw 1";
-    QTest::newRow("legacy plain password") << "orvo" << "oldpw" << "orvo" << "oldpw";
-    QTest::newRow("blank password") << "orvo" << "  " << "orvo" << "";
-    QTest::newRow("unreadable protected value") << "orvo" << "ORVOPROT1:AAAA" << "orvo" << "";
+    QTest::newRow("nothing stored") << "-"
+                                    << "-"
+                                    << "sa"
+                                    << "";
+    QTest::newRow("blank user") << "   "
+                                << "-"
+                                << "sa"
+                                << "";
+    QTest::newRow("stored login") << "orvo"
+                                  << "protected:pw 1"
+                                  << "orvo"
+                                  << "pw 1";
+    QTest::newRow("legacy plain password") << "orvo"
+                                           << "oldpw"
+                                           << "orvo"
+                                           << "oldpw";
+    QTest::newRow("blank password") << "orvo"
+                                    << "  "
+                                    << "orvo"
+                                    << "";
+    QTest::newRow("unreadable protected value") << "orvo"
+                                                << "ORVOPROT1:AAAA"
+                                                << "orvo"
+                                                << "";
 }
 
-void TestService::storedLogin()
-{
+void TestService::storedLogin() {
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, shownUser);
@@ -292,17 +305,16 @@ void TestService::storedLogin()
     QCOMPARE(orvo::core::Secret::unprotect(stored), shownPassword);
 }
 
-void TestService::peerCheck_data()
-{
-    QTest::addColumn<QByteArray>("key");    // a client channel with this key; empty: raw bytes
+void TestService::peerCheck_data() {
+    QTest::addColumn<QByteArray>("key");  // a client channel with this key; empty: raw bytes
     QTest::addColumn<QByteArray>("raw");
     QTest::newRow("another installation's key") << orvo::net::SiteKey::generate() << QByteArray();
     QTest::newRow("plain request") << QByteArray() << QByteArray("updateProStoreInfo");
-    QTest::newRow("framed plain request") << QByteArray() << orvo::net::FrameBuffer::frame("ConnectionString");
+    QTest::newRow("framed plain request")
+        << QByteArray() << orvo::net::FrameBuffer::frame("ConnectionString");
 }
 
-void TestService::peerCheck()
-{
+void TestService::peerCheck() {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, raw);
     Env env;

@@ -32,25 +32,37 @@ private slots:
     void portTaken();
 };
 
-void TestWindow::bands_data()
-{
+void TestWindow::bands_data() {
     QTest::addColumn<QString>("band");
     QTest::addColumn<QStringList>("tools");  // key=caption
     QTest::newRow("mnuBand") << "mnuBand" << QStringList{"mnuSystem=系统(&S)", "mnuHelp=帮助(&H)"};
     QTest::newRow("mnuSystem") << "mnuSystem"
-                               << QStringList{"start=启动服务(&S)", "stop=停止服务(&T)", "bar=",
-                                              "dataBackUp=数据备份/恢复(&B)", "changeServerPassword=本机数据库密码设置",
-                                              "bar=", "exit=退出(&X)"};
-    QTest::newRow("mnuHelp") << "mnuHelp" << QStringList{"help=帮助 ", "webSit=访问Veltracon(&W)", "bar=", "about=关于 ORVO(&A)..."};
+                               << QStringList{"start=启动服务(&S)",
+                                              "stop=停止服务(&T)",
+                                              "bar=",
+                                              "dataBackUp=数据备份/恢复(&B)",
+                                              "changeServerPassword=本机数据库密码设置",
+                                              "bar=",
+                                              "exit=退出(&X)"};
+    QTest::newRow("mnuHelp") << "mnuHelp"
+                             << QStringList{"help=帮助 ", "webSit=访问Veltracon(&W)",
+                                            "bar=", "about=关于 ORVO(&A)..."};
     QTest::newRow("myBand") << "myBand"
-                            << QStringList{"showWin=显示界面 (&W)", "webSit=访问Veltracon (&I)", "bar=",
-                                           "dataBackUp=数据备份/恢复 (&B)", "changeServerPassword=本机数据库密码设置", "bar=",
-                                           "start=启动服务(&S)", "stop=停止服务 (&T)", "bar=", "exit=退出(&X)", "bar=",
+                            << QStringList{"showWin=显示界面 (&W)",
+                                           "webSit=访问Veltracon (&I)",
+                                           "bar=",
+                                           "dataBackUp=数据备份/恢复 (&B)",
+                                           "changeServerPassword=本机数据库密码设置",
+                                           "bar=",
+                                           "start=启动服务(&S)",
+                                           "stop=停止服务 (&T)",
+                                           "bar=",
+                                           "exit=退出(&X)",
+                                           "bar=",
                                            "about=关于 ORVO (&A)..."};
 }
 
-void TestWindow::bands()
-{
+void TestWindow::bands() {
     QFETCH(QString, band);
     QFETCH(QStringList, tools);
     Env env;
@@ -59,7 +71,8 @@ void TestWindow::bands()
     QCOMPARE(server->bar()->controlName(), QStringLiteral("ActiveBar21"));
     QStringList actual;
     for (orvo::bar::Tool* tool : server->bar()->band(band)->tools())
-        actual << tool->key() + "=" + (tool->kind() == orvo::bar::ToolKind::Separator ? QString() : tool->caption());
+        actual << tool->key() + "=" +
+                      (tool->kind() == orvo::bar::ToolKind::Separator ? QString() : tool->caption());
     QCOMPARE(actual, tools);
     // While running: start disabled and stop enabled, in both bands and on the buttons.
     if (band == "mnuSystem" || band == "myBand") {
@@ -73,8 +86,7 @@ void TestWindow::bands()
     QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
 }
 
-void TestWindow::closeAndMinimiseHide()
-{
+void TestWindow::closeAndMinimiseHide() {
     Env env;
     auto server = env.server();
     Client client(server->serverPort(), env.siteKey);
@@ -107,8 +119,7 @@ void TestWindow::closeAndMinimiseHide()
     QCOMPARE(client.drainWith(server->connectionString()), QStringList());  // nothing was broadcast
 }
 
-void TestWindow::trayMouse_data()
-{
+void TestWindow::trayMouse_data() {
     QTest::addColumn<int>("message");
     QTest::addColumn<bool>("popup");
     QTest::addColumn<bool>("shown");
@@ -119,8 +130,7 @@ void TestWindow::trayMouse_data()
     QTest::newRow("middle button") << 519 << false << false;
 }
 
-void TestWindow::trayMouse()
-{
+void TestWindow::trayMouse() {
     QFETCH(int, message);
     QFETCH(bool, popup);
     QFETCH(bool, shown);
@@ -133,24 +143,36 @@ void TestWindow::trayMouse()
     menu->hide();
 }
 
-void TestWindow::tools_data()
-{
-    QTest::addColumn<QString>("tool");        // band:key, or "F1"
-    QTest::addColumn<QString>("present");     // file made in the installation folder first
-    QTest::addColumn<int>("kind");            // the launch expected, -1 none
-    QTest::addColumn<QString>("target");      // its target ends with this
-    QTest::addColumn<QString>("message");     // the message box expected, empty none
-    QTest::newRow("backup") << "mnuSystem:dataBackUp" << "backup" << int(LaunchCall::StartProgram) << "/backup" << "";
-    QTest::newRow("backup missing") << "myBand:dataBackUp" << "" << -1 << "" << "数据库备份/恢复程序路径不正确！";
-    QTest::newRow("password tool") << "myBand:changeServerPassword" << "dbpass" << int(LaunchCall::StartProgram) << "/dbpass" << "";
-    QTest::newRow("password tool missing") << "mnuSystem:changeServerPassword" << "" << -1 << "" << "数据库密码设置程序路径不正确！";
-    QTest::newRow("web site") << "mnuHelp:webSit" << "" << int(LaunchCall::OpenUrl) << "example.test/orvo" << "";
-    QTest::newRow("help") << "mnuHelp:help" << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm" << "";
-    QTest::newRow("F1") << "F1" << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm" << "";
+void TestWindow::tools_data() {
+    QTest::addColumn<QString>("tool");     // band:key, or "F1"
+    QTest::addColumn<QString>("present");  // file made in the installation folder first
+    QTest::addColumn<int>("kind");         // the launch expected, -1 none
+    QTest::addColumn<QString>("target");   // its target ends with this
+    QTest::addColumn<QString>("message");  // the message box expected, empty none
+    QTest::newRow("backup") << "mnuSystem:dataBackUp"
+                            << "backup" << int(LaunchCall::StartProgram) << "/backup"
+                            << "";
+    QTest::newRow("backup missing") << "myBand:dataBackUp"
+                                    << "" << -1 << ""
+                                    << "数据库备份/恢复程序路径不正确！";
+    QTest::newRow("password tool") << "myBand:changeServerPassword"
+                                   << "dbpass" << int(LaunchCall::StartProgram) << "/dbpass"
+                                   << "";
+    QTest::newRow("password tool missing") << "mnuSystem:changeServerPassword"
+                                           << "" << -1 << ""
+                                           << "数据库密码设置程序路径不正确！";
+    QTest::newRow("web site") << "mnuHelp:webSit"
+                              << "" << int(LaunchCall::OpenUrl) << "example.test/orvo"
+                              << "";
+    QTest::newRow("help") << "mnuHelp:help"
+                          << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm"
+                          << "";
+    QTest::newRow("F1") << "F1"
+                        << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm"
+                        << "";
 }
 
-void TestWindow::tools()
-{
+void TestWindow::tools() {
     QFETCH(QString, tool);
     QFETCH(QString, present);
     QFETCH(int, kind);
@@ -179,7 +201,8 @@ void TestWindow::tools()
     } else {
         QCOMPARE(Launcher::calls().size(), 1);
         QCOMPARE(int(Launcher::calls().first().kind), kind);
-        QVERIFY2(Launcher::calls().first().target.endsWith(target), qPrintable(Launcher::calls().first().target));
+        QVERIFY2(Launcher::calls().first().target.endsWith(target),
+                 qPrintable(Launcher::calls().first().target));
         QVERIFY(Launcher::calls().first().arguments.isEmpty());
     }
     if (message.isEmpty()) {
@@ -191,13 +214,13 @@ void TestWindow::tools()
     }
 }
 
-void TestWindow::aboutBox()
-{
+void TestWindow::aboutBox() {
     Env env;
     auto server = env.server();
     QString caption, title, version;
     QTimer::singleShot(0, this, [&] {
-        QVERIFY(QTest::qWaitFor([] { return qobject_cast<orvo::ui::AboutBox*>(QApplication::activeModalWidget()); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [] { return qobject_cast<orvo::ui::AboutBox*>(QApplication::activeModalWidget()); }, 5000));
         auto* box = qobject_cast<orvo::ui::AboutBox*>(QApplication::activeModalWidget());
         caption = box->windowTitle();
         title = box->titleLabel()->text();
@@ -211,8 +234,7 @@ void TestWindow::aboutBox()
     QCOMPARE(version.mid(3).split('.').size(), 3);
 }
 
-void TestWindow::exitCommand()
-{
+void TestWindow::exitCommand() {
     Env env;
     auto server = env.server();
     Client client(server->serverPort(), env.siteKey);
@@ -236,8 +258,7 @@ void TestWindow::exitCommand()
     QVERIFY(client.got.isEmpty());  // no "stop" before the end
 }
 
-void TestWindow::portTaken()
-{
+void TestWindow::portTaken() {
     Env env;
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost));

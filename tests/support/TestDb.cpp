@@ -12,7 +12,9 @@ namespace {
 
 const QString kSource = QStringLiteral("orvo::test::TestDb");
 
-QString env(const char* name) { return qEnvironmentVariable(name); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 // The libpq environment names the server and the role that may create databases.
 QString postgresString(const QString& database) {
@@ -21,8 +23,8 @@ QString postgresString(const QString& database) {
         throw db::DbError(db::DbError::Failed, kSource,
                           QStringLiteral("ORVO_TEST_ENGINE=postgres but PGHOST is not set "
                                          "(run: eval \"$(bash scripts/pg.sh)\")"));
-    return db::ConnectionString::build(db::Engine::PostgreSQL, env("PGUSER"), env("PGPASSWORD"), host, database,
-                                       env("PGPORT").toInt());
+    return db::ConnectionString::build(db::Engine::PostgreSQL, env("PGUSER"), env("PGPASSWORD"), host,
+                                       database, env("PGPORT").toInt());
 }
 
 }  // namespace
@@ -37,13 +39,17 @@ struct TestDb::Private {
 
 db::Engine TestDb::engineFromEnvironment() {
     const QString name = env("ORVO_TEST_ENGINE").trimmed().toLower();
-    if (name.isEmpty() || name == QLatin1String("sqlite")) return db::Engine::SQLite;
-    if (name == QLatin1String("postgres") || name == QLatin1String("postgresql")) return db::Engine::PostgreSQL;
-    throw db::DbError(db::DbError::BadArgument, kSource, QStringLiteral("Unknown ORVO_TEST_ENGINE: %1").arg(name));
+    if (name.isEmpty() || name == QLatin1String("sqlite"))
+        return db::Engine::SQLite;
+    if (name == QLatin1String("postgres") || name == QLatin1String("postgresql"))
+        return db::Engine::PostgreSQL;
+    throw db::DbError(db::DbError::BadArgument, kSource,
+                      QStringLiteral("Unknown ORVO_TEST_ENGINE: %1").arg(name));
 }
 
 QString TestDb::engineName() {
-    return engineFromEnvironment() == db::Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgres");
+    return engineFromEnvironment() == db::Engine::SQLite ? QStringLiteral("sqlite")
+                                                         : QStringLiteral("postgres");
 }
 
 TestDb::TestDb() : d(std::make_unique<Private>()) {
@@ -51,9 +57,10 @@ TestDb::TestDb() : d(std::make_unique<Private>()) {
     if (d->engine == db::Engine::SQLite) {
         d->dir = std::make_unique<QTemporaryDir>();
         if (!d->dir->isValid())
-            throw db::DbError(db::DbError::Failed, kSource, QStringLiteral("No temporary folder for the database."));
-        d->connectionString =
-            db::ConnectionString::build(db::Engine::SQLite, QString(), QString(), d->dir->filePath(QStringLiteral("orvo.db")));
+            throw db::DbError(db::DbError::Failed, kSource,
+                              QStringLiteral("No temporary folder for the database."));
+        d->connectionString = db::ConnectionString::build(db::Engine::SQLite, QString(), QString(),
+                                                          d->dir->filePath(QStringLiteral("orvo.db")));
     } else {
         d->pgDatabase = QStringLiteral("orvo_test_%1_%2")
                             .arg(QCoreApplication::applicationPid())
@@ -61,7 +68,8 @@ TestDb::TestDb() : d(std::make_unique<Private>()) {
         db::Connection admin;
         admin.open(postgresString(QStringLiteral("postgres")));
         // The name is made here of digits and hex letters only, so it can be written into the statement.
-        admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0").arg(d->pgDatabase));
+        admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                          .arg(d->pgDatabase));
         d->connectionString = postgresString(d->pgDatabase);
     }
     d->cn.open(d->connectionString);
@@ -80,8 +88,14 @@ TestDb::~TestDb() {
     }
 }
 
-db::Engine TestDb::engine() const { return d->engine; }
-QString TestDb::connectionString() const { return d->connectionString; }
-db::Connection& TestDb::cn() { return d->cn; }
+db::Engine TestDb::engine() const {
+    return d->engine;
+}
+QString TestDb::connectionString() const {
+    return d->connectionString;
+}
+db::Connection& TestDb::cn() {
+    return d->cn;
+}
 
 }  // namespace orvo::test

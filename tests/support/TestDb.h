@@ -23,7 +23,7 @@ public:
     TestDb& operator=(const TestDb&) = delete;
 
     static db::Engine engineFromEnvironment();  // throws DbError for an unknown name
-    static QString engineName();                 // "sqlite" or "postgres"
+    static QString engineName();                // "sqlite" or "postgres"
 
     db::Engine engine() const;
     QString connectionString() const;  // opens the same database from another Connection

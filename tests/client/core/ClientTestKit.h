@@ -14,11 +14,9 @@ enum class Schema { Empty, Created };
 // The client's one connection (DE::cn) open on a fresh database of the run's engine, with the
 // system's tables when asked, for the life of the object. The connection closes before the
 // database goes.
-class ClientDb
-{
+class ClientDb {
 public:
-    explicit ClientDb(Schema schema = Schema::Created)
-    {
+    explicit ClientDb(Schema schema = Schema::Created) {
         reopen();
         if (schema == Schema::Created)
             orvo::database::createSchema(orvo::DE::cn());
@@ -35,8 +33,7 @@ private:
 };
 
 // The texts of the message boxes shown since the last Messages::reset(), in order.
-inline QStringList messagesShown()
-{
+inline QStringList messagesShown() {
     QStringList texts;
     for (const auto& r : orvo::ui::Messages::shown())
         texts << r.text;

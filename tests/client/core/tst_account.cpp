@@ -28,40 +28,39 @@ class TestAccount : public QObject {
     int m_zhang = 0;
     int m_admin = 0;
 
-    QVariantList row(int id)
-    {
-        return DE::cn().query("select account, password from person where id = ?", {id}).visibleRows().value(0);
+    QVariantList row(int id) {
+        return DE::cn()
+            .query("select account, password from person where id = ?", {id})
+            .visibleRows()
+            .value(0);
     }
-    std::unique_ptr<frmAccountPassword> loaded()
-    {
+    std::unique_ptr<frmAccountPassword> loaded() {
         auto w = std::make_unique<frmAccountPassword>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->load();
         return w;
     }
-    static void fill(frmAccountPassword* w, const QString& account, const QString& password, const QString& again)
-    {
+    static void fill(frmAccountPassword* w, const QString& account, const QString& password,
+                     const QString& again) {
         w->fields()->setValueByKey("account", account);
         w->fields()->setValueByKey("password", password);
         w->fields()->setValueByKey("passwordOK", again);
     }
-    static QLineEdit* editor(frmAccountPassword* w, int position)
-    {
+    static QLineEdit* editor(frmAccountPassword* w, int position) {
         return qobject_cast<QLineEdit*>(w->fields()->editorAt(position));
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_db = std::make_unique<clienttest::ClientDb>();
         m_admin = DE::cn().scalar("select id from person where account = 'admin'").toInt();
         DE::cn().insert("insert into department (id, deptName, visible) values (3, '生产部', 1)");
     }
     void cleanupTestCase() { m_db.reset(); }
-    void init()
-    {
+    void init() {
         DE::cn().execute("delete from person where account is null or account <> 'admin'");
-        const QString insert = "insert into person (name, account, password, deptID, visible) values (?, ?, ?, 3, ?)";
+        const QString insert =
+            "insert into person (name, account, password, deptID, visible) values (?, ?, ?, 3, ?)";
         m_zhang = int(DE::cn().insert(insert, {"张三", "zhang", MD5::passwordDigest("zhang", "old"), 1}));
         DE::cn().insert(insert, {"李四", "lisi", QVariant(), 1});
         DE::cn().insert(insert, {"王五", "wang", QVariant(), 0});
@@ -72,8 +71,7 @@ private slots:
         frmAlert::reset();
     }
 
-    void loadsTheUsersRow()
-    {
+    void loadsTheUsersRow() {
         auto w = loaded();
         QCOMPARE(w->windowTitle(), QString("帐号/密码设置"));
         QCOMPARE(w->fields()->elementCount(), 3);
@@ -92,8 +90,7 @@ private slots:
         QVERIFY(w->bar()->hasTool("myBand", "save"));
     }
 
-    void checks_data()
-    {
+    void checks_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("again");
@@ -103,20 +100,49 @@ private slots:
         const QString empty = "帐号不能为空,请修改后再作保存!";
         const QString taken = "该帐号已经存在,请修改后再作保存!";
         const QString needPassword = "修改帐号时必须输入新密码,请修改后再作保存!";
-        QTest::newRow("confirmation differs in case") << "zhang" << "abc" << "ABC" << differ << "passwordOK";
-        QTest::newRow("confirmation checked first") << "" << "a" << "b" << differ << "passwordOK";
-        QTest::newRow("blank account") << "   " << "x" << "x" << empty << "account";
-        QTest::newRow("another live person's account") << " LISI " << "x" << "x" << taken << "account";
-        QTest::newRow("a deleted person's account") << "wang" << "x" << "x" << "" << "";
-        QTest::newRow("own account") << "zhang" << "x" << "x" << "" << "";
-        QTest::newRow("own account, empty password") << "zhang" << "" << "" << "" << "";
-        QTest::newRow("administrator's account") << "admin" << "x" << "x" << taken << "account";
-        QTest::newRow("administrator's, other case and blanks") << " Admin " << "x" << "x" << taken << "account";
-        QTest::newRow("new account without password") << "zhang2" << "" << "" << needPassword << "password";
-        QTest::newRow("new account with password") << "zhang2" << "p" << "p" << "" << "";
+        QTest::newRow("confirmation differs in case") << "zhang"
+                                                      << "abc"
+                                                      << "ABC" << differ << "passwordOK";
+        QTest::newRow("confirmation checked first") << ""
+                                                    << "a"
+                                                    << "b" << differ << "passwordOK";
+        QTest::newRow("blank account") << "   "
+                                       << "x"
+                                       << "x" << empty << "account";
+        QTest::newRow("another live person's account") << " LISI "
+                                                       << "x"
+                                                       << "x" << taken << "account";
+        QTest::newRow("a deleted person's account") << "wang"
+                                                    << "x"
+                                                    << "x"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("own account") << "zhang"
+                                     << "x"
+                                     << "x"
+                                     << ""
+                                     << "";
+        QTest::newRow("own account, empty password") << "zhang"
+                                                     << ""
+                                                     << ""
+                                                     << ""
+                                                     << "";
+        QTest::newRow("administrator's account") << "admin"
+                                                 << "x"
+                                                 << "x" << taken << "account";
+        QTest::newRow("administrator's, other case and blanks") << " Admin "
+                                                                << "x"
+                                                                << "x" << taken << "account";
+        QTest::newRow("new account without password") << "zhang2"
+                                                      << ""
+                                                      << "" << needPassword << "password";
+        QTest::newRow("new account with password") << "zhang2"
+                                                   << "p"
+                                                   << "p"
+                                                   << ""
+                                                   << "";
     }
-    void checks()
-    {
+    void checks() {
         QFETCH(QString, account);
         QFETCH(QString, password);
         QFETCH(QString, again);
@@ -143,8 +169,7 @@ private slots:
         QCOMPARE(row(m_zhang), before);
     }
 
-    void saveWritesAccountAndDigest()
-    {
+    void saveWritesAccountAndDigest() {
         auto w = loaded();
         fill(w.get(), "zhang2 ", "Secret", "Secret");
         QVERIFY(w->isChanged());
@@ -158,15 +183,13 @@ private slots:
     }
 
     // Both boxes empty on the own account: accepted, the password becomes empty.
-    void emptyPasswordOnOwnAccount()
-    {
+    void emptyPasswordOnOwnAccount() {
         auto w = loaded();
         QVERIFY(w->doSave());
         QCOMPARE(row(m_zhang), (QVariantList{"zhang", MD5::passwordDigest("zhang", "")}));
     }
 
-    void administratorChangesOnlyThePassword()
-    {
+    void administratorChangesOnlyThePassword() {
         var::userID = m_admin;
         var::userAccount = " Admin";
         auto w = loaded();
@@ -179,8 +202,7 @@ private slots:
     }
 
     // The user's row was deleted meanwhile: no fields, and a save writes nothing.
-    void deletedRow()
-    {
+    void deletedRow() {
         DE::cn().execute("update person set visible = 0 where id = ?", {m_zhang});
         auto w = loaded();
         QCOMPARE(w->fields()->elementCount(), 0);
@@ -190,8 +212,7 @@ private slots:
         QVERIFY(frmAlert::shown().isEmpty());
     }
 
-    void loadFailureIsReported()
-    {
+    void loadFailureIsReported() {
         DE::cn().close();
         auto w = loaded();
         m_db->reopen();
@@ -200,8 +221,7 @@ private slots:
         QCOMPARE(w->fields()->elementCount(), 0);
     }
 
-    void saveFailureIsReported()
-    {
+    void saveFailureIsReported() {
         auto w = loaded();
         fill(w.get(), "zhang", "x", "x");
         DE::cn().close();
@@ -215,8 +235,7 @@ private slots:
     }
 
     // Typing after the window is shown counts as a change; closing then asks.
-    void closingWithChanges_data()
-    {
+    void closingWithChanges_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("saved");
@@ -224,8 +243,7 @@ private slots:
         QTest::newRow("no") << int(ui::AnswerNo) << true << false;
         QTest::newRow("yes") << int(ui::AnswerYes) << true << true;
     }
-    void closingWithChanges()
-    {
+    void closingWithChanges() {
         QFETCH(int, answer);
         QFETCH(bool, closes);
         QFETCH(bool, saved);

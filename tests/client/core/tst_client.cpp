@@ -34,19 +34,18 @@ using orvo::ui::Messages;
 namespace {
 
 const QString kBusy = QStringLiteral("服务器正忙或服务暂停，请重新连接或与管理员联系！");
-const QString kStopped = QStringLiteral("运行在服务器上的服务已被管理员停止，如有数据未保存，请与管理员联系！");
+const QString kStopped =
+    QStringLiteral("运行在服务器上的服务已被管理员停止，如有数据未保存，请与管理员联系！");
 const QString kClosed = QStringLiteral("运行在服务器上的服务已经关闭，如有数据未保存，请与管理员联系！");
 const QString kFailed = QStringLiteral("与服务器对话连接失败!请检查服务器名称设置");
 const QString kDbFailed = QStringLiteral("数据库连接失败！请与管理员联系！");
 
-bool loginShown()
-{
+bool loginShown() {
     return frmLogin::current() && frmLogin::current()->isVisible();
 }
 
 // Confirms the server's stop question as soon as it is shown.
-void confirmServerStop()
-{
+void confirmServerStop() {
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* alert = qobject_cast<orvo::server::FrmAlert*>(w); alert && alert->isVisible()) {
@@ -60,13 +59,11 @@ void confirmServerStop()
 
 }  // namespace
 
-class TestClient : public QObject
-{
+class TestClient : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         qputenv("ORVO_MACHINE_SETTINGS", m_dir.filePath(QStringLiteral("machine.ini")).toUtf8());
         qputenv("ORVO_SECRET_KEY_FILE", m_dir.filePath(QStringLiteral("secret.key")).toUtf8());
@@ -83,7 +80,8 @@ private slots:
         }
         orvo::core::Registry machine;
         QVERIFY(machine.createKey(orvo::server::settings::keyPath()));
-        QVERIFY(machine.setValue(orvo::server::settings::keyPath(), QStringLiteral("DataEngine"), QStringLiteral("SQLite")));
+        QVERIFY(machine.setValue(orvo::server::settings::keyPath(), QStringLiteral("DataEngine"),
+                                 QStringLiteral("SQLite")));
         QVERIFY(machine.setValue(orvo::server::settings::keyPath(), QStringLiteral("DataFile"), file));
         m_key = orvo::net::SiteKey::generate();
         QVERIFY(orvo::net::SiteKey::store(machine, orvo::net::SiteKey::workstationKeyPath(), m_key));
@@ -92,8 +90,7 @@ private slots:
         Ticker::setManual(true);
     }
 
-    void init()
-    {
+    void init() {
         Messages::reset();
         m_ended = 0;
         var::userID = 0;
@@ -101,8 +98,7 @@ private slots:
                                             QStringLiteral("serverName"), QStringLiteral("127.0.0.1"));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete frmMain::current();
         delete frmLogin::current();
         delete m_client.data();
@@ -112,8 +108,7 @@ private slots:
         var::userID = 0;
     }
 
-    void startStopAndReconnectAgainstTheServer()
-    {
+    void startStopAndReconnectAgainstTheServer() {
         startServer();
         m_client = new frmClient;
         m_client->show();
@@ -189,8 +184,7 @@ private slots:
         QCOMPARE(m_ended, 0);
     }
 
-    void unreachableServerFailsAtTheTwentySecondTick()
-    {
+    void unreachableServerFailsAtTheTwentySecondTick() {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         frmClient::setServerPort(probe.serverPort());
@@ -212,20 +206,25 @@ private slots:
         QCOMPARE(m_client->progress(), 0);
     }
 
-    void arrivals_data()
-    {
+    void arrivals_data() {
         QTest::addColumn<QString>("arrival");
         QTest::addColumn<QString>("kept");       // var::lastServerMessage
         QTest::addColumn<QString>("stateText");  // empty: unchanged
-        QTest::newRow("blanks only") << "   " << "" << "";
-        QTest::newRow("start in capitals is no command") << "Start" << "Start" << "";
-        QTest::newRow("stop with blanks is") << "  stop " << "stop" << kStopped;
-        QTest::newRow("echoed token") << " 0.25 " << "0.25" << "";
-        QTest::newRow("connection string, any case") << "x;PASSWORD = y;Provider=none " << "x;PASSWORD = y;Provider=none"
-                                                     << kDbFailed;
+        QTest::newRow("blanks only") << "   "
+                                     << ""
+                                     << "";
+        QTest::newRow("start in capitals is no command") << "Start"
+                                                         << "Start"
+                                                         << "";
+        QTest::newRow("stop with blanks is") << "  stop "
+                                             << "stop" << kStopped;
+        QTest::newRow("echoed token") << " 0.25 "
+                                      << "0.25"
+                                      << "";
+        QTest::newRow("connection string, any case") << "x;PASSWORD = y;Provider=none "
+                                                     << "x;PASSWORD = y;Provider=none" << kDbFailed;
     }
-    void arrivals()
-    {
+    void arrivals() {
         QFETCH(QString, arrival);
         QFETCH(QString, kept);
         QFETCH(QString, stateText);
@@ -245,8 +244,7 @@ private slots:
         }
     }
 
-    void editingTheServerNameSavesItAndReopens()
-    {
+    void editingTheServerNameSavesItAndReopens() {
         frmClient::setServerPort(1);
         m_client = new frmClient;
         ServerLink::instance().receive(QStringLiteral("stop"));
@@ -258,8 +256,7 @@ private slots:
         QVERIFY(m_client->reopenFlag());
     }
 
-    void closingTheConnectionWindowAsks()
-    {
+    void closingTheConnectionWindowAsks() {
         frmClient::setServerPort(1);
         m_client = new frmClient;
         m_client->show();
@@ -275,8 +272,7 @@ private slots:
     }
 
 private:
-    void startServer()
-    {
+    void startServer() {
         orvo::server::ServerOptions options;
         options.port = 0;
         options.address = QHostAddress::LocalHost;

@@ -25,17 +25,16 @@ using orvo::ui::Messages;
 namespace {
 
 const QString kOptionsOpen = QStringLiteral("正在进行\"选项\"设置，\r请关闭\"选项\"窗口后再进行相应操作！");
-const QString kChildrenOpen = QStringLiteral("因该操作对所有应用窗口均产生影响，\r请先关闭所有应用窗口后，再进行\"选项\"设置！");
+const QString kChildrenOpen =
+    QStringLiteral("因该操作对所有应用窗口均产生影响，\r请先关闭所有应用窗口后，再进行\"选项\"设置！");
 
 }  // namespace
 
-class TestDispatch : public QObject
-{
+class TestDispatch : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         Messages::reset();
         orvo::ui::Launcher::reset();
         FormFactory::reset();
@@ -49,8 +48,7 @@ private slots:
         m_main->show();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         m_main.reset();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() == QLatin1String("frmAbout"))
@@ -58,8 +56,7 @@ private slots:
         }
     }
 
-    void everyKeyHasItsMenuItem()
-    {
+    void everyKeyHasItsMenuItem() {
         const QStringList& keys = FormFactory::windowKeys();
         QCOMPARE(keys.size(), 43);
         QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 43);
@@ -73,16 +70,14 @@ private slots:
         QCOMPARE(FormFactory::formName(QStringLiteral("option")), QStringLiteral("frmOption"));
     }
 
-    void keysWithoutAWindowOpenNothing_data()
-    {
+    void keysWithoutAWindowOpenNothing_data() {
         QTest::addColumn<QString>("key");
         QTest::newRow("window not built yet") << "proOutStore";
         QTest::newRow("unknown key") << "bogus";
         QTest::newRow("keys compare exactly") << "CSTLIST";
         QTest::newRow("a menu, not a command") << "mnuCstMng";
     }
-    void keysWithoutAWindowOpenNothing()
-    {
+    void keysWithoutAWindowOpenNothing() {
         QFETCH(QString, key);
         fakeWindow(QStringLiteral("cstList"));
         m_main->dispatch(key);
@@ -91,8 +86,7 @@ private slots:
         QVERIFY(m_created.isEmpty());
     }
 
-    void oneWindowOfEachKindBroughtToTheFront()
-    {
+    void oneWindowOfEachKindBroughtToTheFront() {
         fakeWindow(QStringLiteral("cstList"));
         fakeWindow(QStringLiteral("cstArea"));
         // Through the menu item itself.
@@ -101,7 +95,8 @@ private slots:
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->objectName(), QStringLiteral("frmCstList"));
         m_main->dispatch(QStringLiteral("cstArea"));
-        QCOMPARE(m_main->mdiArea()->activeSubWindow(), m_main->subWindowOf(FormFactory::openWindow(QStringLiteral("cstArea"))));
+        QCOMPARE(m_main->mdiArea()->activeSubWindow(),
+                 m_main->subWindowOf(FormFactory::openWindow(QStringLiteral("cstArea"))));
         m_main->dispatch(QStringLiteral("cstList"));
         QCOMPARE(m_main->getChildCount(), 2);
         QCOMPARE(m_created, (QStringList{QStringLiteral("cstList"), QStringLiteral("cstArea")}));
@@ -114,8 +109,7 @@ private slots:
         QCOMPARE(m_created.count(QStringLiteral("cstList")), 2);
     }
 
-    void aChildThatClosesItselfLeavesNoFrame()
-    {
+    void aChildThatClosesItselfLeavesNoFrame() {
         fakeWindow(QStringLiteral("cstList"));
         fakeWindow(QStringLiteral("cstArea"));
         m_main->dispatch(QStringLiteral("cstList"));
@@ -129,8 +123,7 @@ private slots:
         QVERIFY(!FormFactory::openWindow(QStringLiteral("cstList")));
     }
 
-    void aWindowThatRefusesWhileLoadingIsNotShown()
-    {
+    void aWindowThatRefusesWhileLoadingIsNotShown() {
         // The deny-list names a tool the window lacks: it shows the permission message and
         // unloads itself while it loads.
         var::warrantList = {QStringLiteral("frmPsnList:ActiveBar21:functionBand:noSuchTool")};
@@ -141,16 +134,17 @@ private slots:
             mainClass::checkWarrant(w);
             return w;
         });
-        FormFactory::registerForm(QStringLiteral("dicMng"), QStringLiteral("frmDicMng"), [] { return nullptr; });
+        FormFactory::registerForm(QStringLiteral("dicMng"), QStringLiteral("frmDicMng"),
+                                  [] { return nullptr; });
         m_main->dispatch(QStringLiteral("psnMng"));
         m_main->dispatch(QStringLiteral("dicMng"));
         QCOMPARE(m_main->getChildCount(), 0);
-        QCOMPARE(messagesShown(), QStringList{QStringLiteral("对不起，权限错误，请联系管理员重新设置系统权限！")});
+        QCOMPARE(messagesShown(),
+                 QStringList{QStringLiteral("对不起，权限错误，请联系管理员重新设置系统权限！")});
         QVERIFY(!FormFactory::openWindow(QStringLiteral("psnMng")));
     }
 
-    void optionsWindowRefusals()
-    {
+    void optionsWindowRefusals() {
         fakeWindow(QStringLiteral("cstList"));
         fakeWindow(QStringLiteral("option"));
         // "option" is refused while any other child is open.
@@ -168,8 +162,8 @@ private slots:
 
         // While the options window is open every window command is refused ...
         fakeWindow(QStringLiteral("psnMng"));
-        for (const QString& key : {QStringLiteral("cstList"), QStringLiteral("psnMng"), QStringLiteral("proOutStore"),
-                                  QStringLiteral("option")})
+        for (const QString& key : {QStringLiteral("cstList"), QStringLiteral("psnMng"),
+                                   QStringLiteral("proOutStore"), QStringLiteral("option")})
             m_main->dispatch(key);
         QCOMPARE(messagesShown(), (QStringList{kOptionsOpen, kOptionsOpen, kOptionsOpen, kOptionsOpen}));
         QCOMPARE(m_main->getChildCount(), 1);
@@ -200,8 +194,7 @@ private slots:
         QCOMPARE(about->windowTitle(), QStringLiteral("关于 Veltracon ORVO"));
     }
 
-    void windowArrangement()
-    {
+    void windowArrangement() {
         fakeWindow(QStringLiteral("cstList"));
         fakeWindow(QStringLiteral("cstArea"));
         m_main->resize(800, 600);
@@ -227,8 +220,7 @@ private slots:
     }
 
 private:
-    void fakeWindow(const QString& key)
-    {
+    void fakeWindow(const QString& key) {
         FormFactory::registerForm(key, FormFactory::formName(key), [this, key] {
             m_created << key;
             auto* w = new QWidget;

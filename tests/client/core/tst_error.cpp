@@ -17,33 +17,30 @@
 
 using orvo::core::Ticker;
 
-class TestError : public QObject
-{
+class TestError : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Ticker::setManual(true);
-    }
+    void initTestCase() { Ticker::setManual(true); }
 
-    void init()
-    {
+    void init() {
         frmError::reset();
         frmAlert::reset();
     }
 
-    void errorDialog_data()
-    {
+    void errorDialog_data() {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("procName");
-        QTest::newRow("database error") << 3021 << "ORVO.Recordset" << "没有当前记录" << "doSave";
-        QTest::newRow("negative number, empty texts") << -2147467259 << "" << "" << "";
+        QTest::newRow("database error") << 3021 << "ORVO.Recordset"
+                                        << "没有当前记录"
+                                        << "doSave";
+        QTest::newRow("negative number, empty texts") << -2147467259 << ""
+                                                      << ""
+                                                      << "";
     }
-    void errorDialog()
-    {
+    void errorDialog() {
         QFETCH(int, number);
         QFETCH(QString, source);
         QFETCH(QString, description);
@@ -52,11 +49,12 @@ private slots:
         frmError::setTestHandler([&](frmError& dialog) {
             seen = true;
             QCOMPARE(dialog.windowTitle(), QStringLiteral("系统错误提示"));
-            QCOMPARE(dialog.infoText(), QStringLiteral("您在运行中出现错误！\n\n如果出现严重错误，请联系 ")
-                                            + mainClass::supportAddress());
+            QCOMPARE(dialog.infoText(), QStringLiteral("您在运行中出现错误！\n\n如果出现严重错误，请联系 ") +
+                                            mainClass::supportAddress());
             QCOMPARE(dialog.detailText().split(QLatin1Char('\n')),
                      (QStringList{QStringLiteral("错 误 号: ") + QString::number(number),
-                                  QStringLiteral("错 误 源: ") + source, QStringLiteral("错误描述: ") + description,
+                                  QStringLiteral("错 误 源: ") + source,
+                                  QStringLiteral("错误描述: ") + description,
                                   QStringLiteral("错误模块: ") + procName}));
             // Opens collapsed: the details lie below the visible area.
             QVERIFY(!dialog.isExpanded());
@@ -77,21 +75,21 @@ private slots:
         QCOMPARE(frmError::shown().first().procName, procName);
     }
 
-    void enterClosesTheErrorDialog()
-    {
+    void enterClosesTheErrorDialog() {
         bool closed = false;
         frmError::setTestHandler([&](frmError& dialog) {
             QTest::keyClick(&dialog, Qt::Key_Return);
             closed = !dialog.isVisible();
         });
-        mainClass::showError(orvo::db::DbError(5, QStringLiteral("src"), QStringLiteral("desc")), QStringLiteral("p"));
+        mainClass::showError(orvo::db::DbError(5, QStringLiteral("src"), QStringLiteral("desc")),
+                             QStringLiteral("p"));
         QVERIFY(closed);
     }
 
-    void errorsOfEveryKind()
-    {
-        mainClass::showError(orvo::db::DbError(3704, QStringLiteral("ORVO.Connection"), QStringLiteral("closed")),
-                             QStringLiteral("getWarrant"));
+    void errorsOfEveryKind() {
+        mainClass::showError(
+            orvo::db::DbError(3704, QStringLiteral("ORVO.Connection"), QStringLiteral("closed")),
+            QStringLiteral("getWarrant"));
         const std::exception& plain = std::runtime_error("boom");
         mainClass::showError(plain, QStringLiteral("doPrint"));
         const orvo::db::DbError db(42, QStringLiteral("db"), QStringLiteral("as exception"));
@@ -104,8 +102,7 @@ private slots:
         QCOMPARE(frmError::shown().at(2).source, QStringLiteral("db"));
     }
 
-    void noticeClosesItselfAtTheFourthTick()
-    {
+    void noticeClosesItselfAtTheFourthTick() {
         mainClass::showAlert(QStringLiteral("保存成功!"));
         QPointer<frmAlert> first = frmAlert::current();
         QVERIFY(first && first->isVisible());
@@ -124,8 +121,7 @@ private slots:
         QCOMPARE(frmAlert::shown(), (QStringList{QStringLiteral("保存成功!"), QStringLiteral("第二")}));
     }
 
-    void noticeWithoutAutoCloseStays()
-    {
+    void noticeWithoutAutoCloseStays() {
         mainClass::showAlert(QStringLiteral("留着"), true, false, false);
         QPointer<frmAlert> alert = frmAlert::current();
         Ticker::advance(10000);
@@ -134,8 +130,7 @@ private slots:
         QVERIFY(alert.isNull() || !alert->isVisible());
     }
 
-    void noticeMeasures()
-    {
+    void noticeMeasures() {
         mainClass::showAlert(QStringLiteral("一行"));
         frmAlert* one = frmAlert::current();
         QCOMPARE(one->size(), frmAlert::windowSizeFor(one->label()->size()));
@@ -154,8 +149,7 @@ private slots:
         QCOMPARE(two->height() - oneLine, two->label()->height() - oneLabel);
     }
 
-    void noticeKeptOnScreen_data()
-    {
+    void noticeKeptOnScreen_data() {
         QTest::addColumn<QPoint>("wanted");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("placed");
@@ -163,18 +157,17 @@ private slots:
         QTest::newRow("inside") << QPoint(10, 10) << w << QPoint(10, 10);
         QTest::newRow("left and top") << QPoint(-50, -5) << w << QPoint(0, 0);
         QTest::newRow("right and bottom") << QPoint(900, 700) << w << QPoint(824, 668);
-        QTest::newRow("wider than the screen") << QPoint(-10, 0) << QSize(2000, 100) << QPoint(1024 - 2000, 0);
+        QTest::newRow("wider than the screen")
+            << QPoint(-10, 0) << QSize(2000, 100) << QPoint(1024 - 2000, 0);
     }
-    void noticeKeptOnScreen()
-    {
+    void noticeKeptOnScreen() {
         QFETCH(QPoint, wanted);
         QFETCH(QSize, window);
         QFETCH(QPoint, placed);
         QCOMPARE(frmAlert::keepOnScreen(wanted, window, QSize(1024, 768)), placed);
     }
 
-    void clicksAndKeysOnTheNotice_data()
-    {
+    void clicksAndKeysOnTheNotice_data() {
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("closes");
         QTest::newRow("surface") << "surface" << true;
@@ -182,8 +175,7 @@ private slots:
         QTest::newRow("icon") << "icon" << false;
         QTest::newRow("key") << "key" << true;
     }
-    void clicksAndKeysOnTheNotice()
-    {
+    void clicksAndKeysOnTheNotice() {
         QFETCH(QString, where);
         QFETCH(bool, closes);
         mainClass::showAlert(QStringLiteral("点击"));
@@ -199,8 +191,7 @@ private slots:
         QCOMPARE(alert.isNull() || !alert->isVisible(), closes);
     }
 
-    void statusText()
-    {
+    void statusText() {
         frmMain main;
         QCOMPARE(mainClass::statusText(), QStringLiteral("Ready"));
         mainClass::setStatus(QStringLiteral("服务器正更新数据，请等待..."));
@@ -218,8 +209,7 @@ private slots:
         QCOMPARE(mainClass::statusText(), QStringLiteral("Ready"));
     }
 
-    void waitTicksPassesTime()
-    {
+    void waitTicksPassesTime() {
         const qint64 before = Ticker::manualNow();
         mainClass::waitTicks(0);
         QVERIFY(Ticker::manualNow() > before);

@@ -15,15 +15,16 @@ using namespace orvo;
 
 namespace {
 
-QStringList column(const db::Recordset& rs)
-{
+QStringList column(const db::Recordset& rs) {
     QStringList out;
     for (const QVariantList& row : rs.visibleRows())
         out << (row.value(0).isNull() ? QStringLiteral("<null>") : row.value(0).toString());
     return out;
 }
 
-void exec(const QString& sql, const QVariantList& params = {}) { DE::cn().execute(sql, params); }
+void exec(const QString& sql, const QVariantList& params = {}) {
+    DE::cn().execute(sql, params);
+}
 
 }  // namespace
 
@@ -32,15 +33,11 @@ class TestFilterData : public QObject {
     std::unique_ptr<clienttest::ClientDb> m_db;
 
 private slots:
-    void initTestCase()
-    {
-        m_db = std::make_unique<clienttest::ClientDb>();
-    }
+    void initTestCase() { m_db = std::make_unique<clienttest::ClientDb>(); }
     void cleanupTestCase() { m_db.reset(); }
     void init() { frmError::reset(); }
 
-    void fortySources()
-    {
+    void fortySources() {
         QCOMPARE(filterDataList::sources().size(), 40);
         int common = 0;
         for (const auto& s : filterDataList::sources())
@@ -50,23 +47,22 @@ private slots:
 
     // Every source that runs the common query, on the same fixture: values trimmed, one row for
     // values that differ in blanks or letter case, no NULL, blank or deleted values, Chinese order.
-    void commonSources_data()
-    {
+    void commonSources_data() {
         QTest::addColumn<QString>("getter");
         for (const auto& s : filterDataList::sources())
             if (s.query == filterDataList::Query::Common)
                 QTest::newRow(qPrintable(s.getter)) << s.getter;
     }
-    void commonSources()
-    {
+    void commonSources() {
         QFETCH(QString, getter);
         const filterDataList::Source* s = filterDataList::findSource(getter);
         QVERIFY(s);
         exec(QStringLiteral("delete from %1").arg(s->table));
-        const QString insert = QStringLiteral("insert into %1 (%2, visible) values (?, ?)").arg(s->table, s->column);
-        const QList<QPair<QVariant, int>> rows{
-            {" 乙 ", 1}, {"乙", 1}, {"门窗", 1}, {"甲  ", 1}, {"abc", 1}, {"ABC ", 1}, {"6063", 1},
-            {QVariant(), 1}, {"", 1}, {"   ", 1}, {"丙", 0}};
+        const QString insert =
+            QStringLiteral("insert into %1 (%2, visible) values (?, ?)").arg(s->table, s->column);
+        const QList<QPair<QVariant, int>> rows{{" 乙 ", 1}, {"乙", 1},   {"门窗", 1}, {"甲  ", 1},
+                                               {"abc", 1},  {"ABC ", 1}, {"6063", 1}, {QVariant(), 1},
+                                               {"", 1},     {"   ", 1},  {"丙", 0}};
         for (const auto& [value, visible] : rows)
             exec(insert, {value, visible});
 
@@ -81,31 +77,28 @@ private slots:
         exec(QStringLiteral("delete from %1").arg(s->table));
     }
 
-    void metalAndIngotMetalAgree()
-    {
+    void metalAndIngotMetalAgree() {
         exec("insert into pro_Metal (metal, visible) values ('6063', 1), ('6061 ', 1), ('7075', 0)");
         QCOMPARE(column(filterDataList::getMetal()), (QStringList{"6061", "6063"}));
         QCOMPARE(column(filterDataList::getIngotMetal()), column(filterDataList::getMetal()));
         exec("delete from pro_Metal");
     }
 
-    void persons()
-    {
+    void persons() {
         exec("delete from person");
         const QString insert = "insert into person (name, account, visible) values (?, ?, ?)";
         exec(insert, {"张三", "zhang", 1});
         exec(insert, {" 李四", "lisi", 1});
-        exec(insert, {"王五", QVariant(), 1});     // no account: never offered
-        exec(insert, {"赵六", " ADMIN ", 1});      // the administrator, in any case and blanks
+        exec(insert, {"王五", QVariant(), 1});  // no account: never offered
+        exec(insert, {"赵六", " ADMIN ", 1});   // the administrator, in any case and blanks
         exec(insert, {"系统管理员", "admin", 1});
-        exec(insert, {"钱七", "qian", 0});         // deleted
+        exec(insert, {"钱七", "qian", 0});  // deleted
         exec(insert, {"", "blank", 1});
         QCOMPARE(column(filterDataList::getPsn()), (QStringList{"李四", "张三"}));
         QCOMPARE(filterDataList::getPsn().field(0).name, QString("name"));
     }
 
-    void fixSizes()
-    {
+    void fixSizes() {
         exec("delete from sto_proStoreInfo");
         for (const QVariant& v : {QVariant(6000.0), QVariant(10.0), QVariant(6.0), QVariant(0.0), QVariant(),
                                   QVariant(6000.0), QVariant(5.5)})
@@ -116,8 +109,7 @@ private slots:
         QCOMPARE(column(rs), (QStringList{"10", "5.5", "6", "6000"}));
     }
 
-    void activeFlag()
-    {
+    void activeFlag() {
         exec("delete from customer");
         const QString insert = "insert into customer (name, active, visible) values (?, ?, ?)";
         exec(insert, {"甲", 1, 1});
@@ -135,11 +127,12 @@ private slots:
         exec("delete from customer");
     }
 
-    void ingotTokens()
-    {
+    void ingotTokens() {
         const qint64 live = DE::cn().insert("insert into ingotIn (token, visible, valid) values ('1', 1, 1)");
-        const qint64 voided = DE::cn().insert("insert into ingotIn (token, visible, valid) values ('2', 0, 1)");
-        const qint64 unsaved = DE::cn().insert("insert into ingotIn (token, visible, valid) values ('3', 1, 0)");
+        const qint64 voided =
+            DE::cn().insert("insert into ingotIn (token, visible, valid) values ('2', 0, 1)");
+        const qint64 unsaved =
+            DE::cn().insert("insert into ingotIn (token, visible, valid) values ('3', 1, 0)");
         const QString line = "insert into ingotInDetail (mainID, token, visible) values (?, ?, ?)";
         exec(line, {live, "AL99.70", 1});
         exec(line, {live, " al99.70 ", 1});
@@ -154,8 +147,7 @@ private slots:
         QCOMPARE(column(rs), (QStringList{"A00", "AL99.70"}));
     }
 
-    void ingotDestinations()
-    {
+    void ingotDestinations() {
         const QString head = "insert into ingotOut (token, useDept, visible, valid) values (?, ?, ?, ?)";
         const QString line = "insert into ingotOutDetail (mainID, visible) values (?, ?)";
         const qint64 a = DE::cn().insert(head, {"1", " 一车间 ", 1, 1});
@@ -174,8 +166,7 @@ private slots:
         QCOMPARE(column(rs), QStringList{"一车间"});
     }
 
-    void productDestinations()
-    {
+    void productDestinations() {
         const QString head = "insert into sto_Out (token, useDept, visible, valid) values (?, ?, ?, ?)";
         exec(head, {"1", "挤压车间", 1, 1});
         exec(head, {"2", " 挤压车间 ", 1, 1});
@@ -185,8 +176,7 @@ private slots:
         QCOMPARE(column(filterDataList::getProUseDept()), QStringList{"挤压车间"});
     }
 
-    void gaugesKeepTheirBlanks()
-    {
+    void gaugesKeepTheirBlanks() {
         exec("delete from modelIn");
         const QString insert = "insert into modelIn (token, gauge, visible) values ('m', ?, ?)";
         exec(insert, {" 100x50", 1});
@@ -200,16 +190,14 @@ private slots:
     }
 
     // A failing getter names itself in the error dialog; its caller gets an empty pick list.
-    void closedConnection_data()
-    {
+    void closedConnection_data() {
         QTest::addColumn<QString>("getter");
         QTest::newRow("common") << "getModelRejectReason";
         QTest::newRow("fix size") << "getFixSize";
         QTest::newRow("persons") << "getPsn";
         QTest::newRow("active") << "getActive";
     }
-    void closedConnection()
-    {
+    void closedConnection() {
         QFETCH(QString, getter);
         DE::cn().close();
         const db::Recordset rs = filterDataList::pickList(getter);
@@ -222,8 +210,7 @@ private slots:
         QCOMPARE(rs.field(0).name, filterDataList::findSource(getter)->column);
     }
 
-    void namedGettersUseTheirSource()
-    {
+    void namedGettersUseTheirSource() {
         exec("delete from sto_Pos");
         exec("insert into sto_Pos (pos, visible) values ('B区', 1), ('A区', 1)");
         const db::Recordset rs = filterDataList::getPos();

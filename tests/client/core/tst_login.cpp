@@ -16,8 +16,8 @@
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -28,8 +28,7 @@ namespace {
 
 const QString kNoSuchUser = QStringLiteral("用户名不存在或密码不正确,请重新输入!");
 
-void resetGlobals()
-{
+void resetGlobals() {
     var::userID = 0;
     var::userAccount.clear();
     var::userName = QStringLiteral("stale");
@@ -44,47 +43,52 @@ void resetGlobals()
 
 }  // namespace
 
-class TestLogin : public QObject
-{
+class TestLogin : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         orvo::database::installRoutines();
         frmClient::setEndProgramHandler([] {});
     }
 
-    void init()
-    {
+    void init() {
         m_db = std::make_unique<orvo::test::TestDb>();
         auto& cn = m_db->cn();
         orvo::database::createSchema(cn);
         orvo::database::setAdminPassword(cn, QStringLiteral("Secret1"));
-        m_roleNull = cn.insert(QStringLiteral("INSERT INTO character (name, warrant) VALUES ('nullRole', NULL)"));
-        m_roleEmpty = cn.insert(QStringLiteral("INSERT INTO character (name, warrant) VALUES ('emptyRole', '')"));
+        m_roleNull =
+            cn.insert(QStringLiteral("INSERT INTO character (name, warrant) VALUES ('nullRole', NULL)"));
+        m_roleEmpty =
+            cn.insert(QStringLiteral("INSERT INTO character (name, warrant) VALUES ('emptyRole', '')"));
         m_roleLines = cn.insert(
             QStringLiteral("INSERT INTO character (name, warrant) VALUES ('lines', ?)"),
             {QStringLiteral("frmMain:mainBar:mnuCstMng:cstList,\r\nfrmMain:mainBar:mnuCstMng:cstArea,\r\n")});
         auto person = [&cn](const QString& account, const QString& password, const QVariant& role,
                             const QVariantList& options, int visible) {
-            return cn.insert(QStringLiteral("INSERT INTO person (name, account, password, deptID, characterID, "
-                                            "pageSize, autoPy, isSound, queryFlag, visible) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             QVariantList{QStringLiteral("张三"), account, MD5::passwordDigest(account, password),
-                                          options.value(0), role, options.value(1), options.value(2),
-                                          options.value(3), options.value(4), visible});
+            return cn.insert(
+                QStringLiteral("INSERT INTO person (name, account, password, deptID, characterID, "
+                               "pageSize, autoPy, isSound, queryFlag, visible) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList{QStringLiteral("张三"), account, MD5::passwordDigest(account, password),
+                             options.value(0), role, options.value(1), options.value(2), options.value(3),
+                             options.value(4), visible});
         };
         const QVariant null;
         m_zhang = person(QStringLiteral("Zhang"), QStringLiteral("pw"), m_roleLines, {7, 50, 1, 1, 0}, 1);
         person(QStringLiteral("gone"), QStringLiteral("pw"), null, {null, null, null, null, null}, 0);
-        m_noRole = person(QStringLiteral("norole"), QStringLiteral("pw"), 0, {null, null, null, null, null}, 1);
-        person(QStringLiteral("nullrole"), QStringLiteral("pw"), m_roleNull, {null, null, null, null, null}, 1);
-        person(QStringLiteral("emptyrole"), QStringLiteral("pw"), m_roleEmpty, {null, null, null, null, null}, 1);
+        m_noRole =
+            person(QStringLiteral("norole"), QStringLiteral("pw"), 0, {null, null, null, null, null}, 1);
+        person(QStringLiteral("nullrole"), QStringLiteral("pw"), m_roleNull, {null, null, null, null, null},
+               1);
+        person(QStringLiteral("emptyrole"), QStringLiteral("pw"), m_roleEmpty, {null, null, null, null, null},
+               1);
         person(QStringLiteral("ghostrole"), QStringLiteral("pw"), 99999, {null, null, null, null, null}, 1);
         // Ids beyond 16 bits.
-        cn.execute(QStringLiteral("INSERT INTO person (id, name, account, password, visible) VALUES (70000, NULL, ?, ?, 1)"),
-                   {QStringLiteral("big"), MD5::passwordDigest(QStringLiteral("big"), QStringLiteral("pw"))});
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO person (id, name, account, password, visible) VALUES (70000, NULL, ?, ?, 1)"),
+            {QStringLiteral("big"), MD5::passwordDigest(QStringLiteral("big"), QStringLiteral("pw"))});
 
         orvo::DE::cn().open(m_db->connectionString());
         Messages::reset();
@@ -93,34 +97,49 @@ private slots:
         m_login = new frmLogin;
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         delete m_login.data();
         delete frmMain::current();
         orvo::DE::cn().close();
         m_db.reset();
     }
 
-    void accountsAndPasswords_data()
-    {
+    void accountsAndPasswords_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");  // empty: logged in
         QTest::addColumn<QString>("storedAccount");
-        QTest::newRow("administrator") << "admin" << "Secret1" << "" << "admin";
-        QTest::newRow("administrator in capitals") << "ADMIN" << "Secret1" << "" << "admin";
-        QTest::newRow("administrator mixed, password in other case") << "Admin" << "SECRET1" << "" << "admin";
-        QTest::newRow("wrong password") << "admin" << "Secret2" << kNoSuchUser << "";
-        QTest::newRow("no such account") << "nobody" << "pw" << kNoSuchUser << "";
-        QTest::newRow("person, other letter case") << "zHANG" << "PW" << "" << "Zhang";
-        QTest::newRow("deleted person") << "gone" << "pw" << kNoSuchUser << "";
+        QTest::newRow("administrator") << "admin"
+                                       << "Secret1"
+                                       << ""
+                                       << "admin";
+        QTest::newRow("administrator in capitals") << "ADMIN"
+                                                   << "Secret1"
+                                                   << ""
+                                                   << "admin";
+        QTest::newRow("administrator mixed, password in other case") << "Admin"
+                                                                     << "SECRET1"
+                                                                     << ""
+                                                                     << "admin";
+        QTest::newRow("wrong password") << "admin"
+                                        << "Secret2" << kNoSuchUser << "";
+        QTest::newRow("no such account") << "nobody"
+                                         << "pw" << kNoSuchUser << "";
+        QTest::newRow("person, other letter case") << "zHANG"
+                                                   << "PW"
+                                                   << ""
+                                                   << "Zhang";
+        QTest::newRow("deleted person") << "gone"
+                                        << "pw" << kNoSuchUser << "";
         // The digest is formed from the account as typed: blanks around it change the digest.
-        QTest::newRow("blank after the account") << "admin " << "Secret1" << kNoSuchUser << "";
-        QTest::newRow("empty account") << "" << "Secret1" << QStringLiteral("请输入登录帐号!") << "";
-        QTest::newRow("blank account is an account") << " " << "" << kNoSuchUser << "";
+        QTest::newRow("blank after the account") << "admin "
+                                                 << "Secret1" << kNoSuchUser << "";
+        QTest::newRow("empty account") << ""
+                                       << "Secret1" << QStringLiteral("请输入登录帐号!") << "";
+        QTest::newRow("blank account is an account") << " "
+                                                     << "" << kNoSuchUser << "";
     }
-    void accountsAndPasswords()
-    {
+    void accountsAndPasswords() {
         QFETCH(QString, account);
         QFETCH(QString, password);
         QFETCH(QString, message);
@@ -145,8 +164,7 @@ private slots:
         }
     }
 
-    void globalsFromThePersonRow()
-    {
+    void globalsFromThePersonRow() {
         QVERIFY(login(QStringLiteral("Zhang"), QStringLiteral("pw")));
         QCOMPARE(var::userID, int(m_zhang));
         QCOMPARE(var::userName, QStringLiteral("张三"));
@@ -156,15 +174,15 @@ private slots:
         QCOMPARE(var::isSound, true);
         QCOMPARE(var::queryFlag, false);
         // A warrant stored with line breaks reads as if they were not there.
-        QCOMPARE(var::warrantList, (QStringList{QStringLiteral("frmMain:mainBar:mnuCstMng:cstList"),
-                                                QStringLiteral("frmMain:mainBar:mnuCstMng:cstArea"), QString()}));
+        QCOMPARE(var::warrantList,
+                 (QStringList{QStringLiteral("frmMain:mainBar:mnuCstMng:cstList"),
+                              QStringLiteral("frmMain:mainBar:mnuCstMng:cstArea"), QString()}));
         auto* bar = frmMain::current()->mainBar();
         QVERIFY(!bar->tool(QStringLiteral("mnuCstMng"), QStringLiteral("cstList"))->isVisible());
         QVERIFY(bar->tool(QStringLiteral("mnuCstMng"), QStringLiteral("cstTotal"))->isVisible());
     }
 
-    void nullOptionsAndBigIds()
-    {
+    void nullOptionsAndBigIds() {
         QVERIFY(login(QStringLiteral("big"), QStringLiteral("pw")));
         QCOMPARE(var::userID, 70000);
         QCOMPARE(var::userName, QString());
@@ -175,20 +193,23 @@ private slots:
         QCOMPARE(var::isSound, false);
     }
 
-    void denyListByRole_data()
-    {
+    void denyListByRole_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("defaultList");
         QTest::addColumn<bool>("menusVisible");
-        QTest::newRow("administrator") << "ADMIN" << "Secret1" << false << true;
-        QTest::newRow("no role") << "norole" << "pw" << true << false;
-        QTest::newRow("role with NULL warrant") << "nullrole" << "pw" << true << false;
-        QTest::newRow("role that does not exist") << "ghostrole" << "pw" << true << false;
-        QTest::newRow("role with empty warrant") << "emptyrole" << "pw" << false << true;
+        QTest::newRow("administrator") << "ADMIN"
+                                       << "Secret1" << false << true;
+        QTest::newRow("no role") << "norole"
+                                 << "pw" << true << false;
+        QTest::newRow("role with NULL warrant") << "nullrole"
+                                                << "pw" << true << false;
+        QTest::newRow("role that does not exist") << "ghostrole"
+                                                  << "pw" << true << false;
+        QTest::newRow("role with empty warrant") << "emptyrole"
+                                                 << "pw" << false << true;
     }
-    void denyListByRole()
-    {
+    void denyListByRole() {
         QFETCH(QString, account);
         QFETCH(QString, password);
         QFETCH(bool, defaultList);
@@ -196,18 +217,20 @@ private slots:
         QVERIFY(login(account, password));
         QVERIFY(var::warrantLoaded);
         if (defaultList)
-            QCOMPARE(var::warrantList, orvo::client::DefaultWarrant::entries(orvo::client::DefaultWarrant::oneLine()));
+            QCOMPARE(var::warrantList,
+                     orvo::client::DefaultWarrant::entries(orvo::client::DefaultWarrant::oneLine()));
         else
             QVERIFY(var::warrantList.isEmpty());
         QCOMPARE(var::defaultWarrant, orvo::client::DefaultWarrant::oneLine());
         auto* bar = frmMain::current()->mainBar();
-        QCOMPARE(bar->tool(QStringLiteral("bandMnu"), QStringLiteral("mnuSysMng"))->isVisible(), menusVisible);
-        QCOMPARE(bar->tool(QStringLiteral("mnuModelTotal"), QStringLiteral("modelFixTotal"))->isVisible(), menusVisible);
+        QCOMPARE(bar->tool(QStringLiteral("bandMnu"), QStringLiteral("mnuSysMng"))->isVisible(),
+                 menusVisible);
+        QCOMPARE(bar->tool(QStringLiteral("mnuModelTotal"), QStringLiteral("modelFixTotal"))->isVisible(),
+                 menusVisible);
         QVERIFY(bar->tool(QStringLiteral("bandMnu"), QStringLiteral("mnuHelp"))->isVisible());
     }
 
-    void administratorTest_data()
-    {
+    void administratorTest_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<bool>("administrator");
         QTest::newRow("admin") << "admin" << true;
@@ -216,15 +239,13 @@ private slots:
         QTest::newRow("other") << "admins" << false;
         QTest::newRow("empty") << "" << false;
     }
-    void administratorTest()
-    {
+    void administratorTest() {
         QFETCH(QString, account);
         QFETCH(bool, administrator);
         QCOMPARE(frmLogin::isAdministrator(account), administrator);
     }
 
-    void databaseErrorKeepsTheWindow()
-    {
+    void databaseErrorKeepsTheWindow() {
         orvo::DE::cn().close();
         m_login->accountBox()->setText(QStringLiteral("admin"));
         m_login->passwordBox()->setText(QStringLiteral("Secret1"));
@@ -237,8 +258,7 @@ private slots:
     }
 
 private:
-    bool login(const QString& account, const QString& password)
-    {
+    bool login(const QString& account, const QString& password) {
         m_login->accountBox()->setText(account);
         m_login->passwordBox()->setText(password);
         return m_login->doLogin();

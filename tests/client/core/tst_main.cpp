@@ -28,14 +28,12 @@ using orvo::ui::Messages;
 namespace {
 
 // A child window that asks before it closes; it refuses while `refuse` is set.
-class StubbornWindow : public QWidget
-{
+class StubbornWindow : public QWidget {
 public:
     bool refuse = false;
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         if (refuse)
             event->ignore();
         else
@@ -45,13 +43,11 @@ protected:
 
 }  // namespace
 
-class TestMain : public QObject
-{
+class TestMain : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         qputenv("ORVO_USER_SETTINGS", m_dir.filePath(QStringLiteral("user.ini")).toUtf8());
         qputenv("ORVO_MACHINE_SETTINGS", m_dir.filePath(QStringLiteral("machine.ini")).toUtf8());
@@ -59,8 +55,7 @@ private slots:
         frmClient::setServerPort(1);
     }
 
-    void init()
-    {
+    void init() {
         Messages::reset();
         orvo::ui::Launcher::reset();
         orvo::ui::Sound::reset();
@@ -70,38 +65,37 @@ private slots:
         var::warrantLoaded = true;
     }
 
-    void menuBarInOrder()
-    {
+    void menuBarInOrder() {
         frmMain main;
         QVERIFY(main.load());
         QCOMPARE(main.windowTitle(), QStringLiteral("ORVO"));
         QStringList captions;
         for (orvo::bar::Tool* tool : main.mainBar()->band(QStringLiteral("bandMnu"))->tools())
             captions << tool->caption();
-        QCOMPARE(captions, (QStringList{QStringLiteral("客户(&C)"), QStringLiteral("销售(&M)"), QStringLiteral("采购(&G)"),
-                                        QStringLiteral("库存(&T)"), QStringLiteral("挤压"), QStringLiteral("着色"),
+        QCOMPARE(captions, (QStringList{QStringLiteral("客户(&C)"), QStringLiteral("销售(&M)"),
+                                        QStringLiteral("采购(&G)"), QStringLiteral("库存(&T)"),
+                                        QStringLiteral("挤压"), QStringLiteral("着色"),
                                         QStringLiteral("模具(&T)"), QStringLiteral("报表工具(&R)"),
                                         QStringLiteral("个人设置(&P)"), QStringLiteral("系统设置(&S)"),
                                         QStringLiteral("窗口(&W)"), QStringLiteral("帮助(&H)")}));
         QStringList status;
         for (orvo::bar::Tool* tool : main.mainBar()->band(QStringLiteral("bottomBand"))->tools())
             status << tool->key();
-        QCOMPARE(status, (QStringList{QStringLiteral("status"), QStringLiteral("numlock"), QStringLiteral("captionLock"),
-                                      QStringLiteral("insert"), QStringLiteral("date")}));
+        QCOMPARE(status, (QStringList{QStringLiteral("status"), QStringLiteral("numlock"),
+                                      QStringLiteral("captionLock"), QStringLiteral("insert"),
+                                      QStringLiteral("date")}));
         QCOMPARE(main.mainBar()->tool(QStringLiteral("bottomBand"), QStringLiteral("status"))->text(),
                  QStringLiteral("Ready"));
     }
 
-    void backgroundByColourDepth_data()
-    {
+    void backgroundByColourDepth_data() {
         QTest::addColumn<int>("depth");
         QTest::addColumn<bool>("painted");
         QTest::newRow("16 bits") << 16 << false;
         QTest::newRow("24 bits") << 24 << true;
         QTest::newRow("32 bits") << 32 << true;
     }
-    void backgroundByColourDepth()
-    {
+    void backgroundByColourDepth() {
         QFETCH(int, depth);
         QFETCH(bool, painted);
         var::colorDepth = depth;
@@ -111,8 +105,7 @@ private slots:
         QCOMPARE(main.mdiArea()->background().style() == Qt::TexturePattern, painted);
     }
 
-    void exitQuestion()
-    {
+    void exitQuestion() {
         auto client = std::make_unique<frmClient>();
         QPointer<frmMain> main = new frmMain;
         main->load();
@@ -146,8 +139,7 @@ private slots:
         delete main.data();
     }
 
-    void f1OpensTheHelpFile()
-    {
+    void f1OpensTheHelpFile() {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("help")));
         QFile help(m_dir.filePath(QStringLiteral("help/orvoc.chm")));
         QVERIFY(help.open(QIODevice::WriteOnly));
@@ -163,19 +155,21 @@ private slots:
         QCOMPARE(orvo::ui::Launcher::calls().first().target, help.fileName());
     }
 
-    void keySounds_data()
-    {
+    void keySounds_data() {
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("file");  // empty: nothing plays
-        QTest::newRow("off") << false << "7" << "";
-        QTest::newRow("digit") << true << "7" << "7.wav";
-        QTest::newRow("full stop") << true << "." << "dot.wav";
+        QTest::newRow("off") << false << "7"
+                             << "";
+        QTest::newRow("digit") << true << "7"
+                               << "7.wav";
+        QTest::newRow("full stop") << true << "."
+                                   << "dot.wav";
         // A blank asks for ".wav", which is not there: silence.
-        QTest::newRow("blank") << true << " " << "";
+        QTest::newRow("blank") << true << " "
+                               << "";
     }
-    void keySounds()
-    {
+    void keySounds() {
         QFETCH(bool, on);
         QFETCH(QString, typed);
         QFETCH(QString, file);
@@ -199,14 +193,12 @@ private slots:
         var::isSound = false;
     }
 
-    void previewToolbar_data()
-    {
+    void previewToolbar_data() {
         QTest::addColumn<int>("tools");
         QTest::newRow("the viewer's fourteen tools") << 14;
         QTest::newRow("a viewer with three tools") << 3;
     }
-    void previewToolbar()
-    {
+    void previewToolbar() {
         QFETCH(int, tools);
         QToolBar bar;
         for (int i = 0; i < tools; ++i)
@@ -230,8 +222,7 @@ private slots:
         QCOMPARE(actions.last()->text(), QStringLiteral(" 页面设置"));
     }
 
-    void clearLogIgnoresEveryFailure()
-    {
+    void clearLogIgnoresEveryFailure() {
         frmError::reset();
         orvo::DE::cn().close();
         mainClass::clearLog();

@@ -1,8 +1,8 @@
 // Id stepping through the list hand-over array, key texts, dates and file-name helpers.
 #include "client/core/MainClassData.h"
 
-#include <QTest>
 #include <QHeaderView>
+#include <QTest>
 #include <QTreeWidget>
 
 using mainClass::IdArray;
@@ -13,8 +13,7 @@ Q_DECLARE_METATYPE(std::optional<qint32>)
 class TestNavigation : public QObject {
     Q_OBJECT
 private slots:
-    void stepping_data()
-    {
+    void stepping_data() {
         QTest::addColumn<IdArray>("arr");
         QTest::addColumn<bool>("missing");
         QTest::addColumn<qint32>("id");
@@ -25,19 +24,28 @@ private slots:
 
         const IdArray three = mainClass::makeIdArray({5, 7, 9});
         const std::optional<qint32> endSlot = std::nullopt;
-        QTest::newRow("first of three") << three << false << 5 << std::optional<qint32>(7) << std::optional<qint32>(0) << true << false;
-        QTest::newRow("middle") << three << false << 7 << std::optional<qint32>(9) << std::optional<qint32>(5) << false << false;
-        QTest::newRow("last gives the end slot") << three << false << 9 << endSlot << std::optional<qint32>(7) << false << true;
-        QTest::newRow("not listed") << three << false << 4 << std::optional<qint32>(0) << std::optional<qint32>(0) << false << false;
-        QTest::newRow("only the end slot") << mainClass::makeIdArray({}) << false << 5 << std::optional<qint32>(0) << std::optional<qint32>(0) << true << true;
-        QTest::newRow("one record") << mainClass::makeIdArray({5}) << false << 5 << endSlot << std::optional<qint32>(0) << true << true;
-        QTest::newRow("empty array") << IdArray{} << false << 5 << std::optional<qint32>(0) << std::optional<qint32>(0) << true << true;
-        QTest::newRow("missing array") << IdArray{} << true << 5 << std::optional<qint32>(0) << std::optional<qint32>(0) << true << true;
+        QTest::newRow("first of three")
+            << three << false << 5 << std::optional<qint32>(7) << std::optional<qint32>(0) << true << false;
+        QTest::newRow("middle") << three << false << 7 << std::optional<qint32>(9) << std::optional<qint32>(5)
+                                << false << false;
+        QTest::newRow("last gives the end slot")
+            << three << false << 9 << endSlot << std::optional<qint32>(7) << false << true;
+        QTest::newRow("not listed") << three << false << 4 << std::optional<qint32>(0)
+                                    << std::optional<qint32>(0) << false << false;
+        QTest::newRow("only the end slot")
+            << mainClass::makeIdArray({}) << false << 5 << std::optional<qint32>(0)
+            << std::optional<qint32>(0) << true << true;
+        QTest::newRow("one record") << mainClass::makeIdArray({5}) << false << 5 << endSlot
+                                    << std::optional<qint32>(0) << true << true;
+        QTest::newRow("empty array") << IdArray{} << false << 5 << std::optional<qint32>(0)
+                                     << std::optional<qint32>(0) << true << true;
+        QTest::newRow("missing array")
+            << IdArray{} << true << 5 << std::optional<qint32>(0) << std::optional<qint32>(0) << true << true;
         // The scan does not stop at the first match: the last one counts.
-        QTest::newRow("repeated id") << mainClass::makeIdArray({5, 7, 5, 8}) << false << 5 << std::optional<qint32>(8) << std::optional<qint32>(7) << true << false;
+        QTest::newRow("repeated id") << mainClass::makeIdArray({5, 7, 5, 8}) << false << 5
+                                     << std::optional<qint32>(8) << std::optional<qint32>(7) << true << false;
     }
-    void stepping()
-    {
+    void stepping() {
         QFETCH(IdArray, arr);
         QFETCH(bool, missing);
         QFETCH(qint32, id);
@@ -54,15 +62,13 @@ private slots:
         QCOMPARE(mainClass::isLastID(id, p), last);
     }
 
-    void makeIdArrayEndsInEmptySlot()
-    {
+    void makeIdArrayEndsInEmptySlot() {
         const IdArray arr = mainClass::makeIdArray({3, 4});
         QCOMPARE(arr.size(), 3);
         QVERIFY(!arr.last().has_value());
     }
 
-    void idByKey_data()
-    {
+    void idByKey_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<qint32>("id");
         QTest::newRow("key17") << "key17" << 17;
@@ -71,21 +77,18 @@ private slots:
         QTest::newRow("blanks only") << "key   " << 0;
         QTest::newRow("made key") << mainClass::makeKey(2147483647) << 2147483647;
     }
-    void idByKey()
-    {
+    void idByKey() {
         QFETCH(QString, key);
         QFETCH(qint32, id);
         QCOMPARE(mainClass::getIDByKey(key), id);
     }
-    void idByBadKeyThrows()
-    {
+    void idByBadKeyThrows() {
         QVERIFY_THROWS_EXCEPTION(mainClass::BadValue, mainClass::getIDByKey("keyabc"));
         QVERIFY_THROWS_EXCEPTION(mainClass::BadValue, mainClass::getIDByKey("ke"));
         QVERIFY_THROWS_EXCEPTION(mainClass::BadValue, mainClass::getIDByKey("key99999999999"));
     }
 
-    void dates()
-    {
+    void dates() {
         const QDate d(2003, 12, 5);
         QCOMPARE(mainClass::formatDate(d), QString("2003-12-05"));
         QCOMPARE(mainClass::getChineseDate(d), QString("2003年12月5日"));
@@ -96,8 +99,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(mainClass::BadValue, mainClass::formatDate(QVariant(QString("abc"))));
     }
 
-    void nullToEmpty()
-    {
+    void nullToEmpty() {
         QCOMPARE(mainClass::nullToEmpty(QVariant()).toString(), QString(""));
         QCOMPARE(mainClass::nullToEmpty(QVariant()).typeId(), int(QMetaType::QString));
         QCOMPARE(mainClass::nullToEmpty(QVariant(QString())).toString(), QString(""));
@@ -106,22 +108,36 @@ private slots:
         QCOMPARE(mainClass::nullToEmpty(QVariant(QString(" a "))).toString(), QString(" a "));
     }
 
-    void fileNames_data()
-    {
+    void fileNames_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("fixed");
-        QTest::newRow("windows file") << "C:\\a\\b.tbl" << "b.tbl" << "C:\\a\\b.tbl\\";
-        QTest::newRow("windows folder") << "C:\\data" << "data" << "C:\\data\\";
-        QTest::newRow("trailing backslash") << "C:\\data\\" << "" << "C:\\data\\";
-        QTest::newRow("unix folder") << "/home/u/data" << "data" << "/home/u/data/";
-        QTest::newRow("unix trailing") << "/home/u/" << "" << "/home/u/";
-        QTest::newRow("bare name") << "b.tbl" << "b.tbl" << "b.tbl/";
-        QTest::newRow("blanks") << "   " << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("windows file") << "C:\\a\\b.tbl"
+                                      << "b.tbl"
+                                      << "C:\\a\\b.tbl\\";
+        QTest::newRow("windows folder") << "C:\\data"
+                                        << "data"
+                                        << "C:\\data\\";
+        QTest::newRow("trailing backslash") << "C:\\data\\"
+                                            << ""
+                                            << "C:\\data\\";
+        QTest::newRow("unix folder") << "/home/u/data"
+                                     << "data"
+                                     << "/home/u/data/";
+        QTest::newRow("unix trailing") << "/home/u/"
+                                       << ""
+                                       << "/home/u/";
+        QTest::newRow("bare name") << "b.tbl"
+                                   << "b.tbl"
+                                   << "b.tbl/";
+        QTest::newRow("blanks") << "   "
+                                << ""
+                                << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
-    void fileNames()
-    {
+    void fileNames() {
         QFETCH(QString, path);
         QFETCH(QString, fileName);
         QFETCH(QString, fixed);
@@ -129,27 +145,29 @@ private slots:
         QCOMPARE(mainClass::fixPath(path), fixed);
     }
 
-    void transpose()
-    {
+    void transpose() {
         using namespace orvo::db;
-        Recordset empty({Field{"模具编号", adVarWChar, 20}, Field{"孔数", adDouble, 8}, Field{"入库日期", adDBTimeStamp, 16}});
+        Recordset empty({Field{"模具编号", adVarWChar, 20}, Field{"孔数", adDouble, 8},
+                         Field{"入库日期", adDBTimeStamp, 16}});
         Recordset t = mainClass::transposeRecordset(empty, "资料", "详情");
         QCOMPARE(t.fieldCount(), 2);
         QCOMPARE(t.field(0).name, QString("资料"));
         QCOMPARE(t.field(1).name, QString("详情"));
         QCOMPARE(t.field(0).definedSize, 200);
-        QCOMPARE(t.visibleRows(), (QList<QVariantList>{{"模具编号", QVariant()}, {"孔数", QVariant()}, {"入库日期", QVariant()}}));
+        QCOMPARE(
+            t.visibleRows(),
+            (QList<QVariantList>{{"模具编号", QVariant()}, {"孔数", QVariant()}, {"入库日期", QVariant()}}));
 
         Recordset one = empty.clone();
         one.addNew({"M-1", 4.0, QVariant()});
         one.addNew({"M-2", 2.0, QVariant()});
         one.moveFirst();
         t = mainClass::transposeRecordset(one, "资料", "详情");
-        QCOMPARE(t.visibleRows(), (QList<QVariantList>{{"模具编号", "M-1"}, {"孔数", "4"}, {"入库日期", QVariant()}}));
+        QCOMPARE(t.visibleRows(),
+                 (QList<QVariantList>{{"模具编号", "M-1"}, {"孔数", "4"}, {"入库日期", QVariant()}}));
     }
 
-    void clearAndRollback()
-    {
+    void clearAndRollback() {
         using namespace orvo::db;
         Recordset rs({Field{"a", adInteger, 4}});
         for (int i = 0; i < 5; ++i)
@@ -168,8 +186,7 @@ private slots:
         mainClass::rollbackTrans(cn);
     }
 
-    void listItems()
-    {
+    void listItems() {
         QTreeWidget tree;
         tree.setColumnCount(2);
         tree.resize(300, 200);

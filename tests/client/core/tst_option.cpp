@@ -32,20 +32,18 @@ class TestOption : public QObject {
     QTemporaryDir m_dir;
     int m_userID = 0;
 
-    static QString serverSetting(bool* exists = nullptr)
-    {
+    static QString serverSetting(bool* exists = nullptr) {
         core::UserSettings s;
         if (exists)
             *exists = s.contains("ORVO", "login", "serverName");
         return s.value("ORVO", "login", "serverName");
     }
-    QVariantList personOptions()
-    {
-        const db::Recordset rs = DE::cn().query("select queryFlag, autoPy, isSound, pageSize from person where id = ?", {m_userID});
+    QVariantList personOptions() {
+        const db::Recordset rs = DE::cn().query(
+            "select queryFlag, autoPy, isSound, pageSize from person where id = ?", {m_userID});
         return rs.visibleRows().value(0);
     }
-    std::unique_ptr<frmOption> loaded()
-    {
+    std::unique_ptr<frmOption> loaded() {
         auto w = std::make_unique<frmOption>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->load();
@@ -53,16 +51,15 @@ class TestOption : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("ORVO_USER_SETTINGS", m_dir.filePath("user.ini").toLocal8Bit());
         m_db = std::make_unique<clienttest::ClientDb>();
-        m_userID = int(DE::cn().insert("insert into person (name, account, queryFlag, autoPy, isSound, pageSize, visible) "
-                                       "values ('张三', 'zhang', 1, 0, 1, 30, 1)"));
+        m_userID = int(DE::cn().insert(
+            "insert into person (name, account, queryFlag, autoPy, isSound, pageSize, visible) "
+            "values ('张三', 'zhang', 1, 0, 1, 30, 1)"));
     }
     void cleanupTestCase() { m_db.reset(); }
-    void init()
-    {
+    void init() {
         var::userID = m_userID;
         var::queryFlag = true;
         var::autoPy = false;
@@ -76,8 +73,7 @@ private slots:
             m_db->reopen();
     }
 
-    void loadsFromGlobalsAndSetting()
-    {
+    void loadsFromGlobalsAndSetting() {
         auto w = loaded();
         QCOMPARE(w->windowTitle(), QString("选项"));
         QVERIFY(w->exactButton()->isChecked());
@@ -92,8 +88,7 @@ private slots:
     }
 
     // Opening and closing without touching anything asks nothing.
-    void closeUntouchedAsksNothing()
-    {
+    void closeUntouchedAsksNothing() {
         auto w = loaded();
         w->show();
         QVERIFY(w->close());
@@ -101,8 +96,7 @@ private slots:
     }
 
     // Choosing fuzzy search, pinyin off->on, sound on->off, a new page size and server name.
-    void saveWritesRowGlobalsAndSetting()
-    {
+    void saveWritesRowGlobalsAndSetting() {
         auto w = loaded();
         w->show();
         QTest::mouseClick(w->fuzzyButton(), Qt::LeftButton);
@@ -126,8 +120,7 @@ private slots:
         QVERIFY(Messages::shown().isEmpty());
     }
 
-    void emptyServerNameIsSaved()
-    {
+    void emptyServerNameIsSaved() {
         auto w = loaded();
         w->serverNameBox()->clear();
         QVERIFY(w->doSave());
@@ -136,8 +129,7 @@ private slots:
         QVERIFY(exists);
     }
 
-    void spinnerStaysInRange()
-    {
+    void spinnerStaysInRange() {
         auto w = loaded();
         controls::UpDownText* spin = w->pageSizeSpinner();
         QCOMPARE(spin->Min(), 1);
@@ -153,8 +145,7 @@ private slots:
     }
 
     // A failing statement leaves the globals and the setting as they were.
-    void failedSaveChangesNothing()
-    {
+    void failedSaveChangesNothing() {
         auto w = loaded();
         QTest::mouseClick(w->fuzzyButton(), Qt::LeftButton);
         w->serverNameBox()->setText("srv3");
@@ -171,8 +162,7 @@ private slots:
 
     // Closing with unsaved changes: Cancel keeps the window, No closes without saving, Yes saves,
     // and a failing save keeps the window open.
-    void closingWithChanges_data()
-    {
+    void closingWithChanges_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("connectionOpen");
         QTest::addColumn<bool>("closes");
@@ -182,8 +172,7 @@ private slots:
         QTest::newRow("yes") << int(ui::AnswerYes) << true << true << true;
         QTest::newRow("yes, save fails") << int(ui::AnswerYes) << false << false << false;
     }
-    void closingWithChanges()
-    {
+    void closingWithChanges() {
         QFETCH(int, answer);
         QFETCH(bool, connectionOpen);
         QFETCH(bool, closes);
@@ -214,8 +203,7 @@ private slots:
             (void)w.release();
     }
 
-    void registeredWithTheDispatch()
-    {
+    void registeredWithTheDispatch() {
         QVERIFY(FormFactory::isRegistered("option"));
         QVERIFY(FormFactory::isRegistered("accountPassword"));
         QCOMPARE(FormFactory::formName("option"), QString("frmOption"));

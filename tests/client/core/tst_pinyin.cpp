@@ -10,35 +10,55 @@ class TestPinyin : public QObject {
 private slots:
     void cleanup() { var::autoPy = false; }
 
-    void firstLetter_data()
-    {
+    void firstLetter_data() {
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("initial");
-        QTest::newRow("latin lower") << "a" << "A";
-        QTest::newRow("latin upper") << "Z" << "Z";
-        QTest::newRow("digit") << "7" << "7";
-        QTest::newRow("hyphen") << "-" << "";
-        QTest::newRow("blank") << " " << "";
-        QTest::newRow("first A 啊 B0A1") << "啊" << "A";
-        QTest::newRow("first B 芭 B0C5") << "芭" << "B";
-        QTest::newRow("last A 澳 B0C4") << "澳" << "A";
-        QTest::newRow("H 哈 B9FE") << "哈" << "H";
-        QTest::newRow("J 击 BBF7") << "击" << "J";
-        QTest::newRow("O 哦 C5B6") << "哦" << "O";
-        QTest::newRow("P 啪 C5BE") << "啪" << "P";
-        QTest::newRow("W 挖 CDDA") << "挖" << "W";
-        QTest::newRow("first Z 匝 D4D1") << "匝" << "Z";
-        QTest::newRow("second level 亍 D8A1") << "亍" << "Z";
-        QTest::newRow("second level 鑫 F6CE") << "鑫" << "Z";
-        QTest::newRow("full-width T A3D4") << "Ｔ" << "";
-        QTest::newRow("full-width colon A3BA") << "：" << "";
-        QTest::newRow("GBK lead 81 丂") << "丂" << "";
-        QTest::newRow("not in code page") << "😀" << "";
-        QTest::newRow("Hangul not in code page") << "한" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("latin lower") << "a"
+                                     << "A";
+        QTest::newRow("latin upper") << "Z"
+                                     << "Z";
+        QTest::newRow("digit") << "7"
+                               << "7";
+        QTest::newRow("hyphen") << "-"
+                                << "";
+        QTest::newRow("blank") << " "
+                               << "";
+        QTest::newRow("first A 啊 B0A1") << "啊"
+                                         << "A";
+        QTest::newRow("first B 芭 B0C5") << "芭"
+                                         << "B";
+        QTest::newRow("last A 澳 B0C4") << "澳"
+                                        << "A";
+        QTest::newRow("H 哈 B9FE") << "哈"
+                                   << "H";
+        QTest::newRow("J 击 BBF7") << "击"
+                                   << "J";
+        QTest::newRow("O 哦 C5B6") << "哦"
+                                   << "O";
+        QTest::newRow("P 啪 C5BE") << "啪"
+                                   << "P";
+        QTest::newRow("W 挖 CDDA") << "挖"
+                                   << "W";
+        QTest::newRow("first Z 匝 D4D1") << "匝"
+                                         << "Z";
+        QTest::newRow("second level 亍 D8A1") << "亍"
+                                              << "Z";
+        QTest::newRow("second level 鑫 F6CE") << "鑫"
+                                              << "Z";
+        QTest::newRow("full-width T A3D4") << "Ｔ"
+                                           << "";
+        QTest::newRow("full-width colon A3BA") << "："
+                                               << "";
+        QTest::newRow("GBK lead 81 丂") << "丂"
+                                        << "";
+        QTest::newRow("not in code page") << "😀"
+                                          << "";
+        QTest::newRow("Hangul not in code page") << "한"
+                                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
-    void firstLetter()
-    {
+    void firstLetter() {
         QFETCH(QString, character);
         QFETCH(QString, initial);
         QCOMPARE(GetPY::getFirstLetter(character), initial);
@@ -46,8 +66,7 @@ private slots:
 
     // Every boundary character starts its letter, and the character just before it in the code
     // order still has the letter before (or none, before 啊).
-    void boundaries_data()
-    {
+    void boundaries_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("letterBefore");
@@ -62,8 +81,7 @@ private slots:
             before = QString(QChar(letter));
         }
     }
-    void boundaries()
-    {
+    void boundaries() {
         QFETCH(int, code);
         QFETCH(QString, letter);
         QFETCH(QString, letterBefore);
@@ -83,8 +101,7 @@ private slots:
         QCOMPARE(GetPY::getFirstLetter(character(previous)), letterBefore);
     }
 
-    void getPY_data()
-    {
+    void getPY_data() {
         QTest::addColumn<QVariant>("text");
         QTest::addColumn<QString>("initials");
         QTest::newRow("department") << QVariant("生产部") << "SCB";
@@ -95,26 +112,33 @@ private slots:
         QTest::newRow("null") << QVariant() << "";
         QTest::newRow("blanks") << QVariant("   ") << "";
     }
-    void getPY()
-    {
+    void getPY() {
         QFETCH(QVariant, text);
         QFETCH(QString, initials);
         QCOMPARE(GetPY::getPY(text), initials);
     }
 
-    void firstPY_data()
-    {
+    void firstPY_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("textAfter");
-        QTest::newRow("department") << "生产部" << "S" << "生产部";
-        QTest::newRow("blanks trimmed") << " 仓库  " << "C" << "仓库";
-        QTest::newRow("dashes") << "——" << " " << "——";
-        QTest::newRow("punctuation first") << "（甲）" << "J" << "（甲）";
-        QTest::newRow("empty") << "" << " " << "";
+        QTest::newRow("department") << "生产部"
+                                    << "S"
+                                    << "生产部";
+        QTest::newRow("blanks trimmed") << " 仓库  "
+                                        << "C"
+                                        << "仓库";
+        QTest::newRow("dashes") << "——"
+                                << " "
+                                << "——";
+        QTest::newRow("punctuation first") << "（甲）"
+                                           << "J"
+                                           << "（甲）";
+        QTest::newRow("empty") << ""
+                               << " "
+                               << "";
     }
-    void firstPY()
-    {
+    void firstPY() {
         QFETCH(QString, text);
         QFETCH(QString, initial);
         QFETCH(QString, textAfter);
@@ -126,8 +150,7 @@ private slots:
         QCOMPARE(v.toString(), textAfter);
     }
 
-    void firstPYOfNullBecomesEmpty()
-    {
+    void firstPYOfNullBecomesEmpty() {
         QVariant v;
         QCOMPARE(GetPY::getFirstPY(v), QString(" "));
         QVERIFY(v.isValid());
@@ -135,29 +158,33 @@ private slots:
     }
 
     // Prefix add and remove, with the user's option on and off.
-    void prefix_data()
-    {
+    void prefix_data() {
         QTest::addColumn<bool>("autoPy");
         QTest::addColumn<QVariant>("text");
         QTest::addColumn<QString>("added");
         QTest::addColumn<QVariant>("textAfterAdd");
         QTest::addColumn<QString>("removed");
 
-        QTest::newRow("on: department") << true << QVariant("生产部") << "S|生产部" << QVariant("生产部") << "生产部";
-        QTest::newRow("on: blanks around") << true << QVariant(" 一车间 ") << "Y|一车间" << QVariant("一车间") << " 一车间 ";
+        QTest::newRow("on: department")
+            << true << QVariant("生产部") << "S|生产部" << QVariant("生产部") << "生产部";
+        QTest::newRow("on: blanks around")
+            << true << QVariant(" 一车间 ") << "Y|一车间" << QVariant("一车间") << " 一车间 ";
         QTest::newRow("on: no initial") << true << QVariant("——") << " |——" << QVariant("——") << "——";
         QTest::newRow("on: empty") << true << QVariant("") << "" << QVariant("") << "";
         QTest::newRow("on: blanks only") << true << QVariant("  ") << "" << QVariant("  ") << "  ";
         QTest::newRow("on: null") << true << QVariant() << "" << QVariant("") << "";
-        QTest::newRow("on: prefixed") << true << QVariant("S|生产部") << "S|S|生产部" << QVariant("S|生产部") << "生产部";
+        QTest::newRow("on: prefixed")
+            << true << QVariant("S|生产部") << "S|S|生产部" << QVariant("S|生产部") << "生产部";
         QTest::newRow("on: blank prefix") << true << QVariant(" |——") << " ||——" << QVariant("|——") << "——";
-        QTest::newRow("on: later bars stay") << true << QVariant("A|B|C") << "A|A|B|C" << QVariant("A|B|C") << "B|C";
-        QTest::newRow("off: blanks kept") << false << QVariant(" 一车间 ") << " 一车间 " << QVariant(" 一车间 ") << " 一车间 ";
-        QTest::newRow("off: prefix stays") << false << QVariant("S|生产部") << "S|生产部" << QVariant("S|生产部") << "S|生产部";
+        QTest::newRow("on: later bars stay")
+            << true << QVariant("A|B|C") << "A|A|B|C" << QVariant("A|B|C") << "B|C";
+        QTest::newRow("off: blanks kept")
+            << false << QVariant(" 一车间 ") << " 一车间 " << QVariant(" 一车间 ") << " 一车间 ";
+        QTest::newRow("off: prefix stays")
+            << false << QVariant("S|生产部") << "S|生产部" << QVariant("S|生产部") << "S|生产部";
         QTest::newRow("off: null") << false << QVariant() << "" << QVariant() << "";
     }
-    void prefix()
-    {
+    void prefix() {
         QFETCH(bool, autoPy);
         QFETCH(QVariant, text);
         QFETCH(QString, added);
@@ -182,8 +209,7 @@ private slots:
         QCOMPARE(GetPY::removePYPrefix(t), removed);
     }
 
-    void temporaries()
-    {
+    void temporaries() {
         var::autoPy = true;
         QCOMPARE(GetPY::addPYPrefix(QVariant(" 仓库 ")), QString("C|仓库"));
         QCOMPARE(GetPY::addPYPrefix(QString("仓库")), QString("C|仓库"));
@@ -194,8 +220,7 @@ private slots:
     }
 
     // The option is read at every call: a change applies at once.
-    void optionAppliesAtOnce()
-    {
+    void optionAppliesAtOnce() {
         QString s = "生产部";
         var::autoPy = true;
         const QString listed = GetPY::addPYPrefix(s);

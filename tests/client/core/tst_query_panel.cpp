@@ -1,8 +1,8 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL (the date elements take the server date first).
 // The query panel built on a real field list from a list's recordset, and the filter that the
 // quick-search box or the panel puts on that recordset.
-#include "client/core/querySet.h"
 #include "client/core/frmError.h"
+#include "client/core/querySet.h"
 #include "controls/SuperList.h"
 #include "platform/db/DE.h"
 #include "tests/client/core/ClientTestKit.h"
@@ -19,8 +19,7 @@ using orvo::controls::SuperList;
 namespace {
 
 // A list's recordset: the id, then one column of each kind the panel knows, and one it does not.
-db::Recordset listRecordset()
-{
+db::Recordset listRecordset() {
     db::Recordset rs({db::Field{"id", db::adInteger, 4}, db::Field{"客户简称", db::adVarWChar, 50},
                       db::Field{"支数", db::adInteger, 4}, db::Field{"性别", db::adWChar, 10},
                       db::Field{"是否报废", db::adBoolean, 2}, db::Field{"日期", db::adDBTimeStamp, 16},
@@ -39,15 +38,11 @@ class TestQueryPanel : public QObject {
     std::unique_ptr<clienttest::ClientDb> m_db;
 
 private slots:
-    void initTestCase()
-    {
-        m_db = std::make_unique<clienttest::ClientDb>(clienttest::Schema::Empty);
-    }
+    void initTestCase() { m_db = std::make_unique<clienttest::ClientDb>(clienttest::Schema::Empty); }
     void cleanupTestCase() { m_db.reset(); }
     void init() { frmError::reset(); }
 
-    void panelFromFields()
-    {
+    void panelFromFields() {
         SuperList panel;
         QCheckBox adv;
         adv.setChecked(true);
@@ -86,8 +81,7 @@ private slots:
         QVERIFY(frmError::shown().isEmpty());
     }
 
-    void doFilterQuickAndPanel()
-    {
+    void doFilterQuickAndPanel() {
         SuperList panel;
         QCheckBox adv;
         QLineEdit keyWord;
@@ -126,8 +120,7 @@ private slots:
     }
 
     // A filter the recordset cannot read is reported and leaves every row in view.
-    void refusedFilter()
-    {
+    void refusedFilter() {
         SuperList panel;
         QLineEdit keyWord;
         db::Recordset rs = listRecordset();

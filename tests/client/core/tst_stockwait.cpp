@@ -2,8 +2,8 @@
 // immediate request, a stopped service and a user who gives up, and an echo that arrives together
 // with another message.
 #include "client/core/MainClassServer.h"
-#include "client/core/ServerLink.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/ServerLink.h"
 #include "client/core/frmError.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
@@ -18,8 +18,7 @@ class TestStockWait : public QObject {
     std::unique_ptr<kit::Env> m_env;
     std::unique_ptr<orvo::server::FrmMain> m_server;
 
-    bool connectLink()
-    {
+    bool connectLink() {
         ServerLink::instance().connectTo(QStringLiteral("127.0.0.1"), m_server->serverPort());
         if (!QTest::qWaitFor([] { return ServerLink::instance().isConnected(); }, 5000))
             return false;
@@ -29,13 +28,11 @@ class TestStockWait : public QObject {
         return QTest::qWaitFor([cs] { return var::lastServerMessage == cs; }, 5000);
     }
 
-    void setPasses(int passes)
-    {
+    void setPasses(int passes) {
         orvo::core::UserSettings().setValue("ORVO", "server", "waitPasses", QString::number(passes));
     }
 
-    static QStringList questions()
-    {
+    static QStringList questions() {
         QStringList out;
         for (const auto& r : orvo::ui::Messages::shown())
             out << r.text;
@@ -43,11 +40,11 @@ class TestStockWait : public QObject {
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         m_env = std::make_unique<kit::Env>();
         orvo::core::Registry registry;
-        QVERIFY(orvo::net::SiteKey::store(registry, orvo::net::SiteKey::workstationKeyPath(), m_env->siteKey));
+        QVERIFY(
+            orvo::net::SiteKey::store(registry, orvo::net::SiteKey::workstationKeyPath(), m_env->siteKey));
         m_server = m_env->server();
         QVERIFY(m_server);
         QVERIFY(m_server->serviceRunning());
@@ -56,16 +53,14 @@ private slots:
         setPasses(2000);
         QVERIFY(connectLink());
     }
-    void cleanup()
-    {
+    void cleanup() {
         ServerLink::instance().close();
         m_server.reset();
         m_env.reset();
         orvo::ui::Messages::reset();
     }
 
-    void defaultIdleLimit()
-    {
+    void defaultIdleLimit() {
         orvo::core::UserSettings().remove("ORVO", "server", "waitPasses");
         QCOMPARE(mainClass::stockWaitPasses(), qint64(2000000));
         setPasses(0);
@@ -74,8 +69,7 @@ private slots:
         QCOMPARE(mainClass::stockWaitPasses(), qint64(15));
     }
 
-    void tokensAreDigits()
-    {
+    void tokensAreDigits() {
         for (int i = 0; i < 50; ++i) {
             const QString token = mainClass::newStockToken();
             QVERIFY(!token.isEmpty());
@@ -86,14 +80,12 @@ private slots:
 
     // Announcements arm the server's deferred rebuild; an immediate request runs it at once and
     // ends on its echo without asking anything.
-    void echoEndsTheWait_data()
-    {
+    void echoEndsTheWait_data() {
         QTest::addColumn<bool>("product");
         QTest::newRow("product") << true;
         QTest::newRow("ingot") << false;
     }
-    void echoEndsTheWait()
-    {
+    void echoEndsTheWait() {
         QFETCH(bool, product);
         const StockKind kind = product ? StockKind::Product : StockKind::Ingot;
         const QString routine = product ? "updateProStoreInfo" : "updateIngotStoreInfo";
@@ -111,8 +103,7 @@ private slots:
 
     // An echo followed in the same pass by another message ("start" here) leaves that other
     // message as the latest arrival; the wait must still see its echo.
-    void echoFollowedByAnotherMessage()
-    {
+    void echoFollowedByAnotherMessage() {
         QObject scope;  // the connections below end with this test
         QString echoed;
         connect(m_server.get(), &orvo::server::FrmMain::messageSent, &scope, [&](int, const QString& text) {
@@ -127,7 +118,8 @@ private slots:
         connect(&ServerLink::instance(), &ServerLink::messageArrived, &scope, [&](const QString& m) {
             if (!echoed.isEmpty() && m == echoed) {
                 echoJustArrived = true;
-                QMetaObject::invokeMethod(&scope, [&] { echoJustArrived = false; }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &scope, [&] { echoJustArrived = false; }, Qt::QueuedConnection);
             } else if (m == "start" && echoJustArrived) {
                 together = true;
             }
@@ -143,8 +135,7 @@ private slots:
 
     // A stopped service answers nothing: after the idle passes the user is asked; Yes waits a
     // full count again, No gives up with false.
-    void stoppedServiceAndGivingUp()
-    {
+    void stoppedServiceAndGivingUp() {
         kit::answerStop(orvo::ui::AnswerYes);
         m_server->stopService();
         QVERIFY(!m_server->serviceRunning());
@@ -171,8 +162,7 @@ private slots:
 
     // Neither the connection string nor "start" of a service start ends a wait: only its echo or
     // the user's No does.
-    void startBroadcastDoesNotEndTheWait()
-    {
+    void startBroadcastDoesNotEndTheWait() {
         kit::answerStop(orvo::ui::AnswerYes);
         m_server->stopService();
         QVERIFY(QTest::qWaitFor([] { return var::lastServerMessage == "stop"; }, 5000));
@@ -197,8 +187,7 @@ private slots:
     }
 
     // Without a link nothing is sent, nothing waits, and the error names the request.
-    void linkDown_data()
-    {
+    void linkDown_data() {
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("procName");
         QTest::newRow("product") << 0 << "updateProStoreInfo";
@@ -206,17 +195,24 @@ private slots:
         QTest::newRow("product at once") << 2 << "updateProStoreInfoAtOnce";
         QTest::newRow("ingot at once") << 3 << "updateIngotStoreInfoAtOnce";
     }
-    void linkDown()
-    {
+    void linkDown() {
         QFETCH(int, which);
         QFETCH(QString, procName);
         ServerLink::instance().close();
         bool result = true;
         switch (which) {
-        case 0: result = mainClass::updateProStoreInfo(); break;
-        case 1: result = mainClass::updateIngotStoreInfo(); break;
-        case 2: result = mainClass::updateProStoreInfoAtOnce(); break;
-        case 3: result = mainClass::updateIngotStoreInfoAtOnce(); break;
+            case 0:
+                result = mainClass::updateProStoreInfo();
+                break;
+            case 1:
+                result = mainClass::updateIngotStoreInfo();
+                break;
+            case 2:
+                result = mainClass::updateProStoreInfoAtOnce();
+                break;
+            case 3:
+                result = mainClass::updateIngotStoreInfoAtOnce();
+                break;
         }
         QVERIFY(!result);
         QCOMPARE(frmError::shown().size(), 1);

@@ -13,8 +13,8 @@
 #include <QSet>
 #include <QtTest>
 
-using orvo::client::DefaultWarrant;
 using clienttest::messagesShown;
+using orvo::client::DefaultWarrant;
 using orvo::ui::Messages;
 
 namespace {
@@ -23,38 +23,40 @@ const QString kDenied = QStringLiteral("对不起，权限错误，请联系管�
 const QString kExit = QStringLiteral("确实要退出ORVO吗？");
 
 // A list window with the toolbar its deny-list entries name.
-QWidget* makeListWindow(const QString& name)
-{
+QWidget* makeListWindow(const QString& name) {
     using namespace orvo::bar;
     auto* form = new QWidget;
     auto* bar = new ActionBar(form, QStringLiteral("ActiveBar21"));
     bar->build({
-        {QStringLiteral("functionBand"), BandKind::Toolbar, QString(),
-         {button(QStringLiteral("add"), QStringLiteral("新增")), button(QStringLiteral("modify"), QStringLiteral("修改")),
+        {QStringLiteral("functionBand"),
+         BandKind::Toolbar,
+         QString(),
+         {button(QStringLiteral("add"), QStringLiteral("新增")),
+          button(QStringLiteral("modify"), QStringLiteral("修改")),
           button(QStringLiteral("del"), QStringLiteral("删除"))}},
-        {QStringLiteral("mnuBand"), BandKind::Popup, QString(),
-         {button(QStringLiteral("add"), QStringLiteral("新增")), button(QStringLiteral("modify"), QStringLiteral("修改")),
+        {QStringLiteral("mnuBand"),
+         BandKind::Popup,
+         QString(),
+         {button(QStringLiteral("add"), QStringLiteral("新增")),
+          button(QStringLiteral("modify"), QStringLiteral("修改")),
           button(QStringLiteral("del"), QStringLiteral("删除"))}},
     });
     orvo::ui::FormRegistry::add(form, name);
     return form;
 }
 
-orvo::bar::Tool* toolOf(QWidget* form, const QString& band, const QString& key)
-{
+orvo::bar::Tool* toolOf(QWidget* form, const QString& band, const QString& key) {
     auto* bar = form->findChild<orvo::bar::ActionBar*>(QStringLiteral("ActiveBar21"));
     return bar ? bar->tool(band, key) : nullptr;
 }
 
 }  // namespace
 
-class TestWarrant : public QObject
-{
+class TestWarrant : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         Messages::reset();
         var::warrantList.clear();
         var::warrantLoaded = true;
@@ -62,8 +64,7 @@ private slots:
         m_ended = 0;
     }
 
-    void rightsTreeIsConsistentWithTheDefaultList()
-    {
+    void rightsTreeIsConsistentWithTheDefaultList() {
         const auto& tree = DefaultWarrant::rightsTree();
         QCOMPARE(tree.size(), 103);
         QCOMPARE(tree.first().key, QStringLiteral("headContent"));
@@ -96,24 +97,24 @@ private slots:
             QVERIFY2(line.chopped(1).split(QLatin1Char(':')).size() == 4, qPrintable(line));
     }
 
-    void mendedEntriesDenyWhatTheirNodeMeans_data()
-    {
+    void mendedEntriesDenyWhatTheirNodeMeans_data() {
         QTest::addColumn<int>("node");
         QTest::addColumn<QString>("present");
         QTest::addColumn<QString>("absent");
-        QTest::newRow("sales order: customer detail's order pane") << 14
-            << QStringLiteral("frmCstDetail:ActiveBar21:myBand:order,") << QStringLiteral("frmCstDetail.AciterBar21");
-        QTest::newRow("ingot relocation edit") << 47
-            << QStringLiteral("frmIngotChangePosDetail:ActiveBar21:myBand:edit,")
+        QTest::newRow("sales order: customer detail's order pane")
+            << 14 << QStringLiteral("frmCstDetail:ActiveBar21:myBand:order,")
+            << QStringLiteral("frmCstDetail.AciterBar21");
+        QTest::newRow("ingot relocation edit")
+            << 47 << QStringLiteral("frmIngotChangePosDetail:ActiveBar21:myBand:edit,")
             << QStringLiteral("frmIngotOutDetail:ActiveBar21:myBand:edit,");
-        QTest::newRow("die statistics on the main window") << 83
-            << QStringLiteral("frmMain:mainBar:mnuModelTotal:curModelTotal,")
+        QTest::newRow("die statistics on the main window")
+            << 83 << QStringLiteral("frmMain:mainBar:mnuModelTotal:curModelTotal,")
             << QStringLiteral("frmmodelFixList:ActiveBar21:functionBand:del,");
-        QTest::newRow("die test statistics") << 87 << QStringLiteral("frmMain:mainBar:mnuModelTotal:modelTestTotal,")
-                                             << QStringLiteral("frmmodelFixList");
+        QTest::newRow("die test statistics")
+            << 87 << QStringLiteral("frmMain:mainBar:mnuModelTotal:modelTestTotal,")
+            << QStringLiteral("frmmodelFixList");
     }
-    void mendedEntriesDenyWhatTheirNodeMeans()
-    {
+    void mendedEntriesDenyWhatTheirNodeMeans() {
         QFETCH(int, node);
         QFETCH(QString, present);
         QFETCH(QString, absent);
@@ -122,8 +123,7 @@ private slots:
         QVERIFY2(!key.contains(absent), qPrintable(key));
     }
 
-    void checkWarrantOnAListWindow_data()
-    {
+    void checkWarrantOnAListWindow_data() {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QStringList>("hidden");  // band/tool
         QTest::addColumn<bool>("refused");
@@ -138,25 +138,29 @@ private slots:
         QTest::newRow("three parts ignored")
             << QStringList{QStringLiteral("frmModelFixList:ActiveBar21:del")} << QStringList{} << false;
         QTest::newRow("five parts ignored")
-            << QStringList{QStringLiteral("frmModelFixList:ActiveBar21:functionBand:del:x")} << QStringList{} << false;
+            << QStringList{QStringLiteral("frmModelFixList:ActiveBar21:functionBand:del:x")} << QStringList{}
+            << false;
         QTest::newRow("blank before the window name never matches")
-            << QStringList{QStringLiteral(" frmModelFixList:ActiveBar21:functionBand:del")} << QStringList{} << false;
+            << QStringList{QStringLiteral(" frmModelFixList:ActiveBar21:functionBand:del")} << QStringList{}
+            << false;
         QTest::newRow("other window's entries")
-            << QStringList{QStringLiteral("frmCstList:ActiveBar21:functionBand:nothing")} << QStringList{} << false;
-        QTest::newRow("blank entries") << QStringList{QString(), QStringLiteral("   ")} << QStringList{} << false;
+            << QStringList{QStringLiteral("frmCstList:ActiveBar21:functionBand:nothing")} << QStringList{}
+            << false;
+        QTest::newRow("blank entries")
+            << QStringList{QString(), QStringLiteral("   ")} << QStringList{} << false;
         QTest::newRow("missing tool stops the rest")
             << QStringList{QStringLiteral("frmModelFixList:ActiveBar21:functionBand:add"),
                            QStringLiteral("frmModelFixList:ActiveBar21:functionBand:noSuchTool"),
                            QStringLiteral("frmModelFixList:ActiveBar21:functionBand:del")}
             << QStringList{QStringLiteral("functionBand/add")} << true;
         QTest::newRow("missing band")
-            << QStringList{QStringLiteral("frmModelFixList:ActiveBar21:mnuModelTotal:curModelTotal")} << QStringList{}
-            << true;
+            << QStringList{QStringLiteral("frmModelFixList:ActiveBar21:mnuModelTotal:curModelTotal")}
+            << QStringList{} << true;
         QTest::newRow("missing control")
-            << QStringList{QStringLiteral("frmModelFixList:ActiveBar99:functionBand:add")} << QStringList{} << true;
+            << QStringList{QStringLiteral("frmModelFixList:ActiveBar99:functionBand:add")} << QStringList{}
+            << true;
     }
-    void checkWarrantOnAListWindow()
-    {
+    void checkWarrantOnAListWindow() {
         QFETCH(QStringList, entries);
         QFETCH(QStringList, hidden);
         QFETCH(bool, refused);
@@ -167,7 +171,8 @@ private slots:
         QCOMPARE(mainClass::wasUnloaded(form), refused);
         QCOMPARE(messagesShown(), refused ? QStringList{kDenied} : QStringList{});
         for (const QString band : {QStringLiteral("functionBand"), QStringLiteral("mnuBand")}) {
-            for (const QString key : {QStringLiteral("add"), QStringLiteral("modify"), QStringLiteral("del")}) {
+            for (const QString key :
+                 {QStringLiteral("add"), QStringLiteral("modify"), QStringLiteral("del")}) {
                 orvo::bar::Tool* tool = toolOf(form, band, key);
                 QVERIFY(tool);
                 const bool denied = hidden.contains(band + QLatin1Char('/') + key);
@@ -178,8 +183,7 @@ private slots:
         delete form.data();
     }
 
-    void aListNeverLoadedLetsNoGuardedWindowOpen()
-    {
+    void aListNeverLoadedLetsNoGuardedWindowOpen() {
         var::warrantLoaded = false;
         QPointer<QWidget> form = makeListWindow(QStringLiteral("frmCstList"));
         QVERIFY(!mainClass::checkWarrant(form));
@@ -188,31 +192,33 @@ private slots:
         QTRY_VERIFY(form.isNull());
     }
 
-    void defaultListOnTheMainWindow_data()
-    {
+    void defaultListOnTheMainWindow_data() {
         QTest::addColumn<QString>("band");
         QTest::addColumn<QString>("tool");
         QTest::addColumn<bool>("visibleByDefault");
         const QString menuBar = QStringLiteral("bandMnu");
-        for (const char* m : {"mnuCstMng", "mnuSelMng", "mnuStoMng", "mnuModelMng", "reportTool", "mnuSysMng"})
+        for (const char* m :
+             {"mnuCstMng", "mnuSelMng", "mnuStoMng", "mnuModelMng", "reportTool", "mnuSysMng"})
             QTest::newRow(m) << menuBar << QString::fromLatin1(m) << false;
-        for (const char* m : {"mnuProcure", "mnuPinchMng", "mnuOxColorMng", "mnuSelfSet", "mnuWindow", "mnuHelp"})
+        for (const char* m :
+             {"mnuProcure", "mnuPinchMng", "mnuOxColorMng", "mnuSelfSet", "mnuWindow", "mnuHelp"})
             QTest::newRow(m) << menuBar << QString::fromLatin1(m) << true;
-        QTest::newRow("die statistics item") << QStringLiteral("mnuModelTotal") << QStringLiteral("curModelTotal") << false;
+        QTest::newRow("die statistics item")
+            << QStringLiteral("mnuModelTotal") << QStringLiteral("curModelTotal") << false;
         QTest::newRow("roles") << QStringLiteral("mnuSysMng") << QStringLiteral("warrantSet") << false;
-        QTest::newRow("ingot balance") << QStringLiteral("instoreExistsReport") << QStringLiteral("instoreIngotExists")
-                                       << false;
+        QTest::newRow("ingot balance")
+            << QStringLiteral("instoreExistsReport") << QStringLiteral("instoreIngotExists") << false;
         QTest::newRow("options") << QStringLiteral("mnuSelfSet") << QStringLiteral("option") << true;
         QTest::newRow("about") << QStringLiteral("mnuHelp") << QStringLiteral("about") << true;
     }
-    void defaultListOnTheMainWindow()
-    {
+    void defaultListOnTheMainWindow() {
         QFETCH(QString, band);
         QFETCH(QString, tool);
         QFETCH(bool, visibleByDefault);
         for (const bool administrator : {false, true}) {
             Messages::reset();
-            var::warrantList = administrator ? QStringList{} : DefaultWarrant::entries(DefaultWarrant::oneLine());
+            var::warrantList =
+                administrator ? QStringList{} : DefaultWarrant::entries(DefaultWarrant::oneLine());
             frmMain main;
             QVERIFY(main.load());
             QVERIFY(Messages::shown().isEmpty());
@@ -224,8 +230,7 @@ private slots:
         }
     }
 
-    void missingToolOnTheMainWindowFailsClosed()
-    {
+    void missingToolOnTheMainWindowFailsClosed() {
         // A deny-list that names a tool the main window lacks. "No" to the exit question keeps
         // the program, but every tool the rights tree guards is then denied.
         var::warrantList = {QStringLiteral("frmMain:mainBar:mnuCstMng:cstArea"),
@@ -246,8 +251,7 @@ private slots:
         QVERIFY(main.mainBar()->tool(QStringLiteral("mnuSelfSet"), QStringLiteral("option"))->isEnabled());
     }
 
-    void missingToolOnTheMainWindowAndYesEndsTheProgram()
-    {
+    void missingToolOnTheMainWindowAndYesEndsTheProgram() {
         var::warrantList = {QStringLiteral("frmMain:mainBar:noBand:cstList")};
         Messages::queueAnswers({orvo::ui::AnswerOK, orvo::ui::AnswerYes});
         frmMain main;

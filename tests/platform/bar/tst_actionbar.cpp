@@ -19,35 +19,54 @@ using namespace orvo::bar;
 using orvo::ui::FormRegistry;
 using orvo::ui::WarrantMiss;
 
-
 namespace {
 
 QList<BandSpec> frameBands() {
     return {
-        {"bandMnu", BandKind::MenuBar, "主菜单", {menu("mnuCstMng", "客户(&C)"), menu("mnuStoMng", "库存(&T)"),
-                                                   menu("mnuSystem", "系统(&S)")}},
-        {"mnuCstMng", BandKind::SubMenu, "客户", {button("cstList", "客户资料(&D)"), separator(),
-                                                 button("cstTotal", "客户资料统计(&T)")}},
+        {"bandMnu",
+         BandKind::MenuBar,
+         "主菜单",
+         {menu("mnuCstMng", "客户(&C)"), menu("mnuStoMng", "库存(&T)"), menu("mnuSystem", "系统(&S)")}},
+        {"mnuCstMng",
+         BandKind::SubMenu,
+         "客户",
+         {button("cstList", "客户资料(&D)"), separator(), button("cstTotal", "客户资料统计(&T)")}},
         // A sub-menu declared before the band it opens.
-        {"mnuStoMng", BandKind::SubMenu, "库存", {button("proInStore", "型材入库(&I)"),
-                                                 menu("instoreExistsReport", "结存报表(&E)")}},
+        {"mnuStoMng",
+         BandKind::SubMenu,
+         "库存",
+         {button("proInStore", "型材入库(&I)"), menu("instoreExistsReport", "结存报表(&E)")}},
         {"instoreExistsReport", BandKind::SubMenu, "结存报表", {button("instoreProExists", "型材结存报表")}},
-        {"mnuSystem", BandKind::SubMenu, "系统", {button("start", "启动服务(&S)"), button("stop", "停止服务(&T)")}},
-        {"myBand", BandKind::Popup, "", {button("showWin", "显示界面 (&W)"), separator(), button("start", "启动服务(&S)")}},
+        {"mnuSystem",
+         BandKind::SubMenu,
+         "系统",
+         {button("start", "启动服务(&S)"), button("stop", "停止服务(&T)")}},
+        {"myBand",
+         BandKind::Popup,
+         "",
+         {button("showWin", "显示界面 (&W)"), separator(), button("start", "启动服务(&S)")}},
         {"bottomBand", BandKind::StatusBar, "状态栏", {statusText("status", "Ready"), statusText("date")}},
     };
 }
 
 QList<BandSpec> listBands() {
     return {
-        {"functionBand", BandKind::Toolbar, "客户管理",
-         {button("add", "新增客户").tip("新增"), button("modify", "修改客户"), button("del", "删除记录"), separator(),
-          check("query", "查询客户", true), separator(), combo("active", "状态", {"活动", "非活动"}),
-          label("cap", "入库日期"), widget("dateBegin"), label("cap", "到")}},
-        {"mnuBand", BandKind::Popup, "", {button("add", "新增(&N)"), separator(), button("del", "删除(&D)"),
-                                          check("query", "查询(&Q)")}},
-        {"bottomBand", BandKind::StatusBar, "", {statusText("remark"), separator(), button("first", "首页"),
-                                                 combo("page", "当前页", {}, true), button("jump", "跳转")}},
+        {"functionBand",
+         BandKind::Toolbar,
+         "客户管理",
+         {button("add", "新增客户").tip("新增"), button("modify", "修改客户"), button("del", "删除记录"),
+          separator(), check("query", "查询客户", true), separator(),
+          combo("active", "状态", {"活动", "非活动"}), label("cap", "入库日期"), widget("dateBegin"),
+          label("cap", "到")}},
+        {"mnuBand",
+         BandKind::Popup,
+         "",
+         {button("add", "新增(&N)"), separator(), button("del", "删除(&D)"), check("query", "查询(&Q)")}},
+        {"bottomBand",
+         BandKind::StatusBar,
+         "",
+         {statusText("remark"), separator(), button("first", "首页"), combo("page", "当前页", {}, true),
+          button("jump", "跳转")}},
         {"winElement", BandKind::DockedPane, "查询客户", {widget("queryPane")}, Dock::Left},
     };
 }
@@ -75,13 +94,20 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("bandThere");
         QTest::addColumn<bool>("toolThere");
-        QTest::newRow("exact") << "functionBand" << "add" << true << true;
-        QTest::newRow("case of band and tool") << "FUNCTIONband" << "ADD" << true << true;
-        QTest::newRow("pop-up band") << "mnuband" << "Del" << true << true;
-        QTest::newRow("missing tool") << "functionBand" << "order" << true << false;
-        QTest::newRow("tool of another band") << "mnuBand" << "modify" << true << false;
-        QTest::newRow("missing band") << "myBand" << "add" << false << false;
-        QTest::newRow("blank in front") << " functionBand" << "add" << false << false;
+        QTest::newRow("exact") << "functionBand"
+                               << "add" << true << true;
+        QTest::newRow("case of band and tool") << "FUNCTIONband"
+                                               << "ADD" << true << true;
+        QTest::newRow("pop-up band") << "mnuband"
+                                     << "Del" << true << true;
+        QTest::newRow("missing tool") << "functionBand"
+                                      << "order" << true << false;
+        QTest::newRow("tool of another band") << "mnuBand"
+                                              << "modify" << true << false;
+        QTest::newRow("missing band") << "myBand"
+                                      << "add" << false << false;
+        QTest::newRow("blank in front") << " functionBand"
+                                        << "add" << false << false;
     }
     void lookups() {
         QFETCH(QString, band);
@@ -130,19 +156,27 @@ private slots:
         // A menu tool may only open a menu band.
         ActionBar bar2(&host, "other");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opens tb"));
-        QVERIFY(!bar2.build({{"m", BandKind::MenuBar, "", {menu("tb", "T")}}, {"tb", BandKind::Toolbar, "", {}}}));
+        QVERIFY(!bar2.build(
+            {{"m", BandKind::MenuBar, "", {menu("tb", "T")}}, {"tb", BandKind::Toolbar, "", {}}}));
     }
 
     void stateReachesTheRealWidgets_data() {
         QTest::addColumn<QString>("band");
         QTest::addColumn<QString>("key");
-        QTest::newRow("tool bar button") << "functionBand" << "modify";
-        QTest::newRow("tool bar check") << "functionBand" << "query";
-        QTest::newRow("tool bar combo") << "functionBand" << "active";
-        QTest::newRow("pop-up item") << "mnuBand" << "del";
-        QTest::newRow("status text") << "bottomBand" << "remark";
-        QTest::newRow("status button") << "bottomBand" << "first";
-        QTest::newRow("status combo") << "bottomBand" << "page";
+        QTest::newRow("tool bar button") << "functionBand"
+                                         << "modify";
+        QTest::newRow("tool bar check") << "functionBand"
+                                        << "query";
+        QTest::newRow("tool bar combo") << "functionBand"
+                                        << "active";
+        QTest::newRow("pop-up item") << "mnuBand"
+                                     << "del";
+        QTest::newRow("status text") << "bottomBand"
+                                     << "remark";
+        QTest::newRow("status button") << "bottomBand"
+                                       << "first";
+        QTest::newRow("status combo") << "bottomBand"
+                                      << "page";
     }
     void stateReachesTheRealWidgets() {
         QFETCH(QString, band);
@@ -159,17 +193,21 @@ private slots:
         t->setEnabled(false);
         QVERIFY(!t->isEnabled());
         QVERIFY(!enabledNow());
-        if (a) QVERIFY(!a->isEnabled());
+        if (a)
+            QVERIFY(!a->isEnabled());
         t->setVisible(false);
         QVERIFY(!visibleNow());
-        if (a) QVERIFY(!a->isVisible());
+        if (a)
+            QVERIFY(!a->isVisible());
         t->setVisible(true);
         t->setEnabled(true);
         QVERIFY(visibleNow());
         QVERIFY(enabledNow());
         t->setCaption("新的");
-        if (QLabel* l = t->labelWidget()) QCOMPARE(l->text(), QString("新的"));
-        else if (a && !t->comboBox()) QCOMPARE(a->text(), QString("新的"));
+        if (QLabel* l = t->labelWidget())
+            QCOMPARE(l->text(), QString("新的"));
+        else if (a && !t->comboBox())
+            QCOMPARE(a->text(), QString("新的"));
         QCOMPARE(t->caption(), QString("新的"));
     }
 
@@ -179,13 +217,20 @@ private slots:
         QTest::addColumn<bool>("disable");
         QTest::addColumn<bool>("hide");
         QTest::addColumn<bool>("clicked");
-        QTest::newRow("tool bar") << "functionBand" << "add" << false << false << true;
-        QTest::newRow("pop-up, other case") << "MNUBAND" << "ADD" << false << false << true;
-        QTest::newRow("status button") << "bottomBand" << "jump" << false << false << true;
-        QTest::newRow("disabled") << "functionBand" << "del" << true << false << false;
-        QTest::newRow("hidden") << "mnuBand" << "del" << false << true << false;
-        QTest::newRow("a separator") << "functionBand" << "bar" << false << false << false;
-        QTest::newRow("missing") << "functionBand" << "nothing" << false << false << false;
+        QTest::newRow("tool bar") << "functionBand"
+                                  << "add" << false << false << true;
+        QTest::newRow("pop-up, other case") << "MNUBAND"
+                                            << "ADD" << false << false << true;
+        QTest::newRow("status button") << "bottomBand"
+                                       << "jump" << false << false << true;
+        QTest::newRow("disabled") << "functionBand"
+                                  << "del" << true << false << false;
+        QTest::newRow("hidden") << "mnuBand"
+                                << "del" << false << true << false;
+        QTest::newRow("a separator") << "functionBand"
+                                     << "bar" << false << false << false;
+        QTest::newRow("missing") << "functionBand"
+                                 << "nothing" << false << false << false;
     }
     void clickByKey() {
         QFETCH(QString, band);
@@ -196,8 +241,10 @@ private slots:
         Window w(listBands());
         QSignalSpy spy(w.bar, &ActionBar::toolClick);
         if (Tool* t = w.bar->band(band)->hasTool(key) ? w.bar->tool(band, key) : nullptr) {
-            if (disable) t->setEnabled(false);
-            if (hide) t->setVisible(false);
+            if (disable)
+                t->setEnabled(false);
+            if (hide)
+                t->setVisible(false);
         }
         QCOMPARE(w.bar->clickTool(band, key), clicked);
         QCOMPARE(spy.size(), clicked ? 1 : 0);
@@ -342,12 +389,15 @@ private slots:
         QWidget host;
         auto* body = new QLabel("body");
         ActionBar bar(&host, "ActiveBar21");
-        QVERIFY(bar.build({{"bandMnu", BandKind::MenuBar, "", {menu("m", "M")}},
-                           {"m", BandKind::SubMenu, "", {button("help", "帮助")}},
-                           {"myBand", BandKind::Toolbar, "", {button("save", "保存"), button("print", "打印").disabled(),
-                                                              button("add", "新增").hidden()}},
-                           {"Band2", BandKind::Toolbar, "", {}, Dock::Bottom, false},
-                           {"bottomBand", BandKind::StatusBar, "", {statusText("info")}}}));
+        QVERIFY(bar.build(
+            {{"bandMnu", BandKind::MenuBar, "", {menu("m", "M")}},
+             {"m", BandKind::SubMenu, "", {button("help", "帮助")}},
+             {"myBand",
+              BandKind::Toolbar,
+              "",
+              {button("save", "保存"), button("print", "打印").disabled(), button("add", "新增").hidden()}},
+             {"Band2", BandKind::Toolbar, "", {}, Dock::Bottom, false},
+             {"bottomBand", BandKind::StatusBar, "", {statusText("info")}}}));
         bar.setClientWidget(body);
         host.show();
         auto* box = qobject_cast<QVBoxLayout*>(host.layout());
@@ -371,9 +421,12 @@ private slots:
     void windowsMayGoAwayInTheirClicks_data() {
         QTest::addColumn<QString>("band");
         QTest::addColumn<QString>("key");
-        QTest::newRow("tool bar") << "functionBand" << "add";
-        QTest::newRow("pop-up") << "mnuBand" << "del";
-        QTest::newRow("status button") << "bottomBand" << "jump";
+        QTest::newRow("tool bar") << "functionBand"
+                                  << "add";
+        QTest::newRow("pop-up") << "mnuBand"
+                                << "del";
+        QTest::newRow("status button") << "bottomBand"
+                                       << "jump";
     }
     void windowsMayGoAwayInTheirClicks() {
         QFETCH(QString, band);
@@ -411,20 +464,23 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("miss");
         QTest::addColumn<QString>("missing");
-        QTest::newRow("list tool") << "frmCstList:ActiveBar21:functionBand:del" << int(WarrantMiss::None) << "";
+        QTest::newRow("list tool") << "frmCstList:ActiveBar21:functionBand:del" << int(WarrantMiss::None)
+                                   << "";
         QTest::newRow("any case") << "FRMCSTLIST:activebar21:MNUBAND:Del" << int(WarrantMiss::None) << "";
         QTest::newRow("frame menu") << "frmMain:mainBar:mnuCstMng:cstList" << int(WarrantMiss::None) << "";
-        QTest::newRow("no such window") << "frmNone:ActiveBar21:functionBand:del" << int(WarrantMiss::Form) << "frmNone";
-        QTest::newRow("no such control") << "frmCstList:mainBar:functionBand:del" << int(WarrantMiss::Control)
-                                         << "mainBar";
-        QTest::newRow("control without bands") << "frmCstList:List:functionBand:del" << int(WarrantMiss::NotABar)
-                                               << "List";
-        QTest::newRow("no such band") << "frmCstList:ActiveBar21:myBand:del" << int(WarrantMiss::Band) << "myBand";
-        QTest::newRow("no such tool") << "frmCstList:ActiveBar21:functionBand:order" << int(WarrantMiss::Tool)
-                                      << "order";
+        QTest::newRow("no such window")
+            << "frmNone:ActiveBar21:functionBand:del" << int(WarrantMiss::Form) << "frmNone";
+        QTest::newRow("no such control")
+            << "frmCstList:mainBar:functionBand:del" << int(WarrantMiss::Control) << "mainBar";
+        QTest::newRow("control without bands")
+            << "frmCstList:List:functionBand:del" << int(WarrantMiss::NotABar) << "List";
+        QTest::newRow("no such band")
+            << "frmCstList:ActiveBar21:myBand:del" << int(WarrantMiss::Band) << "myBand";
+        QTest::newRow("no such tool")
+            << "frmCstList:ActiveBar21:functionBand:order" << int(WarrantMiss::Tool) << "order";
         // The frame does not lend its children's controls.
-        QTest::newRow("child's bar from the frame") << "frmMain:ActiveBar21:functionBand:del"
-                                                    << int(WarrantMiss::Control) << "ActiveBar21";
+        QTest::newRow("child's bar from the frame")
+            << "frmMain:ActiveBar21:functionBand:del" << int(WarrantMiss::Control) << "ActiveBar21";
     }
     void warrantEntriesResolveOnRegisteredWindows() {
         QFETCH(QString, entry);

@@ -4,12 +4,10 @@
 
 using namespace orvo::core;
 
-class TestGbk : public QObject
-{
+class TestGbk : public QObject {
     Q_OBJECT
 private slots:
-    void encodeDecode_data()
-    {
+    void encodeDecode_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << "ConnectionString 7510" << QByteArray("ConnectionString 7510");
@@ -21,35 +19,32 @@ private slots:
         QTest::newRow("second level") << QString::fromUtf8("亍鑫") << QByteArray::fromHex("d8a1f6ce");
         QTest::newRow("gbk extension") << QString::fromUtf8("丂") << QByteArray::fromHex("8140");
         QTest::newRow("euro") << QString::fromUtf8("€") << QByteArray::fromHex("80");
-        QTest::newRow("message text") << QString::fromUtf8("服务器正更新数据，请等待...")
-                                      << QByteArray::fromHex("b7fecef1c6f7d5fdb8fcd0c2cafdbedda3acc7ebb5c8b4fd2e2e2e");
+        QTest::newRow("message text")
+            << QString::fromUtf8("服务器正更新数据，请等待...")
+            << QByteArray::fromHex("b7fecef1c6f7d5fdb8fcd0c2cafdbedda3acc7ebb5c8b4fd2e2e2e");
         QTest::newRow("empty") << QString() << QByteArray();
     }
-    void encodeDecode()
-    {
+    void encodeDecode() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(Gbk::encode(text).toHex(), bytes.toHex());
         QCOMPARE(Gbk::decode(bytes), text);
     }
 
-    void unmappableBecomesQuestionMark_data()
-    {
+    void unmappableBecomesQuestionMark_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("thai") << QString::fromUtf8("aกb") << QByteArray("a?b");
         QTest::newRow("emoji per unit") << QString::fromUtf8("😀") << QByteArray("??");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
     }
-    void unmappableBecomesQuestionMark()
-    {
+    void unmappableBecomesQuestionMark() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(Gbk::encode(text), bytes);
     }
 
-    void charCodes_data()
-    {
+    void charCodes_data() {
         QTest::addColumn<QString>("ch");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("mappable");
@@ -62,8 +57,7 @@ private slots:
         QTest::newRow("euro") << QString::fromUtf8("€") << 0x80 << true;
         QTest::newRow("thai") << QString::fromUtf8("ก") << int('?') << false;
     }
-    void charCodes()
-    {
+    void charCodes() {
         QFETCH(QString, ch);
         QFETCH(int, code);
         QFETCH(bool, mappable);
@@ -73,23 +67,20 @@ private slots:
         QCOMPARE(Gbk::isDoubleByte(code), code > 0xFF);
     }
 
-    void damagedBytesDecodeToReplacement_data()
-    {
+    void damagedBytesDecodeToReplacement_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("lone lead at end") << QByteArray::fromHex("41b0") << QString::fromUtf8("A\uFFFD");
         QTest::newRow("lead then control") << QByteArray::fromHex("b00a") << QString::fromUtf8("\uFFFD\n");
         QTest::newRow("ff") << QByteArray::fromHex("ff41") << QString::fromUtf8("\uFFFDA");
     }
-    void damagedBytesDecodeToReplacement()
-    {
+    void damagedBytesDecodeToReplacement() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(Gbk::decode(bytes), text);
     }
 
-    void everyMappedCharacterRoundTrips()
-    {
+    void everyMappedCharacterRoundTrips() {
         int mapped = 0;
         for (int u = 0; u < 0x10000; ++u) {
             const QChar c{char16_t(u)};
@@ -100,7 +91,8 @@ private slots:
             ++mapped;
             const QString one(c);
             if (Gbk::decode(Gbk::encode(one)) != one)
-                QFAIL(qPrintable(QStringLiteral("U+%1 -> %2 does not come back").arg(u, 4, 16).arg(code, 4, 16)));
+                QFAIL(qPrintable(
+                    QStringLiteral("U+%1 -> %2 does not come back").arg(u, 4, 16).arg(code, 4, 16)));
         }
         // GBK holds more than 21000 Chinese characters besides its symbols.
         QVERIFY2(mapped > 21000, qPrintable(QString::number(mapped)));

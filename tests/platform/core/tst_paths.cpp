@@ -6,12 +6,10 @@
 
 using namespace orvo::core;
 
-class TestPaths : public QObject
-{
+class TestPaths : public QObject {
     Q_OBJECT
 private slots:
-    void installationFolders()
-    {
+    void installationFolders() {
         qunsetenv("ORVO_APP_DIR");
         QCOMPARE(Paths::appDir(), QCoreApplication::applicationDirPath());
         qputenv("ORVO_APP_DIR", "/opt/orvo/bin/");
@@ -19,7 +17,8 @@ private slots:
         QCOMPARE(Paths::helpDir(), QStringLiteral("/opt/orvo/bin/help"));
         QCOMPARE(Paths::soundDir(), QStringLiteral("/opt/orvo/bin/sound"));
         QCOMPARE(Paths::reportModelDir(), QStringLiteral("/opt/orvo/bin/ReportModel"));
-        QCOMPARE(Paths::appFile(QStringLiteral("help/orvoc.chm")), QStringLiteral("/opt/orvo/bin/help/orvoc.chm"));
+        QCOMPARE(Paths::appFile(QStringLiteral("help/orvoc.chm")),
+                 QStringLiteral("/opt/orvo/bin/help/orvoc.chm"));
         qunsetenv("ORVO_APP_DIR");
     }
 };

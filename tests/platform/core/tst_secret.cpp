@@ -10,8 +10,7 @@
 
 using namespace orvo::core;
 
-class TestSecret : public QObject
-{
+class TestSecret : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
@@ -19,22 +18,19 @@ private:
     void useKey(const QString& name) { qputenv("ORVO_SECRET_KEY_FILE", keyFile(name).toLocal8Bit()); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(m_dir.isValid());
         useKey(QStringLiteral("keys/main.key"));
     }
 
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<QString>("plain");
         QTest::newRow("ascii") << "s3cret!";
         QTest::newRow("empty") << "";
         QTest::newRow("chinese") << QString::fromUtf8("数据库密码123");
         QTest::newRow("marker inside") << "ORVOPROT1:not a protected value";
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(QString, plain);
         bool ok = false;
         const QString stored = Secret::protect(plain, &ok);
@@ -49,19 +45,17 @@ private slots:
         QVERIFY(ok);
     }
 
-    void keyFileIsPrivate()
-    {
+    void keyFileIsPrivate() {
         QVERIFY(Secret::protect(QStringLiteral("x")).size() > 0);
         const QString path = Secret::keyFilePath();
         QCOMPARE(path, keyFile(QStringLiteral("keys/main.key")));
-        struct stat st{};
+        struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 07777), 0600);
         QCOMPARE(QFileInfo(path).size(), qint64(32));
     }
 
-    void legacyPlainValueUnchanged_data()
-    {
+    void legacyPlainValueUnchanged_data() {
         QTest::addColumn<QString>("stored");
         QTest::newRow("plain") << "sa-password";
         QTest::newRow("empty") << "";
@@ -69,8 +63,7 @@ private slots:
         QTest::newRow("marker not at start") << " ORVOPROT1:abc";
         QTest::newRow("marker in other case") << "orvoprot1:abc";
     }
-    void legacyPlainValueUnchanged()
-    {
+    void legacyPlainValueUnchanged() {
         QFETCH(QString, stored);
         bool ok = false;
         QCOMPARE(Secret::unprotect(stored, &ok), stored);
@@ -78,8 +71,7 @@ private slots:
         QVERIFY(!Secret::isProtected(stored));
     }
 
-    void damagedValueFails_data()
-    {
+    void damagedValueFails_data() {
         QTest::addColumn<int>("damage");
         QTest::newRow("flipped ciphertext character") << 0;
         QTest::newRow("truncated") << 1;
@@ -87,28 +79,34 @@ private slots:
         QTest::newRow("marker only") << 3;
         QTest::newRow("non-ascii body") << 4;
     }
-    void damagedValueFails()
-    {
+    void damagedValueFails() {
         QFETCH(int, damage);
         QString stored = Secret::protect(QStringLiteral("the password"));
         switch (damage) {
-        case 0: {
-            const qsizetype at = stored.size() - 6;
-            stored[at] = stored.at(at) == u'A' ? u'B' : u'A';
-            break;
-        }
-        case 1: stored.chop(8); break;
-        case 2: stored.insert(Secret::marker().size() + 3, u'*'); break;
-        case 3: stored = Secret::marker(); break;
-        case 4: stored.append(QString::fromUtf8("密")); break;
+            case 0: {
+                const qsizetype at = stored.size() - 6;
+                stored[at] = stored.at(at) == u'A' ? u'B' : u'A';
+                break;
+            }
+            case 1:
+                stored.chop(8);
+                break;
+            case 2:
+                stored.insert(Secret::marker().size() + 3, u'*');
+                break;
+            case 3:
+                stored = Secret::marker();
+                break;
+            case 4:
+                stored.append(QString::fromUtf8("密"));
+                break;
         }
         bool ok = true;
         QCOMPARE(Secret::unprotect(stored, &ok), QString());
         QVERIFY(!ok);
     }
 
-    void otherKeyFails()
-    {
+    void otherKeyFails() {
         const QString stored = Secret::protect(QStringLiteral("the password"));
         useKey(QStringLiteral("keys/other.key"));
         bool ok = true;
@@ -125,8 +123,7 @@ private slots:
         QVERIFY(ok);
     }
 
-    void unusableKeyFileFails()
-    {
+    void unusableKeyFileFails() {
         QFile bad(keyFile(QStringLiteral("keys/short.key")));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("too short");
@@ -135,12 +132,11 @@ private slots:
         bool ok = true;
         QCOMPARE(Secret::protect(QStringLiteral("x"), &ok), QString());
         QVERIFY(!ok);
-        QCOMPARE(QFileInfo(bad.fileName()).size(), qint64(9)); // never overwritten
+        QCOMPARE(QFileInfo(bad.fileName()).size(), qint64(9));  // never overwritten
         useKey(QStringLiteral("keys/main.key"));
     }
 
-    void randomKeyHex()
-    {
+    void randomKeyHex() {
         const QString a = Secret::randomKeyHex(32);
         QCOMPARE(a.size(), 64);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(a).hasMatch());

@@ -13,8 +13,7 @@ namespace {
 const QString kServerKey = QStringLiteral("SOFTWARE\\Veltracon\\ORVOSERVER");
 }
 
-class TestSettings : public QObject
-{
+class TestSettings : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
@@ -24,8 +23,7 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // Run as a child process by the concurrency test: writes its share of values.
-    void childWrites()
-    {
+    void childWrites() {
         const QString who = qEnvironmentVariable("ORVO_TEST_CHILD");
         if (who.isEmpty())
             QSKIP("only runs as a child of concurrentProcessesLoseNothing");
@@ -33,12 +31,12 @@ private slots:
         UserSettings user;
         for (int i = 0; i < 15; ++i) {
             QVERIFY(reg.setValue(kServerKey, QStringLiteral("v%1_%2").arg(who).arg(i), who));
-            QVERIFY(user.setValue(QStringLiteral("ORVO"), QStringLiteral("s") + who, QString::number(i), who));
+            QVERIFY(
+                user.setValue(QStringLiteral("ORVO"), QStringLiteral("s") + who, QString::number(i), who));
         }
     }
 
-    void writeNeedsAnExistingKey()
-    {
+    void writeNeedsAnExistingKey() {
         Registry reg(file(QStringLiteral("write.ini")));
         QVERIFY(!reg.keyExists(kServerKey));
         QVERIFY(!reg.setValue(kServerKey, QStringLiteral("DataUser"), QStringLiteral("sa")));
@@ -55,11 +53,11 @@ private slots:
         QVERIFY(reg.keyExists(QStringLiteral("SOFTWARE\\Veltracon")));
         QVERIFY(reg.keyExists(QStringLiteral("software")));
         QVERIFY(!reg.keyExists(QStringLiteral("SOFTWARE\\Velt")));
-        QVERIFY(reg.setValue(QStringLiteral("SOFTWARE\\Veltracon"), QStringLiteral("x"), QStringLiteral("1")));
+        QVERIFY(
+            reg.setValue(QStringLiteral("SOFTWARE\\Veltracon"), QStringLiteral("x"), QStringLiteral("1")));
     }
 
-    void emptyPathRefused()
-    {
+    void emptyPathRefused() {
         Registry reg(file(QStringLiteral("empty.ini")));
         QVERIFY(!reg.createKey(QString()));
         QVERIFY(!reg.createKey(QStringLiteral("\\")));
@@ -68,8 +66,7 @@ private slots:
         QCOMPARE(reg.value(QString(), QStringLiteral("a")), QString());
     }
 
-    void valuesReadBack_data()
-    {
+    void valuesReadBack_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("one character") << "x";
         QTest::newRow("empty") << "";
@@ -79,8 +76,7 @@ private slots:
         QTest::newRow("leading bracket") << "[section]";
         QTest::newRow("protected form") << "ORVOPROT1:AAAA+/==";
     }
-    void valuesReadBack()
-    {
+    void valuesReadBack() {
         QFETCH(QString, text);
         const QString path = file(QStringLiteral("values.ini"));
         {
@@ -90,19 +86,21 @@ private slots:
             // Odd value names survive as well.
             QVERIFY(reg.setValue(kServerKey, QStringLiteral("[odd=name] "), text));
         }
-        Registry again(path); // a new instance reads the file afresh
+        Registry again(path);  // a new instance reads the file afresh
         bool exists = false;
         QCOMPARE(again.value(kServerKey, QStringLiteral("DataPassword"), &exists), text);
         QVERIFY(exists);
         QCOMPARE(again.value(kServerKey, QStringLiteral("[odd=name] ")), text);
     }
 
-    void missingReadsEmpty()
-    {
+    void missingReadsEmpty() {
         Registry reg(file(QStringLiteral("missing.ini")));
         QVERIFY(reg.createKey(kServerKey));
         QVERIFY(reg.setValue(kServerKey, QStringLiteral("Empty"), QString()));
-        struct Case { QString key, name; bool exists; };
+        struct Case {
+            QString key, name;
+            bool exists;
+        };
         const Case cases[] = {
             {kServerKey, QStringLiteral("NoSuchValue"), false},
             {kServerKey, QStringLiteral("Empty"), true},
@@ -115,8 +113,7 @@ private slots:
         }
     }
 
-    void caseInsensitive()
-    {
+    void caseInsensitive() {
         Registry reg(file(QStringLiteral("case.ini")));
         QVERIFY(reg.createKey(kServerKey));
         QVERIFY(reg.setValue(QStringLiteral("software\\veltracon\\orvoserver"), QStringLiteral("datauser"),
@@ -124,14 +121,14 @@ private slots:
         QCOMPARE(reg.value(kServerKey, QStringLiteral("DATAUSER")), QStringLiteral("u1"));
         QVERIFY(reg.setValue(QStringLiteral("Software\\VELTRACON\\OrvoServer"), QStringLiteral("DataUser"),
                              QStringLiteral("u2")));
-        QCOMPARE(reg.valueNames(kServerKey), QStringList{QStringLiteral("datauser")}); // one value, first spelling kept
+        QCOMPARE(reg.valueNames(kServerKey),
+                 QStringList{QStringLiteral("datauser")});  // one value, first spelling kept
         QCOMPARE(reg.value(kServerKey, QStringLiteral("DataUser")), QStringLiteral("u2"));
         QVERIFY(reg.createKey(QStringLiteral("SOFTWARE\\veltracon\\orvoserver")));
         QCOMPARE(reg.value(kServerKey, QStringLiteral("datauser")), QStringLiteral("u2"));
     }
 
-    void deleteValue()
-    {
+    void deleteValue() {
         Registry reg(file(QStringLiteral("delete.ini")));
         QVERIFY(!reg.deleteValue(kServerKey, QStringLiteral("dbprep")));
         QVERIFY(reg.createKey(kServerKey));
@@ -143,8 +140,7 @@ private slots:
         QVERIFY(reg.keyExists(kServerKey));
     }
 
-    void readOnlyStoreRefusesWrites()
-    {
+    void readOnlyStoreRefusesWrites() {
         if (::geteuid() == 0)
             QSKIP("file permissions do not bind the superuser");
         const QString path = file(QStringLiteral("ro/machine.ini"));
@@ -161,8 +157,7 @@ private slots:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void environmentChoosesTheFiles()
-    {
+    void environmentChoosesTheFiles() {
         const QString machine = file(QStringLiteral("env/machine.ini"));
         const QString user = file(QStringLiteral("env/user.ini"));
         qputenv("ORVO_MACHINE_SETTINGS", machine.toLocal8Bit());
@@ -177,8 +172,7 @@ private slots:
         QVERIFY(!Registry().filePath().startsWith(QLatin1String("/etc")));
     }
 
-    void userSettingsRoundTrip()
-    {
+    void userSettingsRoundTrip() {
         const QString path = file(QStringLiteral("user.ini"));
         UserSettings s(path);
         QCOMPARE(s.value(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName"),
@@ -195,19 +189,21 @@ private slots:
         QCOMPARE(again.value(QStringLiteral("Other"), QStringLiteral("login"), QStringLiteral("serverName")),
                  QString::fromUtf8("服务器"));
         // An empty name is a value, not a missing one.
-        QVERIFY(again.setValue(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName"), QString()));
+        QVERIFY(again.setValue(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName"),
+                               QString()));
         QCOMPARE(again.value(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName"),
                              QStringLiteral("localhost")),
                  QString());
         QVERIFY(again.remove(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName")));
-        QVERIFY(!again.contains(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName")));
+        QVERIFY(
+            !again.contains(QStringLiteral("ORVO"), QStringLiteral("login"), QStringLiteral("serverName")));
         // Titles and sections do not run into each other.
-        QVERIFY(s.setValue(QStringLiteral("A\\B"), QStringLiteral("C"), QStringLiteral("k"), QStringLiteral("1")));
+        QVERIFY(s.setValue(QStringLiteral("A\\B"), QStringLiteral("C"), QStringLiteral("k"),
+                           QStringLiteral("1")));
         QCOMPARE(s.value(QStringLiteral("A"), QStringLiteral("B\\C"), QStringLiteral("k")), QString());
     }
 
-    void concurrentProcessesLoseNothing()
-    {
+    void concurrentProcessesLoseNothing() {
         const QString machine = file(QStringLiteral("shared/machine.ini"));
         const QString user = file(QStringLiteral("shared/user.ini"));
         QVERIFY(Registry(machine).createKey(kServerKey));
@@ -231,8 +227,9 @@ private slots:
         for (int c = 0; c < 4; ++c) {
             for (int i = 0; i < 15; ++i) {
                 QCOMPARE(reg.value(kServerKey, QStringLiteral("v%1_%2").arg(c).arg(i)), QString::number(c));
-                QCOMPARE(settings.value(QStringLiteral("ORVO"), QStringLiteral("s%1").arg(c), QString::number(i)),
-                         QString::number(c));
+                QCOMPARE(
+                    settings.value(QStringLiteral("ORVO"), QStringLiteral("s%1").arg(c), QString::number(i)),
+                    QString::number(c));
             }
         }
     }

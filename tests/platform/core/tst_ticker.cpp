@@ -8,19 +8,18 @@
 
 using namespace orvo::core;
 
-class TestTicker : public QObject
-{
+class TestTicker : public QObject {
     Q_OBJECT
 private slots:
     void init() { Ticker::setManual(true); }
     void cleanup() { Ticker::setManual(false); }
 
-    void advanceFiresEachIntervalInTimeOrder()
-    {
+    void advanceFiresEachIntervalInTimeOrder() {
         Ticker poll(50), refresh(500), notice(1000);
         QStringList log;
         connect(&poll, &Ticker::tick, this, [&] { log << QStringLiteral("p%1").arg(Ticker::manualNow()); });
-        connect(&refresh, &Ticker::tick, this, [&] { log << QStringLiteral("r%1").arg(Ticker::manualNow()); });
+        connect(&refresh, &Ticker::tick, this,
+                [&] { log << QStringLiteral("r%1").arg(Ticker::manualNow()); });
         connect(&notice, &Ticker::tick, this, [&] { log << QStringLiteral("n%1").arg(Ticker::manualNow()); });
         notice.start();
         refresh.start();
@@ -31,14 +30,14 @@ private slots:
         log.clear();
         QCOMPARE(Ticker::advance(950), 19 + 2 + 1);
         // At 500 and 1000 several fall due: the one started first fires first.
-        QCOMPARE(log.mid(7, 3), (QStringList{QStringLiteral("p450"), QStringLiteral("r500"), QStringLiteral("p500")}));
+        QCOMPARE(log.mid(7, 3),
+                 (QStringList{QStringLiteral("p450"), QStringLiteral("r500"), QStringLiteral("p500")}));
         QCOMPARE(log.mid(log.size() - 3),
                  (QStringList{QStringLiteral("n1000"), QStringLiteral("r1000"), QStringLiteral("p1000")}));
         QCOMPARE(Ticker::manualNow(), qint64(1000));
     }
 
-    void handlersMayStopRestartAndDelete()
-    {
+    void handlersMayStopRestartAndDelete() {
         // The deferred refresh: a 500 ms ticker whose 61st tick runs the work and stops it.
         Ticker refresh(500);
         int count = 0, runs = 0;
@@ -61,7 +60,7 @@ private slots:
         int otherTicks = 0;
         connect(self, &Ticker::tick, this, [&] {
             delete self;
-            other.start(); // restarts the count of `other` from now (100)
+            other.start();  // restarts the count of `other` from now (100)
         });
         connect(&other, &Ticker::tick, this, [&] { ++otherTicks; });
         other.start();
@@ -72,8 +71,7 @@ private slots:
         QCOMPARE(otherTicks, 1);
     }
 
-    void nestedAdvanceFromAHandler()
-    {
+    void nestedAdvanceFromAHandler() {
         // A modal wait opened inside a tick keeps the other tickers running.
         Ticker outer(1000), poll(50);
         QStringList log;
@@ -89,20 +87,20 @@ private slots:
         });
         outer.start();
         QCOMPARE(Ticker::advance(1000), 1);
-        QCOMPARE(log, (QStringList{QStringLiteral("o1000"), QStringLiteral("p1050"), QStringLiteral("p1100")}));
+        QCOMPARE(log,
+                 (QStringList{QStringLiteral("o1000"), QStringLiteral("p1050"), QStringLiteral("p1100")}));
         QCOMPARE(Ticker::manualNow(), qint64(1100));
         log.clear();
         QCOMPARE(Ticker::advance(900), 18 + 1);
         QCOMPARE(log.filter(QStringLiteral("o")), QStringList{QStringLiteral("o2000")});
     }
 
-    void intervalChangeRestartsCount()
-    {
+    void intervalChangeRestartsCount() {
         Ticker t(1000);
         QSignalSpy spy(&t, &Ticker::tick);
         t.start();
         Ticker::advance(900);
-        t.setInterval(200); // counts from 900 now
+        t.setInterval(200);  // counts from 900 now
         QCOMPARE(Ticker::advance(199), 0);
         QCOMPARE(Ticker::advance(1), 1);
         t.stop();
@@ -110,21 +108,19 @@ private slots:
         QCOMPARE(spy.count(), 1);
     }
 
-    void fireDrivesOneTicker()
-    {
+    void fireDrivesOneTicker() {
         Ticker t(1000);
         QSignalSpy spy(&t, &Ticker::tick);
-        QVERIFY(!t.fire()); // a stopped ticker does not tick
+        QVERIFY(!t.fire());  // a stopped ticker does not tick
         t.start();
         Ticker::advance(600);
         QVERIFY(t.fire());
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(Ticker::advance(999), 0); // the next tick is one interval after the fired one
+        QCOMPARE(Ticker::advance(999), 0);  // the next tick is one interval after the fired one
         QCOMPARE(Ticker::advance(1), 1);
     }
 
-    void switchingModesKeepsRunningTickers()
-    {
+    void switchingModesKeepsRunningTickers() {
         Ticker::setManual(false);
         Ticker t(10);
         QSignalSpy spy(&t, &Ticker::tick);
@@ -133,8 +129,8 @@ private slots:
         QVERIFY(t.isActive());
         QCOMPARE(Ticker::advance(30), 3);
         Ticker::setManual(false);
-        QCOMPARE(Ticker::advance(30), 0);          // real timers now
-        QVERIFY(spy.wait(5000));                    // and a real QTimer drives it
+        QCOMPARE(Ticker::advance(30), 0);  // real timers now
+        QVERIFY(spy.wait(5000));           // and a real QTimer drives it
         t.stop();
     }
 };

@@ -62,10 +62,13 @@ void TestConnection::init() {
                      .arg(Sql::idColumnDdl(cn().engine())));
 }
 
-void TestConnection::cleanupTestCase() { m_db.reset(); }
+void TestConnection::cleanupTestCase() {
+    m_db.reset();
+}
 
 void TestConnection::chineseAliasesAndTypes() {
-    cn().execute(QStringLiteral("INSERT INTO customer (name, simpleName, qty, price, big, note, made) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    cn().execute(QStringLiteral("INSERT INTO customer (name, simpleName, qty, price, big, note, made) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?)"),
                  {QStringLiteral("华东铝业有限公司"), QStringLiteral("华东"), 12, 3.25, Q_INT64_C(5000000000),
                   QStringLiteral("备注"), QDateTime(QDate(2003, 12, 5), QTime(8, 30))});
     const Recordset rs = cn().query(QStringLiteral(
@@ -73,8 +76,10 @@ void TestConnection::chineseAliasesAndTypes() {
         "big AS \"大数\", note AS \"备注\", made AS \"日期\", visible AS \"可见\", "
         "name || '/' || simpleName AS \"全称\", count(*) OVER () AS \"合计\" FROM customer"));
     QCOMPARE(rs.fieldCount(), 11);
-    const QStringList names = {"id", "客户名称", "客户简称", "支数", "单价", "大数", "备注", "日期", "可见", "全称", "合计"};
-    for (int i = 0; i < names.size(); ++i) QCOMPARE(rs.field(i).name, names.at(i));
+    const QStringList names = {"id",   "客户名称", "客户简称", "支数", "单价", "大数",
+                               "备注", "日期",     "可见",     "全称", "合计"};
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(rs.field(i).name, names.at(i));
     QCOMPARE(rs.field(0).type, int(adInteger));
     QCOMPARE(rs.field(1).type, int(adVarWChar));
     QCOMPARE(rs.field(1).definedSize, 50);
@@ -103,14 +108,16 @@ void TestConnection::chineseAliasesAndTypes() {
     list.setFilter(QStringLiteral(" 日期 = '2003-12-5' "));
     QCOMPARE(list.recordCount(), 0);  // the stored time counts
     // LIMIT and an empty result keep the columns.
-    const Recordset none = cn().query(QStringLiteral("SELECT name AS \"客户名称\" FROM customer WHERE id < 0") + Sql::limit(1));
+    const Recordset none =
+        cn().query(QStringLiteral("SELECT name AS \"客户名称\" FROM customer WHERE id < 0") + Sql::limit(1));
     QCOMPARE(none.fieldCount(), 1);
     QCOMPARE(none.field(0).name, QStringLiteral("客户名称"));
     QVERIFY(none.bof() && none.eof());
 }
 
 void TestConnection::nullAndEmpty() {
-    cn().execute(QStringLiteral("INSERT INTO customer (name, simpleName) VALUES (?, ?)"), {QString(""), QVariant()});
+    cn().execute(QStringLiteral("INSERT INTO customer (name, simpleName) VALUES (?, ?)"),
+                 {QString(""), QVariant()});
     const Recordset rs = cn().query(QStringLiteral("SELECT name, simpleName, qty, made FROM customer"));
     QVERIFY(!rs.isNull(0));
     QCOMPARE(rs.value(0).toString(), QString());
@@ -118,8 +125,12 @@ void TestConnection::nullAndEmpty() {
     QVERIFY(rs.isNull(2));
     QVERIFY(rs.isNull(3));
     QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM customer WHERE name IS NULL")).toInt(), 0);
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM customer WHERE simpleName IS NULL")).toInt(), 1);
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM customer WHERE coalesce(rtrim(simpleName), '') = ''")).toInt(), 1);
+    QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM customer WHERE simpleName IS NULL")).toInt(),
+             1);
+    QCOMPARE(cn().scalar(QStringLiteral(
+                             "SELECT count(*) FROM customer WHERE coalesce(rtrim(simpleName), '') = ''"))
+                 .toInt(),
+             1);
 }
 
 void TestConnection::boundValuesStayValues_data() {
@@ -142,33 +153,49 @@ void TestConnection::boundValuesStayValues() {
 }
 
 void TestConnection::insertReadsBackId() {
-    const qint64 a = cn().insert(QStringLiteral("INSERT INTO customer (name) VALUES (?)"), {QStringLiteral("a")});
-    const qint64 b = cn().insert(QStringLiteral("INSERT INTO customer (name) VALUES (?);"), {QStringLiteral("b")});
+    const qint64 a =
+        cn().insert(QStringLiteral("INSERT INTO customer (name) VALUES (?)"), {QStringLiteral("a")});
+    const qint64 b =
+        cn().insert(QStringLiteral("INSERT INTO customer (name) VALUES (?);"), {QStringLiteral("b")});
     QVERIFY(a > 0);
     QVERIFY(b > a);
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT name FROM customer WHERE id = ?"), {b}).toString(), QStringLiteral("b"));
+    QCOMPARE(cn().scalar(QStringLiteral("SELECT name FROM customer WHERE id = ?"), {b}).toString(),
+             QStringLiteral("b"));
     // Inside a transaction as well, and another key column by name.
-    cn().execute(QStringLiteral("CREATE TABLE doc (docId %1, no VARCHAR(10))").arg(Sql::idColumnDdl(cn().engine())));
+    cn().execute(
+        QStringLiteral("CREATE TABLE doc (docId %1, no VARCHAR(10))").arg(Sql::idColumnDdl(cn().engine())));
     cn().beginTrans();
-    const qint64 d = cn().insert(QStringLiteral("INSERT INTO doc (no) VALUES (?)"), {QStringLiteral("X1")}, QStringLiteral("docId"));
+    const qint64 d = cn().insert(QStringLiteral("INSERT INTO doc (no) VALUES (?)"), {QStringLiteral("X1")},
+                                 QStringLiteral("docId"));
     cn().commitTrans();
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT no FROM doc WHERE docId = ?"), {d}).toString(), QStringLiteral("X1"));
-    QVERIFY_THROWS_EXCEPTION(DbError, cn().insert(QStringLiteral("INSERT INTO doc (no) VALUES ('y')"), {}, QStringLiteral("id; --")));
+    QCOMPARE(cn().scalar(QStringLiteral("SELECT no FROM doc WHERE docId = ?"), {d}).toString(),
+             QStringLiteral("X1"));
+    QVERIFY_THROWS_EXCEPTION(DbError, cn().insert(QStringLiteral("INSERT INTO doc (no) VALUES ('y')"), {},
+                                                  QStringLiteral("id; --")));
 }
 
 void TestConnection::definedSize_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("size");
-    QTest::newRow("varchar") << "customer" << "name" << 50;
-    QTest::newRow("case of names") << "CUSTOMER" << "SimpleName" << 20;
-    QTest::newRow("char") << "customer" << "sex" << 2;
-    QTest::newRow("integer") << "customer" << "qty" << 4;
-    QTest::newRow("smallint") << "customer" << "visible" << 2;
-    QTest::newRow("timestamp") << "customer" << "made" << 16;
-    QTest::newRow("text") << "customer" << "note" << 0;
-    QTest::newRow("no column") << "customer" << "nope" << -1;
-    QTest::newRow("no table") << "nope" << "name" << -1;
+    QTest::newRow("varchar") << "customer"
+                             << "name" << 50;
+    QTest::newRow("case of names") << "CUSTOMER"
+                                   << "SimpleName" << 20;
+    QTest::newRow("char") << "customer"
+                          << "sex" << 2;
+    QTest::newRow("integer") << "customer"
+                             << "qty" << 4;
+    QTest::newRow("smallint") << "customer"
+                              << "visible" << 2;
+    QTest::newRow("timestamp") << "customer"
+                               << "made" << 16;
+    QTest::newRow("text") << "customer"
+                          << "note" << 0;
+    QTest::newRow("no column") << "customer"
+                               << "nope" << -1;
+    QTest::newRow("no table") << "nope"
+                              << "name" << -1;
 }
 
 void TestConnection::definedSize() {
@@ -193,15 +220,18 @@ void TestConnection::ciEquals() {
     QFETCH(QString, typed);
     QFETCH(bool, found);
     cn().execute(QStringLiteral("INSERT INTO customer (account) VALUES (?)"), {QStringLiteral("Admin  ")});
-    const QString sql = QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND ") + Sql::ciEquals(QStringLiteral("account"));
+    const QString sql = QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND ") +
+                        Sql::ciEquals(QStringLiteral("account"));
     QCOMPARE(cn().query(sql, {typed}).recordCount() == 1, found);
 }
 
 void TestConnection::pickListQuery() {
     const QStringList names = {" 乙 ", "甲", "乙", "", "   ", "甲  "};
-    for (const QString& n : names) cn().execute(QStringLiteral("INSERT INTO customer (name) VALUES (?)"), {n});
+    for (const QString& n : names)
+        cn().execute(QStringLiteral("INSERT INTO customer (name) VALUES (?)"), {n});
     cn().execute(QStringLiteral("INSERT INTO customer (name) VALUES (NULL)"));
-    cn().execute(QStringLiteral("INSERT INTO customer (name, visible) VALUES (?, 0)"), {QStringLiteral("丙")});
+    cn().execute(QStringLiteral("INSERT INTO customer (name, visible) VALUES (?, 0)"),
+                 {QStringLiteral("丙")});
     const Recordset rs = cn().query(QStringLiteral(
         "SELECT DISTINCT ltrim(rtrim(name)) AS name FROM customer WHERE visible = 1 AND name IS NOT NULL "
         "AND ltrim(rtrim(name)) <> '' ORDER BY name"));
@@ -210,8 +240,10 @@ void TestConnection::pickListQuery() {
     QVERIFY(isTextType(rs.field(0).type));
     QCOMPARE(rs.recordCount(), 2);
     QStringList got;
-    for (const QVariantList& row : rs.visibleRows()) got << row.at(0).toString();
-    QCOMPARE(QSet<QString>(got.begin(), got.end()), (QSet<QString>{QStringLiteral("甲"), QStringLiteral("乙")}));
+    for (const QVariantList& row : rs.visibleRows())
+        got << row.at(0).toString();
+    QCOMPARE(QSet<QString>(got.begin(), got.end()),
+             (QSet<QString>{QStringLiteral("甲"), QStringLiteral("乙")}));
 }
 
 void TestConnection::datesAndFlags() {
@@ -220,16 +252,21 @@ void TestConnection::datesAndFlags() {
                  {QStringLiteral("a"), when, false});
     cn().execute(QStringLiteral("INSERT INTO customer (name, made, visible) VALUES (?, ?, ?)"),
                  {QStringLiteral("b"), QDate(2026, 3, 2), true});
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT name FROM customer WHERE visible = 1")).toString(), QStringLiteral("b"));
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT name FROM customer WHERE visible = 0")).toString(), QStringLiteral("a"));
+    QCOMPARE(cn().scalar(QStringLiteral("SELECT name FROM customer WHERE visible = 1")).toString(),
+             QStringLiteral("b"));
+    QCOMPARE(cn().scalar(QStringLiteral("SELECT name FROM customer WHERE visible = 0")).toString(),
+             QStringLiteral("a"));
     // Bound dates compare as dates on both engines.
-    const Recordset range = cn().query(QStringLiteral("SELECT name, made FROM customer WHERE made >= ? AND made < ? ORDER BY made"),
-                                       {QDate(2026, 3, 1), QDate(2026, 3, 2)});
+    const Recordset range = cn().query(
+        QStringLiteral("SELECT name, made FROM customer WHERE made >= ? AND made < ? ORDER BY made"),
+        {QDate(2026, 3, 1), QDate(2026, 3, 2)});
     QCOMPARE(range.recordCount(), 1);
     QCOMPARE(range.value(1).toDateTime(), when);
-    const Recordset exact = cn().query(QStringLiteral("SELECT name FROM customer WHERE made = ?"), {QDate(2026, 3, 2)});
+    const Recordset exact =
+        cn().query(QStringLiteral("SELECT name FROM customer WHERE made = ?"), {QDate(2026, 3, 2)});
     QCOMPARE(exact.recordCount(), 1);
-    QCOMPARE(cn().query(QStringLiteral("SELECT name FROM customer ORDER BY made DESC")).value(0).toString(), QStringLiteral("b"));
+    QCOMPARE(cn().query(QStringLiteral("SELECT name FROM customer ORDER BY made DESC")).value(0).toString(),
+             QStringLiteral("b"));
 }
 
 void TestConnection::orderingAgrees() {
@@ -238,7 +275,8 @@ void TestConnection::orderingAgrees() {
         cn().execute(QStringLiteral("INSERT INTO customer (name) VALUES (?)"), {v});
     const Recordset rs = cn().query(QStringLiteral("SELECT name FROM customer ORDER BY name NULLS FIRST"));
     QStringList got;
-    for (const QVariantList& row : rs.visibleRows()) got << (row.at(0).isNull() ? QStringLiteral("<null>") : row.at(0).toString());
+    for (const QVariantList& row : rs.visibleRows())
+        got << (row.at(0).isNull() ? QStringLiteral("<null>") : row.at(0).toString());
     QCOMPARE(got, (QStringList{"<null>", "B", "a", "b", "甲"}));
 }
 
@@ -247,7 +285,8 @@ void TestConnection::rollbackAfterFailedStatement() {
     cn().beginTrans();
     QVERIFY(cn().inTransaction());
     cn().execute(QStringLiteral("INSERT INTO uniq (code) VALUES (?)"), {QStringLiteral("A")});
-    QVERIFY_THROWS_EXCEPTION(DbError, cn().execute(QStringLiteral("INSERT INTO uniq (code) VALUES (?)"), {QStringLiteral("A")}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, cn().execute(QStringLiteral("INSERT INTO uniq (code) VALUES (?)"), {QStringLiteral("A")}));
     cn().rollbackTrans();
     QVERIFY(!cn().inTransaction());
     QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM uniq")).toInt(), 0);
@@ -295,7 +334,8 @@ void TestConnection::serverDate() {
     QVERIFY(server.isValid());
     QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 24 * 3600);
     const QDateTime expr = cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toDateTime();
-    QVERIFY(expr.isValid() || !cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toString().isEmpty());
+    QVERIFY(expr.isValid() ||
+            !cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toString().isEmpty());
     cn().setCommandTimeout(300);
     QCOMPARE(cn().commandTimeout(), 300);
     QVERIFY(cn().serverDate().isValid());
@@ -336,8 +376,10 @@ void TestConnection::secondConnectionAndFailures() {
 
     QVERIFY_THROWS_EXCEPTION(DbError, other.open(QStringLiteral("Provider=MSDASQL;Data Source=x")));
     ConnectionString bad = ConnectionString::parse(m_db->connectionString());
-    if (cn().engine() == Engine::PostgreSQL) bad.setValue(QStringLiteral("Password"), QStringLiteral("wrong;password"));
-    else bad.setValue(QStringLiteral("Data Source"), QStringLiteral("/no/such/folder/orvo.db"));
+    if (cn().engine() == Engine::PostgreSQL)
+        bad.setValue(QStringLiteral("Password"), QStringLiteral("wrong;password"));
+    else
+        bad.setValue(QStringLiteral("Data Source"), QStringLiteral("/no/such/folder/orvo.db"));
     QVERIFY_THROWS_EXCEPTION(DbError, other.open(bad.toString()));
     QVERIFY(!other.isOpen());
 }
@@ -354,8 +396,10 @@ void TestConnection::testDbFailsWithoutServer() {
     qputenv("ORVO_TEST_ENGINE", "oracle");
     QVERIFY_THROWS_EXCEPTION(DbError, TestDb::engineFromEnvironment());
     auto restore = [](const char* name, const QByteArray& value) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     };
     restore("ORVO_TEST_ENGINE", engine);
     restore("PGHOST", host);

@@ -8,7 +8,8 @@ using namespace orvo::db;
 
 namespace {
 
-// id, 客户简称 (varchar), 电话 (nvarchar), 支数 (int), 是否报废 (bool), 日期 (timestamp), 性别 (nchar), 单价 (double)
+// id, 客户简称 (varchar), 电话 (nvarchar), 支数 (int), 是否报废 (bool), 日期 (timestamp), 性别 (nchar), 单价
+// (double)
 Recordset sample() {
     Recordset rs({{QStringLiteral("id"), adInteger, 4},
                   {QStringLiteral("客户简称"), adVarChar, 50},
@@ -30,7 +31,8 @@ Recordset sample() {
 
 QList<int> ids(const Recordset& rs) {
     QList<int> out;
-    for (const QVariantList& row : rs.visibleRows()) out << row.at(0).toInt();
+    for (const QVariantList& row : rs.visibleRows())
+        out << row.at(0).toInt();
     return out;
 }
 
@@ -154,14 +156,16 @@ void TestRecordset::sort() {
     rs.setFilter(QStringLiteral("是否报废 = 1 or 是否报废 = 0"));
     QList<int> filtered;
     for (int id : expected)
-        if (id != 5) filtered << id;
+        if (id != 5)
+            filtered << id;
     QCOMPARE(ids(rs), filtered);
 }
 
 void TestRecordset::paging() {
     Recordset rs({{QStringLiteral("n"), adInteger, 4}});
     QCOMPARE(rs.pageCount(), 0);
-    for (int i = 1; i <= 23; ++i) rs.addNew({i});
+    for (int i = 1; i <= 23; ++i)
+        rs.addNew({i});
     rs.setPageSize(10);
     QCOMPARE(rs.pageSize(), 10);
     QCOMPARE(rs.pageCount(), 3);
@@ -259,7 +263,8 @@ void TestRecordset::addAndDelete() {
 void TestRecordset::clearLikeTheClient() {
     for (int n : {0, 1, 4}) {
         Recordset rs({{QStringLiteral("n"), adInteger, 4}});
-        for (int i = 0; i < n; ++i) rs.addNew({i});
+        for (int i = 0; i < n; ++i)
+            rs.addNew({i});
         if (rs.recordCount() > 0) {
             rs.moveLast();
             while (!rs.bof()) {

@@ -23,8 +23,7 @@ struct Pair {
 
     // Connects a client socket; wraps the server end in a channel with serverKey and, when
     // clientKey is given, the client end in a channel with that key.
-    bool connectPair(const QByteArray& serverKey, const QByteArray& clientKey)
-    {
+    bool connectPair(const QByteArray& serverKey, const QByteArray& clientKey) {
         if (!listener.isListening() && !listener.listen(QHostAddress::LocalHost))
             return false;
         auto* socket = new QTcpSocket;
@@ -40,8 +39,7 @@ struct Pair {
         return true;
     }
     QTcpSocket* clientSocket = nullptr;  // a raw client when no client channel was made
-    ~Pair()
-    {
+    ~Pair() {
         delete server;
         delete client;
         delete clientSocket;
@@ -64,8 +62,7 @@ private slots:
     void alteredFrameEndsConnection();
 };
 
-void TestSecureChannel::frames_data()
-{
+void TestSecureChannel::frames_data() {
     QTest::addColumn<QList<QByteArray>>("payloads");
     QTest::addColumn<int>("chunk");  // arrival size; 0 = everything in one arrival
     const QList<QByteArray> two{"updateProStoreInfo", "updateIngotStoreInfo"};
@@ -75,8 +72,7 @@ void TestSecureChannel::frames_data()
     QTest::newRow("empty payloads") << QList<QByteArray>{"", ""} << 0;
 }
 
-void TestSecureChannel::frames()
-{
+void TestSecureChannel::frames() {
     QFETCH(QList<QByteArray>, payloads);
     QFETCH(int, chunk);
     QByteArray stream;
@@ -100,8 +96,7 @@ void TestSecureChannel::frames()
     QVERIFY(bad.failed());
 }
 
-void TestSecureChannel::siteKeyText_data()
-{
+void TestSecureChannel::siteKeyText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     const QString good = QString(64, QLatin1Char('a'));
@@ -112,15 +107,13 @@ void TestSecureChannel::siteKeyText_data()
     QTest::newRow("empty") << QString() << false;
 }
 
-void TestSecureChannel::siteKeyText()
-{
+void TestSecureChannel::siteKeyText() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(SiteKey::fromText(text).size(), valid ? SiteKey::Size : 0);
 }
 
-void TestSecureChannel::siteKeyStore()
-{
+void TestSecureChannel::siteKeyStore() {
     QTemporaryDir dir;
     qputenv("ORVO_SECRET_KEY_FILE", dir.filePath("secret.key").toLocal8Bit());
     orvo::core::Registry registry(dir.filePath("machine.ini"));
@@ -135,7 +128,8 @@ void TestSecureChannel::siteKeyStore()
     // Carried to a workstation by a key file.
     const QString file = dir.filePath("site.key");
     QVERIFY(SiteKey::writeFile(file, key));
-    QVERIFY(QFile::permissions(file) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
+    QVERIFY(QFile::permissions(file) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser));
     orvo::core::Registry workstation(dir.filePath("workstation.ini"));
     QVERIFY(SiteKey::store(workstation, SiteKey::workstationKeyPath(), SiteKey::readFile(file)));
     QCOMPARE(SiteKey::loadWorkstationKey(workstation), key);
@@ -145,8 +139,7 @@ void TestSecureChannel::siteKeyStore()
     QVERIFY(SiteKey::load(workstation, SiteKey::workstationKeyPath()).isEmpty());
 }
 
-void TestSecureChannel::conversation()
-{
+void TestSecureChannel::conversation() {
     const QByteArray key = SiteKey::generate();
     Pair pair;
     QVERIFY(pair.connectPair(key, key));
@@ -172,8 +165,7 @@ void TestSecureChannel::conversation()
     QCOMPARE(clientGot.at(2).at(0).toString(), QStringLiteral("start"));
 }
 
-void TestSecureChannel::refusedPeers_data()
-{
+void TestSecureChannel::refusedPeers_data() {
     QTest::addColumn<QByteArray>("clientKey");  // empty: a raw client that writes `raw`
     QTest::addColumn<QByteArray>("raw");
     QTest::newRow("wrong key") << SiteKey::generate() << QByteArray();
@@ -182,8 +174,7 @@ void TestSecureChannel::refusedPeers_data()
     QTest::newRow("oversized length") << QByteArray() << QByteArray::fromHex("ffffffff");
 }
 
-void TestSecureChannel::refusedPeers()
-{
+void TestSecureChannel::refusedPeers() {
     QFETCH(QByteArray, clientKey);
     QFETCH(QByteArray, raw);
     Pair pair;
@@ -207,8 +198,7 @@ void TestSecureChannel::refusedPeers()
         QVERIFY(!pair.client->isEstablished());
 }
 
-void TestSecureChannel::alteredFrameEndsConnection()
-{
+void TestSecureChannel::alteredFrameEndsConnection() {
     const QByteArray key = SiteKey::generate();
     Pair pair;
     QVERIFY(pair.connectPair(key, key));

@@ -17,13 +17,12 @@ using namespace orvo::ui;
 namespace {
 const QString kMsinfo = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString kLocation = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
-}
+}  // namespace
 
 class TestAboutBox : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         m_dir.reset(new QTemporaryDir);
         qputenv("ORVO_MACHINE_SETTINGS", m_dir->filePath("machine.ini").toLocal8Bit());
         Messages::reset();
@@ -38,9 +37,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestAboutBox::texts()
-{
-    AboutBox box({QStringLiteral("关于 Veltracon ORVO Server"), QStringLiteral("ORVO 服务器"), 2, 1, 0, QString()});
+void TestAboutBox::texts() {
+    AboutBox box(
+        {QStringLiteral("关于 Veltracon ORVO Server"), QStringLiteral("ORVO 服务器"), 2, 1, 0, QString()});
     QCOMPARE(box.windowTitle(), QStringLiteral("关于 Veltracon ORVO Server"));
     QCOMPARE(box.titleLabel()->text(), QStringLiteral("ORVO 服务器"));
     QCOMPARE(box.versionLabel()->text(), QStringLiteral("版本 2.1.0"));
@@ -50,21 +49,24 @@ void TestAboutBox::texts()
     QCOMPARE(box.size(), QSize(7245 / 15, 4440 / 15));
 }
 
-void TestAboutBox::sysInfo_data()
-{
+void TestAboutBox::sysInfo_data() {
     QTest::addColumn<QString>("pathValue");    // "-": missing; "<file>": the existing program
     QTest::addColumn<QString>("folderValue");  // "-": missing; "<dir>": the folder with MSINFO32.EXE
     QTest::addColumn<bool>("programThere");
-    QTest::addColumn<QString>("started");      // ends with; empty: the message
-    QTest::newRow("PATH names the program") << "<file>" << "-" << true << "/msinfo";
-    QTest::newRow("PATH missing, folder has it") << "-" << "<dir>" << true << "/MSINFO32.EXE";
-    QTest::newRow("PATH missing, folder lacks it") << "-" << "<dir>" << false << "";
-    QTest::newRow("nothing known") << "-" << "-" << false << "";
-    QTest::newRow("PATH names a missing program") << "<dir>/gone" << "-" << false << "";
+    QTest::addColumn<QString>("started");  // ends with; empty: the message
+    QTest::newRow("PATH names the program") << "<file>"
+                                            << "-" << true << "/msinfo";
+    QTest::newRow("PATH missing, folder has it") << "-"
+                                                 << "<dir>" << true << "/MSINFO32.EXE";
+    QTest::newRow("PATH missing, folder lacks it") << "-"
+                                                   << "<dir>" << false << "";
+    QTest::newRow("nothing known") << "-"
+                                   << "-" << false << "";
+    QTest::newRow("PATH names a missing program") << "<dir>/gone"
+                                                  << "-" << false << "";
 }
 
-void TestAboutBox::sysInfo()
-{
+void TestAboutBox::sysInfo() {
     QFETCH(QString, pathValue);
     QFETCH(QString, folderValue);
     QFETCH(bool, programThere);
@@ -78,7 +80,8 @@ void TestAboutBox::sysInfo()
     orvo::core::Registry registry;
     if (pathValue != "-") {
         registry.createKey(kMsinfo);
-        registry.setValue(kMsinfo, "PATH", QString(pathValue).replace("<file>", dir + "/msinfo").replace("<dir>", dir));
+        registry.setValue(kMsinfo, "PATH",
+                          QString(pathValue).replace("<file>", dir + "/msinfo").replace("<dir>", dir));
     }
     if (folderValue != "-") {
         registry.createKey(kLocation);
@@ -103,8 +106,7 @@ void TestAboutBox::sysInfo()
         QCOMPARE(value, QString());
 }
 
-void TestAboutBox::webLinkAndEsc()
-{
+void TestAboutBox::webLinkAndEsc() {
     AboutBox box({"about", "t", 1, 0, 0, QStringLiteral("https://example.test/")});
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));

@@ -59,9 +59,12 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("miss");
         QTest::addColumn<QString>("missing");
-        QTest::newRow("no window") << "frmNone" << "ActiveBar21" << int(WarrantMiss::Form) << "frmNone";
-        QTest::newRow("no control") << "frmCstList" << "ActiveBar21" << int(WarrantMiss::Control) << "ActiveBar21";
-        QTest::newRow("control without bands") << "frmCstList" << "List" << int(WarrantMiss::NotABar) << "List";
+        QTest::newRow("no window") << "frmNone"
+                                   << "ActiveBar21" << int(WarrantMiss::Form) << "frmNone";
+        QTest::newRow("no control") << "frmCstList"
+                                    << "ActiveBar21" << int(WarrantMiss::Control) << "ActiveBar21";
+        QTest::newRow("control without bands") << "frmCstList"
+                                               << "List" << int(WarrantMiss::NotABar) << "List";
     }
     void missesBeforeTheBar() {
         QFETCH(QString, form);
@@ -77,8 +80,9 @@ private slots:
         QVERIFY(!r.ok());
         QVERIFY(!r.tool);
         QVERIFY(r.describe().contains(missing));
-        QCOMPARE(int(FormRegistry::resolveWarrantEntry(static_cast<QWidget*>(nullptr), control, "b", "t").miss),
-                 int(WarrantMiss::Form));
+        QCOMPARE(
+            int(FormRegistry::resolveWarrantEntry(static_cast<QWidget*>(nullptr), control, "b", "t").miss),
+            int(WarrantMiss::Form));
     }
 };
 

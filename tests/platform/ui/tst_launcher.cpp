@@ -47,22 +47,33 @@ private slots:
     void programsOfTheInstallationOnly_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("runs");  // file of the installation that starts, empty = refused
-        QTest::newRow("plain name") << "dbpass" << "dbpass";
-        QTest::newRow("windows name of a program without ending") << "dbpass.exe" << "dbpass";
-        QTest::newRow("name with its ending") << "backup.exe" << "backup.exe";
-        QTest::newRow("missing program") << "nothing.exe" << "";
-        QTest::newRow("up and out") << "../evil" << "";
+        QTest::newRow("plain name") << "dbpass"
+                                    << "dbpass";
+        QTest::newRow("windows name of a program without ending") << "dbpass.exe"
+                                                                  << "dbpass";
+        QTest::newRow("name with its ending") << "backup.exe"
+                                              << "backup.exe";
+        QTest::newRow("missing program") << "nothing.exe"
+                                         << "";
+        QTest::newRow("up and out") << "../evil"
+                                    << "";
         QTest::newRow("absolute path") << QString() << "";  // filled in below
-        QTest::newRow("sub-folder") << "sub/tool" << "";
-        QTest::newRow("backslash") << "sub\\tool" << "";
-        QTest::newRow("parent") << ".." << "";
-        QTest::newRow("command line") << "dbpass; rm -rf /" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("sub-folder") << "sub/tool"
+                                    << "";
+        QTest::newRow("backslash") << "sub\\tool"
+                                   << "";
+        QTest::newRow("parent") << ".."
+                                << "";
+        QTest::newRow("command line") << "dbpass; rm -rf /"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void programsOfTheInstallationOnly() {
         QFETCH(QString, name);
         QFETCH(QString, runs);
-        if (QByteArray(QTest::currentDataTag()) == "absolute path") name = outside.filePath("evil");
+        if (QByteArray(QTest::currentDataTag()) == "absolute path")
+            name = outside.filePath("evil");
         const bool ok = Launcher::startProgram(name, {"-x", "a b"});
         QCOMPARE(ok, !runs.isEmpty());
         if (runs.isEmpty()) {
@@ -79,8 +90,8 @@ private slots:
 
     void helpFilesAndAddresses() {
         QVERIFY(Launcher::openHelp("orvos.chm"));
-        QVERIFY(!Launcher::openHelp("orvoc.chm"));     // not shipped
-        QVERIFY(!Launcher::openHelp("../dbpass"));     // not in the help folder
+        QVERIFY(!Launcher::openHelp("orvoc.chm"));  // not shipped
+        QVERIFY(!Launcher::openHelp("../dbpass"));  // not in the help folder
         QVERIFY(Launcher::openUrl(QString("http://www.example.com/orvo")));
         QVERIFY(!Launcher::openUrl(QString("   ")));
         QVERIFY(Launcher::openFile(outside.filePath("evil")));  // documents may lie anywhere
@@ -108,13 +119,20 @@ private slots:
     void keySounds_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("plays");  // empty = silence
-        QTest::newRow("digit") << "7" << "7.wav";
-        QTest::newRow("blanks around") << " 7 " << "7.wav";
-        QTest::newRow("full stop") << "." << "dot.wav";
-        QTest::newRow("space asks for .wav") << " " << "";
-        QTest::newRow("no file") << "x" << "";
-        QTest::newRow("slash stays in the folder") << "/" << "";
-        QTest::newRow("backslash stays in the folder") << "\\" << "";
+        QTest::newRow("digit") << "7"
+                               << "7.wav";
+        QTest::newRow("blanks around") << " 7 "
+                                       << "7.wav";
+        QTest::newRow("full stop") << "."
+                                   << "dot.wav";
+        QTest::newRow("space asks for .wav") << " "
+                                             << "";
+        QTest::newRow("no file") << "x"
+                                 << "";
+        QTest::newRow("slash stays in the folder") << "/"
+                                                   << "";
+        QTest::newRow("backslash stays in the folder") << "\\"
+                                                       << "";
     }
     void keySounds() {
         QFETCH(QString, typed);

@@ -23,7 +23,8 @@ private slots:
         QTest::newRow("OK/Cancel") << Buttons::OKCancel << 0 << int(AnswerOK);
         QTest::newRow("Yes/No") << Buttons::YesNo << 0 << int(AnswerYes);
         QTest::newRow("Yes/No, No first") << Buttons::YesNo << int(AnswerNo) << int(AnswerNo);
-        QTest::newRow("Yes/No/Cancel, Cancel first") << Buttons::YesNoCancel << int(AnswerCancel) << int(AnswerCancel);
+        QTest::newRow("Yes/No/Cancel, Cancel first")
+            << Buttons::YesNoCancel << int(AnswerCancel) << int(AnswerCancel);
         QTest::newRow("default of another box") << Buttons::YesNo << int(AnswerRetry) << int(AnswerYes);
         QTest::newRow("Abort/Retry/Ignore") << Buttons::AbortRetryIgnore << 0 << int(AnswerAbort);
         QTest::newRow("Retry/Cancel") << Buttons::RetryCancel << 0 << int(AnswerRetry);
@@ -32,7 +33,8 @@ private slots:
         QFETCH(Buttons, buttons);
         QFETCH(int, defaultAnswer);
         QFETCH(int, answer);
-        QCOMPARE(Messages::show("确实要退出ORVO吗？", buttons, Icon::Question, QString(), defaultAnswer), answer);
+        QCOMPARE(Messages::show("确实要退出ORVO吗？", buttons, Icon::Question, QString(), defaultAnswer),
+                 answer);
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown().first().title, QString("ORVO"));
     }
@@ -51,10 +53,10 @@ private slots:
     }
 
     void answererSeesTheRequest() {
-        Messages::setAnswerer([](const MessageRequest& r) {
-            return r.text.contains("停止") ? int(AnswerYes) : int(AnswerNo);
-        });
-        QCOMPARE(Messages::show("您确实要停止服务吗?", Buttons::YesNo, Icon::Question, "服务"), int(AnswerYes));
+        Messages::setAnswerer(
+            [](const MessageRequest& r) { return r.text.contains("停止") ? int(AnswerYes) : int(AnswerNo); });
+        QCOMPARE(Messages::show("您确实要停止服务吗?", Buttons::YesNo, Icon::Question, "服务"),
+                 int(AnswerYes));
         QCOMPARE(Messages::show("其它", Buttons::YesNo), int(AnswerNo));
         QCOMPARE(Messages::shown().first().title, QString("服务"));
         QCOMPARE(Messages::shown().first().icon, Icon::Question);
@@ -72,7 +74,8 @@ private slots:
             a.accepted = true;
             a.fileName = "/tmp/x.TBL";
             a.colour = Qt::blue;
-            if (r.kind == DialogKind::SaveFile) a.fileName = "/tmp/y.TBL";
+            if (r.kind == DialogKind::SaveFile)
+                a.fileName = "/tmp/y.TBL";
             return a;
         });
         QCOMPARE(Messages::openFileName("打开", "Table files (*.TBL)"), QString("/tmp/x.TBL"));

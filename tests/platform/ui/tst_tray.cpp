@@ -20,8 +20,7 @@ private slots:
     void mouseMessages();
 };
 
-void TestTray::showAndHide()
-{
+void TestTray::showAndHide() {
     SysTray tray;
     QVERIFY(!tray.inTray() && !tray.iconAdded());
     tray.setInTray(false);  // already false: nothing
@@ -36,8 +35,7 @@ void TestTray::showAndHide()
     QCOMPARE(tray.timesAdded(), 2);
 }
 
-void TestTray::tipAndIcon()
-{
+void TestTray::tipAndIcon() {
     SysTray tray;
     QCOMPARE(tray.trayTip(), SysTray::defaultTip());
     QVERIFY(!tray.trayIcon().isNull());
@@ -62,24 +60,23 @@ void TestTray::tipAndIcon()
     QCOMPARE(tray.trayIcon().cacheKey(), icon.cacheKey());
 }
 
-void TestTray::tipCut_data()
-{
+void TestTray::tipCut_data() {
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("shown");
     QTest::newRow("70 characters") << QString(70, 'a') << QString(63, 'a');
-    QTest::newRow("double-byte characters stay whole") << QString(40, QChar(0x4E2D)) << QString(31, QChar(0x4E2D));
-    QTest::newRow("short") << "ORVO服务器(ORVO Server)" << "ORVO服务器(ORVO Server)";
+    QTest::newRow("double-byte characters stay whole")
+        << QString(40, QChar(0x4E2D)) << QString(31, QChar(0x4E2D));
+    QTest::newRow("short") << "ORVO服务器(ORVO Server)"
+                           << "ORVO服务器(ORVO Server)";
 }
 
-void TestTray::tipCut()
-{
+void TestTray::tipCut() {
     QFETCH(QString, tip);
     QFETCH(QString, shown);
     QCOMPARE(SysTray::cutTip(tip), shown);
 }
 
-void TestTray::mouseMessages_data()
-{
+void TestTray::mouseMessages_data() {
     QTest::addColumn<int>("message");
     QTest::addColumn<QString>("event");  // name(button), or empty for none
     QTest::newRow("move") << 512 << "move";
@@ -93,13 +90,13 @@ void TestTray::mouseMessages_data()
     QTest::newRow("middle up") << 520 << "";
 }
 
-void TestTray::mouseMessages()
-{
+void TestTray::mouseMessages() {
     QFETCH(int, message);
     QFETCH(QString, event);
     SysTray tray;
     QStringList raised;
-    connect(&tray, &SysTray::mouseMove, this, [&](int id) { raised << "move" + (id ? QString::number(id) : QString()); });
+    connect(&tray, &SysTray::mouseMove, this,
+            [&](int id) { raised << "move" + (id ? QString::number(id) : QString()); });
     connect(&tray, &SysTray::mouseDown, this, [&](int b, int) { raised << QString("down(%1)").arg(b); });
     connect(&tray, &SysTray::mouseUp, this, [&](int b, int) { raised << QString("up(%1)").arg(b); });
     connect(&tray, &SysTray::mouseDblClick, this, [&](int b, int) { raised << QString("dbl(%1)").arg(b); });

@@ -32,7 +32,8 @@ private slots:
         Ticker notice(1000);
         int ticks = 0;
         connect(&notice, &Ticker::tick, this, [&] {
-            if (++ticks > 3) notice.stop();
+            if (++ticks > 3)
+                notice.stop();
         });
         notice.start();
         const qint64 before = Wait::now();
@@ -48,10 +49,11 @@ private slots:
         QTimer::singleShot(0, this, [&] { last = "start"; });
         QTimer::singleShot(0, this, [&] { last = "0.4711"; });
         int asked = 0;
-        QVERIFY(Wait::until([&] { return last == "0.4711"; }, 1000000, [&] {
-            ++asked;
-            return false;
-        }));
+        QVERIFY(Wait::until([&] { return last == "0.4711"; }, 1000000,
+                            [&] {
+                                ++asked;
+                                return false;
+                            }));
         QCOMPARE(asked, 0);
     }
 

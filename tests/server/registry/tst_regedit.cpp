@@ -14,8 +14,7 @@ const QString kKey = QStringLiteral("SOFTWARE\\Veltracon\\ORVOSERVER");
 class TestRegEdit : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         m_dir.reset(new QTemporaryDir);
         setStoreFile(m_dir->filePath("machine.ini"));
     }
@@ -29,8 +28,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestRegEdit::readsAndWrites_data()
-{
+void TestRegEdit::readsAndWrites_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("one character") << QStringLiteral("x");
     QTest::newRow("chinese") << QStringLiteral("铝型材 数据库");
@@ -38,8 +36,7 @@ void TestRegEdit::readsAndWrites_data()
     QTest::newRow("blanks kept") << QStringLiteral("  sa ");
 }
 
-void TestRegEdit::readsAndWrites()
-{
+void TestRegEdit::readsAndWrites() {
     QFETCH(QString, text);
     QVERIFY(createKey(Root::LocalMachine, kKey));
     setKeyValue(Root::LocalMachine, kKey, "DataUser", text);
@@ -54,8 +51,7 @@ void TestRegEdit::readsAndWrites()
     QCOMPARE(getKeyValue(Root::LocalMachine, kKey, "DataUser"), text);
 }
 
-void TestRegEdit::writeNeedsKey()
-{
+void TestRegEdit::writeNeedsKey() {
     setKeyValue(Root::LocalMachine, kKey, "dbprep", "Yes");
     QCOMPARE(getKeyValue(Root::LocalMachine, kKey, "dbprep"), QString());
     QVERIFY(!orvo::core::Registry(storeFile()).keyExists(kKey));
@@ -64,8 +60,7 @@ void TestRegEdit::writeNeedsKey()
     QCOMPARE(getKeyValue(Root::LocalMachine, kKey, "dbprep"), QStringLiteral("Yes"));
 }
 
-void TestRegEdit::emptyPathRefused()
-{
+void TestRegEdit::emptyPathRefused() {
     QVERIFY(!createKey(Root::LocalMachine, QString()));
     setKeyValue(Root::LocalMachine, QString(), "x", "y");
     QCOMPARE(getKeyValue(Root::LocalMachine, QString(), "x"), QString());
