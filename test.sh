@@ -7,10 +7,11 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 build=${ORVO_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs=${ORVO_JOBS:-$(nproc)}
+cmake --build "$build" -j"$jobs"
 eval "$(scripts/pg.sh)"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps process-wide caches alive until exit, which the leak checker would report as leaks.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$jobs" "$@"
