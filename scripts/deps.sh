@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev
   postgresql
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-liberation2
   clang-format
 )
 missing=()

@@ -523,6 +523,13 @@ QVariant Recordset::value(int index) const {
     return m_rows.at(row).at(index);
 }
 
+QVariant Recordset::valueAt(int position, int index) const {
+    field(index);
+    if (position < 1 || position > m_view.size())
+        fail(DbError::BadArgument, QStringLiteral("Position %1 is outside the records").arg(position));
+    return m_rows.at(m_view.at(position - 1)).at(index);
+}
+
 int Recordset::visibleCheckedColumn(const QString& name) const {
     const int index = fieldIndex(name);
     if (index < 0)

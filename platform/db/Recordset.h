@@ -101,6 +101,9 @@ public:
     void setValue(const QString& name, const QVariant& value);
     bool isNull(int index) const;
     bool isNull(const QString& name) const;
+    // The value of one visible row (1-based, under filter and sort) without moving the cursor, for
+    // views that show many rows at once. Throws DbError outside 1..recordCount() or for a bad field.
+    QVariant valueAt(int position, int index) const;
 
     void addNew();                            // appends a row of nulls and makes it current
     void addNew(const QVariantList& values);  // the same, filled in column order

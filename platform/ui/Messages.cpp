@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 
 namespace orvo::ui {
@@ -171,6 +173,20 @@ DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
             a.accepted = ok;
             break;
         }
+        case DialogKind::PageSetup:
+            if (request.printer) {
+                QPageSetupDialog d(request.printer, parent);
+                a.accepted = d.exec() == QDialog::Accepted;
+            }
+            break;
+        case DialogKind::Print:
+            if (request.printer) {
+                QPrintDialog d(request.printer, parent);
+                if (!request.title.isEmpty())
+                    d.setWindowTitle(request.title);
+                a.accepted = d.exec() == QDialog::Accepted;
+            }
+            break;
     }
     return a;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace orvo::ui {
@@ -35,13 +36,16 @@ struct MessageRequest {
     int defaultAnswer = 0;  // 0: the first button
 };
 
-enum class DialogKind { OpenFile, SaveFile, Colour, Font };
+// PageSetup and Print work on the printer of the request: the page-setup dialog changes its
+// paper, orientation and margins, the print dialog its device, pages and output file.
+enum class DialogKind { OpenFile, SaveFile, Colour, Font, PageSetup, Print };
 
 struct DialogRequest {
     DialogKind kind = DialogKind::OpenFile;
     QString title;
-    QString filter;     // file dialogs: "Table files (*.TBL)"
-    QString directory;  // file dialogs: start folder or file
+    QString filter;               // file dialogs: "Table files (*.TBL)"
+    QString directory;            // file dialogs: start folder or file
+    QPrinter* printer = nullptr;  // PageSetup, Print: the printer the dialog changes
 };
 
 struct DialogAnswer {

@@ -1,0 +1,292 @@
+#include "platform/grid/RecordsetModel.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/db/Values.h"
+#include "platform/grid/NumberFormat.h"
+
+#include <QDateTime>
+
+namespace orvo::grid {
+
+using db::Recordset;
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setRecordset(Recordset* recordset) {
+    beginResetModel();
+    m_rs = recordset;
+    rebuildColumnsQuietly();
+    endResetModel();
+}
+
+void RecordsetModel::rebuildColumnsQuietly() {
+    m_columns.clear();
+    m_boundFields.clear();
+    if (!m_rs || !m_rs->isOpen())
+        return;
+    for (const db::Field& f : m_rs->fields()) {
+        Column c;
+        c.dataField = f.name;
+        c.caption = f.name;
+        c.width = m_defColWidth;
+        m_columns.append(c);
+        m_boundFields.append(f.name);
+    }
+}
+
+void RecordsetModel::rebuildColumns() {
+    beginResetModel();
+    rebuildColumnsQuietly();
+    endResetModel();
+}
+
+bool RecordsetModel::sameFields() const {
+    if (!m_rs || !m_rs->isOpen())
+        return m_boundFields.isEmpty();
+    if (m_rs->fieldCount() != m_boundFields.size())
+        return false;
+    for (int f = 0; f < m_boundFields.size(); ++f)
+        if (m_rs->field(f).name != m_boundFields.at(f))
+            return false;
+    return true;
+}
+
+void RecordsetModel::reset() {
+    beginResetModel();
+    if (!sameFields())
+        rebuildColumnsQuietly();
+    endResetModel();
+}
+
+void RecordsetModel::refreshRow(int row) {
+    if (row < 0 || row >= rowCount() || m_columns.isEmpty())
+        return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+Column* RecordsetModel::column(int index) {
+    return index >= 0 && index < m_columns.size() ? &m_columns[index] : nullptr;
+}
+
+Column* RecordsetModel::column(const QString& dataField) {
+    return column(columnIndex(dataField));
+}
+
+int RecordsetModel::columnIndex(const QString& dataField) const {
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns.at(c).dataField.compare(dataField, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void RecordsetModel::columnsChanged() {
+    if (m_columns.isEmpty())
+        return;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void RecordsetModel::setDefColWidth(int twips) {
+    m_defColWidth = twips;
+    for (Column& c : m_columns)
+        c.width = twips;
+}
+
+void RecordsetModel::setAllowAddNew(bool allow) {
+    if (allow == m_allowAddNew)
+        return;
+    const int blank = recordCount();
+    if (allow) {
+        beginInsertRows({}, blank, blank);
+        m_allowAddNew = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, blank, blank);
+        m_allowAddNew = false;
+        endRemoveRows();
+    }
+}
+
+void RecordsetModel::setAllowUpdate(bool allow) {
+    m_allowUpdate = allow;
+}
+
+bool RecordsetModel::isAddNewRow(int row) const {
+    return m_allowAddNew && m_rs && m_rs->isOpen() && row == recordCount();
+}
+
+int RecordsetModel::recordCount() const {
+    return m_rs && m_rs->isOpen() ? m_rs->recordCount() : 0;
+}
+
+QVariant RecordsetModel::value(int row, int column) const {
+    if (row < 0 || row >= recordCount() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_rs->valueAt(row + 1, column);
+}
+
+QString RecordsetModel::displayText(int row, int column) const {
+    const QVariant v = value(row, column);
+    if (!v.isValid() || v.isNull())
+        return {};
+    const int type = m_rs->field(column).type;
+    const QString& format = m_columns.at(column).numberFormat;
+    if (db::isNumericType(type)) {
+        if (!format.isEmpty())
+            return formatNumber(v.toDouble(), format);
+        if (type == db::adDouble || type == db::adSingle)
+            return QString::number(v.toDouble(), 'g', 15);
+        return v.toString();
+    }
+    if (db::isDateType(type)) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-M-d"))
+                                        : dt.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
+    }
+    if (type == db::adBoolean)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+void RecordsetModel::moveTo(int row) const {
+    if (!m_rs || !m_rs->isOpen())
+        return;
+    if (row >= 0 && row < recordCount()) {
+        m_rs->setAbsolutePosition(row + 1);
+    } else if (recordCount() > 0) {
+        m_rs->moveLast();
+        m_rs->moveNext();  // EOF: the blank row
+    }
+}
+
+void RecordsetModel::setShade(const QColor& colour) {
+    m_shade = colour;
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid())
+        return 0;
+    return recordCount() + (m_allowAddNew && m_rs && m_rs->isOpen() ? 1 : 0);
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Column& c = m_columns.at(index.column());
+    switch (role) {
+        case Qt::DisplayRole:
+            return displayText(index.row(), index.column());
+        case Qt::EditRole: {
+            // The editor starts from the stored value as text, without the display format.
+            const QVariant v = value(index.row(), index.column());
+            if (!v.isValid() || v.isNull())
+                return QString();
+            const int type = m_rs->field(index.column()).type;
+            if (type == db::adDouble || type == db::adSingle)
+                return QString::number(v.toDouble(), 'g', 15);
+            if (db::isDateType(type))
+                return displayText(index.row(), index.column());
+            return v.toString();
+        }
+        case Qt::TextAlignmentRole: {
+            Alignment a = c.alignment;
+            if (a == Alignment::General)
+                a = db::isNumericType(m_rs->field(index.column()).type) ? Alignment::Right : Alignment::Left;
+            const Qt::Alignment h = a == Alignment::Right    ? Qt::AlignRight
+                                    : a == Alignment::Center ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft;
+            return QVariant::fromValue(h | Qt::AlignVCenter);
+        }
+        case Qt::BackgroundRole:
+            if (c.shaded)
+                return m_shade;
+            return {};
+        default:
+            return {};
+    }
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& input, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !m_rs || !m_rs->isOpen())
+        return false;
+    const int row = index.row(), col = index.column();
+    if (!(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const db::Field& field = m_rs->field(col);
+    const QString text = input.toString();
+    // The typed check: what the field cannot hold is refused before anything changes.
+    QVariant stored;
+    if (input.isNull() || (text.isEmpty() && !db::isTextType(field.type))) {
+        stored = QVariant();
+    } else {
+        bool ok = true;
+        stored = db::values::toType(text, field.type, &ok);
+        if (ok && db::isTextType(field.type) && field.definedSize > 0 && text.size() > field.definedSize)
+            ok = false;
+        if (!ok) {
+            emit dataError(row, col, text);
+            return false;
+        }
+    }
+    if (isAddNewRow(row)) {
+        beginInsertRows({}, row + 1, row + 1);  // the record takes the blank row; a new blank row follows
+        m_rs->addNew();
+        endInsertRows();
+        emit addedNew(row);
+        moveTo(row);
+    } else {
+        moveTo(row);
+    }
+    m_rs->setValue(col, stored);
+    emit valueStored(row, col);
+    refreshRow(row);  // the host may have changed other cells of the record
+    return true;
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= m_columns.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return m_columns.at(section).caption;
+        return {};
+    }
+    if (role == Qt::DisplayRole)
+        return isAddNewRow(section) ? QStringLiteral("*") : QString();
+    return {};
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    const bool blank = isAddNewRow(index.row());
+    if (!m_columns.at(index.column()).locked && (blank || m_allowUpdate))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::deleteRecord(int row) {
+    if (!m_rs || row < 0 || row >= recordCount())
+        return false;
+    moveTo(row);
+    bool cancel = false;
+    emit beforeDelete(row, &cancel);
+    if (cancel)
+        return false;
+    moveTo(row);
+    beginRemoveRows({}, row, row);
+    m_rs->deleteCurrent();
+    endRemoveRows();
+    if (recordCount() > 0)
+        moveTo(qMin(row, recordCount() - 1));
+    emit afterDelete(row);
+    return true;
+}
+
+}  // namespace orvo::grid

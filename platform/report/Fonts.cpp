@@ -1,0 +1,35 @@
+#include "platform/report/Fonts.h"
+
+#include <QStringList>
+
+namespace orvo::report {
+namespace {
+const QString kCjkSerif = QStringLiteral("Noto Serif CJK SC");
+}
+
+QString installedFamily(const QString& requested) {
+    const QString r = requested.trimmed();
+    if (r.isEmpty() || r == QStringLiteral("宋体") ||
+        r.compare(QLatin1String("SimSun"), Qt::CaseInsensitive) == 0 || r == QStringLiteral("新宋体") ||
+        r.compare(QLatin1String("NSimSun"), Qt::CaseInsensitive) == 0)
+        return kCjkSerif;
+    if (r.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
+    if (r.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    return r;
+}
+
+QFont twipsFont(const FontSpec& spec) {
+    QFont f;
+    f.setFamilies({installedFamily(spec.family), kCjkSerif});
+    f.setPixelSize(qMax(1, qRound(spec.pointSize * TwipsPerPoint)));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    // Layout in twips must not depend on the resolution of the device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+}  // namespace orvo::report

@@ -1,0 +1,16 @@
+#pragma once
+// The fonts the reports name, mapped to fonts installed with the system: "宋体" (SimSun) to
+// Noto Serif CJK SC, "Times New Roman" to Liberation Serif (same metrics), "Arial" to Liberation
+// Sans. Every mapped font falls back on Noto Serif CJK SC for Chinese characters.
+#include "platform/report/ReportLayout.h"
+
+#include <QFont>
+#include <QString>
+
+namespace orvo::report {
+
+QString installedFamily(const QString& requested);
+// A font for painting in twips: its pixel size is the point size in twips (20 per point).
+QFont twipsFont(const FontSpec& spec);
+
+}  // namespace orvo::report

@@ -1,0 +1,129 @@
+#pragma once
+// The layout of a report as plain data: the page, and three bands (page header, detail, page
+// footer) holding labels, text fields (a fixed text or a field of the detail rows), rule lines,
+// rich-text fields and page-number fields. Every length is in twips (1/1440 inch) and every
+// position is relative to its band's top-left corner, which starts at the page's left margin.
+// Reports build it at run time or from fixed tables; tests read it; ReportDocument lays it out
+// on pages and paints them.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace orvo::report {
+
+constexpr int TwipsPerInch = 1440;
+constexpr int TwipsPerPoint = 20;
+
+// Per-side border lines: thin and thick solid lines.
+enum class Line { None, Thin, Thick };
+
+struct Borders {
+    Line left = Line::None;
+    Line top = Line::None;
+    Line right = Line::None;
+    Line bottom = Line::None;
+    bool operator==(const Borders&) const = default;
+};
+
+// The family and size the report asks for; Fonts.h maps the family to an installed font.
+struct FontSpec {
+    QString family = QStringLiteral("宋体");
+    qreal pointSize = 9;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+// Rich text as paragraphs of formatted runs (what the RTF reader gives).
+struct RichRun {
+    QString text;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    qreal pointSize = 0;  // 0: the field's font size
+    QColor colour;        // invalid: black
+    QString family;       // empty: the field's font family
+};
+struct RichParagraph {
+    QList<RichRun> runs;
+};
+
+enum class Kind {
+    Label,       // a fixed text
+    Field,       // a fixed text, or the value of dataField in the current detail row
+    RuleLine,    // a line from (left, top) to (left + width, top + height)
+    RichText,    // formatted paragraphs
+    PageNumber,  // the number of the page being printed
+    PageCount,   // the number of pages of the report
+};
+
+struct Control {
+    Kind kind = Kind::Label;
+    QString name;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    QString text;
+    QString dataField;
+    FontSpec font;
+    Qt::Alignment alignment = Qt::AlignLeft;  // horizontal; texts start at the top
+    Borders border;
+    bool opaque = false;  // fills its rectangle with backColor before the text
+    QColor backColor = Qt::white;
+    bool wordWrap = true;
+    QList<RichParagraph> rich;
+};
+
+struct Section {
+    QString name;
+    int height = 0;
+    QList<Control> controls;
+
+    Control* find(const QString& name);  // ignores case; nullptr when absent
+    const Control* find(const QString& name) const;
+    Control& add(const Control& control);
+};
+
+// The paper and its margins, oriented as printed.
+struct PageSetup {
+    int paperWidth = 11906;  // A4
+    int paperHeight = 16838;
+    int marginLeft = 1440;
+    int marginTop = 1440;
+    int marginRight = 1440;
+    int marginBottom = 1440;
+    bool landscape = false;
+
+    int printableWidth() const { return paperWidth - marginLeft - marginRight; }
+    int printableHeight() const { return paperHeight - marginTop - marginBottom; }
+    bool operator==(const PageSetup&) const = default;
+};
+
+struct ReportLayout {
+    PageSetup page;
+    int printWidth = 0;  // the width the report was laid out for
+    Section pageHeader{QStringLiteral("PageHeader"), 0, {}};
+    Section detail{QStringLiteral("Detail"), 0, {}};
+    Section pageFooter{QStringLiteral("PageFooter"), 0, {}};
+};
+
+// The rows of the detail band: field names and one list of values per row (the report's own
+// copy). Values print as text: Null as nothing, numbers without a format.
+struct RowData {
+    QStringList fields;
+    QList<QVariantList> rows;
+
+    int fieldIndex(const QString& name) const;  // ignores case; -1 when absent
+    static QString text(const QVariant& value);
+};
+
+// The standard page numbering of a footer: the page number, "/", the number of pages.
+void addPageNumbering(Section& footer, int top, int height, const FontSpec& font, int numberWidth = 729,
+                      int slashWidth = 243, int countWidth = 648);
+
+}  // namespace orvo::report
