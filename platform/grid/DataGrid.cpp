@@ -191,6 +191,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
 
 DataGrid::~DataGrid() {
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+    // The recordset may already be gone with its window: an open editor is dropped, not stored.
+    m_model->setRecordset(nullptr);
 }
 
 void DataGrid::setDataSource(db::Recordset* recordset) {
@@ -424,7 +427,8 @@ bool DataGrid::openDropDown() {
     QPointer<QLineEdit> editor = m_editor;
     const QRect cell = m_view->visualRect(current);
     const QRect global(m_view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    c->dropDown->open(this, global, editor->text(), [this, editor](const QVariant& value) {
+    // The list hangs from the editor, so that the editor stays open while the list has the focus.
+    c->dropDown->open(editor, global, editor->text(), [this, editor](const QVariant& value) {
         if (!editor)
             return;
         editor->setText(value.isNull() ? QString() : value.toString());

@@ -210,7 +210,7 @@ void paintItem(QPainter& p, const PlacedItem& item) {
     } else if (!item.text.isEmpty()) {
         p.setFont(twipsFont(c.font));
         p.setPen(Qt::black);
-        int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextExpandTabs;
         if (c.wordWrap)
             flags |= Qt::TextWordWrap;
         QString text = item.text;

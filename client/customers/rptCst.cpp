@@ -1,0 +1,216 @@
+#include "client/customers/rptCst.h"
+
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "controls/Rtf.h"
+#include "platform/db/DE.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+
+#include <memory>
+
+namespace orvo::client {
+
+using report::Control;
+using report::FontSpec;
+using report::Kind;
+
+namespace {
+
+std::unique_ptr<rptCst>& slot() {
+    static std::unique_ptr<rptCst> s;
+    return s;
+}
+
+const FontSpec kText{QStringLiteral("宋体"), 10.5, false, false, false};
+constexpr int kBlockWidth = 10043;
+
+Control item(Kind kind, const QString& name, const QString& text, int left, int top, int width, int height,
+             const FontSpec& font = kText) {
+    Control c;
+    c.kind = kind;
+    c.name = name;
+    c.text = text;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.font = font;
+    return c;
+}
+
+Control rule(int x1, int y1, int x2, int y2) {
+    Control c;
+    c.kind = Kind::RuleLine;
+    c.left = x1;
+    c.top = y1;
+    c.width = x2 - x1;
+    c.height = y2 - y1;
+    return c;
+}
+
+// The header's fields: name, column, left, top, width, height.
+struct HeaderField {
+    const char* name;
+    const char* column;
+    int left, top, width, height;
+};
+constexpr HeaderField kFields[] = {
+    {"fsimpleName", "simpleName", 1275, 735, 3405, 330}, {"fPhone", "phone", 6155, 729, 3402, 324},
+    {"fCstName", "name", 1275, 1140, 3405, 330},         {"fFax", "fax", 6150, 1140, 3405, 330},
+    {"fEName", "eName", 1275, 1545, 3405, 330},          {"fHttp", "http", 6150, 1545, 3405, 330},
+    {"fChief", "chief", 1275, 1950, 3405, 330},          {"fEmail", "email", 6150, 1950, 3405, 330},
+    {"fAddress", "address", 1275, 2355, 3405, 330},      {"fBank", "bank", 6155, 2349, 3402, 324},
+    {"fPostCode", "postCode", 1275, 2760, 3405, 330},    {"fBankCode", "bankCode", 6155, 2754, 3402, 324},
+    {"fArea", "areaName", 1290, 3165, 3405, 330},
+};
+
+// The contact line: field, column of conactor, left, width.
+struct DetailField {
+    const char* name;
+    const char* column;
+    int left, width;
+};
+constexpr DetailField kDetail[] = {
+    {"dName", "name", 0, 1215},  {"dJob", "position", 1215, 1455}, {"dPhone", "phone", 2670, 1545},
+    {"dFax", "fax", 4215, 1545}, {"dEmail", "email", 5745, 2355},  {"dRemark", "remark", 8099, 1944},
+};
+
+QList<report::RichParagraph> richOf(const QString& markup) {
+    QList<report::RichParagraph> out;
+    for (const controls::RtfParagraph& p : controls::Rtf::read(markup)) {
+        report::RichParagraph para;
+        for (const controls::RtfRun& r : p.runs) {
+            report::RichRun run;
+            run.text = r.text;
+            run.bold = r.format.bold;
+            run.italic = r.format.italic;
+            run.underline = r.format.underline;
+            run.strike = r.format.strike;
+            run.pointSize = r.format.pointSize;
+            run.colour = r.format.colour;
+            run.family = r.format.family;
+            para.runs.append(run);
+        }
+        out.append(para);
+    }
+    return out;
+}
+
+}  // namespace
+
+rptCst::rptCst() {
+    m_layout = design();
+}
+
+rptCst& rptCst::instance() {
+    std::unique_ptr<rptCst>& s = slot();
+    if (!s)
+        s.reset(new rptCst());
+    return *s;
+}
+
+rptCst* rptCst::current() {
+    return slot().get();
+}
+
+void rptCst::end() {
+    std::unique_ptr<rptCst> ending = std::move(slot());
+}
+
+report::ReportLayout rptCst::design() {
+    report::ReportLayout l;
+    l.printWidth = 10095;
+    report::Section& h = l.pageHeader;
+    h.height = 4965;
+    h.add(item(Kind::Label, QStringLiteral("title"), QStringLiteral("客 户 资 料"), 1863, 0, 5750, 486,
+               FontSpec{QStringLiteral("宋体"), 20.25, true, false, false}))
+        .alignment = Qt::AlignHCenter;
+    const struct {
+        const char* text;
+        int left, top;
+    } labels[] = {
+        {"客户名称", 0, 729},  {"电    话", 4859, 729},  {"客户全称", 0, 1134}, {"传    真", 4859, 1134},
+        {"英文名称", 0, 1539}, {"网    址", 4859, 1539}, {"负 责 人", 0, 1944}, {"Email", 4859, 1944},
+        {"地    址", 0, 2349}, {"开户银行", 4859, 2349}, {"邮    编", 0, 2754}, {"银行帐号", 4859, 2754},
+        {"区    域", 0, 3159}, {"备    注", 0, 3564},
+    };
+    for (const auto& lab : labels)
+        h.add(item(Kind::Label, QString(), QString::fromUtf8(lab.text), lab.left, lab.top, 1134, 324));
+    for (const HeaderField& f : kFields)
+        h.add(item(Kind::Field, QString::fromLatin1(f.name), QString(), f.left, f.top, f.width, f.height));
+    Control remark = item(Kind::RichText, QStringLiteral("fRemark"), QString(), 1296, 3564, 8180, 405,
+                          FontSpec{QStringLiteral("Times New Roman"), 9.75, false, false, false});
+    h.add(remark);
+    h.add(item(Kind::Label, QStringLiteral("contactsTitle"), QStringLiteral(" 联 系 人"), 0, 4211,
+               kBlockWidth, 324, FontSpec{QStringLiteral("宋体"), 12, true, false, false}));
+    const struct {
+        const char* text;
+        int left, top, width;
+    } headings[] = {
+        {"姓名", 0, 4535, 1215},    {"职位", 1215, 4530, 1455},  {"电话", 2670, 4530, 1545},
+        {"传真", 4215, 4530, 1545}, {"Email", 5745, 4530, 2355}, {"备注", 8100, 4530, 1950},
+    };
+    for (const auto& col : headings)
+        h.add(item(Kind::Label, QString(), QString::fromUtf8(col.text), col.left, col.top, col.width, 405));
+    for (int y : {648, 1053, 1458, 1863, 2268, 2673, 3078, 3483})
+        h.add(rule(0, y, kBlockWidth, y));
+    for (int x : {1215, 4859, 6074})
+        h.add(rule(x, 648, x, 3483));
+
+    l.detail.height = 420;
+    for (const DetailField& f : kDetail) {
+        Control c = item(Kind::Field, QString::fromLatin1(f.name), QString(), f.left, 0, f.width, 405);
+        c.dataField = QString::fromLatin1(f.column);
+        l.detail.add(c);
+    }
+    l.pageFooter.height = 375;
+    report::addPageNumbering(l.pageFooter, 0, 324, kText);
+    return l;
+}
+
+void rptCst::setPrintInfo() {
+    try {
+        const db::Recordset cst = DE::cn().query(
+            QStringLiteral(
+                "select customer.*, area.area as areaName from customer left join area on area.id = "
+                "customer.area where customer.id = ? and customer.visible = 1"),
+            {id});
+        if (cst.recordCount() == 0) {
+            ui::Messages::show(QStringLiteral("该客户已被其它用户删除!"), ui::Buttons::OK,
+                               ui::Icon::Information);
+            return;
+        }
+        m_layout = design();
+        m_layout.page = page;
+        m_layout.printWidth = m_printWidth;
+        for (const HeaderField& f : kFields)
+            m_layout.pageHeader.find(QString::fromLatin1(f.name))->text =
+                mainClass::nullToEmpty(cst.value(QString::fromLatin1(f.column))).toString();
+        m_layout.pageHeader.find(QStringLiteral("fRemark"))->rich =
+            richOf(mainClass::nullToEmpty(cst.value(QStringLiteral("remark"))).toString());
+
+        const db::Recordset contacts =
+            DE::cn().query(QStringLiteral("select name, position, phone, fax, email, remark from conactor "
+                                          "where visible = 1 and mainID = ? order by id"),
+                           {id});
+        report::RowData rows;
+        for (const db::Field& f : contacts.fields())
+            rows.fields << f.name;
+        rows.rows = contacts.visibleRows();
+        run(m_layout, std::move(rows), QStringLiteral("打印预览"));
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("setPrintInfo"));
+    }
+}
+
+void rptCst::pageSetupConfirmed() {
+    m_printWidth = page.printableWidth();
+    setPrintInfo();
+}
+
+void rptCst::previewClosed() {
+    end();
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,87 @@
+#include "client/reports/rptCompanyInfo.h"
+
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "platform/db/DE.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+
+namespace orvo::client {
+
+using report::Control;
+using report::FontSpec;
+using report::Kind;
+
+namespace {
+
+Control box(Kind kind, const QString& name, int left, int top, int width, int height, const FontSpec& font) {
+    Control c;
+    c.kind = kind;
+    c.name = name;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.font = font;
+    return c;
+}
+
+QString text(const db::Recordset& rs, const char* column) {
+    return mainClass::nullToEmpty(rs.value(QString::fromLatin1(column))).toString();
+}
+
+}  // namespace
+
+rptCompanyInfo::rptCompanyInfo() {
+    const FontSpec arial{QStringLiteral("Arial"), 8, false, false, false};
+    const FontSpec song{QStringLiteral("宋体"), 9.75, false, false, false};
+    m_layout.page = page;
+    m_layout.printWidth = page.printableWidth();
+    m_layout.pageHeader.height = 360;
+    m_layout.pageHeader.add(box(Kind::Label, QStringLiteral("Label1"), 324, 0, 1134, 324, arial));
+    m_layout.detail.height = 1605;
+    const char* fields[] = {"companyName", "address", "phone", "http"};
+    for (int i = 0; i < 4; ++i)
+        m_layout.detail.add(box(Kind::Field, QString::fromLatin1(fields[i]), 0, 405 * i, 4454, 324, song));
+    m_layout.detail.add(box(Kind::Label, QStringLiteral("Label3"), 4778, 162, 3483, 648, arial));
+    m_layout.pageFooter.height = 375;
+    m_layout.pageFooter.add(box(Kind::Label, QStringLiteral("Label2"), 0, 0, 1134, 324, arial));
+
+    try {
+        const db::Recordset rs = DE::cn().query(
+            QStringLiteral("select name, address, postCode, phone, fax, http from company order by id") +
+            db::Sql::limit(1));
+        if (rs.recordCount() == 0) {
+            m_layout.detail.height = 0;
+            return;
+        }
+        m_layout.detail.find(QStringLiteral("companyName"))->text = text(rs, "name");
+        m_layout.detail.find(QStringLiteral("address"))->text =
+            QStringLiteral("地址:") + text(rs, "address") + QLatin1Char('\t') + QStringLiteral("邮编:") +
+            text(rs, "postCode");
+        m_layout.detail.find(QStringLiteral("phone"))->text = QStringLiteral("电话:") + text(rs, "phone") +
+                                                              QLatin1Char('\t') + QStringLiteral("传真:") +
+                                                              text(rs, "fax");
+        const QString http = text(rs, "http");
+        if (!http.trimmed().isEmpty())
+            m_layout.detail.find(QStringLiteral("http"))->text = QStringLiteral("网址:") + http;
+        else
+            m_layout.detail.height -= 300;
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("ActiveReport_Initialize"));
+    }
+}
+
+void rptCompanyInfo::show() {
+    m_layout.page = page;
+    m_layout.printWidth = page.printableWidth();
+    report::RowData once;
+    once.rows.append(QVariantList());  // the detail band prints once, with the company's lines
+    run(m_layout, once, QStringLiteral("打印预览"));
+}
+
+void rptCompanyInfo::pageSetupConfirmed() {
+    show();
+}
+
+}  // namespace orvo::client

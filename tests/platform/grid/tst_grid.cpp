@@ -1,0 +1,345 @@
+// The data grid through its real widgets: typing into cells with the typed check, the blank row
+// for new records, deleting selected records, header clicks, Tab, the drop-down pick list; the
+// table model under Qt's model checker; the digit-placeholder display formats.
+#include "platform/db/Recordset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "platform/grid/NumberFormat.h"
+#include "platform/grid/RecordsetModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace orvo;
+using db::Field;
+using db::Recordset;
+using grid::DataGrid;
+
+namespace {
+
+Recordset lines() {
+    Recordset rs({Field{"id", db::adBigInt, 8}, Field{"产品编号", db::adVarWChar, 5},
+                  Field{"支数", db::adBigInt, 8}, Field{"重量(t)", db::adDouble, 8}});
+    rs.addNew({11, "A1", 3, 1.5});
+    rs.addNew({12, "B2", 4, 0.25});
+    rs.moveFirst();
+    return rs;
+}
+
+// Clicks a cell and types text into it, then Enter.
+void typeInto(DataGrid& g, int row, int col, const QString& text) {
+    QTableView* v = g.view();
+    const QRect cell = v->visualRect(g.model()->index(row, col));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+    for (QChar c : text)
+        QTest::keyClicks(g.editor() ? static_cast<QWidget*>(g.editor()) : v, QString(c));
+    QTest::keyClick(g.editor() ? static_cast<QWidget*>(g.editor()) : v, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the cell editor stores its text once the key is through
+}
+
+}  // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+    Recordset m_rs;
+    std::unique_ptr<DataGrid> m_grid;
+    QStringList m_events;
+
+    DataGrid& shown() {
+        m_rs = lines();
+        m_grid = std::make_unique<DataGrid>();
+        m_grid->resize(700, 300);
+        m_grid->setDataSource(&m_rs);
+        m_grid->setDefColWidth(1200);
+        m_grid->setColumnVisible("id", false);
+        m_grid->show();
+        QTest::qWaitForWindowExposed(m_grid.get());
+        m_events.clear();
+        DataGrid* g = m_grid.get();
+        connect(g, &DataGrid::beforeColEdit, this,
+                [this](int c, bool*) { m_events << QString("beforeColEdit %1").arg(c); });
+        connect(g, &DataGrid::change, this, [this] {
+            if (m_events.value(m_events.size() - 1) != "change")
+                m_events << "change";
+        });
+        connect(g, &DataGrid::afterColUpdate, this,
+                [this](int c) { m_events << QString("afterColUpdate %1").arg(c); });
+        connect(g, &DataGrid::afterColEdit, this,
+                [this](int c) { m_events << QString("afterColEdit %1").arg(c); });
+        connect(g, &DataGrid::dataError, this,
+                [this](int c, const QString& t) { m_events << QString("dataError %1 %2").arg(c).arg(t); });
+        connect(g, &DataGrid::onAddNew, this, [this] { m_events << "onAddNew"; });
+        return *g;
+    }
+
+private slots:
+    void numberFormat_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("up to six decimals") << 1.5 << ".######"
+                                            << "1.5";
+        QTest::newRow("no leading zero") << 0.25 << ".######"
+                                         << ".25";
+        QTest::newRow("a whole number keeps its point") << 3.0 << ".######"
+                                                        << "3.";
+        QTest::newRow("rounded to the placeholders") << 1.23456789 << ".######"
+                                                     << "1.234568";
+        QTest::newRow("currency sign, no separators") << 1234.5 << "￥##########.##"
+                                                      << "￥1234.5";
+        QTest::newRow("wider than its placeholders") << 123456789012.0 << "##.##"
+                                                     << "123456789012.";
+        QTest::newRow("negative") << -0.5 << ".##"
+                                  << "-.5";
+        QTest::newRow("negative rounding to zero") << -0.001 << ".##"
+                                                   << ".";
+        QTest::newRow("zeros force digits, separators") << 1234567.0 << "#,##0.00"
+                                                        << "1,234,567.00";
+        QTest::newRow("no format") << 2.5 << ""
+                                   << "2.5";
+    }
+    void numberFormat() {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QCOMPARE(grid::formatNumber(value, format), shown);
+    }
+
+    void modelPassesQtsChecks() {
+        Recordset rs = lines();
+        grid::RecordsetModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecordset(&rs);
+        model.setAllowAddNew(true);
+        QCOMPARE(model.rowCount(), 3);  // two records and the blank row
+        QVERIFY(model.setData(model.index(2, 1), "C3"));
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(!model.setData(model.index(0, 2), "x"));  // refused by the typed check
+        QVERIFY(model.deleteRecord(0));
+        rs.setFilter("支数 = 4");
+        model.reset();
+        QCOMPARE(model.rowCount(), 2);
+        model.setAllowAddNew(false);
+        model.setRecordset(nullptr);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void showsValuesWithoutMovingTheCursor() {
+        Recordset rs = lines();
+        rs.moveLast();
+        grid::RecordsetModel model;
+        model.setRecordset(&rs);
+        model.column("重量(t)")->numberFormat = ".######";
+        QCOMPARE(model.data(model.index(1, 3)).toString(), QString(".25"));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QString("A1"));
+        QCOMPARE(model.data(model.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+                 Qt::AlignRight);
+        QCOMPARE(rs.absolutePosition(), 2);
+    }
+
+    void typingStoresTheValueWithItsEvents() {
+        DataGrid& g = shown();
+        typeInto(g, 1, 2, "12");
+        m_rs.setAbsolutePosition(2);
+        QCOMPARE(m_rs.value("支数").toLongLong(), 12LL);
+        QCOMPARE(m_events, (QStringList{"beforeColEdit 2", "change", "afterColUpdate 2", "afterColEdit 2"}));
+        QCOMPARE(g.row(), 1);
+    }
+
+    void typedCheckRefusesWhatTheFieldCannotHold_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters in a whole number") << 2 << "ab";
+        QTest::newRow("letters in a double") << 3 << "1.2x";
+        QTest::newRow("text longer than its field") << 1 << "ABCDEFG";
+    }
+    void typedCheckRefusesWhatTheFieldCannotHold() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        DataGrid& g = shown();
+        const QVariant before = m_rs.valueAt(1, col);
+        typeInto(g, 0, col, typed);
+        QCOMPARE(m_rs.valueAt(1, col), before);
+        QCOMPARE(m_events, (QStringList{QString("beforeColEdit %1").arg(col), "change",
+                                        QString("dataError %1 %2").arg(col).arg(typed),
+                                        QString("afterColEdit %1").arg(col)}));
+        QCOMPARE(g.model()->data(g.model()->index(0, col)).toString(), g.model()->displayText(0, col));
+    }
+
+    void emptyingANumberStoresNull() {
+        DataGrid& g = shown();
+        QTableView* v = g.view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g.model()->index(0, 3)).center());
+        QTest::keyClick(v, Qt::Key_F2);
+        QVERIFY(g.editor());
+        g.editor()->clear();
+        QTest::keyClick(g.editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(m_rs.valueAt(1, 3).isNull());
+    }
+
+    void hostCanRefuseAnEditAndLockColumns() {
+        DataGrid& g = shown();
+        connect(&g, &DataGrid::beforeColEdit, this, [](int, bool* cancel) { *cancel = true; });
+        typeInto(g, 0, 1, "Z");
+        QCOMPARE(m_rs.valueAt(1, 1).toString(), QString("A1"));
+        QVERIFY(!g.isEditing());
+        m_events.clear();
+        g.setColumnLocked("支数", true);
+        typeInto(g, 0, 2, "9");
+        QVERIFY(m_events.isEmpty());  // a locked cell starts no edit at all
+        QCOMPARE(m_rs.valueAt(1, 2).toInt(), 3);
+    }
+
+    void blankRowStartsANewRecord() {
+        DataGrid& g = shown();
+        g.setAllowAddNew(true);
+        connect(&g, &DataGrid::onAddNew, this, [this] { m_rs.setValue("id", 0); });
+        typeInto(g, 2, 1, "C3");
+        QCOMPARE(m_rs.recordCount(), 3);
+        QCOMPARE(m_rs.valueAt(3, 0).toInt(), 0);
+        QCOMPARE(m_rs.valueAt(3, 1).toString(), QString("C3"));
+        QCOMPARE(g.model()->rowCount(), 4);  // a new blank row follows
+        QCOMPARE(m_events.mid(0, 2), (QStringList{"beforeColEdit 1", "change"}));
+        QVERIFY(m_events.indexOf("onAddNew") < m_events.indexOf("afterColUpdate 1"));
+        // Esc in the blank row leaves no record behind.
+        QTableView* v = g.view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g.model()->index(3, 1)).center());
+        QTest::keyClicks(v, "D");
+        QVERIFY(g.editor());
+        QTest::keyClick(g.editor(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_rs.recordCount(), 3);
+    }
+
+    void deleteRemovesTheSelectedRecord() {
+        DataGrid& g = shown();
+        g.setAllowDelete(true);
+        QStringList removed;
+        bool keep = true;
+        connect(&g, &DataGrid::beforeDelete, this, [&](bool* cancel) {
+            removed << m_rs.value("id").toString();
+            *cancel = keep;
+        });
+        QSignalSpy after(&g, &DataGrid::afterDelete);
+        QTableView* v = g.view();
+        const int y = v->rowViewportPosition(1) + v->rowHeight(1) / 2;
+        QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, y));
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(m_rs.recordCount(), 2);  // the host kept it
+        keep = false;
+        QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, y));
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(removed, (QStringList{"12", "12"}));
+        QCOMPARE(m_rs.recordCount(), 1);
+        QCOMPARE(after.count(), 1);
+        // Without permission, or with only a cell selected, Delete removes nothing.
+        g.setAllowDelete(false);
+        QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(5, v->rowViewportPosition(0) + 3));
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(m_rs.recordCount(), 1);
+    }
+
+    void headerClickAndCurrentCell() {
+        DataGrid& g = shown();
+        QSignalSpy heads(&g, &DataGrid::headClick);
+        QHeaderView* h = g.view()->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(3) + 5, 5));
+        QCOMPARE(heads.count(), 1);
+        QCOMPARE(heads.at(0).at(0).toInt(), 3);
+        QSignalSpy moves(&g, &DataGrid::rowColChange);
+        g.setCurrentCell(1, 2);
+        QCOMPARE(m_rs.absolutePosition(), 2);  // the recordset follows the grid
+        QCOMPARE(moves.count(), 1);
+        m_rs.moveFirst();
+        g.refresh();  // and the grid follows the recordset
+        QCOMPARE(g.row(), 0);
+    }
+
+    void tabMovesAcrossRowsOverHiddenColumns() {
+        DataGrid& g = shown();
+        g.setCurrentCell(0, 3);
+        g.focusGrid();
+        QTest::keyClick(g.view(), Qt::Key_Tab);
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(g.col(), 1);  // the hidden id column is skipped
+        QTest::keyClick(g.view(), Qt::Key_Right);
+        QCOMPARE(g.col(), 2);
+    }
+
+    void keyPressAnnouncesEachTypedCharacterOnce() {
+        DataGrid& g = shown();
+        QStringList keys;
+        connect(&g, &DataGrid::keyPress, this, [&](const QString& k) { keys << k; });
+        typeInto(g, 0, 1, "7.a");
+        QCOMPARE(keys, (QStringList{"7", ".", "a"}));
+    }
+
+    void dropDownNarrowsPicksAndWritesItsField() {
+        DataGrid& g = shown();
+        Recordset stock({Field{"货位", db::adVarWChar, 20}, Field{"产品编号", db::adVarWChar, 20},
+                         Field{"支数", db::adInteger, 4}});
+        stock.addNew({"P1", "A1", 5});
+        stock.addNew({"P2", "B2", 7});
+        stock.addNew({"P3", "B2", 9});
+        grid::DropDown list;
+        list.setDataSource(&stock);
+        list.setDataField("产品编号");
+        g.setColumnDropDown("产品编号", &list);
+        connect(&list, &grid::DropDown::aboutToOpen, this, [&] { stock.setFilter("产品编号 = 'B2'"); });
+        QString pickedPos;
+        connect(&list, &grid::DropDown::picked, this, [&] {
+            pickedPos = stock.value("货位").toString();
+            m_rs.setValue("支数", stock.value("支数"));  // the host copies the row's other columns
+        });
+        g.setCurrentCell(0, 1);
+        g.focusGrid();
+        QTest::keyClick(g.view(), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(list.isOpen());
+        QCOMPARE(list.model()->rowCount(), 2);
+        QTest::keyClick(list.listView(), Qt::Key_Down);
+        QTest::keyClick(list.listView(), Qt::Key_Return);
+        QVERIFY(!list.isOpen());
+        QCOMPARE(pickedPos, QString("P3"));
+        QCOMPARE(m_rs.valueAt(1, 1).toString(), QString("B2"));
+        QCOMPARE(m_rs.valueAt(1, 2).toInt(), 9);
+        QCOMPARE(g.model()->data(g.model()->index(0, 2)).toString(), QString("9"));
+        QVERIFY(m_events.contains("afterColUpdate 1"));
+        // Esc closes the list without a pick.
+        QTest::keyClick(g.view(), Qt::Key_F4);
+        QVERIFY(list.isOpen());
+        QTest::keyClick(list.listView(), Qt::Key_Escape);
+        QVERIFY(!list.isOpen());
+        QCOMPARE(m_rs.valueAt(1, 1).toString(), QString("B2"));
+    }
+
+    void focusEnteringAndLeavingTheGrid() {
+        QWidget window;
+        auto* g = new DataGrid(&window);
+        auto* other = new QLineEdit(&window);
+        g->setGeometry(0, 0, 300, 200);
+        other->setGeometry(0, 210, 100, 20);
+        Recordset rs = lines();
+        g->setDataSource(&rs);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QSignalSpy got(g, &DataGrid::gotFocus), lost(g, &DataGrid::lostFocus);
+        g->focusGrid();
+        QCOMPARE(got.count(), 1);
+        g->setCurrentCell(0, 1);
+        QTest::keyClick(g->view(), Qt::Key_F2);  // into the cell editor: still the grid
+        QCOMPARE(lost.count(), 0);
+        other->setFocus();
+        QCOMPARE(lost.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
