@@ -177,7 +177,10 @@ bool PreviewWindow::print() {
     request.printer = &printer;
     if (!ui::Messages::dialog(request, this).accepted)
         return false;
-    return m_document->print(printer);
+    if (m_document->print(printer))
+        return true;
+    emit printFailed(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName());
+    return false;
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {

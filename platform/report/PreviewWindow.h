@@ -50,6 +50,8 @@ signals:
     void toolClicked(QAction* tool);
     // The window is closing (Esc, its close box, or close()).
     void closing();
+    // Printing was confirmed but the printer could not be used.
+    void printFailed(const QString& printerName);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -255,6 +255,19 @@ private slots:
         QTRY_VERIFY(!w);
     }
 
+    void aFailedPrintGoesToTheErrorDialog() {
+        AutoReport job;
+        job.ShowReport();
+        ui::Messages::setDialogAnswerer([this](const ui::DialogRequest& r) {
+            r.printer->setOutputFormat(QPrinter::PdfFormat);
+            r.printer->setOutputFileName(m_dir.filePath("no/such/folder/x.pdf"));
+            return ui::DialogAnswer{true, {}, {}, {}};
+        });
+        QVERIFY(!rptAutoReport::current()->preview()->print());
+        QCOMPARE(frmError::shown().size(), 1);
+        QCOMPARE(frmError::shown().first().procName, QString("print"));
+    }
+
     void aNewJobClosesTheOpenPreviewFirst() {
         AutoReport first;
         first.AddHeadItem("旧", "1");
