@@ -27,16 +27,7 @@ constexpr int kBlockWidth = 10043;
 
 Control item(Kind kind, const QString& name, const QString& text, int left, int top, int width, int height,
              const FontSpec& font = kText) {
-    Control c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    c.font = font;
-    return c;
+    return report::makeControl(kind, name, QRect(left, top, width, height), font, text);
 }
 
 Control rule(int x1, int y1, int x2, int y2) {

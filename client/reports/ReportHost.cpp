@@ -36,10 +36,11 @@ void ReportHost::run(const report::ReportLayout& layout, report::RowData rows, c
             if (report::runPageSetup(page, m_preview))
                 pageSetupConfirmed();
         });
-        QObject::connect(m_preview, &report::PreviewWindow::printFailed, m_preview, [](const QString& printer) {
-            mainClass::showError(-1, QStringLiteral("ORVO"), QStringLiteral("无法打印到 ") + printer,
-                                 QStringLiteral("print"));
-        });
+        QObject::connect(
+            m_preview, &report::PreviewWindow::printFailed, m_preview, [](const QString& printer) {
+                mainClass::showError(-1, QStringLiteral("ORVO"), QStringLiteral("无法打印到 ") + printer,
+                                     QStringLiteral("print"));
+            });
         QObject::connect(m_preview, &report::PreviewWindow::closing, m_preview, [this] {
             m_preview = nullptr;
             previewClosed();  // may end the report: nothing of it is touched after this

@@ -24,15 +24,8 @@ std::unique_ptr<rptAutoReport>& slot() {
 const QString kSongTi = QStringLiteral("宋体");
 
 Control textField(const QString& text, qreal points, int left, int top, int width, int height) {
-    Control c;
-    c.kind = Kind::Field;
-    c.text = text;
-    c.font = FontSpec{kSongTi, points, false, false, false};
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    return c;
+    return report::makeControl(Kind::Field, QString(), QRect(left, top, width, height),
+                               FontSpec{kSongTi, points, false, false, false}, text);
 }
 
 Qt::Alignment alignmentOf(const grid::DataGrid* grid, int column) {

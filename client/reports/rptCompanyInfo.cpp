@@ -8,23 +8,10 @@
 
 namespace orvo::client {
 
-using report::Control;
 using report::FontSpec;
 using report::Kind;
 
 namespace {
-
-Control box(Kind kind, const QString& name, int left, int top, int width, int height, const FontSpec& font) {
-    Control c;
-    c.kind = kind;
-    c.name = name;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    c.font = font;
-    return c;
-}
 
 QString text(const db::Recordset& rs, const char* column) {
     return mainClass::nullToEmpty(rs.value(QString::fromLatin1(column))).toString();
@@ -38,14 +25,18 @@ rptCompanyInfo::rptCompanyInfo() {
     m_layout.page = page;
     m_layout.printWidth = page.printableWidth();
     m_layout.pageHeader.height = 360;
-    m_layout.pageHeader.add(box(Kind::Label, QStringLiteral("Label1"), 324, 0, 1134, 324, arial));
+    m_layout.pageHeader.add(
+        report::makeControl(Kind::Label, QStringLiteral("Label1"), QRect(324, 0, 1134, 324), arial));
     m_layout.detail.height = 1605;
     const char* fields[] = {"companyName", "address", "phone", "http"};
     for (int i = 0; i < 4; ++i)
-        m_layout.detail.add(box(Kind::Field, QString::fromLatin1(fields[i]), 0, 405 * i, 4454, 324, song));
-    m_layout.detail.add(box(Kind::Label, QStringLiteral("Label3"), 4778, 162, 3483, 648, arial));
+        m_layout.detail.add(report::makeControl(Kind::Field, QString::fromLatin1(fields[i]),
+                                                QRect(0, 405 * i, 4454, 324), song));
+    m_layout.detail.add(
+        report::makeControl(Kind::Label, QStringLiteral("Label3"), QRect(4778, 162, 3483, 648), arial));
     m_layout.pageFooter.height = 375;
-    m_layout.pageFooter.add(box(Kind::Label, QStringLiteral("Label2"), 0, 0, 1134, 324, arial));
+    m_layout.pageFooter.add(
+        report::makeControl(Kind::Label, QStringLiteral("Label2"), QRect(0, 0, 1134, 324), arial));
 
     try {
         const db::Recordset rs = DE::cn().query(

@@ -46,37 +46,32 @@ QString RowData::text(const QVariant& value) {
     }
 }
 
+Control makeControl(Kind kind, const QString& name, const QRect& place, const FontSpec& font,
+                    const QString& text) {
+    Control c;
+    c.kind = kind;
+    c.name = name;
+    c.left = place.x();
+    c.top = place.y();
+    c.width = place.width();
+    c.height = place.height();
+    c.font = font;
+    c.text = text;
+    return c;
+}
+
 void addPageNumbering(Section& footer, int top, int height, const FontSpec& font, int numberWidth,
                       int slashWidth, int countWidth) {
-    Control number;
-    number.kind = Kind::PageNumber;
-    number.name = QStringLiteral("Field1");
-    number.top = top;
-    number.height = height;
-    number.width = numberWidth;
-    number.font = font;
-    number.alignment = Qt::AlignRight;
-    footer.add(number);
-    Control slash;
-    slash.kind = Kind::Label;
-    slash.name = QStringLiteral("Label1");
-    slash.text = QStringLiteral("/");
-    slash.left = numberWidth;
-    slash.top = top;
-    slash.width = slashWidth;
-    slash.height = height;
-    slash.font = font;
-    slash.alignment = Qt::AlignHCenter;
-    footer.add(slash);
-    Control count;
-    count.kind = Kind::PageCount;
-    count.name = QStringLiteral("Field2");
-    count.left = numberWidth + slashWidth;
-    count.top = top;
-    count.width = countWidth;
-    count.height = height;
-    count.font = font;
-    footer.add(count);
+    footer
+        .add(
+            makeControl(Kind::PageNumber, QStringLiteral("Field1"), QRect(0, top, numberWidth, height), font))
+        .alignment = Qt::AlignRight;
+    footer
+        .add(makeControl(Kind::Label, QStringLiteral("Label1"), QRect(numberWidth, top, slashWidth, height),
+                         font, QStringLiteral("/")))
+        .alignment = Qt::AlignHCenter;
+    footer.add(makeControl(Kind::PageCount, QStringLiteral("Field2"),
+                           QRect(numberWidth + slashWidth, top, countWidth, height), font));
 }
 
 }  // namespace orvo::report

@@ -7,6 +7,7 @@
 // on pages and paints them.
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -121,6 +122,10 @@ struct RowData {
     int fieldIndex(const QString& name) const;  // ignores case; -1 when absent
     static QString text(const QVariant& value);
 };
+
+// A control of that kind at a place of its band (twips), with a font and a text.
+Control makeControl(Kind kind, const QString& name, const QRect& place, const FontSpec& font,
+                    const QString& text = QString());
 
 // The standard page numbering of a footer: the page number, "/", the number of pages.
 void addPageNumbering(Section& footer, int top, int height, const FontSpec& font, int numberWidth = 729,

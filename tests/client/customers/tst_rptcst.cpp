@@ -55,11 +55,13 @@ private slots:
         DE::cn().execute("delete from customer");
         DE::cn().execute("delete from area");
         const qint64 area = DE::cn().insert("insert into area (area, topID, visible) values ('华北', 0, 1)");
-        m_cst = qint32(DE::cn().insert(
-            "insert into customer (simpleName, name, eName, chief, address, postCode, phone, fax, http, email, area, "
-            "bank, bankCode, active, remark, visible) values ('奥维', '奥维铝业', NULL, '王经理', '津南路', NULL, '022-1', "
-            "'022-2', NULL, 'a@b.cn', ?, '工行', '6222', 1, ?, 1)",
-            {area, "{\\rtf1\\ansi{\\b Key} client\\par second}"}));
+        m_cst =
+            qint32(DE::cn().insert("insert into customer (simpleName, name, eName, chief, address, postCode, "
+                                   "phone, fax, http, email, area, "
+                                   "bank, bankCode, active, remark, visible) values ('奥维', '奥维铝业', "
+                                   "NULL, '王经理', '津南路', NULL, '022-1', "
+                                   "'022-2', NULL, 'a@b.cn', ?, '工行', '6222', 1, ?, 1)",
+                                   {area, "{\\rtf1\\ansi{\\b Key} client\\par second}"}));
     }
 
     void designGeometry() {
@@ -75,7 +77,8 @@ private slots:
         const report::Control* remark = l.pageHeader.find("fRemark");
         QCOMPARE(remark->kind, Kind::RichText);
         QCOMPARE(remark->font.family, QString("Times New Roman"));
-        QCOMPARE(QRect(remark->left, remark->top, remark->width, remark->height), QRect(1296, 3564, 8180, 405));
+        QCOMPARE(QRect(remark->left, remark->top, remark->width, remark->height),
+                 QRect(1296, 3564, 8180, 405));
         int horizontal = 0, vertical = 0;
         for (const report::Control& c : l.pageHeader.controls)
             if (c.kind == Kind::RuleLine) {
@@ -91,14 +94,16 @@ private slots:
         QCOMPARE(horizontal, 8);
         QCOMPARE(vertical, 3);
         const report::Control* remarkCol = l.detail.find("dRemark");
-        QCOMPARE(QRect(remarkCol->left, remarkCol->top, remarkCol->width, remarkCol->height), QRect(8099, 0, 1944, 405));
+        QCOMPARE(QRect(remarkCol->left, remarkCol->top, remarkCol->width, remarkCol->height),
+                 QRect(8099, 0, 1944, 405));
         QCOMPARE(remarkCol->dataField, QString("remark"));
     }
 
     void fillsTheSheetAndListsLiveContactsOverTwoPages() {
         for (int i = 0; i < 26; ++i)
-            DE::cn().execute("insert into conactor (mainID, name, position, visible) values (?, ?, '经理', ?)",
-                             {m_cst, QString("联系人%1").arg(i, 2, 10, QChar('0')), i == 3 ? 0 : 1});
+            DE::cn().execute(
+                "insert into conactor (mainID, name, position, visible) values (?, ?, '经理', ?)",
+                {m_cst, QString("联系人%1").arg(i, 2, 10, QChar('0')), i == 3 ? 0 : 1});
         rptCst& r = rptCst::instance();
         r.id = m_cst;
         r.setPrintInfo();
@@ -182,7 +187,7 @@ private slots:
         });
         DE::cn().execute("update customer set simpleName = '新名' where id = ?", {m_cst});
         r.preview()->toolBar()->actions().last()->trigger();
-        QCOMPARE(r.layout().printWidth, 842 * 20 - 2880);  // A4 across: 842 points
+        QCOMPARE(r.layout().printWidth, 842 * 20 - 2880);                            // A4 across: 842 points
         QCOMPARE(r.layout().pageHeader.find("fsimpleName")->text, QString("新名"));  // filled again
         QPointer<report::PreviewWindow> w = r.preview();
         QTest::keyClick(w, Qt::Key_Escape);

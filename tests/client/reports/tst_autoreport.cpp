@@ -91,15 +91,14 @@ private slots:
         QTest::addColumn<QList<int>>("lefts");  // label lefts of the first row
         QTest::addColumn<int>("valueWidth");
         // W = 8000; the title is 540 high, so the first row starts at 890.
-        QTest::newRow("two to a row, seven items: one filler") << 2 << 7 << 1200 << 1
-                                                               << QList<int>{890, 1240, 1590, 1940}
-                                                               << QList<int>{0, 4000} << 2800;
-        QTest::newRow("ColCount 0 behaves as 1") << 0 << 3 << 1200 << 0 << QList<int>{890, 1240, 1590}
-                                                 << QList<int>{0} << 6800;
-        QTest::newRow("three to a row, lefts not truncated") << 3 << 3 << 1200 << 0 << QList<int>{890}
-                                                             << QList<int>{0, 2667, 5333} << 1467;
-        QTest::newRow("label wider than its share: no value") << 2 << 2 << 5000 << 0 << QList<int>{890}
-                                                              << QList<int>{0, 4000} << 0;
+        QTest::newRow("two to a row, seven items: one filler")
+            << 2 << 7 << 1200 << 1 << QList<int>{890, 1240, 1590, 1940} << QList<int>{0, 4000} << 2800;
+        QTest::newRow("ColCount 0 behaves as 1")
+            << 0 << 3 << 1200 << 0 << QList<int>{890, 1240, 1590} << QList<int>{0} << 6800;
+        QTest::newRow("three to a row, lefts not truncated")
+            << 3 << 3 << 1200 << 0 << QList<int>{890} << QList<int>{0, 2667, 5333} << 1467;
+        QTest::newRow("label wider than its share: no value")
+            << 2 << 2 << 5000 << 0 << QList<int>{890} << QList<int>{0, 4000} << 0;
         QTest::newRow("no items") << 2 << 0 << 1200 << 0 << QList<int>{} << QList<int>{} << 0;
     }
     void headerItems() {
@@ -143,7 +142,8 @@ private slots:
             QCOMPARE(value.left, key.left + keyWidth);
             QCOMPARE(value.width, valueWidth);
             const Line top = i < cols ? Line::Thick : Line::None;  // the block's thick top rule
-            QCOMPARE(key.border, (report::Borders{i % cols > 0 ? Line::Thin : Line::None, top, Line::None, Line::Thin}));
+            QCOMPARE(key.border,
+                     (report::Borders{i % cols > 0 ? Line::Thin : Line::None, top, Line::None, Line::Thin}));
             QCOMPARE(value.border, (report::Borders{Line::Thin, top, Line::None, Line::Thin}));
         }
         QCOMPARE(tops, rowTops);
@@ -157,14 +157,15 @@ private slots:
         QTest::addColumn<QList<int>>("lefts");
         QTest::addColumn<QList<int>>("printed");
         QTest::addColumn<QList<bool>>("rightRule");
-        QTest::newRow("1000 and 3000 on 8000") << QList<int>{1000, 3000} << QList<int>{0, 2000} << QList<int>{1980, 5980}
-                                               << QList<bool>{true, false};
+        QTest::newRow("1000 and 3000 on 8000") << QList<int>{1000, 3000} << QList<int>{0, 2000}
+                                               << QList<int>{1980, 5980} << QList<bool>{true, false};
         QTest::newRow("hidden last column: every printed one ruled")
-            << QList<int>{1000, 3000, -500} << QList<int>{0, 2000} << QList<int>{1980, 5980} << QList<bool>{true, true};
+            << QList<int>{1000, 3000, -500} << QList<int>{0, 2000} << QList<int>{1980, 5980}
+            << QList<bool>{true, true};
         QTest::newRow("hidden first column") << QList<int>{-900, 2000, 2000} << QList<int>{0, 4000}
                                              << QList<int>{3980, 3980} << QList<bool>{true, false};
-        QTest::newRow("no visible column: no caption row") << QList<int>{-900} << QList<int>{} << QList<int>{}
-                                                           << QList<bool>{};
+        QTest::newRow("no visible column: no caption row")
+            << QList<int>{-900} << QList<int>{} << QList<int>{} << QList<bool>{};
     }
     void gridColumns() {
         QFETCH(QList<int>, widths);

@@ -29,13 +29,17 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("web");
         QTest::addColumn<int>("height");
-        QTest::newRow("four lines") << QVariant("300384") << QVariant("www.orvo.cn") << "地址:津南路1号\t邮编:300384"
+        QTest::newRow("four lines") << QVariant("300384") << QVariant("www.orvo.cn")
+                                    << "地址:津南路1号\t邮编:300384"
                                     << "网址:www.orvo.cn" << 1605;
-        QTest::newRow("no web address: 300 lower") << QVariant("300384") << QVariant() << "地址:津南路1号\t邮编:300384"
-                                                   << "" << 1305;
-        QTest::newRow("blank web address") << QVariant("300384") << QVariant("   ") << "地址:津南路1号\t邮编:300384" << ""
-                                           << 1305;
-        QTest::newRow("postal code NULL") << QVariant() << QVariant("w") << "地址:津南路1号\t邮编:" << "网址:w" << 1605;
+        QTest::newRow("no web address: 300 lower")
+            << QVariant("300384") << QVariant() << "地址:津南路1号\t邮编:300384"
+            << "" << 1305;
+        QTest::newRow("blank web address")
+            << QVariant("300384") << QVariant("   ") << "地址:津南路1号\t邮编:300384"
+            << "" << 1305;
+        QTest::newRow("postal code NULL") << QVariant() << QVariant("w") << "地址:津南路1号\t邮编:"
+                                          << "网址:w" << 1605;
     }
     void lines() {
         QFETCH(QVariant, postCode);
@@ -43,9 +47,10 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, web);
         QFETCH(int, height);
-        DE::cn().execute("insert into company (name, address, postCode, phone, fax, http, visible) "
-                         "values (?, ?, ?, ?, ?, ?, 1)",
-                         {"奥维铝业", "津南路1号", postCode, "022-1", QVariant(), http});
+        DE::cn().execute(
+            "insert into company (name, address, postCode, phone, fax, http, visible) "
+            "values (?, ?, ?, ?, ?, ?, 1)",
+            {"奥维铝业", "津南路1号", postCode, "022-1", QVariant(), http});
         DE::cn().execute("insert into company (name, visible) values ('第二行', 1)");
         rptCompanyInfo r;
         const report::Section& d = r.layout().detail;

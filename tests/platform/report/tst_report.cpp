@@ -141,7 +141,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("null") << QVariant() << "";
         QTest::newRow("double without format") << QVariant(0.1 + 0.2) << "0.3";
-        QTest::newRow("date at midnight") << QVariant(QDateTime(QDate(2003, 12, 5), QTime(0, 0))) << "2003-12-5";
+        QTest::newRow("date at midnight")
+            << QVariant(QDateTime(QDate(2003, 12, 5), QTime(0, 0))) << "2003-12-5";
         QTest::newRow("text") << QVariant("货位") << "货位";
     }
     void valuesPrintAsText() {
