@@ -17,11 +17,6 @@ using report::Kind;
 
 namespace {
 
-std::unique_ptr<rptCst>& slot() {
-    static std::unique_ptr<rptCst> s;
-    return s;
-}
-
 const FontSpec kText{QStringLiteral("宋体"), 10.5, false, false, false};
 constexpr int kBlockWidth = 10043;
 
@@ -92,21 +87,6 @@ QList<report::RichParagraph> richOf(const QString& markup) {
 
 rptCst::rptCst() {
     m_layout = design();
-}
-
-rptCst& rptCst::instance() {
-    std::unique_ptr<rptCst>& s = slot();
-    if (!s)
-        s.reset(new rptCst());
-    return *s;
-}
-
-rptCst* rptCst::current() {
-    return slot().get();
-}
-
-void rptCst::end() {
-    std::unique_ptr<rptCst> ending = std::move(slot());
 }
 
 report::ReportLayout rptCst::design() {

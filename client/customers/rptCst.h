@@ -7,11 +7,9 @@
 
 namespace orvo::client {
 
-class rptCst : public ReportHost {
+class rptCst : public ReportHost, public SharedReport<rptCst> {
 public:
-    static rptCst& instance();  // created on first use
-    static rptCst* current();   // nullptr when it does not exist
-    static void end();          // closes its preview and unloads it
+    // instance(), current() and end(): one sheet for the whole client (SharedReport).
 
     qint32 id = 0;  // the customer to print
 
@@ -29,6 +27,7 @@ protected:
 
 private:
     rptCst();
+    friend class SharedReport<rptCst>;
     friend struct std::default_delete<rptCst>;
     ~rptCst() override = default;
 

@@ -44,4 +44,28 @@ private:
     std::shared_ptr<const report::ReportDocument> m_document;
 };
 
+// One report of a kind for the whole client: created at its first use, ended (its preview
+// closed, its contents dropped) by end(), which its preview's closing calls.
+template <typename Report>
+class SharedReport {
+public:
+    static Report& instance() {
+        std::unique_ptr<Report>& s = slot();
+        if (!s)
+            s.reset(new Report());
+        return *s;
+    }
+    static Report* current() { return slot().get(); }
+    static void end() {
+        // Taken out of its slot first, so that closing its preview cannot end it twice.
+        std::unique_ptr<Report> ending = std::move(slot());
+    }
+
+private:
+    static std::unique_ptr<Report>& slot() {
+        static std::unique_ptr<Report> s;
+        return s;
+    }
+};
+
 }  // namespace orvo::client

@@ -16,11 +16,6 @@ using report::Line;
 
 namespace {
 
-std::unique_ptr<rptAutoReport>& slot() {
-    static std::unique_ptr<rptAutoReport> s;
-    return s;
-}
-
 const QString kSongTi = QStringLiteral("宋体");
 
 Control textField(const QString& text, qreal points, int left, int top, int width, int height) {
@@ -43,22 +38,6 @@ Qt::Alignment alignmentOf(const grid::DataGrid* grid, int column) {
 }
 
 }  // namespace
-
-rptAutoReport& rptAutoReport::instance() {
-    std::unique_ptr<rptAutoReport>& s = slot();
-    if (!s)
-        s.reset(new rptAutoReport());
-    return *s;
-}
-
-rptAutoReport* rptAutoReport::current() {
-    return slot().get();
-}
-
-void rptAutoReport::end() {
-    // Taken out of its slot first, so that closing its preview cannot end it twice.
-    std::unique_ptr<rptAutoReport> ending = std::move(slot());
-}
 
 void rptAutoReport::AddHeadItem(const QString& vbKey, const QString& vbValue) {
     for (const auto& item : dicArray)

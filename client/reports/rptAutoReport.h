@@ -16,15 +16,9 @@ class DataGrid;
 
 namespace orvo::client {
 
-class rptAutoReport : public ReportHost {
+class rptAutoReport : public ReportHost, public SharedReport<rptAutoReport> {
 public:
-    // The one report, created empty on first access.
-    static rptAutoReport& instance();
-    // The report when it exists, else nullptr (nothing is created).
-    static rptAutoReport* current();
-    // Ends the report: its preview closes and its header items are dropped.
-    static void end();
-
+    // instance(), current() and end(): one report for the whole client (SharedReport).
     qint16 ColCount = 0;
     QString title;
     qint16 sKeyWidth = 0;
@@ -57,6 +51,7 @@ protected:
 
 private:
     rptAutoReport() = default;
+    friend class SharedReport<rptAutoReport>;
     friend struct std::default_delete<rptAutoReport>;
     ~rptAutoReport() override = default;
 
