@@ -208,7 +208,14 @@ void paintItem(QPainter& p, const PlacedItem& item) {
     if (c.kind == Kind::RichText) {
         drawRich(p, r, c);
     } else if (!item.text.isEmpty()) {
-        p.setFont(twipsFont(c.font));
+        // Most items of a page share a few fonts: make each once.
+        static FontSpec lastSpec;
+        static QFont lastFont = twipsFont(lastSpec);
+        if (!(c.font == lastSpec)) {
+            lastSpec = c.font;
+            lastFont = twipsFont(lastSpec);
+        }
+        p.setFont(lastFont);
         p.setPen(Qt::black);
         int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextExpandTabs;
         if (c.wordWrap)
@@ -216,10 +223,8 @@ void paintItem(QPainter& p, const PlacedItem& item) {
         QString text = item.text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        p.save();
-        p.setClipRect(r);
+        // Text that does not fit is clipped to the box by drawText itself.
         p.drawText(r.adjusted(kInset, 0, -kInset, 0), flags, text);
-        p.restore();
     }
     drawBorders(p, r, c.border);
 }
