@@ -149,7 +149,7 @@ report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, q
 }
 
 void rptAutoReport::ShowReport() {
-    m_layout = buildLayout(page, ColCount, title, sKeyWidth, dicArray, DBGrid);
+    m_layout = buildLayout(page, ColCount, title, sKeyWidth, dicArray, DBGrid.data());
     if (ColCount == 0)
         ColCount = 1;
     // The report's own copy of the grid's rows, as the grid shows them.

@@ -5,14 +5,12 @@
 // one at a time: it comes into being at the first access and ends when its preview closes.
 // Print jobs reach it through AutoReport.
 #include "client/reports/ReportHost.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
-
-namespace orvo::grid {
-class DataGrid;
-}
 
 namespace orvo::client {
 
@@ -22,7 +20,8 @@ public:
     qint16 ColCount = 0;
     QString title;
     qint16 sKeyWidth = 0;
-    grid::DataGrid* DBGrid = nullptr;
+    // The printed grid; a grid that goes away meanwhile is no longer printed by a page setup.
+    QPointer<grid::DataGrid> DBGrid;
     QString formCaption;  // the preview's caption
     // Header items keyed by their label, in the order they were added (labels unique).
     QList<QPair<QString, QString>> dicArray;

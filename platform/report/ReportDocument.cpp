@@ -193,7 +193,24 @@ QList<PlacedItem> ReportDocument::pageItems(int page) const {
     return out;
 }
 
-void paintItem(QPainter& p, const PlacedItem& item) {
+namespace {
+
+// Most items of a page share a few fonts: each is made once per page.
+struct FontCache {
+    FontSpec spec;
+    QFont font;
+    bool valid = false;
+    const QFont& of(const FontSpec& wanted) {
+        if (!valid || !(wanted == spec)) {
+            spec = wanted;
+            font = twipsFont(wanted);
+            valid = true;
+        }
+        return font;
+    }
+};
+
+void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
     const Control& c = item.control;
     const QRect& r = item.rect;
     if (c.kind == Kind::RuleLine) {
@@ -208,14 +225,7 @@ void paintItem(QPainter& p, const PlacedItem& item) {
     if (c.kind == Kind::RichText) {
         drawRich(p, r, c);
     } else if (!item.text.isEmpty()) {
-        // Most items of a page share a few fonts: make each once.
-        static FontSpec lastSpec;
-        static QFont lastFont = twipsFont(lastSpec);
-        if (!(c.font == lastSpec)) {
-            lastSpec = c.font;
-            lastFont = twipsFont(lastSpec);
-        }
-        p.setFont(lastFont);
+        p.setFont(fonts.of(c.font));
         p.setPen(Qt::black);
         int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextExpandTabs;
         if (c.wordWrap)
@@ -229,9 +239,17 @@ void paintItem(QPainter& p, const PlacedItem& item) {
     drawBorders(p, r, c.border);
 }
 
+}  // namespace
+
+void paintItem(QPainter& painter, const PlacedItem& item) {
+    FontCache fonts;
+    paintOne(painter, item, fonts);
+}
+
 void ReportDocument::paintPage(QPainter& painter, int page) const {
+    FontCache fonts;
     for (const PlacedItem& item : pageItems(page))
-        paintItem(painter, item);
+        paintOne(painter, item, fonts);
 }
 
 bool ReportDocument::paint(QPagedPaintDevice& device, int resolution, int fromPage, int toPage) const {

@@ -321,6 +321,19 @@ private slots:
         QCOMPARE(footer.join("").left(2), QString("2/"));
     }
 
+    void pageSetupAfterTheGridWentAway() {
+        AutoReport job;
+        job.DBGrid = gridOf({1000, 1000}, 5);
+        job.ShowReport();
+        m_grid.reset();  // its window was closed while the preview stays
+        ui::Messages::setDialogAnswerer([](const ui::DialogRequest&) {
+            return ui::DialogAnswer{true, {}, {}, {}};
+        });
+        rptAutoReport::current()->preview()->toolBar()->actions().last()->trigger();
+        QCOMPARE(rptAutoReport::current()->layout().detail.height, 0);
+        QCOMPARE(rptAutoReport::current()->document()->pageCount(), 1);
+    }
+
     void rowsAreCopiedAsShownAndPrintToPdf() {
         AutoReport job;
         job.DBGrid = gridOf({2000, 2000}, 300);
