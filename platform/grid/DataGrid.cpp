@@ -43,10 +43,14 @@ protected:
         }
         if (trigger == SelectedClicked)
             return false;  // a click selects; typing, F2 or a double click edits
+        if (m_announcing)  // the host starts the edit itself while it is being told
+            return QTableView::edit(index, trigger, event);
         bool cancel = false;
+        m_announcing = true;
         emit m_grid->beforeColEdit(index.column(), &cancel);
-        if (cancel)
-            return false;
+        m_announcing = false;
+        if (cancel || state() == EditingState)
+            return !cancel;
         return QTableView::edit(index, trigger, event);
     }
 
@@ -77,6 +81,7 @@ protected:
 
 private:
     DataGrid* m_grid;
+    bool m_announcing = false;
 };
 
 // Cell editors: a line edit, with a drop button on drop-down columns.

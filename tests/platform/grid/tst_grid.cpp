@@ -57,7 +57,8 @@ class TestGrid : public QObject {
         m_grid->setDefColWidth(1200);
         m_grid->setColumnVisible("id", false);
         m_grid->show();
-        QTest::qWaitForWindowExposed(m_grid.get());
+        if (!QTest::qWaitForWindowExposed(m_grid.get()))
+            qWarning("the grid was not shown");
         m_events.clear();
         DataGrid* g = m_grid.get();
         connect(g, &DataGrid::beforeColEdit, this,
@@ -310,6 +311,19 @@ private slots:
         QCOMPARE(m_rs.valueAt(1, 2).toInt(), 9);
         QCOMPARE(g.model()->data(g.model()->index(0, 2)).toString(), QString("9"));
         QVERIFY(m_events.contains("afterColUpdate 1"));
+        // A host may open the list itself when an edit of the column begins.
+        connect(&g, &DataGrid::beforeColEdit, this, [&](int c, bool*) {
+            if (c == 1)
+                g.openDropDown();
+        });
+        g.setCurrentCell(1, 1);
+        QTest::keyClick(g.view(), Qt::Key_F2);
+        QVERIFY(list.isOpen());
+        QTest::keyClick(list.listView(), Qt::Key_Return);
+        QCOMPARE(pickedPos, QString("P2"));
+        QCOMPARE(m_rs.valueAt(2, 1).toString(), QString("B2"));
+        disconnect(&g, &DataGrid::beforeColEdit, this, nullptr);
+        g.setCurrentCell(0, 1);
         // Esc closes the list without a pick.
         QTest::keyClick(g.view(), Qt::Key_F4);
         QVERIFY(list.isOpen());
