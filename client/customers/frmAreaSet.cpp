@@ -1,0 +1,122 @@
+#include "client/customers/frmAreaSet.h"
+
+#include "client/core/MainClassData.h"
+#include "client/customers/frmCstDetail.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+#include "platform/db/DE.h"
+#include "platform/db/Sql.h"
+
+namespace orvo::client {
+
+using controls::SuperList;
+
+namespace {
+
+QString activeText(const db::Recordset& rs) {
+    return rs.value(QStringLiteral("active")).toInt() != 0 ? QStringLiteral("活动")
+                                                           : QStringLiteral("非活动");
+}
+
+TreeSpec areaSpec() {
+    TreeSpec s;
+    s.formName = QStringLiteral("frmAreaSet");
+    s.caption = QStringLiteral("客户区域管理");
+    s.toolbarCaption = QStringLiteral("客户管理");
+    s.toolCaptions = {{QStringLiteral("addSameLevel"), QStringLiteral("新增同级区域")},
+                      {QStringLiteral("addSubLevel"), QStringLiteral("增加下级区域")},
+                      {QStringLiteral("modify"), QStringLiteral("修改区域")},
+                      {QStringLiteral("del"), QStringLiteral("删除区域")}};
+    s.menuCaptions = {{QStringLiteral("addSameLevel"), QStringLiteral("新增同级区域")},
+                      {QStringLiteral("addSubLevel"), QStringLiteral("增加下级区域")},
+                      {QStringLiteral("modify"), QStringLiteral("修改区域(&M)")},
+                      {QStringLiteral("del"), QStringLiteral("删除区域(&D)")}};
+    s.nodeTable = QStringLiteral("area");
+    s.nameColumn = QStringLiteral("area");
+    s.parentColumn = QStringLiteral("topID");
+    s.memberTable = QStringLiteral("customer");
+    s.memberNodeColumn = QStringLiteral("area");
+    s.newNamePrefix = QStringLiteral("新区域");
+    s.unassignedCaption = QStringLiteral("未指定...");
+    s.unassignedRefusal = QStringLiteral(" 是所有不能对应区域的客户集合，所以不能进行相应操作！");
+    s.nameLimit = 50;
+    s.tooLongMessage = QStringLiteral("区域名称长度不应超过50！");
+    s.duplicateQuestion = QStringLiteral("该客户区域已存在,确实要修改吗?");
+    s.emptyMessage = QStringLiteral("客户区域不能为空!");
+    s.hasChildrenMessage =
+        QStringLiteral("该客户区域有下级区域,不能直接删除\r请删除所有下级区域后,再执行此操作!");
+    s.memberColumns = {{QStringLiteral("simpleName"), QStringLiteral("客户名称"), 1500},
+                       {QStringLiteral("name"), QStringLiteral("客户全称"), 2000},
+                       {QStringLiteral("areaName"), QStringLiteral("区域"), 800},
+                       {QStringLiteral("chief"), QStringLiteral("负责人"), 800},
+                       {QStringLiteral("phone"), QStringLiteral("电话"), 1500},
+                       {QStringLiteral("active"), QStringLiteral("当前状态"), 1200, activeText}};
+    s.memberQuery = QStringLiteral(
+        "SELECT id, active, simpleName, name, chief, phone, fax, address, "
+        "(SELECT area FROM area WHERE area.id = customer.area) AS areaName "
+        "FROM customer WHERE visible = 1 AND area IN (%1)");
+    s.orderBy = QStringLiteral("name");
+    s.orderDir = QStringLiteral(" ASC");
+    s.refillAfterDelete = false;
+    s.paneWidths = {1740, 3090, 1965};
+    return s;
+}
+
+const char* const kFields[][2] = {{"客户名称", "name"},  {"客户简称", "simpleName"}, {"英文名称", "eName"},
+                                  {"客户区域", "area"},  {"地    址", "address"},    {"邮    编", "postCode"},
+                                  {"负 责 人", "chief"}, {"电    话", "phone"},      {"传    真", "fax"},
+                                  {"网    址", "http"},  {"开户银行", "bank"},       {"银行帐号", "bankCode"},
+                                  {"Email", "email"}};
+
+}  // namespace
+
+frmAreaSet::frmAreaSet(QWidget* parent) : TreeForm(areaSpec(), parent) {}
+
+void frmAreaSet::buildFields() {
+    SuperList* list = fields();
+    formkit::setFieldListLayout(list, 50);
+    for (const auto& field : kFields)
+        list->append(QString::fromUtf8(field[0]), QString::fromLatin1(field[1]));
+    list->append(QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf);
+    list->append(QStringLiteral("当前状态"), QStringLiteral("active"), SuperList::kelcombo);
+    list->AddListItem(QStringLiteral("active"), QStringLiteral("1"), QStringLiteral("活动"), 0, true);
+    list->AddListItem(QStringLiteral("active"), QStringLiteral("0"), QStringLiteral("非活动"), 0, false);
+    list->setLocked(true);
+}
+
+void frmAreaSet::showMemberDetail(qint32 memberId) {
+    SuperList* list = fields();
+    for (const auto& field : kFields)
+        list->setValueByKey(QString::fromLatin1(field[1]), QString());
+    list->setValueByKey(QStringLiteral("remark"), QString());
+    list->setValueByKey(QStringLiteral("active"), QString());
+    if (memberId == 0)
+        return;
+    const db::Recordset row = DE::cn().query(
+        QStringLiteral("SELECT * FROM customer WHERE visible = 1 AND id = ?") + db::Sql::limit(1),
+        {memberId});
+    if (row.recordCount() == 0)
+        return;
+    for (const auto& field : kFields) {
+        const QString key = QString::fromLatin1(field[1]);
+        if (key == QLatin1String("area"))
+            list->setValueByKey(key, mainClass::getAreaByID(row.value(key)));
+        else
+            list->setValueByKey(key, formkit::cellText(row.value(key)));
+    }
+    list->setValueByKey(QStringLiteral("remark"), row.value(QStringLiteral("remark")));
+    list->setValueByKey(QStringLiteral("active"), activeText(row));
+}
+
+void frmAreaSet::openMember(qint32 memberId) {
+    SharedForm<frmCstDetail>::close();
+    frmCstDetail* detail = SharedForm<frmCstDetail>::instance();
+    if (!detail)
+        return;
+    detail->arrID = std::nullopt;
+    detail->id = memberId;
+    detail->showAndFocus();
+    detail->setDefaultValue();
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,67 @@
+#include "client/customers/frmCstList.h"
+
+#include "client/core/FormFactory.h"
+#include "client/customers/frmCstAdd.h"
+#include "client/customers/frmCstDetail.h"
+#include "client/customers/frmCstEdit.h"
+#include "client/customers/rptCst.h"
+
+namespace orvo::client {
+
+ListSpec frmCstList::listSpec() {
+    ListSpec s;
+    s.formName = QStringLiteral("frmCstList");
+    s.windowKey = QStringLiteral("cstList");
+    s.caption = QStringLiteral("客户列表");
+    s.toolbarCaption = QStringLiteral("客户管理");
+    s.toolCaptions = {{QStringLiteral("add"), QStringLiteral("新增客户")},
+                      {QStringLiteral("modify"), QStringLiteral("修改客户")},
+                      {QStringLiteral("del"), QStringLiteral("删除记录")},
+                      {QStringLiteral("query"), QStringLiteral("查询客户")}};
+    s.baseQuery = QStringLiteral(
+        "SELECT id, simpleName AS \"客户简称\", name AS \"客户全称\", chief AS \"销售负责人\", phone AS "
+        "\"电话\", "
+        "fax AS \"传真\", address AS \"地址\", (SELECT area FROM area WHERE area.id = customer.area) AS "
+        "\"所属区域\" "
+        "FROM customer WHERE visible = 1");
+    s.columns = {{QStringLiteral("客户简称"), {}, 1500}, {QStringLiteral("客户全称"), {}, 3000},
+                 {QStringLiteral("所属区域"), {}, 1500}, {QStringLiteral("销售负责人"), {}, 1000},
+                 {QStringLiteral("电话"), {}, 1500},     {QStringLiteral("传真"), {}, 1500},
+                 {QStringLiteral("地址"), {}, 3000}};
+    s.orderBy = QStringLiteral("simpleName");
+    s.orderDir = QStringLiteral(" ASC");
+    s.statusKey = QStringLiteral("active");
+    s.statusCaption = QStringLiteral("状态");
+    s.statuses = {{QStringLiteral("活动"), QStringLiteral(" AND customer.active = 1")},
+                  {QStringLiteral("非活动"), QStringLiteral(" AND customer.active = 0")},
+                  {QStringLiteral("全部"), QString()}};
+    s.queryCaption = QStringLiteral("查询客户");
+    s.listTool = ListSpec::ListTool::ReadAgain;
+    s.voidStatement = QStringLiteral("UPDATE customer SET visible = 0 WHERE id = ?");
+    return s;
+}
+
+frmCstList::frmCstList(QWidget* parent) : ListForm(listSpec(), parent) {}
+
+void frmCstList::openAdd() {
+    if (frmCstAdd* add = SharedForm<frmCstAdd>::instance()) {
+        FormFactory::showChild(add);
+        add->setFocus();
+    }
+}
+
+RecordWindow* frmCstList::editWindow() {
+    return SharedForm<frmCstEdit>::instance();
+}
+
+RecordWindow* frmCstList::detailWindow(bool another) {
+    return another ? SharedForm<frmCstDetail>::another() : SharedForm<frmCstDetail>::instance();
+}
+
+void frmCstList::printSelected(qint32 id) {
+    rptCst& sheet = rptCst::instance();
+    sheet.id = id;
+    sheet.setPrintInfo();
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,119 @@
+#include "client/forms/DetailForm.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/forms/FormKit.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace orvo::client {
+
+namespace {
+
+const QStringList kBothBands{QStringLiteral("myBand"), QStringLiteral("mnuBand")};
+
+}  // namespace
+
+DetailForm::DetailForm(RecordSpec spec, QString missingCaption, QWidget* parent)
+    : RecordForm(std::move(spec),
+                 {bar::button(QStringLiteral("print"), QStringLiteral("打印")), bar::separator(),
+                  bar::button(QStringLiteral("pre"), QStringLiteral("上一条")),
+                  bar::button(QStringLiteral("next"), QStringLiteral("下一条")), bar::separator(),
+                  bar::button(QStringLiteral("edit"), QStringLiteral("修改"))},
+                 {bar::button(QStringLiteral("pre"), QStringLiteral("上一条")),
+                  bar::button(QStringLiteral("next"), QStringLiteral("下一条")), bar::separator(),
+                  bar::button(QStringLiteral("print"), QStringLiteral("打印")), bar::separator(),
+                  bar::button(QStringLiteral("edit"), QStringLiteral("修改"))},
+                 parent),
+      m_missingCaption(std::move(missingCaption)) {}
+
+void DetailForm::load() {
+    setWindowTitle(spec().caption);
+    buildCommon(false);
+    setPreNext();
+    try {
+        buildFields();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDateStru"));
+    }
+    setListsLocked(true);
+    mainClass::checkWarrant(this);
+}
+
+void DetailForm::setDefaultValue() {
+    if (id == 0)
+        return;
+    try {
+        QString text;
+        if (loadRecord(id, &text)) {
+            ActiveBar21->setEnabled(QStringLiteral("print"), true, kBothBands);
+            setWindowTitle(spec().caption + QStringLiteral("-") + text);
+        } else {
+            ActiveBar21->setEnabled(QStringLiteral("print"), false, kBothBands);
+            showMissing();
+            setWindowTitle(m_missingCaption);
+        }
+        setListsLocked(true);
+        if (TDBGrid1) {
+            clearLines();
+            loadLines(id);
+            if (m_lines.recordCount() > 0)
+                m_lines.moveFirst();
+            TDBGrid1->refresh();
+        }
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDefaultValue"));
+    }
+    setPreNext();
+}
+
+void DetailForm::setPreNext() {
+    const mainClass::IdArray* arr = arrID ? &*arrID : nullptr;
+    ActiveBar21->setEnabled(QStringLiteral("pre"), !mainClass::isFirstID(id, arr), kBothBands);
+    ActiveBar21->setEnabled(QStringLiteral("next"), !mainClass::isLastID(id, arr), kBothBands);
+}
+
+void DetailForm::step(bool forward) {
+    if (!arrID)
+        return;
+    id = (forward ? mainClass::getNextID(id, *arrID) : mainClass::getPreID(id, *arrID)).value_or(0);
+    setPreNext();
+    setDefaultValue();
+}
+
+void DetailForm::openEdit() {
+    RecordWindow* target = nullptr;
+    formkit::ignoringErrors([&] { target = editWindow(); });
+    if (!target)
+        return;
+    const qint32 shown = id;
+    const std::optional<mainClass::IdArray> list = arrID;
+    formkit::ignoringErrors([&] {
+        target->id = shown;
+        target->arrID = list;
+        target->setDefaultValue();
+    });
+    close();
+    target->showAndFocus();
+}
+
+void DetailForm::onTool(bar::Tool* tool) {
+    const QString key = tool->key();
+    if (key.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+        formkit::ignoringErrors([&] { doPrint(); });
+    else if (key.compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0)
+        step(false);
+    else if (key.compare(QLatin1String("next"), Qt::CaseInsensitive) == 0)
+        step(true);
+    else if (key.compare(QLatin1String("edit"), Qt::CaseInsensitive) == 0)
+        openEdit();
+}
+
+void DetailForm::changeEvent(QEvent* event) {
+    RecordForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        setPreNext();
+}
+
+}  // namespace orvo::client

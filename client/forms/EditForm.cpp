@@ -1,0 +1,227 @@
+#include "client/forms/EditForm.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+
+namespace orvo::client {
+
+namespace {
+
+const QString kAskSave = QStringLiteral("是否保存当前所做修改!");
+
+QList<bar::ToolSpec> editTools() {
+    return {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
+            bar::separator(),
+            bar::button(QStringLiteral("print"), QStringLiteral("打印")),
+            bar::separator(),
+            bar::button(QStringLiteral("pre"), QStringLiteral("上一条")),
+            bar::button(QStringLiteral("next"), QStringLiteral("下一条"))};
+}
+
+}  // namespace
+
+EditForm::EditForm(RecordSpec spec, QString missingCaption, bool askBeforePrint, QWidget* parent)
+    : RecordForm(std::move(spec), editTools(), editTools(), parent),
+      m_missingCaption(std::move(missingCaption)),
+      m_askBeforePrint(askBeforePrint) {}
+
+void EditForm::load() {
+    setWindowTitle(spec().caption);
+    buildCommon(true);
+    m_changed = false;
+    setPreNext();
+    setEditEvents(false);
+    try {
+        buildFields();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDateStru"));
+    }
+    setListsLocked(false);
+    setEditEvents(true);
+    m_changed = false;
+    mainClass::checkWarrant(this);
+}
+
+int EditForm::askSave(const QString& question) {
+    return ui::Messages::show(question, ui::Buttons::YesNoCancel, ui::Icon::Question, windowTitle(), 0, this);
+}
+
+void EditForm::setDefaultValue() {
+    if (m_everLoaded && m_changed) {
+        const qint32 requested = id;
+        const std::optional<mainClass::IdArray> requestedArr = arrID;
+        // The question and a save concern the record shown.
+        id = m_shownId;
+        arrID = m_shownArr;
+        const int answer = askSave(kAskSave);
+        if (answer == ui::AnswerYes) {
+            if (!doSave())
+                return;
+        } else if (answer == ui::AnswerNo) {
+            m_changed = false;
+        } else {
+            return;
+        }
+        id = requested;
+        arrID = requestedArr;
+    }
+    loadShown(id);
+}
+
+void EditForm::loadShown(qint32 recordId) {
+    setEditEvents(false);
+    setListsLocked(false);
+    if (TDBGrid1) {
+        TDBGrid1->setAllowAddNew(true);
+        TDBGrid1->setAllowDelete(true);
+        TDBGrid1->setAllowUpdate(true);
+    }
+    ActiveBar21->setEnabled(QStringLiteral("save"), true,
+                            {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+    m_shownId = recordId;
+    m_shownArr = arrID;
+    m_everLoaded = true;
+    try {
+        QString text;
+        const bool found = recordId != 0 && loadRecord(recordId, &text);
+        if (found) {
+            setWindowTitle(spec().caption + QStringLiteral("-") + text);
+        } else {
+            ActiveBar21->setEnabled(QStringLiteral("save"), false,
+                                    {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+            showMissing();
+            setWindowTitle(m_missingCaption);
+        }
+        clearLines();
+        if (TDBGrid1) {
+            loadLines(recordId);
+            if (m_lines.recordCount() > 0)
+                m_lines.moveFirst();
+            TDBGrid1->refresh();
+        }
+        m_removed.clear();
+        m_loadFailed = false;
+        setEditEvents(true);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDefaultValue"));
+        // What was read so far stays on screen, but nothing of it can be edited or saved: an edit
+        // of a half-loaded record must not be stored over the record.
+        m_loadFailed = true;
+        setListsLocked(true);
+        if (TDBGrid1) {
+            TDBGrid1->setAllowAddNew(false);
+            TDBGrid1->setAllowDelete(false);
+            TDBGrid1->setAllowUpdate(false);
+        }
+        ActiveBar21->setEnabled(QStringLiteral("save"), false,
+                                {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+    }
+    setPreNext();
+}
+
+bool EditForm::doSave() {
+    setFocus();
+    if (m_loadFailed)
+        return false;
+    try {
+        if (!checkData())
+            return false;
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    }
+    SaveOutcome outcome;
+    if (m_shownId != 0)
+        outcome = saveTransaction(m_shownId, false);
+    else
+        outcome.gone = true;
+    if (outcome.gone) {
+        // Another user voided the record meanwhile: it is not brought back; the window shows it
+        // as missing, and the edits of a record that no longer exists are dropped.
+        m_changed = false;
+        loadShown(m_shownId);
+        return false;
+    }
+    if (!outcome.saved)
+        return false;
+    id = m_shownId = outcome.headerId;
+    finishSave();
+    return true;
+}
+
+void EditForm::step(bool forward) {
+    if (m_changed) {
+        const int answer = askSave(kAskSave);
+        if (answer == ui::AnswerYes) {
+            if (!doSave())
+                return;
+        } else if (answer == ui::AnswerNo) {
+            m_changed = false;
+        } else {
+            return;
+        }
+    }
+    if (!arrID)
+        return;
+    const std::optional<qint32> next =
+        forward ? mainClass::getNextID(m_shownId, *arrID) : mainClass::getPreID(m_shownId, *arrID);
+    id = next.value_or(0);
+    setPreNext();
+    loadShown(id);
+}
+
+void EditForm::print() {
+    if (m_askBeforePrint && m_changed) {
+        const int answer = askSave(QStringLiteral("打印之前是否保存所做的修改?"));
+        if (answer == ui::AnswerYes) {
+            if (!doSave())
+                return;
+        } else if (answer != ui::AnswerNo) {
+            return;
+        }
+    }
+    formkit::ignoringErrors([&] { printRecord(); });
+}
+
+void EditForm::setPreNext() {
+    const mainClass::IdArray* arr = arrID ? &*arrID : nullptr;
+    const QStringList bands{QStringLiteral("myBand"), QStringLiteral("mnuBand")};
+    ActiveBar21->setEnabled(QStringLiteral("pre"), !mainClass::isFirstID(id, arr), bands);
+    ActiveBar21->setEnabled(QStringLiteral("next"), !mainClass::isLastID(id, arr), bands);
+}
+
+void EditForm::onTool(bar::Tool* tool) {
+    const QString key = tool->key();
+    if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+        doSave();
+    else if (key.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+        print();
+    else if (key.compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0)
+        step(false);
+    else if (key.compare(QLatin1String("next"), Qt::CaseInsensitive) == 0)
+        step(true);
+}
+
+void EditForm::closeEvent(QCloseEvent* event) {
+    setFocus();
+    if (m_changed) {
+        const int answer = askSave(kAskSave);
+        if (answer == ui::AnswerYes) {
+            if (!doSave()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != ui::AnswerNo) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,87 @@
+#pragma once
+// EditForm: the edit window of a stored record (customers, the stock and sales documents, dies,
+// persons ...). One shared window: a list's `modify` or a detail window's `edit` hands it a record
+// (RecordWindow: id, arrID, setDefaultValue, then showAndFocus); `pre` and `next` step through the
+// list's order as it was at the hand-over.
+//
+// Tools: myBand and mnuBand `save` "保存", `bar`, `print` "打印", `bar`, `pre` "上一条",
+// `next` "下一条" (and RecordSpec::extraTools).
+//
+// An area's edit window derives from EditForm, passes its RecordSpec, the caption of a missing
+// record and whether printing asks first, and implements:
+//
+//   void buildFields() override;      // the fields (setDateStru), once while the window opens
+//   bool loadRecord(qint32 id, QString* captionText) override;
+//                                     // reads the live header row and fills the fields; false when
+//                                     // there is none (voided or missing). captionText: what
+//                                     // follows "<caption>-" in the caption.
+//   void showMissing() override;      // empties the fields and locks what a missing record locks
+//   void loadLines(qint32 id) override;  // appends the record's live lines (appendLine)
+//   bool checkData() override; ColumnValues headerValues() override;
+//   ColumnValues lineValues(const db::Recordset&) override;  // as in EntryForm
+//   void printRecord() override;      // the print itself
+//   void afterCommit() override;      // e.g. the stock request
+//
+// setDefaultValue (a hand-over, or a step): when the window holds unsaved changes of the record
+// shown, it first asks "是否保存当前所做修改!" (Yes saves, and a failed save keeps the record
+// shown; No drops the changes; Cancel keeps the record shown and the caller's id and arrID are
+// put back). Then it loads `id`: header, lines, caption "<caption>-<text>" or the missing caption
+// with `save` disabled. A failed load shows the error dialog "setDefaultValue" and leaves the
+// window locked (field lists, grid and `save`) until a load gets through. `pre`/`next` are set
+// after every load.
+//
+// Saving (doSave) runs RecordForm's save transaction on the record shown, updating the header
+// only while it is live: a record that another user voided meanwhile is not brought back; the
+// window then shows the missing state instead of "保存成功!".
+//
+// Stepping and closing ask "是否保存当前所做修改!" when there are unsaved changes (Yes saves and
+// stops on a failed save, No drops them, Cancel stays). Printing asks "打印之前是否保存所做的修改?"
+// first when askBeforePrint is set.
+#include "client/forms/RecordForm.h"
+#include "client/forms/RecordWindow.h"
+
+namespace orvo::client {
+
+class EditForm : public RecordForm, public RecordWindow {
+    Q_OBJECT
+public:
+    // Opening: caption, layout, the editable grid, buildFields(), previous/next for the id and
+    // arrID set before, the deny-list. Call once after construction.
+    void load();
+
+    void setDefaultValue() override;
+    QWidget* window() override { return this; }
+    bool doSave();
+    void step(bool forward);
+    void print();
+
+    // The record the window shows (what a save writes).
+    qint32 shownId() const { return m_shownId; }
+    bool loadFailed() const { return m_loadFailed; }
+
+protected:
+    EditForm(RecordSpec spec, QString missingCaption, bool askBeforePrint, QWidget* parent = nullptr);
+
+    virtual void buildFields() = 0;
+    virtual bool loadRecord(qint32 recordId, QString* captionText) = 0;
+    virtual void showMissing() {}
+    virtual void loadLines(qint32 recordId) { Q_UNUSED(recordId); }
+    virtual void printRecord() {}
+
+    void setPreNext();
+    void onTool(bar::Tool* tool) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadShown(qint32 recordId);
+    int askSave(const QString& question);
+
+    QString m_missingCaption;
+    bool m_askBeforePrint = false;
+    qint32 m_shownId = 0;
+    std::optional<mainClass::IdArray> m_shownArr;
+    bool m_everLoaded = false;
+    bool m_loadFailed = false;
+};
+
+}  // namespace orvo::client

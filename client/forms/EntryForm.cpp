@@ -1,0 +1,104 @@
+#include "client/forms/EntryForm.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+
+namespace orvo::client {
+
+EntryForm::EntryForm(RecordSpec spec, QWidget* parent)
+    : RecordForm(std::move(spec),
+                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
+                  bar::button(QStringLiteral("add"), QStringLiteral("保存并新增")), bar::separator(),
+                  bar::button(QStringLiteral("print"), QStringLiteral("打印"))},
+                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
+                  bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))},
+                 parent) {}
+
+void EntryForm::load() {
+    setWindowTitle(spec().caption);
+    buildCommon(true);
+    m_changed = false;
+    id = 0;
+    setEditEvents(false);
+    try {
+        buildFields();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDateStru"));
+    }
+    setEditEvents(true);
+    m_changed = false;
+    mainClass::checkWarrant(this);
+}
+
+bool EntryForm::doSave() {
+    // Ends an edit in progress in a field or cell, so that it is saved too.
+    setFocus();
+    try {
+        if (!checkData())
+            return false;
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    }
+    const SaveOutcome outcome = saveTransaction(id, true);
+    if (outcome.gone)
+        mainClass::showError(
+            db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除")),
+            QStringLiteral("doSave"));
+    if (!outcome.saved)
+        return false;
+    id = outcome.headerId;
+    finishSave();
+    return true;
+}
+
+void EntryForm::saveAndNew() {
+    if (!doSave())
+        return;
+    id = 0;
+    const bool gate = editEvents();
+    setEditEvents(false);
+    formkit::ignoringErrors([&] { clearData(); });
+    setEditEvents(gate);
+    clearLines();
+    m_changed = false;
+}
+
+void EntryForm::onTool(bar::Tool* tool) {
+    const QString key = tool->key();
+    if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+        doSave();
+    else if (key.compare(QLatin1String("add"), Qt::CaseInsensitive) == 0)
+        saveAndNew();
+    else if (key.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+        printRecord();
+}
+
+void EntryForm::closeEvent(QCloseEvent* event) {
+    setFocus();
+    if (m_changed) {
+        const int answer = ui::Messages::show(QStringLiteral("是否保存当前记录!"), ui::Buttons::YesNoCancel,
+                                              ui::Icon::Question, windowTitle(), 0, this);
+        if (answer == ui::AnswerYes) {
+            if (!doSave()) {
+                event->ignore();
+                return;
+            }
+        } else if (answer == ui::AnswerNo) {
+            formkit::ignoringErrors([&] { abandon(); });
+        } else {
+            event->ignore();
+            return;
+        }
+    } else {
+        formkit::ignoringErrors([&] { abandon(); });
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,66 @@
+#include "client/forms/FormKit.h"
+
+#include "controls/SuperList.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace orvo::client::formkit {
+
+QString cellText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QString(QLatin1String(""));
+    switch (value.typeId()) {
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (dt.time() == QTime(0, 0))
+                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+                return QString::number(qint64(d));
+            return QString::number(d, 'g', 15);
+        }
+        default:
+            return value.toString();
+    }
+}
+
+void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight) {
+    if (!list)
+        return;
+    list->setRtfHeight(rtfHeight);
+    list->setCaptionWidth(800);
+    list->setMargin(margin);
+    list->setBlankHeight(100);
+    list->setCaptionAlign(1);
+    list->setScroll(true);
+}
+
+int px(int twips) {
+    return controls::SuperList::toPixels(twips);
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    restore();
+}
+
+void WaitCursor::restore() {
+    if (!m_on)
+        return;
+    m_on = false;
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace orvo::client::formkit

@@ -1,0 +1,48 @@
+#pragma once
+// Small pieces the window skeletons share: how a value shows as text in a list, the settings of
+// the field lists, the hourglass pointer, twips, and running one step whose failure is ignored.
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace orvo::controls {
+class SuperList;
+}
+
+namespace orvo::client::formkit {
+
+// A database value as a list cell shows it: Null as the empty text, a date as "yyyy-MM-dd" (with
+// the time when it has one), a whole number without ".0", everything else as its text.
+QString cellText(const QVariant& value);
+
+// The layout of a record window's field lists: caption width 800, right-aligned captions, blank
+// height 100, scroll bar on; margin and rich-text height as given.
+void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight = 600);
+
+// Twips to pixels of the screen (15 twips to the pixel).
+int px(int twips);
+
+// The hourglass pointer for the life of the object.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore();  // back to the normal pointer now
+
+private:
+    bool m_on = true;
+};
+
+// Runs f and swallows whatever it throws (the steps a Part lets fail one by one).
+template <class F>
+void ignoringErrors(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+}  // namespace orvo::client::formkit

@@ -1,0 +1,679 @@
+#include "client/forms/ListForm.h"
+
+#include "client/core/FormFactory.h"
+#include "client/core/MainClassServer.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
+#include "client/core/querySet.h"
+#include "client/core/var.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+#include "platform/db/DE.h"
+#include "platform/db/Values.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace orvo::client {
+
+using bar::BandKind;
+using bar::BandSpec;
+using bar::Dock;
+using bar::Tool;
+using bar::ToolSpec;
+using formkit::ignoringErrors;
+using formkit::px;
+
+namespace {
+
+const QString kFunctionBand = QStringLiteral("functionBand");
+const QString kMenuBand = QStringLiteral("mnuBand");
+const QString kBottomBand = QStringLiteral("bottomBand");
+const QString kQueryBand = QStringLiteral("winElement");
+const QStringList kRowTools = {QStringLiteral("modify"), QStringLiteral("del"), QStringLiteral("detail"),
+                               QStringLiteral("print")};
+const QStringList kNavTools = {QStringLiteral("first"), QStringLiteral("pre"), QStringLiteral("next"),
+                               QStringLiteral("last")};
+
+bool sameKey(const QString& a, const QLatin1String& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+ListForm::ListForm(ListSpec spec, QWidget* parent) : QMainWindow(parent), m_spec(std::move(spec)) {
+    setObjectName(m_spec.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+
+    List = new QTreeWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    List->setRootIsDecorated(false);
+    List->setUniformRowHeights(true);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setAllColumnsShowFocus(true);
+    List->viewport()->installEventFilter(this);
+    List->installEventFilter(this);
+    QStringList headings;
+    for (const ListColumn& c : m_spec.columns)
+        headings << (c.caption.isEmpty() ? c.key : c.caption);
+    List->setColumnCount(int(headings.size()));
+    List->setHeaderLabels(headings);
+    for (int i = 0; i < m_spec.columns.size(); ++i)
+        List->setColumnWidth(i, px(m_spec.columns.at(i).width));
+    List->header()->setSectionsClickable(true);
+    List->header()->setStretchLastSection(false);
+    connect(List->header(), &QHeaderView::sectionClicked, this, &ListForm::sortByColumn);
+
+    buildBands();
+    if (!m_spec.queryCaption.isEmpty())
+        buildQueryPanel();
+    ActiveBar21->setClientWidget(List);
+    btnClose = saveWindow::addCloseButton(this, List);
+
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this, &ListForm::onTool);
+    connect(ActiveBar21, &bar::ActionBar::comboChange, this, [this](Tool* tool) {
+        if (sameKey(tool->key(), QLatin1String("page"))) {
+            if (tool->text() != QString::number(CurrentPage))
+                jumpPage();
+        } else if (tool->key().compare(m_spec.statusKey, Qt::CaseInsensitive) == 0) {
+            chooseStatus(tool->text());
+        }
+    });
+    connect(ActiveBar21, &bar::ActionBar::bandClose, this, [this](bar::Band* band) {
+        if (band->name().compare(kQueryBand, Qt::CaseInsensitive) == 0)
+            ActiveBar21->setChecked(QStringLiteral("query"), false, {kFunctionBand, kMenuBand});
+    });
+    if (Tool* page = ActiveBar21->tool(kBottomBand, QStringLiteral("page")); page && page->comboBox()) {
+        page->comboBox()->setInsertPolicy(QComboBox::NoInsert);
+        if (QLineEdit* edit = page->comboBox()->lineEdit())
+            connect(edit, &QLineEdit::returnPressed, this, &ListForm::jumpPage);
+    }
+
+    ui::FormRegistry::add(this, m_spec.formName);
+}
+
+ListForm::~ListForm() = default;
+
+void ListForm::buildBands() {
+    auto caption = [this](const char* key, const char* fallback) {
+        return m_spec.toolCaptions.value(QLatin1String(key), QString::fromUtf8(fallback));
+    };
+    const bool hasQuery = !m_spec.queryCaption.isEmpty();
+
+    QList<ToolSpec> function{bar::button(QStringLiteral("add"), caption("add", "新增")),
+                             bar::button(QStringLiteral("modify"), caption("modify", "修改")),
+                             bar::button(QStringLiteral("del"), caption("del", "删除")),
+                             bar::button(QStringLiteral("detail"), caption("detail", "详情")),
+                             bar::separator()};
+    if (hasQuery)
+        function << bar::check(QStringLiteral("query"), caption("query", "查询"), true);
+    function << bar::button(QStringLiteral("list"), caption("list", "列表"), QStringLiteral("列出所有记录"))
+             << bar::separator() << bar::button(QStringLiteral("print"), caption("print", "打印"));
+    function << m_spec.extraTools;
+    if (!m_spec.statuses.isEmpty()) {
+        QStringList items;
+        for (const ListStatus& s : m_spec.statuses)
+            items << s.text;
+        function << bar::separator() << bar::combo(m_spec.statusKey, m_spec.statusCaption, items, false);
+    }
+
+    QList<ToolSpec> menu{bar::button(QStringLiteral("add"), QStringLiteral("新增(&N)")), bar::separator(),
+                         bar::button(QStringLiteral("modify"), QStringLiteral("修改(&M)")),
+                         bar::button(QStringLiteral("del"), QStringLiteral("删除(&D)")),
+                         bar::button(QStringLiteral("detail"), QStringLiteral("详情(&T)"))};
+    if (hasQuery)
+        menu << bar::check(QStringLiteral("query"), QStringLiteral("查询(&Q)"), false);
+    menu << bar::button(QStringLiteral("list"), QStringLiteral("列表")) << bar::separator()
+         << bar::button(QStringLiteral("first"), QStringLiteral("首页"))
+         << bar::button(QStringLiteral("pre"), QStringLiteral("前页"))
+         << bar::button(QStringLiteral("next"), QStringLiteral("后页"))
+         << bar::button(QStringLiteral("last"), QStringLiteral("末页")) << bar::separator()
+         << bar::button(QStringLiteral("print"), QStringLiteral("打印"));
+    menu << m_spec.extraTools;
+
+    QList<BandSpec> bands{
+        BandSpec{kFunctionBand, BandKind::Toolbar, m_spec.toolbarCaption, function, Dock::Top, true},
+        BandSpec{kMenuBand, BandKind::Popup, QString(), menu, Dock::Top, true},
+        BandSpec{kBottomBand,
+                 BandKind::StatusBar,
+                 QString(),
+                 {bar::statusText(QStringLiteral("remark")), bar::separator(),
+                  bar::button(QStringLiteral("first"), QStringLiteral("首页")),
+                  bar::button(QStringLiteral("pre"), QStringLiteral("前页")),
+                  bar::button(QStringLiteral("next"), QStringLiteral("后页")),
+                  bar::button(QStringLiteral("last"), QStringLiteral("末页")), bar::separator(),
+                  bar::combo(QStringLiteral("page"), QStringLiteral("当前页"), {}, true),
+                  bar::button(QStringLiteral("jump"), QStringLiteral("跳转"))},
+                 Dock::Bottom,
+                 true}};
+    if (hasQuery)
+        bands << BandSpec{kQueryBand, BandKind::DockedPane,
+                          QString(),  {bar::widget(QStringLiteral("winQuery"))},
+                          Dock::Left, true};
+    ActiveBar21->build(bands);
+}
+
+void ListForm::buildQueryPanel() {
+    queryFilter = new QWidget;
+    queryFilter->setObjectName(QStringLiteral("queryFilter"));
+    queryFilter->resize(px(3585), px(2115));
+    queryFilter->setMinimumWidth(px(3585));
+    queryFilter->installEventFilter(this);
+    Label1 = new QLabel(QStringLiteral("关键字 "), queryFilter);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setToolTip(QStringLiteral("关键字"));
+    Label1->setGeometry(px(105), px(210), px(630), px(180));
+    keyWord = new QLineEdit(queryFilter);
+    keyWord->setObjectName(QStringLiteral("keyWord"));
+    keyWord->setGeometry(px(780), px(210), px(2028), px(264));
+    btnQuery = new QPushButton(QStringLiteral("执行查询(&Q)"), queryFilter);
+    btnQuery->setObjectName(QStringLiteral("btnQuery"));
+    btnQuery->setGeometry(px(105), px(600), px(1350), px(300));
+    advCheck = new QCheckBox(QStringLiteral("高级选项(&V)>>>"), queryFilter);
+    advCheck->setObjectName(QStringLiteral("advCheck"));
+    advCheck->setGeometry(px(105), px(975), px(3375), px(300));
+    SuperList1 = new controls::SuperList(queryFilter);
+    SuperList1->setObjectName(QStringLiteral("SuperList1"));
+    SuperList1->setGeometry(px(420), px(1470), px(2415), px(1455));
+    connect(btnQuery, &QPushButton::clicked, this, &ListForm::doQuery);
+    connect(advCheck, &QCheckBox::toggled, this, [this](bool on) {
+        keyWord->setEnabled(!on);
+        SuperList1->setVisible(on);
+    });
+    connect(keyWord, &QLineEdit::returnPressed, this, &ListForm::doQuery);
+    if (Tool* host = ActiveBar21->tool(kQueryBand, QStringLiteral("winQuery")))
+        host->setWidget(queryFilter);
+    if (bar::Band* pane = ActiveBar21->band(kQueryBand))
+        pane->setCaption(m_spec.queryCaption);
+}
+
+void ListForm::layoutQueryPanel() {
+    if (!queryFilter)
+        return;
+    const int w = queryFilter->width();
+    const int h = queryFilter->height();
+    ignoringErrors([&] { SuperList1->setGeometry(0, SuperList1->y(), w, qMax(0, h - SuperList1->y())); });
+    ignoringErrors([&] {
+        Label1->setGeometry(px(SuperList1->Margin()), Label1->y(), px(SuperList1->CaptionWidth()),
+                            Label1->height());
+        Label1->setAlignment((SuperList1->CaptionAlign() == 1   ? Qt::AlignRight
+                              : SuperList1->CaptionAlign() == 2 ? Qt::AlignHCenter
+                                                                : Qt::AlignLeft) |
+                             Qt::AlignVCenter);
+    });
+    ignoringErrors([&] {
+        const int left = Label1->x() + Label1->width() + px(SuperList1->Margin());
+        keyWord->setGeometry(left, keyWord->y(), qMax(0, w - left - px(SuperList1->Margin())),
+                             keyWord->height());
+        keyWord->update();
+    });
+}
+
+void ListForm::load() {
+    setWindowTitle(m_spec.caption);
+    OrderBY = m_spec.orderBy;
+    OrderDir = m_spec.orderDir;
+    if (!m_spec.statuses.isEmpty()) {
+        m_status = m_spec.statuses.first().text;
+        ignoringErrors([&] {
+            if (Tool* combo = ActiveBar21->tool(kFunctionBand, m_spec.statusKey))
+                combo->setText(m_status);
+        });
+    }
+    showList(1, false);
+    if (queryFilter) {
+        ignoringErrors([&] { querySet::setQueryList(SuperList1, m_rs, advCheck); });
+        layoutQueryPanel();
+        toggleQuery();
+    }
+    mainClass::checkWarrant(this);
+}
+
+QString ListForm::buildSQL() const {
+    QString sql = QueryeFlag ? m_queryString : m_spec.baseQuery;
+    if (const ListStatus* status = currentStatus())
+        sql += status->clause;
+    if (!OrderBY.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + OrderBY + OrderDir;
+    return sql;
+}
+
+const ListStatus* ListForm::currentStatus() const {
+    for (const ListStatus& s : m_spec.statuses)
+        if (s.text == m_status)
+            return &s;
+    return nullptr;
+}
+
+void ListForm::showList(qint32 vbPage, bool vbQuery) {
+    List->hide();
+    List->clear();
+    try {
+        if (!vbQuery) {
+            m_rs.close();
+            m_rs = DE::cn().query(buildSQL());
+            m_rs.setFilter(QString());
+        } else if (m_rs.recordCount() > 0) {
+            m_rs.moveFirst();
+        }
+        // The ids of every visible row in display order, then the empty end slot.
+        const int rows = m_rs.recordCount();
+        QList<qint32> ids;
+        ids.reserve(rows);
+        for (int pos = 1; pos <= rows; ++pos)
+            ids.append(m_rs.valueAt(pos, 0).toInt());
+        arrID = mainClass::makeIdArray(ids);
+        if (rows > 0)
+            m_rs.moveFirst();
+        m_rs.setPageSize(var::pageSize > 0 ? var::pageSize : 20);
+
+        qint32 page = vbPage;
+        if (page < 1)
+            page = CurrentPage < 1 ? 1 : CurrentPage;
+        PageCount = qMax(1, m_rs.pageCount());
+        recordCount = rows;
+        if (page > PageCount)
+            page = PageCount;
+        CurrentPage = page;
+        if (rows > 0)
+            m_rs.setAbsolutePage(CurrentPage);
+
+        ActiveBar21->tool(kBottomBand, QStringLiteral("remark"))
+            ->setText(QStringLiteral("第 %1 页/共 %2 页  共 %3条记录")
+                          .arg(CurrentPage)
+                          .arg(PageCount)
+                          .arg(recordCount));
+
+        const ListStatus* status = currentStatus();
+        QFont font = List->font();
+        font.setStrikeOut(status && status->struckOut);
+        const int pageSize = m_rs.pageSize();
+        QList<QTreeWidgetItem*> items;
+        for (int n = 0; n < pageSize && !m_rs.eof(); ++n) {
+            auto* item = new QTreeWidgetItem;
+            fillRow(item);
+            for (int c = 0; c < List->columnCount(); ++c)
+                item->setFont(c, font);
+            items.append(item);
+            m_rs.moveNext();
+        }
+        List->addTopLevelItems(items);
+        if (!items.isEmpty())
+            List->setCurrentItem(items.first());
+        setListTools();
+        setPageList();
+        setNavTools();
+        List->show();
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QString());
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QString());
+    }
+}
+
+void ListForm::fillRow(QTreeWidgetItem* item) {
+    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    const qint32 id = m_rs.value(0).toInt();
+    for (int c = 0; c < m_spec.columns.size(); ++c) {
+        const ListColumn& col = m_spec.columns.at(c);
+        QString text;
+        if (col.text) {
+            text = col.text(m_rs);
+        } else if (const int index = m_rs.fieldIndex(col.key); index >= 0) {
+            text = formkit::cellText(m_rs.value(index));
+        }
+        item->setText(c, text);
+    }
+    item->setIcon(0, icon);
+    mainClass::setListItemKey(item, mainClass::makeKey(id));
+}
+
+void ListForm::setListTools() {
+    const bool rows = List->topLevelItemCount() > 0;
+    for (const QString& key : kRowTools)
+        ActiveBar21->setEnabled(key, rows, {kFunctionBand});
+}
+
+void ListForm::setPageList() {
+    Tool* page = ActiveBar21->tool(kBottomBand, QStringLiteral("page"));
+    if (!page)
+        return;
+    QStringList items;
+    items.reserve(qMax(1, PageCount));
+    for (int i = 1; i <= qMax(1, PageCount); ++i)
+        items << QString::number(i);
+    page->setItems(items);
+    page->setText(QString::number(CurrentPage));
+}
+
+void ListForm::setNavTools() {
+    for (const QString& key : kNavTools)
+        ActiveBar21->setEnabled(key, true, {kMenuBand, kBottomBand});
+    if (CurrentPage == 1) {
+        ActiveBar21->setEnabled(QStringLiteral("first"), false, {kMenuBand, kBottomBand});
+        ActiveBar21->setEnabled(QStringLiteral("pre"), false, {kMenuBand, kBottomBand});
+    }
+    if (CurrentPage == PageCount) {
+        ActiveBar21->setEnabled(QStringLiteral("next"), false, {kMenuBand, kBottomBand});
+        ActiveBar21->setEnabled(QStringLiteral("last"), false, {kMenuBand, kBottomBand});
+    }
+}
+
+QString ListForm::pageRemark() const {
+    Tool* remark = ActiveBar21->tool(kBottomBand, QStringLiteral("remark"));
+    return remark ? remark->text() : QString();
+}
+
+qint32 ListForm::selectedId() const {
+    QTreeWidgetItem* item = List->currentItem();
+    if (!item)
+        return 0;
+    try {
+        return mainClass::getIDByKey(mainClass::getListItemKey(item).toString());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void ListForm::jumpPage() {
+    Tool* page = ActiveBar21->tool(kBottomBand, QStringLiteral("page"));
+    if (!page)
+        return;
+    const QString text = page->text();
+    const std::optional<double> n = db::values::parseNumber(text);
+    if (!n || std::isnan(*n)) {
+        page->setText(QString::number(CurrentPage));
+        return;
+    }
+    // Rounded half to even, as the page number always was; any size above the last page is the last.
+    const double whole = std::nearbyint(*n);
+    if (whole > double(PageCount))
+        showList(PageCount, true);
+    else if (whole < 1)
+        showList(-1, true);
+    else
+        showList(qint32(whole), true);
+}
+
+void ListForm::sortByColumn(int column) {
+    if (column < 0 || column >= m_spec.columns.size())
+        return;
+    const ListColumn& c = m_spec.columns.at(column);
+    const QString key = c.sortKey.isEmpty() ? c.key : c.sortKey;
+    if (key.isEmpty() || key == QLatin1String("-"))
+        return;
+    const QString current = m_rs.sort();
+    QString sort = key;
+    if (!current.isEmpty() && current.right(4).toUpper() != QLatin1String("DESC") && current == key)
+        sort = key + QStringLiteral(" DESC");
+    try {
+        m_rs.setSort(sort);
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QString());
+        return;
+    }
+    showList(CurrentPage, true);
+}
+
+void ListForm::doQuery() {
+    querySet::doFilter(keyWord, SuperList1, m_rs);
+    showList(1, true);
+}
+
+void ListForm::toggleQuery() {
+    if (!queryFilter)
+        return;
+    Tool* query = ActiveBar21->tool(kFunctionBand, QStringLiteral("query"));
+    if (!query)
+        return;
+    const bool on = !query->isChecked();
+    ActiveBar21->setChecked(QStringLiteral("query"), on, {kFunctionBand, kMenuBand});
+    if (bar::Band* pane = ActiveBar21->band(kQueryBand))
+        pane->setVisible(on);
+    ActiveBar21->recalcLayout();
+}
+
+void ListForm::chooseStatus(const QString& text) {
+    if (text == m_status)
+        return;
+    m_status = text;
+    if (Tool* combo = ActiveBar21->tool(kFunctionBand, m_spec.statusKey); combo && combo->text() != text)
+        combo->setText(text);
+    showList(1, false);
+}
+
+bool ListForm::delAllowed() const {
+    Tool* del = ActiveBar21->tool(kFunctionBand, QStringLiteral("del"));
+    return del && del->isVisible();
+}
+
+void ListForm::sendStockRequest() {
+    switch (m_spec.stockRequest) {
+        case ListSpec::StockRequest::Product:
+            mainClass::updateProStoreInfo();
+            break;
+        case ListSpec::StockRequest::Ingot:
+            mainClass::updateIngotStoreInfo();
+            break;
+        case ListSpec::StockRequest::None:
+            break;
+    }
+}
+
+void ListForm::doDel() {
+    if (!delAllowed() || List->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* item = List->currentItem();
+    if (!item)
+        return;
+    const qint32 id = selectedId();
+    const QString question = QStringLiteral("确实要删除记录\"") + item->text(0) + QStringLiteral("\"吗?");
+    if (ui::Messages::show(question, ui::Buttons::YesNo, ui::Icon::Question, QString(), 0, this) !=
+        ui::AnswerYes)
+        return;
+    try {
+        DE::cn().execute(m_spec.voidStatement, {id});
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("doDel"));
+        return;
+    }
+    if (m_spec.requestBeforeReread)
+        sendStockRequest();
+    showList(CurrentPage, false);
+    if (!m_spec.requestBeforeReread)
+        sendStockRequest();
+    List->setFocus();
+}
+
+void ListForm::handOver(RecordWindow* target, bool showIt) {
+    if (!target || List->topLevelItemCount() == 0 || !List->currentItem())
+        return;
+    const qint32 id = selectedId();
+    if (id == 0)
+        return;
+    ignoringErrors([&] { target->id = id; });
+    ignoringErrors([&] { target->arrID = arrID; });
+    ignoringErrors([&] { target->setDefaultValue(); });
+    if (showIt)
+        ignoringErrors([&] { target->showAndFocus(); });
+}
+
+void ListForm::showDetail(bool showIt) {
+    if (List->topLevelItemCount() == 0)
+        return;
+    RecordWindow* target = nullptr;
+    ignoringErrors([&] { target = detailWindow(false); });
+    handOver(target, showIt);
+}
+
+void ListForm::showDetailNew() {
+    m_shift = Qt::NoModifier;
+    if (List->topLevelItemCount() == 0)
+        return;
+    RecordWindow* target = nullptr;
+    ignoringErrors([&] { target = detailWindow(true); });
+    handOver(target, true);
+}
+
+void ListForm::showEdit() {
+    if (List->topLevelItemCount() == 0)
+        return;
+    RecordWindow* target = nullptr;
+    ignoringErrors([&] { target = editWindow(); });
+    handOver(target, true);
+}
+
+void ListForm::printRecord() {
+    if (List->topLevelItemCount() == 0 || !List->currentItem()) {
+        printNothing();
+        return;
+    }
+    printSelected(selectedId());
+}
+
+void ListForm::printSelected(qint32 id) {
+    Q_UNUSED(id);
+    RecordWindow* target = nullptr;
+    ignoringErrors([&] { target = detailWindow(false); });
+    if (!target)
+        return;
+    handOver(target, false);
+    ignoringErrors([&] { target->doPrint(); });
+}
+
+void ListForm::printNothing() {
+    ui::Messages::show(QStringLiteral("没有要打印的记录!"), ui::Buttons::OK, ui::Icon::Information, QString(),
+                       0, this);
+}
+
+void ListForm::onTool(Tool* tool) {
+    const QString key = tool->key();
+    auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (is("first"))
+        showList(1, true);
+    else if (is("pre"))
+        showList(CurrentPage - 1, true);
+    else if (is("next"))
+        showList(CurrentPage + 1, true);
+    else if (is("last"))
+        showList(PageCount, true);
+    else if (is("jump"))
+        jumpPage();
+    else if (is("list")) {
+        if (m_spec.listTool == ListSpec::ListTool::ReadAgain) {
+            QueryeFlag = false;
+            showList(-1, false);
+        } else {
+            ignoringErrors([&] { m_rs.setFilter(QString()); });
+            showList(-1, true);
+        }
+    } else if (is("del"))
+        doDel();
+    else if (is("detail"))
+        showDetail(true);
+    else if (is("add"))
+        ignoringErrors([&] { openAdd(); });
+    else if (is("modify"))
+        showEdit();
+    else if (is("query"))
+        toggleQuery();
+    else if (is("print"))
+        printRecord();
+    else {
+        for (const ToolSpec& extra : m_spec.extraTools)
+            if (extra.key.compare(key, Qt::CaseInsensitive) == 0) {
+                extraTool(extra.key);
+                break;
+            }
+    }
+}
+
+void ListForm::showPopupMenu(const QPoint& viewportPos, const QPoint& globalPos) {
+    const bool hit = mainClass::isListItemHit(List, float(viewportPos.x()), float(viewportPos.y()));
+    for (const QString& key : kRowTools)
+        ActiveBar21->setEnabled(key, hit, {kMenuBand});
+    if (const ListStatus* status = currentStatus(); status && status->menuEditsOff) {
+        ActiveBar21->setEnabled(QStringLiteral("modify"), false, {kMenuBand});
+        ActiveBar21->setEnabled(QStringLiteral("del"), false, {kMenuBand});
+    }
+    ActiveBar21->showPopup(kMenuBand, globalPos);
+}
+
+bool ListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == queryFilter && event->type() == QEvent::Resize) {
+        layoutQueryPanel();
+    } else if (watched == List->viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                m_shift = Qt::NoModifier;
+                break;
+            case QEvent::MouseButtonRelease: {
+                auto* me = static_cast<QMouseEvent*>(event);
+                m_shift = me->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+                if (me->button() == Qt::RightButton)
+                    showPopupMenu(me->position().toPoint(), me->globalPosition().toPoint());
+                break;
+            }
+            case QEvent::MouseButtonDblClick: {
+                auto* me = static_cast<QMouseEvent*>(event);
+                if (!List->itemAt(me->position().toPoint()))
+                    return true;
+                if (QTreeWidgetItem* hit = List->itemAt(me->position().toPoint()))
+                    List->setCurrentItem(hit);
+                if (m_shift != Qt::NoModifier)
+                    showDetailNew();
+                else
+                    showDetail(true);
+                return true;
+            }
+            default:
+                break;
+        }
+    } else if (watched == List && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Delete) {
+            doDel();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            showDetail(true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ListForm::keyPressEvent(QKeyEvent* event) {
+    if (saveWindow::escapePressesClose(event, btnClose))
+        return;
+    QMainWindow::keyPressEvent(event);
+}
+
+ListForm* ListForm::ofKey(const QString& windowKey) {
+    QWidget* window = FormFactory::openWindow(windowKey);
+    if (!window)
+        window = FormFactory::open(windowKey);
+    return qobject_cast<ListForm*>(window);
+}
+
+void ListForm::refresh(const QString& windowKey) {
+    if (ListForm* list = ofKey(windowKey))
+        list->showList(-1, false);
+}
+
+}  // namespace orvo::client

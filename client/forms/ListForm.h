@@ -1,0 +1,251 @@
+#pragma once
+// ListForm: the paged list window every business area repeats (customers, receipts, issues,
+// relocations, sales orders and returns, ingots, dies, persons, roles ...).
+//
+// A list reads its query once into a recordset detached from the connection and then pages,
+// sorts (header click) and filters (quick search, query panel) that copy locally. It voids the
+// selected record, hands records over to the area's entry, edit and detail windows with the id
+// array for previous/next stepping, prints, and pops up its menu. The window is a child of the
+// main window, opened by its command key; its bands and tools carry the names that deny-lists use
+// ("frmCstList:ActiveBar21:functionBand:del").
+//
+// An area's list is a subclass that passes a ListSpec to the constructor and overrides the
+// hand-over hooks it needs:
+//
+//   class frmCstList : public ListForm {
+//   public:
+//       frmCstList() : ListForm(spec()) {}
+//   protected:
+//       void openAdd() override;                           // tool add
+//       RecordWindow* editWindow() override;               // tool modify (nullptr: none)
+//       RecordWindow* detailWindow(bool another) override; // detail, Enter, double-click
+//       void printSelected(qint32 id) override;            // tool print with a row selected
+//   };
+//
+// and registers it with the main window's dispatch under its command key. The window's parts
+// keep the names the deny-lists and tests use: the bar `ActiveBar21` with the bands
+// `functionBand` (tool bar), `mnuBand` (pop-up menu), `bottomBand` (paging line: `remark`,
+// `first`, `pre`, `next`, `last`, the combo `page`, `jump`) and `winElement` (the query pane with
+// `winQuery`), the list view `List`, the query panel `queryFilter` (`Label1`, `keyWord`,
+// `btnQuery`, `advCheck`, `SuperList1`) and the hidden cancel button `btnClose` (Esc closes).
+//
+// Opening (load()): caption, columns, status combo, showList(1, false), the query panel from the
+// result's columns, the query pane closed, then the user's deny-list (mainClass::checkWarrant).
+//
+// showList(vbPage, vbQuery): vbQuery false reads the query again (dropping filter and sort),
+// true pages the copy held; vbPage below 1 means the current page, above the last page the last
+// page. It rebuilds arrID (every row's id in display order plus the empty end slot), writes
+// "第 n 页/共 m 页  共 k条记录", fills at most var::pageSize rows, and sets the tools. A failure
+// goes to the error dialog (empty procedure name) and leaves the list hidden.
+//
+// Void (doDel, tool del or the Delete key): only while functionBand's `del` is visible (not
+// denied); asks "确实要删除记录"<row text>"吗?", runs the void statement with the id bound, sends
+// the stock request the spec names, reads the list again on the same page.
+#include "client/core/MainClassData.h"
+#include "client/forms/RecordWindow.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/db/Recordset.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orvo::controls {
+class SuperList;
+}
+
+namespace orvo::client {
+
+// One column of the list view.
+struct ListColumn {
+    ListColumn() = default;
+    ListColumn(QString key, QString caption = {}, int width = 1000,
+               std::function<QString(const db::Recordset&)> text = {}, QString sortKey = {})
+        : key(std::move(key)),
+          caption(std::move(caption)),
+          width(width),
+          text(std::move(text)),
+          sortKey(std::move(sortKey)) {}
+
+    QString key;       // the result column it shows and sorts by (the query's alias)
+    QString caption;   // its heading; the key when empty ("总重(t)" over the key "总重")
+    int width = 1000;  // twips
+    // The cell text from the current row; when unset, the value of `key` (formkit::cellText:
+    // Null as empty text, dates as yyyy-MM-dd). For a cell made of several columns, for example
+    // the full name or, when that is blank, the short name.
+    std::function<QString(const db::Recordset&)> text;
+    // What a header click sorts by; the key when empty. "-" sorts nothing (a computed column
+    // whose key names no column of the result).
+    QString sortKey;
+};
+
+// One entry of the status combo (tool `active` or the list's own key) and the clause it appends.
+struct ListStatus {
+    QString text;               // "活动"
+    QString clause;             // " and customer.active = 1"; appended after the base query
+    bool struckOut = false;     // the rows are drawn struck through under this status
+    bool menuEditsOff = false;  // the pop-up's `modify` and `del` are off under this status
+};
+
+struct ListSpec {
+    QString formName;        // "frmCstList": deny-lists and the window registry name it so
+    QString windowKey;       // "cstList": the main window's command that opens it
+    QString caption;         // "客户列表"
+    QString toolbarCaption;  // caption of functionBand ("客户管理"); empty: none
+    // Captions of functionBand's tools that differ from 新增/修改/删除/详情/查询/列表/打印,
+    // by key: {"add", "新增客户"}, {"del", "删除记录"} ...
+    QMap<QString, QString> toolCaptions;
+    // Further tools, added to functionBand and to mnuBand before `print` (the die list's
+    // batchAdd "批量登记"); a click on one calls extraTool(key).
+    QList<bar::ToolSpec> extraTools;
+
+    // The query: first column `id`, every other column aliased; no user values in it.
+    QString baseQuery;
+    QList<ListColumn> columns;
+    QString orderBy;   // OrderBY at opening ("simpleName"; may name several columns)
+    QString orderDir;  // OrderDir at opening, with its leading blank (" ASC")
+
+    // The status combo; no entries: the list has none and the query no status clause.
+    QString statusKey = QStringLiteral("active");
+    QString statusCaption = QStringLiteral("状态");
+    QList<ListStatus> statuses;  // the first is chosen at opening
+
+    // The query pane's caption ("查询客户"); empty: the list has no query panel and no `query` tools.
+    QString queryCaption;
+
+    // Tool `list`: read the query again (QueryeFlag cleared, current page), or only drop the
+    // local filter of the copy held.
+    enum class ListTool { ReadAgain, ClearFilter } listTool = ListTool::ClearFilter;
+
+    // The void: "UPDATE customer set visible = 0 where id = ?" (the id is bound).
+    QString voidStatement;
+    // The stock rebuild a void asks for, and whether it is asked before the list is read again.
+    enum class StockRequest { None, Product, Ingot } stockRequest = StockRequest::None;
+    bool requestBeforeReread = false;
+};
+
+class ListForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ListForm(ListSpec spec, QWidget* parent = nullptr);
+    ~ListForm() override;
+
+    // The window's opening steps (see the header comment). Call once after construction.
+    void load();
+
+    // --- Public members of every list ---------------------------------------------------------
+    QString OrderBY;
+    QString OrderDir;
+    bool QueryeFlag = false;  // true reads QueryString in place of the base query
+    qint32 PageCount = 0;
+    qint32 CurrentPage = 0;
+    qint32 recordCount = 0;
+    mainClass::IdArray arrID;  // every row's id in display order, then the empty end slot
+    // The replacement query used while QueryeFlag is true. It is not settable from outside: a
+    // subclass that needs another query sets it through setQueryString.
+    const QString& QueryString() const { return m_queryString; }
+
+    void showList(qint32 vbPage, bool vbQuery);
+
+    // The list window of a command key, opened first (as the main window opens it) when it is
+    // not open; nullptr when it cannot be opened. Entry and edit windows refresh their list with
+    // ListForm::ofKey("cstList")->showList(-1, false).
+    static ListForm* ofKey(const QString& windowKey);
+    // ofKey(windowKey), then showList(-1, false): what entry and edit windows do after a save.
+    static void refresh(const QString& windowKey);
+
+    // --- Parts (tests and subclasses) ------------------------------------------------------------
+    const ListSpec& spec() const { return m_spec; }
+    bar::ActionBar* bar() const { return ActiveBar21; }
+    QTreeWidget* listView() const { return List; }
+    QLineEdit* keyWordBox() const { return keyWord; }
+    QPushButton* queryButton() const { return btnQuery; }
+    QCheckBox* advancedBox() const { return advCheck; }
+    controls::SuperList* queryFields() const { return SuperList1; }
+    QWidget* queryPanel() const { return queryFilter; }
+    QPushButton* closeButton() const { return btnClose; }
+    db::Recordset& result() { return m_rs; }
+    // The text the status combo last chose.
+    QString status() const { return m_status; }
+    // The remark of the paging line.
+    QString pageRemark() const;
+    // The id of the selected row; 0 without one.
+    qint32 selectedId() const;
+
+    // The actions, as the tools, keys and clicks run them.
+    void jumpPage();
+    void sortByColumn(int column);
+    void doQuery();      // btnQuery
+    void toggleQuery();  // tool query
+    void doDel();
+    void showDetail(bool showIt = true);
+    void showDetailNew();
+    void showEdit();
+    void printRecord();
+    void chooseStatus(const QString& text);
+
+protected:
+    // Hand-over targets. The defaults do nothing (no such window).
+    virtual void openAdd() {}
+    virtual RecordWindow* editWindow() { return nullptr; }
+    // The shared detail window, or (another) a new separate one.
+    virtual RecordWindow* detailWindow(bool another) {
+        Q_UNUSED(another);
+        return nullptr;
+    }
+    // Prints the selected row's record. The default loads it into the shared detail window
+    // without showing it and calls that window's doPrint.
+    virtual void printSelected(qint32 id);
+    // Tool print with no row: the default shows "没有要打印的记录!".
+    virtual void printNothing();
+    // A tool of ListSpec::extraTools.
+    virtual void extraTool(const QString& key) { Q_UNUSED(key); }
+
+    void setQueryString(const QString& sql) { m_queryString = sql; }
+    QString buildSQL() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildBands();
+    void buildQueryPanel();
+    void layoutQueryPanel();
+    void onTool(bar::Tool* tool);
+    void fillRow(QTreeWidgetItem* item);
+    void setListTools();
+    void setPageList();
+    void setNavTools();
+    void showPopupMenu(const QPoint& viewportPos, const QPoint& globalPos);
+    void handOver(RecordWindow* target, bool showIt);
+    const ListStatus* currentStatus() const;
+    bool delAllowed() const;
+    void sendStockRequest();
+
+    ListSpec m_spec;
+    QString m_queryString;
+    db::Recordset m_rs;
+    QString m_status;
+    Qt::KeyboardModifiers m_shift = Qt::NoModifier;
+
+    bar::ActionBar* ActiveBar21 = nullptr;
+    QTreeWidget* List = nullptr;
+    QWidget* queryFilter = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* keyWord = nullptr;
+    QPushButton* btnQuery = nullptr;
+    QCheckBox* advCheck = nullptr;
+    controls::SuperList* SuperList1 = nullptr;
+    QPushButton* btnClose = nullptr;
+};
+
+}  // namespace orvo::client

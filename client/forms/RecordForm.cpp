@@ -1,0 +1,370 @@
+#include "client/forms/RecordForm.h"
+
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
+#include "client/forms/FormKit.h"
+#include "client/forms/ListForm.h"
+#include "client/forms/RecordWindow.h"
+#include "controls/SuperList.h"
+#include "platform/db/DE.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/FormRegistry.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSplitter>
+
+namespace orvo::client {
+
+using bar::BandKind;
+using bar::BandSpec;
+using bar::Dock;
+using bar::Tool;
+using formkit::px;
+
+namespace {
+
+// The header row to update is no longer live: nothing was written.
+struct RecordGone {};
+
+QString placeholders(int n) {
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+qint64 insertRow(db::Connection& cn, const QString& table, const ColumnValues& values) {
+    QStringList columns;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        params << value;
+    }
+    return cn.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, columns.join(QStringLiteral(", ")), placeholders(int(columns.size()))),
+                     params);
+}
+
+// UPDATE table SET ... WHERE id = ? <extra>; the rows changed.
+int updateRow(db::Connection& cn, const QString& table, const ColumnValues& values, qint64 id,
+              const QString& extraCondition = QString(), const QVariantList& extraParams = {}) {
+    QStringList sets;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        sets << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << id << extraParams;
+    return cn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?%3")
+                          .arg(table, sets.join(QStringLiteral(", ")), extraCondition),
+                      params);
+}
+
+}  // namespace
+
+RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar::ToolSpec> menuTools,
+                       QWidget* parent)
+    : QMainWindow(parent), m_spec(std::move(spec)) {
+    setObjectName(m_spec.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (m_spec.designSize.isValid())
+        resize(px(m_spec.designSize.width()), px(m_spec.designSize.height()));
+
+    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+    if (!m_spec.extraTools.isEmpty()) {
+        myTools << bar::separator() << m_spec.extraTools;
+        menuTools << bar::separator() << m_spec.extraTools;
+    }
+    QList<BandSpec> bands{
+        BandSpec{QStringLiteral("myBand"), BandKind::Toolbar, m_spec.toolbarCaption, myTools, Dock::Top,
+                 true},
+        BandSpec{QStringLiteral("bottomBand"),
+                 BandKind::StatusBar,
+                 QStringLiteral("状态栏"),
+                 {},
+                 Dock::Bottom,
+                 true},
+        BandSpec{QStringLiteral("mnuBand"), BandKind::Popup, QString(), menuTools, Dock::Top, true}};
+    bands << m_spec.extraBands;
+    ActiveBar21->build(bands);
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this, &RecordForm::dispatchTool);
+
+    SSSplitter1 = new QSplitter(Qt::Vertical, this);
+    SSSplitter1->setObjectName(QStringLiteral("SSSplitter1"));
+    SSSplitter1->setChildrenCollapsible(false);
+    SuperList1 = new controls::SuperList;
+    SuperList1->setObjectName(QStringLiteral("SuperList1"));
+    if (m_spec.fieldLists > 1) {
+        auto* top = new QSplitter(Qt::Horizontal);
+        top->setChildrenCollapsible(false);
+        SuperList2 = new controls::SuperList;
+        SuperList2->setObjectName(QStringLiteral("SuperList2"));
+        top->addWidget(SuperList1);
+        top->addWidget(SuperList2);
+        SSSplitter1->addWidget(top);
+    } else {
+        SSSplitter1->addWidget(SuperList1);
+    }
+    if (!m_spec.lineFields.isEmpty()) {
+        TDBGrid1 = new grid::DataGrid;
+        TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+        SSSplitter1->addWidget(TDBGrid1);
+        SSSplitter1->setStretchFactor(0, 3);
+        SSSplitter1->setStretchFactor(1, 1);
+    }
+    ActiveBar21->setClientWidget(SSSplitter1);
+    btnClose = saveWindow::addCloseButton(this, this);
+
+    for (controls::SuperList* list : {SuperList1, SuperList2}) {
+        if (!list)
+            continue;
+        // The form's own gate decides what counts as an edit: the field list's Edit event is
+        // switched off whenever the list is shown, which would lose edits made after showing.
+        connect(list, &controls::SuperList::Change, this, [this] {
+            if (m_trackEdits)
+                m_changed = true;
+        });
+        connect(list, &controls::SuperList::MouseUp, this, [this](int button, int, float, float) {
+            if (button == 2)
+                ActiveBar21->showPopup(QStringLiteral("mnuBand"));
+        });
+    }
+
+    ui::FormRegistry::add(this, m_spec.formName);
+}
+
+RecordForm::~RecordForm() = default;
+
+void RecordForm::buildCommon(bool editable) {
+    formkit::setFieldListLayout(SuperList1, m_spec.listMargin, m_spec.rtfHeight);
+    formkit::setFieldListLayout(SuperList2, m_spec.listMargin, m_spec.rtfHeight);
+    if (!TDBGrid1)
+        return;
+    m_lines.open(m_spec.lineFields);
+    TDBGrid1->setDefColWidth(m_spec.gridColumnWidth);
+    TDBGrid1->setDataSource(&m_lines);
+    for (const auto& [field, width] : m_spec.gridColumnWidths)
+        TDBGrid1->setColumnWidth(field, width);
+    TDBGrid1->setCaption(m_spec.gridCaption);
+    TDBGrid1->setToolTip(m_spec.gridToolTip);
+    TDBGrid1->setHeadFontBold(true);
+    const QString idField = m_spec.lineFields.first().name;
+    TDBGrid1->setColumnVisible(idField, false);
+    TDBGrid1->setColumnLocked(idField, true);
+    TDBGrid1->setColumnAllowSizing(idField, false);
+    TDBGrid1->setAllowAddNew(editable);
+    TDBGrid1->setAllowDelete(editable);
+    TDBGrid1->setAllowUpdate(editable);
+    connectGrid();
+}
+
+void RecordForm::connectGrid() {
+    auto mark = [this] {
+        if (TDBGrid1->allowUpdate())
+            m_changed = true;
+    };
+    connect(TDBGrid1, &grid::DataGrid::onAddNew, this, [this, mark] {
+        formkit::ignoringErrors([&] { m_lines.setValue(0, 0); });
+        mark();
+    });
+    connect(TDBGrid1, &grid::DataGrid::beforeColEdit, this, [mark](int, bool*) { mark(); });
+    connect(TDBGrid1, &grid::DataGrid::change, this, mark);
+    connect(TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) {
+        // An emptied cell holds Null, not an empty text.
+        formkit::ignoringErrors([&] {
+            const QVariant v = m_lines.value(col);
+            if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                m_lines.setValue(col, QVariant());
+        });
+    });
+    connect(TDBGrid1, &grid::DataGrid::beforeDelete, this, [this](bool*) {
+        formkit::ignoringErrors([&] {
+            const qint32 lineId = m_lines.value(0).toInt();
+            if (lineId != 0)
+                m_removed.append(lineId);
+        });
+    });
+    connect(TDBGrid1, &grid::DataGrid::dataError, this,
+            [](int, const QString&) { mainClass::showAlert(QStringLiteral("数据格式不正确!")); });
+    connect(TDBGrid1, &grid::DataGrid::gotFocus, this, [this] {
+        if (TDBGrid1->allowUpdate())
+            btnClose->setEnabled(false);
+    });
+    connect(TDBGrid1, &grid::DataGrid::lostFocus, this, [this] { btnClose->setEnabled(true); });
+}
+
+void RecordForm::setEditEvents(bool on) {
+    m_trackEdits = on;
+    for (controls::SuperList* list : {SuperList1, SuperList2})
+        if (list)
+            list->setEditEventEnabled(on);
+}
+
+void RecordForm::setListsLocked(bool locked) {
+    for (controls::SuperList* list : {SuperList1, SuperList2})
+        if (list)
+            list->setLocked(locked);
+}
+
+void RecordForm::clearLines() {
+    m_removed.clear();
+    if (!TDBGrid1)
+        return;
+    mainClass::clearRecordset(m_lines);
+    TDBGrid1->refresh();
+}
+
+void RecordForm::appendLine(const QVariantList& values) {
+    m_lines.addNew(values);
+}
+
+RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool reviveVoided) {
+    SaveOutcome outcome;
+    db::Connection& cn = DE::cn();
+    formkit::WaitCursor wait;
+    QList<QPair<int, qint32>> newLineIds;  // line position, id it received
+    try {
+        mainClass::rollbackTrans(cn);
+        cn.beginTrans();
+        // The plain text of a rich-text element is read through the field list, which reports it
+        // as a change: that is no edit of the user's.
+        const bool gate = m_trackEdits;
+        setEditEvents(false);
+        ColumnValues header;
+        try {
+            header = headerValues();
+        } catch (...) {
+            setEditEvents(gate);
+            throw;
+        }
+        setEditEvents(gate);
+        qint32 savedId = headerId;
+        if (headerId == 0) {
+            savedId = qint32(insertRow(cn, m_spec.headerTable, header));
+        } else {
+            const int n = updateRow(cn, m_spec.headerTable, header, headerId,
+                                    reviveVoided ? QString() : QStringLiteral(" AND visible = 1"));
+            if (n == 0)
+                throw RecordGone{};
+        }
+        if (!m_spec.lineTable.isEmpty() && !m_removed.isEmpty()) {
+            QVariantList params;
+            for (qint32 lineId : m_removed)
+                params << lineId;
+            params << savedId;
+            cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id IN (%2) AND %3 = ?")
+                           .arg(m_spec.lineTable, placeholders(int(m_removed.size())), m_spec.lineParent),
+                       params);
+        }
+        if (!m_spec.lineTable.isEmpty() && m_lines.isOpen() && m_lines.recordCount() > 0) {
+            m_lines.moveFirst();
+            int position = 1;
+            while (!m_lines.eof()) {
+                const qint32 lineId = m_lines.value(0).toInt();
+                const ColumnValues values = lineValues(m_lines);
+                // An update is bound to its header: a line id that is not this header's (one a
+                // failed save handed out) is never written over; the line is stored anew.
+                const bool updated =
+                    lineId != 0 &&
+                    updateRow(cn, m_spec.lineTable, values, lineId,
+                              QStringLiteral(" AND %1 = ?").arg(m_spec.lineParent), {savedId}) > 0;
+                if (!updated) {
+                    ColumnValues withParent{{m_spec.lineParent, savedId}};
+                    withParent << values;
+                    newLineIds.append({position, qint32(insertRow(cn, m_spec.lineTable, withParent))});
+                }
+                m_lines.moveNext();
+                ++position;
+            }
+        }
+        cn.commitTrans();
+        outcome.saved = true;
+        outcome.headerId = savedId;
+    } catch (const RecordGone&) {
+        mainClass::rollbackTrans(cn);
+        outcome.gone = true;
+        return outcome;
+    } catch (const db::DbError& e) {
+        mainClass::rollbackTrans(cn);
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return outcome;
+    } catch (const std::exception& e) {
+        mainClass::rollbackTrans(cn);
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return outcome;
+    }
+    // Committed: now the store learns the ids its new lines received.
+    for (const auto& [position, lineId] : newLineIds) {
+        formkit::ignoringErrors([&] {
+            m_lines.setAbsolutePosition(position);
+            m_lines.setValue(0, lineId);
+        });
+    }
+    m_removed.clear();
+    if (TDBGrid1) {
+        formkit::ignoringErrors([&] {
+            if (m_lines.recordCount() > 0)
+                m_lines.moveFirst();
+        });
+        TDBGrid1->refresh();
+    }
+    return outcome;
+}
+
+void RecordForm::finishSave() {
+    formkit::ignoringErrors([&] { afterCommit(); });
+    if (!m_spec.listKey.isEmpty())
+        formkit::ignoringErrors([&] { ListForm::refresh(m_spec.listKey); });
+    activateWindow();
+    setFocus();
+    m_changed = false;
+    mainClass::showAlert(QStringLiteral("保存成功!"));
+}
+
+void RecordForm::dispatchTool(Tool* tool) {
+    if (isExtraTool(tool))
+        extraTool(tool);
+    else
+        onTool(tool);
+}
+
+bool RecordForm::isExtraTool(const Tool* tool) const {
+    const QString band = tool->bandName();
+    if (band.compare(QLatin1String("myBand"), Qt::CaseInsensitive) != 0 &&
+        band.compare(QLatin1String("mnuBand"), Qt::CaseInsensitive) != 0)
+        return true;
+    for (const bar::ToolSpec& extra : m_spec.extraTools)
+        if (extra.key.compare(tool->key(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RecordForm::keyPressEvent(QKeyEvent* event) {
+    if (btnClose->isEnabled() && saveWindow::escapePressesClose(event, btnClose))
+        return;
+    QMainWindow::keyPressEvent(event);
+}
+
+bool RecordForm::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Close && event->isAccepted())
+        markClosed(this);
+    return handled;
+}
+
+void RecordForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        formkit::ignoringErrors([&] { ActiveBar21->recalcLayout(); });
+}
+
+}  // namespace orvo::client

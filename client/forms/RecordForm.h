@@ -1,0 +1,172 @@
+#pragma once
+// RecordForm: what the entry, edit and detail windows of every area share (EntryForm, EditForm
+// and DetailForm build on it; an area's window derives from one of those).
+//
+// The window: the bar `ActiveBar21` with the bands `myBand` (tool bar), `bottomBand` (status line
+// "状态栏") and `mnuBand` (pop-up menu, also on the right mouse button over a field list); the
+// splitter `SSSplitter1` that holds the header field lists `SuperList1` and, when asked,
+// `SuperList2` beside it, over the optional line grid `TDBGrid1`; and the hidden cancel button
+// `btnClose` (Esc closes the window). The field lists get caption width 800, right-aligned
+// captions, blank height 100, scroll bar and the spec's margin and rich-text height.
+//
+// The line grid shows a local line store (`lines()`), whose first field is the hidden `id` (0 for
+// a line not stored yet). In entry and edit windows the grid takes new lines, changes and
+// deletions; its events keep the unsaved-changes flag, give new lines id 0, store an emptied cell
+// as Null, remember stored lines that the user deletes (`removedLines()`), disable the cancel
+// button while the grid has the focus (Esc then acts on the cell) and show "数据格式不正确!" for a
+// value the line cannot take. Detail windows show it read-only.
+//
+// The save transaction (saveTransaction), the same in every entry and edit window: it begins by
+// rolling back whatever the shared connection still has open, writes the header row (insert for a
+// new record, update by id otherwise), marks the removed lines `visible = 0`, writes every line
+// (insert or update; an update is bound to the header: `WHERE id = ? AND <parent> = ?`), and
+// commits. Only after the commit are the new line ids written into the line store and the
+// removed-lines list emptied. Any failure rolls back at once, before the error dialog, so that no
+// transaction stays open on the shared connection and nothing is half written; the form keeps
+// what the user typed and a later save writes everything again.
+#include "platform/bar/ActionBar.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QSize>
+
+#include <optional>
+
+class QPushButton;
+class QSplitter;
+
+namespace orvo::controls {
+class SuperList;
+}
+namespace orvo::grid {
+class DataGrid;
+}
+
+namespace orvo::client {
+
+// A column of a written row and its value.
+using ColumnValues = QList<QPair<QString, QVariant>>;
+
+struct RecordSpec {
+    QString formName;        // "frmCstAdd": deny-lists and the window registry name it so
+    QString caption;         // the caption once built ("新增客户")
+    QString toolbarCaption;  // caption of myBand ("客户资料")
+    int fieldLists = 1;      // header field lists side by side: 1 or 2
+    int listMargin = 150;    // SuperList margin (twips)
+    int rtfHeight = 600;     // height of rich-text elements (twips)
+    QSize designSize;        // the window's size at opening (twips); empty: as Qt decides
+
+    // The line grid: none when lineFields is empty. The first field is the hidden `id`.
+    QList<db::Field> lineFields;
+    QString gridCaption;                          // " 联系人资料"
+    QString gridToolTip;                          // "该客户所有联系人信息"
+    int gridColumnWidth = 900;                    // default column width (twips)
+    QList<QPair<QString, int>> gridColumnWidths;  // exceptions: {"备注", 1500}
+
+    // What the save writes (entry and edit windows).
+    QString headerTable;                            // "customer"
+    QString lineTable;                              // "conactor"
+    QString lineParent = QStringLiteral("mainID");  // the line column that names the header
+    QString listKey;  // the command key of the list refreshed after a save ("cstList"); empty: none
+
+    // Further tools after the standard ones, in myBand and mnuBand (a separator before them),
+    // and further bands (panes); their clicks reach extraTool().
+    QList<bar::ToolSpec> extraTools;
+    QList<bar::BandSpec> extraBands;
+};
+
+class RecordForm : public QMainWindow {
+    Q_OBJECT
+public:
+    ~RecordForm() override;
+
+    const RecordSpec& spec() const { return m_spec; }
+    bar::ActionBar* bar() const { return ActiveBar21; }
+    controls::SuperList* fieldList1() const { return SuperList1; }
+    controls::SuperList* fieldList2() const { return SuperList2; }
+    grid::DataGrid* lineGrid() const { return TDBGrid1; }
+    QSplitter* splitter() const { return SSSplitter1; }
+    QPushButton* closeButton() const { return btnClose; }
+    db::Recordset& lines() { return m_lines; }
+    // The ids of stored lines deleted in the grid since the last load or successful save.
+    const QList<qint32>& removedLines() const { return m_removed; }
+    bool isChanged() const { return m_changed; }
+    void setChanged(bool changed) { m_changed = changed; }
+
+protected:
+    RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar::ToolSpec> menuTools,
+               QWidget* parent = nullptr);
+
+    // --- Building ------------------------------------------------------------------------------
+    // Applies the field-list layout, creates the line store and binds the grid (widths, hidden
+    // id, caption, bold headings). editable: the grid takes new lines, changes and deletions.
+    void buildCommon(bool editable);
+    // Whether changes in the field lists count as the user's edits (off while the window fills
+    // them). Also switches the lists' EditEventEnabled.
+    void setEditEvents(bool on);
+    bool editEvents() const { return m_trackEdits; }
+    void setListsLocked(bool locked);
+    // Empties the line store and the removed-lines list and refreshes the grid.
+    void clearLines();
+    // Appends a line (values in field order, id first) without marking a change.
+    void appendLine(const QVariantList& values);
+
+    // --- The save transaction ----------------------------------------------------------------------
+    struct SaveOutcome {
+        bool saved = false;   // committed
+        bool gone = false;    // the header row to update is no longer live (nothing written)
+        qint32 headerId = 0;  // the saved header's id
+    };
+    // headerId 0 inserts a new header row, otherwise updates that row (only while it is live
+    // unless reviveVoided). Shows the error dialog ("doSave") itself; never leaves a transaction
+    // open. On success the line ids and the removed-lines list are brought up to date.
+    SaveOutcome saveTransaction(qint32 headerId, bool reviveVoided);
+    // The steps after a successful commit: afterCommit(), the list refresh, the focus back to this
+    // window, no unsaved changes, the notice "保存成功!".
+    void finishSave();
+
+    // --- Hooks ----------------------------------------------------------------------------------
+    // The checks before a save (messages and focus are the hook's); false stops the save.
+    virtual bool checkData() { return true; }
+    // The header columns to write, in order.
+    virtual ColumnValues headerValues() { return {}; }
+    // The columns of the line store's current line (the parent column is written by the save).
+    virtual ColumnValues lineValues(const db::Recordset& line) {
+        Q_UNUSED(line);
+        return {};
+    }
+    // After the commit, before the list refresh (the stock request of the area).
+    virtual void afterCommit() {}
+    // A tool of RecordSpec::extraTools or a tool of an extra band.
+    virtual void extraTool(bar::Tool* tool) { Q_UNUSED(tool); }
+    // A tool of this window's own (save, add, print, pre, next, edit ...).
+    virtual void onTool(bar::Tool* tool) = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+    bar::ActionBar* ActiveBar21 = nullptr;
+    QSplitter* SSSplitter1 = nullptr;
+    controls::SuperList* SuperList1 = nullptr;
+    controls::SuperList* SuperList2 = nullptr;
+    grid::DataGrid* TDBGrid1 = nullptr;
+    QPushButton* btnClose = nullptr;
+    db::Recordset m_lines;
+    QList<qint32> m_removed;
+    bool m_changed = false;
+    bool m_trackEdits = false;
+
+private:
+    void connectGrid();
+    void dispatchTool(bar::Tool* tool);
+    bool isExtraTool(const bar::Tool* tool) const;
+
+    RecordSpec m_spec;
+};
+
+}  // namespace orvo::client

@@ -1,0 +1,506 @@
+#include "client/forms/StatsForm.h"
+
+#include "client/core/FormFactory.h"
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
+#include "client/core/var.h"
+#include "client/forms/FormKit.h"
+#include "client/reports/AutoReport.h"
+#include "controls/Editors.h"
+#include "platform/db/DE.h"
+#include "platform/db/Sql.h"
+#include "platform/db/Values.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/FormRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvo::client {
+
+using bar::BandKind;
+using bar::BandSpec;
+using bar::Dock;
+using bar::Tool;
+using db::Engine;
+using formkit::ignoringErrors;
+using formkit::px;
+
+namespace {
+
+const QString kSource = QStringLiteral("ORVO");
+
+// --- The filter tests -------------------------------------------------------------------------
+// A value between % for LIKE. PostgreSQL reads a backslash in a LIKE pattern as an escape, SQLite
+// does not: doubling it there keeps a typed backslash an ordinary character on both.
+QString likeText(QString value, Engine engine) {
+    if (engine == Engine::PostgreSQL)
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return value;
+}
+
+QString numberText(const QString& expr, Engine engine) {
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("CAST(CAST(%1 AS NUMERIC) AS TEXT)").arg(expr);
+    return QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL ELSE printf('%.15g', %1) END").arg(expr);
+}
+
+QString dateText(const QString& expr, Engine engine) {
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expr);
+    return expr;
+}
+
+struct Test {
+    QString sql;
+    QVariantList params;
+};
+
+// A typed date as the test of the whole day it names (or the second, when it names a time).
+std::optional<Test> dateIs(const QString& expr, const QString& value) {
+    const QString text = value.trimmed();
+    const QDateTime dt = db::values::parseDateTime(text);
+    if (!dt.isValid())
+        return std::nullopt;
+    if (text.contains(QLatin1Char(':')))
+        return Test{QStringLiteral("%1 = ?").arg(expr), {dt}};
+    return Test{QStringLiteral("%1 >= ? AND %1 < ?").arg(expr), {dt.date(), dt.date().addDays(1)}};
+}
+
+[[noreturn]] void notA(const char* what, const QString& value, const QString& caption) {
+    throw db::DbError(db::DbError::BadArgument, kSource,
+                      QStringLiteral("%1: \"%2\" %3").arg(caption, value, QLatin1String(what)));
+}
+
+// The test of one ticked dimension, or nothing. exact: var::queryFlag.
+std::optional<Test> filterTest(const StatsDimension& d, QString value, bool exact, Engine engine) {
+    if (d.trim == StatsDimension::Trim::Always || (d.trim == StatsDimension::Trim::SubstringOnly && !exact))
+        value = value.trimmed();
+    const QString& e = d.filterExpr;
+    if (exact) {
+        if (value.isEmpty())
+            return std::nullopt;
+        switch (d.kind) {
+            case StatsDimension::Kind::Number: {
+                const std::optional<double> n = db::values::parseNumber(value);
+                if (!n) {
+                    if (d.exactNeedsNumber)
+                        notA("is no number", value, d.alias);
+                    return std::nullopt;
+                }
+                return Test{QStringLiteral("coalesce(%1, 0) = ?").arg(e), {*n}};
+            }
+            case StatsDimension::Kind::Date: {
+                std::optional<Test> t = dateIs(e, value);
+                if (!t && d.exactNeedsNumber)
+                    notA("is no date", value, d.alias);
+                return t;
+            }
+            case StatsDimension::Kind::Text:
+                break;
+        }
+        switch (d.exact) {
+            case StatsDimension::Exact::Pattern:
+                return Test{QStringLiteral("lower(coalesce(%1, '')) LIKE lower(?)").arg(e),
+                            {likeText(value, engine)}};
+            case StatsDimension::Exact::TrimmedEquals:
+                return Test{QStringLiteral("lower(ltrim(rtrim(coalesce(%1, '')))) = lower(?)").arg(e),
+                            {value}};
+            case StatsDimension::Exact::Equals:
+                return Test{QStringLiteral("lower(rtrim(coalesce(%1, ''))) = lower(rtrim(?))").arg(e),
+                            {value}};
+        }
+    }
+    const QString pattern = QLatin1Char('%') + likeText(value, engine) + QLatin1Char('%');
+    switch (d.kind) {
+        case StatsDimension::Kind::Number:
+            return Test{
+                QStringLiteral("%1 LIKE ?").arg(numberText(QStringLiteral("coalesce(%1, 0)").arg(e), engine)),
+                {pattern}};
+        case StatsDimension::Kind::Date:
+            if (std::optional<Test> t = dateIs(e, value))
+                return t;
+            return Test{QStringLiteral("coalesce(%1, '') LIKE ?").arg(dateText(e, engine)), {pattern}};
+        case StatsDimension::Kind::Text:
+            break;
+    }
+    return Test{QStringLiteral("lower(coalesce(%1, '')) LIKE lower(?)").arg(e), {pattern}};
+}
+
+// The panel rows' order: panelRow where given, the dimension's place otherwise.
+QList<int> panelOrder(const QList<StatsDimension>& dims) {
+    QList<int> order;
+    for (int i = 0; i < dims.size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [&dims](int a, int b) {
+        const int ra = dims.at(a).panelRow < 0 ? a : dims.at(a).panelRow;
+        const int rb = dims.at(b).panelRow < 0 ? b : dims.at(b).panelRow;
+        return ra < rb;
+    });
+    return order;
+}
+
+QDate parseServerDate(const QString& text) {
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+}  // namespace
+
+StatsForm::StatsForm(StatsSpec spec, QWidget* parent) : QMainWindow(parent), m_spec(std::move(spec)) {
+    setObjectName(m_spec.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+
+    QList<bar::ToolSpec> tools{bar::button(QStringLiteral("print"), QStringLiteral("打印"))};
+    tools << m_spec.extraTools;
+    tools << bar::separator() << bar::button(QStringLiteral("advance"), QStringLiteral("自定义分析"));
+    const bool dated = !m_spec.dateColumn.isEmpty();
+    if (dated)
+        tools << bar::separator() << bar::label(QStringLiteral("cap"), m_spec.dateCaption)
+              << bar::widget(QStringLiteral("dateBegin"))
+              << bar::label(QStringLiteral("cap"), QStringLiteral("到"))
+              << bar::widget(QStringLiteral("dateEnd"));
+    ActiveBar21->build(
+        {BandSpec{QStringLiteral("myBand"), BandKind::Toolbar, QString(), tools, Dock::Top, true},
+         BandSpec{QStringLiteral("groupBand"),
+                  BandKind::DockedPane,
+                  QStringLiteral("分组过滤"),
+                  {bar::widget(QStringLiteral("group"))},
+                  Dock::Left,
+                  true},
+         BandSpec{QStringLiteral("Band2"), BandKind::StatusBar, QString(), {}, Dock::Bottom, true}});
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this, &StatsForm::onTool);
+
+    auto* client = new QWidget(this);
+    m_clientLayout = new QVBoxLayout(client);
+    m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    TDBGrid1 = new grid::DataGrid(client);
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    TDBGrid1->setDefColWidth(1200);
+    TDBGrid1->setAllowAddNew(false);
+    TDBGrid1->setAllowDelete(false);
+    TDBGrid1->setAllowUpdate(false);
+    m_clientLayout->addWidget(TDBGrid1, 1);
+    ActiveBar21->setClientWidget(client);
+    connect(TDBGrid1, &grid::DataGrid::headClick, this, &StatsForm::sortByColumn);
+
+    if (dated) {
+        DateBegin = new controls::DateEditor;
+        DateBegin->setObjectName(QStringLiteral("DateBegin"));
+        DateBegin->setCheckBoxShown(true);
+        DateBegin->setMinimumWidth(px(1700));
+        DateEnd = new controls::DateEditor;
+        DateEnd->setObjectName(QStringLiteral("DateEnd"));
+        DateEnd->setCheckBoxShown(true);
+        DateEnd->setMinimumWidth(px(1700));
+    }
+    buildPanel();
+    saveWindow::addCloseButton(this, this);
+    ui::FormRegistry::add(this, m_spec.formName);
+}
+
+StatsForm::~StatsForm() = default;
+
+void StatsForm::buildPanel() {
+    box = new QWidget;
+    box->setObjectName(QStringLiteral("box"));
+    auto* label1 = new QLabel(QStringLiteral("分组方式"), box);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->move(px(105), px(105));
+    auto* label2 = new QLabel(QStringLiteral("过滤条件"), box);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->move(px(1575), px(105));
+    for (int i = 0; i < m_spec.dimensions.size(); ++i) {
+        const StatsDimension& d = m_spec.dimensions.at(i);
+        auto* check = new QCheckBox(d.caption, box);
+        check->setObjectName(d.key);
+        check->setChecked(d.ticked);
+        connect(check, &QCheckBox::clicked, this, &StatsForm::setFilterVisible);
+        QWidget* filter = nullptr;
+        if (d.listSource) {
+            auto* combo = new QComboBox(box);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            connect(combo->lineEdit(), &QLineEdit::returnPressed, this, &StatsForm::btnExe_Click);
+            filter = combo;
+        } else {
+            auto* edit = new QLineEdit(box);
+            edit->setStyleSheet(QStringLiteral("color: blue"));
+            connect(edit, &QLineEdit::returnPressed, this, &StatsForm::btnExe_Click);
+            filter = edit;
+        }
+        filter->setObjectName(d.filterName);
+        filter->resize(px(1485), filter->sizeHint().height());
+        m_checks << check;
+        m_filters << filter;
+    }
+    const QList<int> order = panelOrder(m_spec.dimensions);
+    for (int row = 0; row < order.size(); ++row) {
+        const int top = px(525 + row * 420);
+        m_checks.at(order.at(row))->move(px(105), top);
+        m_filters.at(order.at(row))->move(px(1575), top - 2);
+    }
+    btnExe = new QPushButton(QStringLiteral("执 行"), box);
+    btnExe->setObjectName(QStringLiteral("btnExe"));
+    btnExe->setDefault(true);
+    btnExe->move(px(1575), px(525 + int(order.size()) * 420 + 100));
+    connect(btnExe, &QPushButton::clicked, this, &StatsForm::btnExe_Click);
+    box->setMinimumSize(px(3200), btnExe->y() + btnExe->sizeHint().height() + px(200));
+    if (Tool* group = ActiveBar21->tool(QStringLiteral("groupBand"), QStringLiteral("group")))
+        group->setWidget(box);
+}
+
+void StatsForm::load() {
+    if (!beforeOpen()) {
+        mainClass::unloadForm(this);
+        return;
+    }
+    setWindowTitle(m_spec.caption);
+    if (DateBegin && DateEnd) {
+        const QDate end = parseServerDate(mainClass::getServerDate());
+        DateEnd->setDate(end);
+        DateBegin->setDate(QDate(end.year(), end.month(), 1));
+        for (Tool* t : ActiveBar21->band(QStringLiteral("myBand"))->tools()) {
+            if (t->key().compare(QLatin1String("dateBegin"), Qt::CaseInsensitive) == 0)
+                t->setWidget(DateBegin);
+            else if (t->key().compare(QLatin1String("dateEnd"), Qt::CaseInsensitive) == 0)
+                t->setWidget(DateEnd);
+        }
+        if (m_spec.datesStartEmpty) {
+            DateBegin->setEmptyDate(true);
+            DateEnd->setEmptyDate(true);
+        }
+    }
+    setFilterVisible();
+    setFilterList();
+    btnExe_Click();
+}
+
+void StatsForm::setFilterVisible() {
+    for (int i = 0; i < m_checks.size(); ++i)
+        m_filters.at(i)->setVisible(m_checks.at(i)->isChecked());
+}
+
+void StatsForm::setFilterList() {
+    for (int i = 0; i < m_spec.dimensions.size(); ++i) {
+        const StatsDimension& d = m_spec.dimensions.at(i);
+        auto* combo = qobject_cast<QComboBox*>(m_filters.at(i));
+        if (!combo || !d.listSource)
+            continue;
+        // The getters report their own failures and give an empty list.
+        ignoringErrors([&] {
+            const db::Recordset rows = d.listSource();
+            const int field = d.listField.isEmpty() ? 0 : rows.fieldIndex(d.listField);
+            QStringList items;
+            if (field >= 0)
+                for (const QVariantList& row : rows.visibleRows())
+                    items << formkit::cellText(row.value(field));
+            const QSignalBlocker block(combo);
+            combo->clear();
+            combo->addItems(items);
+            combo->setCurrentIndex(-1);
+            combo->setEditText(QString());
+        });
+    }
+}
+
+QString StatsForm::valueOf(int index) const {
+    QWidget* w = m_filters.value(index);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    return {};
+}
+
+QCheckBox* StatsForm::checkBox(const QString& key) const {
+    for (QCheckBox* c : m_checks)
+        if (c->objectName().compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+QWidget* StatsForm::filter(const QString& key) const {
+    for (int i = 0; i < m_spec.dimensions.size(); ++i)
+        if (m_spec.dimensions.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
+            return m_filters.at(i);
+    return nullptr;
+}
+
+void StatsForm::setFilterText(const QString& key, const QString& text) {
+    QWidget* w = filter(key);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->setEditText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+}
+
+QString StatsForm::filterText(const QString& key) const {
+    for (int i = 0; i < m_spec.dimensions.size(); ++i)
+        if (m_spec.dimensions.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
+            return valueOf(i);
+    return {};
+}
+
+QList<int> StatsForm::tickedDimensions() const {
+    QList<int> ticked;
+    for (int i = 0; i < m_checks.size(); ++i)
+        if (m_checks.at(i)->isChecked())
+            ticked << i;
+    return ticked;
+}
+
+QDate StatsForm::dateBegin() const {
+    return DateBegin && !DateBegin->isEmptyDate() ? DateBegin->date() : QDate();
+}
+
+QDate StatsForm::dateEnd() const {
+    return DateEnd && !DateEnd->isEmptyDate() ? DateEnd->date() : QDate();
+}
+
+StatsQuery StatsForm::query(const QueryOptions& options) const {
+    QList<int> dims = options.dimensions;
+    std::sort(dims.begin(), dims.end());
+    dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
+    const Engine engine = DE::cn().engine();
+
+    QStringList select, groups;
+    StatsQuery q;
+    QStringList conditions{m_spec.condition};
+    QVariantList conditionParams;
+    for (int i : dims) {
+        const StatsDimension& d = m_spec.dimensions.at(i);
+        select << db::Sql::as(d.select, d.alias);
+        groups << d.group;
+        if (options.filters)
+            if (std::optional<Test> t = filterTest(d, valueOf(i), var::queryFlag, engine)) {
+                conditions << QLatin1Char('(') + t->sql + QLatin1Char(')');
+                conditionParams << t->params;
+            }
+    }
+    QStringList measureAliases;
+    for (const StatsMeasure& m : m_spec.measures) {
+        select << db::Sql::as(m.expr, m.alias);
+        measureAliases << db::Sql::alias(m.alias);
+    }
+    if (options.dateRange && !m_spec.dateColumn.isEmpty()) {
+        if (const QDate b = dateBegin(); b.isValid()) {
+            conditions << m_spec.dateColumn + QStringLiteral(" >= ?");
+            conditionParams << b;
+        }
+        if (const QDate e = dateEnd(); e.isValid()) {
+            conditions << m_spec.dateColumn + QStringLiteral(" < ?");
+            conditionParams << e.addDays(1);
+        }
+    }
+    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_spec.source +
+            QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    q.params = conditionParams;
+    if (!groups.isEmpty()) {
+        QStringList order = groups;
+        if (options.orderByMeasures)
+            order << measureAliases;
+        q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
+                 QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    }
+    return q;
+}
+
+StatsQuery StatsForm::currentQuery() const {
+    return query(QueryOptions{tickedDimensions(), true, true, m_spec.orderByMeasures});
+}
+
+StatsQuery StatsForm::pivotQuery() const {
+    QList<int> all;
+    for (int i = 0; i < m_spec.dimensions.size(); ++i)
+        all << i;
+    return query(QueryOptions{all, false, true, false});
+}
+
+void StatsForm::btnExe_Click() {
+    formkit::WaitCursor wait;
+    try {
+        const StatsQuery q = currentQuery();
+        db::Recordset rs = DE::cn().query(q.sql, q.params);
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+        showRecordset(std::move(rs));
+    } catch (const std::exception& e) {
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("btnExe_Click"));
+    }
+}
+
+void StatsForm::showRecordset(db::Recordset rs) {
+    TDBGrid1->setDataSource(nullptr);
+    m_result = std::move(rs);
+    TDBGrid1->setDataSource(&m_result);
+}
+
+void StatsForm::sortByColumn(int column) {
+    const grid::Column* c = TDBGrid1->column(column);
+    if (!c || !m_result.isOpen())
+        return;
+    const QString field = c->dataField;
+    const QString current = m_result.sort();
+    QString sort = field;
+    if (!current.isEmpty() && current.right(4).toUpper() != QLatin1String("DESC") && current == field)
+        sort = field + QStringLiteral(" DESC");
+    try {
+        m_result.setSort(sort);
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QString());
+        return;
+    }
+    TDBGrid1->refresh();
+}
+
+void StatsForm::doPrint() {
+    AutoReport job;
+    job.DBGrid = TDBGrid1;
+    job.title = m_spec.printTitle.isEmpty() ? m_spec.caption : m_spec.printTitle;
+    job.formCaption = QStringLiteral("打印预览");
+    job.ShowReport();
+}
+
+void StatsForm::showAnaly() {
+    if (m_spec.pivotKey.isEmpty() || !FormFactory::isRegistered(m_spec.pivotKey))
+        return;
+    if (QWidget* w = FormFactory::open(m_spec.pivotKey))
+        w->setFocus();
+}
+
+void StatsForm::onTool(Tool* tool) {
+    const QString key = tool->key();
+    if (key.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+        doPrint();
+    else if (key.compare(QLatin1String("advance"), Qt::CaseInsensitive) == 0)
+        showAnaly();
+    else
+        for (const bar::ToolSpec& extra : m_spec.extraTools)
+            if (extra.key.compare(key, Qt::CaseInsensitive) == 0)
+                extraTool(extra.key);
+}
+
+void StatsForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        btnExe_Click();
+        return;
+    }
+    if (auto* close = findChild<QPushButton*>(QStringLiteral("btnClose"));
+        close && saveWindow::escapePressesClose(event, close))
+        return;
+    QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace orvo::client

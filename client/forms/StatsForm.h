@@ -1,0 +1,189 @@
+#pragma once
+// StatsForm: the statistics window every area repeats (customers, product and ingot receipts,
+// issues and stock, sales orders and returns, the die records). The user ticks the dimensions to
+// group by, narrows each ticked one by a filter, and gets one grid row per combination with the
+// measures; the grid sorts on a header click (ascending, descending, ascending ...) and prints;
+// "自定义分析" opens the area's pivot window. Dated windows add a range of days.
+//
+// Parts, by the names tests use: the bar `ActiveBar21` with `myBand` (`print` "打印", the
+// StatsSpec::extraTools, `bar`, `advance` "自定义分析", and for a dated window `bar`, the label
+// `cap` with the date column's caption, `dateBegin` (picker `DateBegin`), `cap` "到", `dateEnd`
+// (picker `DateEnd`)), `groupBand` ("分组过滤", the pane whose tool `group` carries the panel
+// `box`) and the empty `Band2`; the grid `TDBGrid1` (default column width 1200, read-only); in
+// `box` the labels "分组方式" and "过滤条件", one check box and one filter per dimension (a combo
+// whose list comes from a pick-list source, or a text box), and `btnExe` "执 行" (Enter runs).
+//
+// The query, built from the spec (every value bound, nothing typed is pasted into SQL):
+//   SELECT <select AS "alias"> of each ticked dimension, <measure AS "alias"> ...
+//   <source> WHERE <condition> AND <filter of each ticked dimension> AND <date range>
+//   [GROUP BY <group> ... ORDER BY <group> ... [, "<measure alias>" ...]]   (when one is ticked)
+// Filters follow var::queryFlag: exact mode tests only a filter that holds a text, as the
+// dimension's Exact says; substring mode tests every ticked dimension with "contains" (an empty
+// filter matches every row, Null included; % and _ keep their LIKE meaning). Text compares ignore
+// letter case and, when testing equality, trailing blanks. A number dimension compares numbers
+// (an exact filter that is no number adds no test, or fails the run when exactNeedsNumber); a
+// date dimension's exact filter matches the whole day it names.
+// The date range runs from DateBegin to the end of DateEnd (the day after, excluded), a cleared
+// picker leaving that side open. At opening DateEnd is the server's date and DateBegin the first
+// day of its month (or both cleared, when datesStartEmpty).
+//
+// A run that fails shows the error dialog "btnExe_Click" and keeps the previous result (with its
+// sort). The first run happens while the window opens.
+//
+// The pivot window of a statistics window (registered with the main window's dispatch under
+// StatsSpec::pivotKey) reads what it needs from here: query() with any choice of dimensions,
+// filters, date range and measure ordering, and the pickers through dateBegin() / dateEnd().
+#include "platform/bar/ActionBar.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orvo::controls {
+class DateEditor;
+}
+namespace orvo::grid {
+class DataGrid;
+}
+
+namespace orvo::client {
+
+struct StatsDimension {
+    QString key;          // the check box's name ("simpleName")
+    QString caption;      // "按客户简称"
+    bool ticked = false;  // at opening
+    QString filterName;   // the filter control's name ("fsimpleName")
+    // The filter's pick list (a filterDataList getter); unset: the filter is a text box.
+    std::function<db::Recordset()> listSource;
+    QString listField;  // the list's column shown
+
+    QString select;      // the expression selected ("simpleName")
+    QString alias;       // its column title ("客户简称")
+    QString group;       // the expression grouped and ordered by ("simpleName")
+    QString filterExpr;  // the expression the filter tests ("simpleName")
+
+    enum class Kind { Text, Number, Date } kind = Kind::Text;
+    // Exact mode: equal to the value; matching the value as a LIKE pattern (no % added); or the
+    // expression trimmed of blanks equal to the value.
+    enum class Exact { Equals, Pattern, TrimmedEquals } exact = Exact::Equals;
+    enum class Trim { Never, Always, SubstringOnly } trim = Trim::Never;  // the value, before the test
+    bool exactNeedsNumber = false;  // Number/Date: an exact value that is none fails the run
+    int panelRow = -1;              // its row in the panel; -1: its place in the list
+};
+
+struct StatsMeasure {
+    QString expr;   // "count(*)"
+    QString alias;  // "记录数"
+};
+
+struct StatsSpec {
+    QString formName;    // "frmCstTotal"
+    QString caption;     // "客户资料统计"
+    QString printTitle;  // the title of the printed grid; the caption when empty
+    QList<StatsDimension> dimensions;
+    QList<StatsMeasure> measures;
+    QString source;               // "FROM customer LEFT JOIN conactor ON ... LEFT JOIN area ON ..."
+    QString condition;            // "customer.visible = 1"
+    bool orderByMeasures = true;  // the ordering ends with the measure aliases
+
+    QString dateColumn;   // "ingotIn.inDate"; empty: no date range
+    QString dateCaption;  // "入库日期"
+    bool datesStartEmpty = false;
+
+    QString pivotKey;                 // the dispatch key of the pivot window ("frmCstAnaly"); empty: none
+    QList<bar::ToolSpec> extraTools;  // in myBand after `print`; their clicks reach extraTool()
+};
+
+// A statement and the values of its placeholders.
+struct StatsQuery {
+    QString sql;
+    QVariantList params;
+};
+
+class StatsForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit StatsForm(StatsSpec spec, QWidget* parent = nullptr);
+    ~StatsForm() override;
+
+    // Opening: beforeOpen() (false unloads the window), the pickers' dates, the pick lists (read
+    // once), the filters shown by their boxes, the first run. Call once after construction.
+    void load();
+
+    // --- What the pivot window and the tests read --------------------------------------------------
+    struct QueryOptions {
+        QList<int> dimensions;        // indexes into spec().dimensions, in any order (used in spec order)
+        bool filters = true;          // the filter tests of those dimensions
+        bool dateRange = true;        // the pickers' range (dated windows)
+        bool orderByMeasures = true;  // the ordering ends with the measure aliases
+    };
+    // The statement; throws db::DbError when a filter cannot be built (a number or date that is
+    // none, where the dimension requires one).
+    StatsQuery query(const QueryOptions& options) const;
+    // The run's statement: the ticked dimensions with their filters and the range.
+    StatsQuery currentQuery() const;
+    // Every dimension, no filter, the range of the pickers, no measure ordering.
+    StatsQuery pivotQuery() const;
+    QList<int> tickedDimensions() const;
+    // The pickers' dates; invalid when cleared (or when the window has no range).
+    QDate dateBegin() const;
+    QDate dateEnd() const;
+
+    const StatsSpec& spec() const { return m_spec; }
+    bar::ActionBar* bar() const { return ActiveBar21; }
+    grid::DataGrid* grid() const { return TDBGrid1; }
+    db::Recordset& result() { return m_result; }
+    QCheckBox* checkBox(const QString& key) const;
+    QWidget* filter(const QString& key) const;  // a QComboBox or a QLineEdit
+    void setFilterText(const QString& key, const QString& text);
+    QString filterText(const QString& key) const;
+    QPushButton* runButton() const { return btnExe; }
+    controls::DateEditor* pickerBegin() const { return DateBegin; }
+    controls::DateEditor* pickerEnd() const { return DateEnd; }
+
+    // --- Actions ---------------------------------------------------------------------------------
+    void btnExe_Click();
+    void setFilterVisible();
+    void sortByColumn(int column);
+    void doPrint();
+    void showAnaly();
+
+protected:
+    // Before anything else while the window opens (the stock wait of the stock statistics).
+    virtual bool beforeOpen() { return true; }
+    virtual void extraTool(const QString& key) { Q_UNUSED(key); }
+    // Shows any recordset in the grid (what a window's other modes show), replacing the result.
+    void showRecordset(db::Recordset rs);
+    // The area above the grid where a window may put controls of its own.
+    QVBoxLayout* clientLayout() const { return m_clientLayout; }
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildPanel();
+    void setFilterList();
+    void onTool(bar::Tool* tool);
+    QString valueOf(int index) const;
+
+    StatsSpec m_spec;
+    db::Recordset m_result;
+    bar::ActionBar* ActiveBar21 = nullptr;
+    grid::DataGrid* TDBGrid1 = nullptr;
+    QWidget* box = nullptr;
+    QPushButton* btnExe = nullptr;
+    controls::DateEditor* DateBegin = nullptr;
+    controls::DateEditor* DateEnd = nullptr;
+    QVBoxLayout* m_clientLayout = nullptr;
+    QList<QCheckBox*> m_checks;
+    QList<QWidget*> m_filters;
+};
+
+}  // namespace orvo::client

@@ -1,0 +1,515 @@
+#include "client/forms/TreeForm.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+#include "platform/db/DE.h"
+#include "platform/db/Sql.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSet>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+namespace orvo::client {
+
+using bar::BandKind;
+using bar::BandSpec;
+using bar::Dock;
+using bar::Tool;
+using formkit::ignoringErrors;
+using formkit::px;
+
+namespace {
+
+const QString kFunctionBand = QStringLiteral("functionBand");
+const QString kMenuBand = QStringLiteral("mnuBand");
+const QString kUnassignedKey = QStringLiteral("key0");
+
+QString placeholders(qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QString keyOf(const QTreeWidgetItem* node) {
+    return node ? mainClass::getListItemKey(node).toString() : QString();
+}
+
+// The end of a name edit in the tree goes through the window's checks before anything is stored.
+class NameDelegate : public QStyledItemDelegate {
+public:
+    NameDelegate(TreeForm* form, QTreeWidgetItem** editing)
+        : QStyledItemDelegate(form), m_form(form), m_editing(editing) {}
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        QTreeWidgetItem* node = *m_editing;
+        *m_editing = nullptr;
+        if (line && node)
+            m_form->afterLabelEdit(node, line->text());
+    }
+
+private:
+    TreeForm* m_form;
+    QTreeWidgetItem** m_editing;
+};
+
+}  // namespace
+
+TreeForm::TreeForm(TreeSpec spec, QWidget* parent) : QMainWindow(parent), m_spec(std::move(spec)) {
+    setObjectName(m_spec.formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+    auto tools = [this](const QMap<QString, QString>& captions) {
+        QList<bar::ToolSpec> list;
+        for (const char* key : {"addSameLevel", "addSubLevel", "modify", "del"})
+            list << bar::button(QLatin1String(key), captions.value(QLatin1String(key)));
+        return list;
+    };
+    ActiveBar21->build(
+        {BandSpec{kFunctionBand, BandKind::Toolbar, m_spec.toolbarCaption, tools(m_spec.toolCaptions),
+                  Dock::Top, true},
+         BandSpec{kMenuBand, BandKind::Popup, QString(), tools(m_spec.menuCaptions), Dock::Top, true}});
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this, &TreeForm::onTool);
+
+    SSSplitter1 = new QSplitter(Qt::Horizontal, this);
+    SSSplitter1->setObjectName(QStringLiteral("SSSplitter1"));
+    TreeView1 = new QTreeWidget;
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setIndentation(px(200));
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setItemDelegate(new NameDelegate(this, &m_editing));
+    TreeView1->installEventFilter(this);
+    TreeView1->viewport()->installEventFilter(this);
+    List = new QTreeWidget;
+    List->setObjectName(QStringLiteral("List"));
+    List->setRootIsDecorated(false);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setAllColumnsShowFocus(true);
+    List->installEventFilter(this);
+    List->viewport()->installEventFilter(this);
+    SuperList1 = new controls::SuperList;
+    SuperList1->setObjectName(QStringLiteral("SuperList1"));
+    SSSplitter1->addWidget(TreeView1);
+    SSSplitter1->addWidget(List);
+    SSSplitter1->addWidget(SuperList1);
+    if (m_spec.paneWidths.size() == 3)
+        SSSplitter1->setSizes({px(m_spec.paneWidths[0]), px(m_spec.paneWidths[1]), px(m_spec.paneWidths[2])});
+    ActiveBar21->setClientWidget(SSSplitter1);
+    btnClose = saveWindow::addCloseButton(this, this);
+
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { ShowPsnList(); });
+    connect(List, &QTreeWidget::itemClicked, this, [this] { showMemberDetailOfSelection(); });
+
+    ui::FormRegistry::add(this, m_spec.formName);
+}
+
+TreeForm::~TreeForm() = default;
+
+void TreeForm::load() {
+    setWindowTitle(m_spec.caption);
+    OrderBY = m_spec.orderBy;
+    OrderDir = m_spec.orderDir;
+    ignoringErrors([&] { buildFields(); });
+    Api::setHeaderDragDrop(List, true);
+    QStringList headings;
+    for (const ListColumn& c : m_spec.memberColumns)
+        headings << (c.caption.isEmpty() ? c.key : c.caption);
+    List->setColumnCount(int(headings.size()));
+    List->setHeaderLabels(headings);
+    List->header()->setSectionsClickable(false);
+    for (int i = 0; i < m_spec.memberColumns.size(); ++i)
+        List->setColumnWidth(i, px(m_spec.memberColumns.at(i).width));
+
+    showDept(0, nullptr);
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    TreeView1->addTopLevelItem(newNode(0, m_spec.unassignedCaption));
+    if (QTreeWidgetItem* first = TreeView1->topLevelItem(0))
+        TreeView1->setCurrentItem(first);
+    mainClass::checkWarrant(this);
+    ShowPsnList();
+}
+
+QTreeWidgetItem* TreeForm::newNode(qint32 id, const QString& text) const {
+    static const QIcon icon = [] {
+        QIcon i = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+        i.addPixmap(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16),
+                    QIcon::Selected);
+        return i;
+    }();
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, text);
+    node->setIcon(0, icon);
+    mainClass::setListItemKey(node, mainClass::makeKey(id));
+    if (id != 0)
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+    return node;
+}
+
+QTreeWidgetItem* TreeForm::unassignedNode() const {
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        if (keyOf(TreeView1->topLevelItem(i)).compare(kUnassignedKey, Qt::CaseInsensitive) == 0)
+            return TreeView1->topLevelItem(i);
+    return nullptr;
+}
+
+qint32 TreeForm::nodeId(const QTreeWidgetItem* node) {
+    if (!node)
+        return 0;
+    try {
+        return mainClass::getIDByKey(keyOf(node));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void TreeForm::showDept(qint32 topID, QTreeWidgetItem* topNode) {
+    db::Recordset rows;
+    try {
+        rows = DE::cn().query(QStringLiteral("SELECT id, %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY %1")
+                                  .arg(m_spec.nameColumn, m_spec.nodeTable, m_spec.parentColumn),
+                              {topID});
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("showDept"));
+        return;
+    }
+    for (const QVariantList& row : rows.visibleRows()) {
+        QTreeWidgetItem* node = newNode(row.at(0).toInt(), formkit::cellText(row.at(1)));
+        if (topNode)
+            topNode->addChild(node);
+        else
+            TreeView1->addTopLevelItem(node);
+        node->setExpanded(true);
+        showDept(row.at(0).toInt(), node);
+    }
+}
+
+QList<qint32> TreeForm::getSubIDs(const QTreeWidgetItem* node) const {
+    QList<qint32> ids;
+    if (!node)
+        return ids;
+    ids << nodeId(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        ids << getSubIDs(node->child(i));
+    return ids;
+}
+
+qint32 TreeForm::getParentID() const {
+    QTreeWidgetItem* node = TreeView1->currentItem();
+    if (!node || !node->parent())
+        return 0;
+    return nodeId(node->parent());
+}
+
+void TreeForm::ShowPsnList() {
+    try {
+        if (TreeView1->topLevelItemCount() == 0 || !TreeView1->currentItem()) {
+            List->clear();
+            return;
+        }
+        const QList<qint32> ids = getSubIDs(TreeView1->currentItem());
+        if (ids.isEmpty()) {
+            List->clear();
+            return;
+        }
+        showList(ids);
+        showMemberDetailOfSelection();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("ShowPsnList"));
+    }
+}
+
+void TreeForm::showList(const QList<qint32>& vbDeptID) {
+    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    List->hide();
+    List->clear();
+    try {
+        QString sql = m_spec.memberQuery.arg(placeholders(vbDeptID.size()));
+        if (!OrderBY.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + OrderBY + OrderDir;
+        QVariantList params;
+        for (qint32 id : vbDeptID)
+            params << id;
+        db::Recordset rs = DE::cn().query(sql, params);
+        QList<QTreeWidgetItem*> items;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            auto* item = new QTreeWidgetItem;
+            for (int c = 0; c < m_spec.memberColumns.size(); ++c) {
+                const ListColumn& col = m_spec.memberColumns.at(c);
+                item->setText(c, col.text ? col.text(rs) : formkit::cellText(rs.value(col.key)));
+            }
+            item->setIcon(0, icon);
+            mainClass::setListItemKey(item, mainClass::makeKey(rs.value(0).toInt()));
+            items << item;
+        }
+        List->addTopLevelItems(items);
+        if (!items.isEmpty())
+            List->setCurrentItem(items.first());
+        List->show();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("showList"));
+    }
+}
+
+qint32 TreeForm::selectedMemberId() const {
+    QTreeWidgetItem* item = List->currentItem();
+    if (!item)
+        return 0;
+    try {
+        return mainClass::getIDByKey(keyOf(item));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void TreeForm::showMemberDetailOfSelection() {
+    try {
+        showMemberDetail(List->topLevelItemCount() > 0 ? selectedMemberId() : 0);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("showCstDetail"));
+    }
+}
+
+QString TreeForm::getNewName() const {
+    QSet<QString> taken;
+    QList<QTreeWidgetItem*> pending;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        pending << TreeView1->topLevelItem(i);
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem* node = pending.takeLast();
+        taken.insert(node->text(0));
+        for (int i = 0; i < node->childCount(); ++i)
+            pending << node->child(i);
+    }
+    for (int n = 1;; ++n) {
+        const QString name = m_spec.newNamePrefix + QString::number(n);
+        if (!taken.contains(name))
+            return name;
+    }
+}
+
+bool TreeForm::refuseUnassigned(const QTreeWidgetItem* node) {
+    if (!node || keyOf(node).toLower() != kUnassignedKey)
+        return false;
+    ui::Messages::show(
+        QStringLiteral("\"") + m_spec.unassignedCaption + QStringLiteral("\"") + m_spec.unassignedRefusal,
+        ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+    return true;
+}
+
+void TreeForm::startEdit(QTreeWidgetItem* node) {
+    TreeView1->setCurrentItem(node);
+    TreeView1->scrollToItem(node);
+    m_editing = node;
+    TreeView1->editItem(node, 0);
+}
+
+void TreeForm::addSameLevelDept() {
+    try {
+        const QString name = getNewName().trimmed();
+        const qint32 parentId = getParentID();
+        const qint32 newId =
+            qint32(DE::cn().insert(QStringLiteral("INSERT INTO %1 (%2, %3, visible) VALUES (?, ?, 1)")
+                                       .arg(m_spec.nodeTable, m_spec.nameColumn, m_spec.parentColumn),
+                                   {name, parentId}));
+        QTreeWidgetItem* node = newNode(newId, name);
+        QTreeWidgetItem* selected = TreeView1->currentItem();
+        if (!selected || !selected->parent())
+            TreeView1->addTopLevelItem(node);
+        else
+            selected->parent()->addChild(node);
+        startEdit(node);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("addSameLevelDept"));
+    }
+}
+
+void TreeForm::addSubLevel() {
+    QTreeWidgetItem* selected = TreeView1->currentItem();
+    if (refuseUnassigned(selected))
+        return;
+    try {
+        if (!selected)
+            throw db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("没有选中的节点"));
+        const QString name = getNewName().trimmed();
+        const qint32 newId =
+            qint32(DE::cn().insert(QStringLiteral("INSERT INTO %1 (%2, %3, visible) VALUES (?, ?, 1)")
+                                       .arg(m_spec.nodeTable, m_spec.nameColumn, m_spec.parentColumn),
+                                   {name, nodeId(selected)}));
+        QTreeWidgetItem* node = newNode(newId, name);
+        selected->addChild(node);
+        selected->setExpanded(true);
+        startEdit(node);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("addSubLevel"));
+    }
+}
+
+void TreeForm::modifyNode() {
+    QTreeWidgetItem* selected = TreeView1->currentItem();
+    if (!selected || refuseUnassigned(selected))
+        return;
+    startEdit(selected);
+}
+
+bool TreeForm::nameExists(const QString& name, qint32 ownId) {
+    try {
+        const QVariant n =
+            DE::cn().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE visible = 1 AND id <> ? AND %2")
+                                .arg(m_spec.nodeTable, db::Sql::ciEquals(m_spec.nameColumn)),
+                            {ownId, name});
+        return n.toInt() > 0;
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("CheckDeptExist"));
+        return false;
+    }
+}
+
+bool TreeForm::afterLabelEdit(QTreeWidgetItem* node, const QString& text) {
+    if (!node)
+        return false;
+    const QString name = text.trimmed();
+    if (name.size() > m_spec.nameLimit) {
+        ui::Messages::show(m_spec.tooLongMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+        return false;
+    }
+    const qint32 id = nodeId(node);
+    if (nameExists(name, id) && ui::Messages::show(m_spec.duplicateQuestion, ui::Buttons::YesNo,
+                                                   ui::Icon::Question, QString(), 0, this) != ui::AnswerYes)
+        return false;
+    if (name.isEmpty()) {
+        ui::Messages::show(m_spec.emptyMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+        return false;
+    }
+    try {
+        DE::cn().execute(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(m_spec.nodeTable, m_spec.nameColumn),
+            {name, id});
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QStringLiteral("TreeView1_AfterLabelEdit"));
+        return false;
+    }
+    node->setText(0, name);
+    return true;
+}
+
+bool TreeForm::delAllowed() const {
+    Tool* del = ActiveBar21->tool(kFunctionBand, QStringLiteral("del"));
+    return del && del->isVisible();
+}
+
+void TreeForm::doDel() {
+    if (!delAllowed())
+        return;
+    QTreeWidgetItem* selected = TreeView1->currentItem();
+    if (!selected || refuseUnassigned(selected))
+        return;
+    if (selected->childCount() > 0) {
+        ui::Messages::show(m_spec.hasChildrenMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0,
+                           this);
+        return;
+    }
+    const QString question = QStringLiteral("确实要删除\"") + selected->text(0) + QStringLiteral("\"吗?");
+    if (ui::Messages::show(question, ui::Buttons::YesNo, ui::Icon::Question, QString(), 0, this) ==
+        ui::AnswerYes) {
+        db::Connection& cn = DE::cn();
+        const qint32 id = nodeId(selected);
+        bool removed = false;
+        try {
+            mainClass::rollbackTrans(cn);
+            cn.beginTrans();
+            // The tree was read when the window opened; another user may have added a sub-node
+            // since. The database decides, inside the transaction that deletes.
+            const int children =
+                cn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE visible = 1 AND %2 = ?")
+                              .arg(m_spec.nodeTable, m_spec.parentColumn),
+                          {id})
+                    .toInt();
+            if (children > 0) {
+                mainClass::rollbackTrans(cn);
+                ui::Messages::show(m_spec.hasChildrenMessage, ui::Buttons::OK, ui::Icon::Information,
+                                   QString(), 0, this);
+            } else {
+                cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id = ?").arg(m_spec.nodeTable),
+                           {id});
+                cn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = ?")
+                               .arg(m_spec.memberTable, m_spec.memberNodeColumn),
+                           {id});
+                cn.commitTrans();
+                removed = true;
+            }
+        } catch (const db::DbError& e) {
+            mainClass::rollbackTrans(cn);
+            mainClass::showError(e, QStringLiteral("doDel"));
+            return;
+        }
+        if (removed)
+            delete selected;
+    }
+    if (m_spec.refillAfterDelete)
+        ShowPsnList();
+    else
+        List->setFocus();
+}
+
+void TreeForm::onTool(Tool* tool) {
+    const QString key = tool->key();
+    auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (is("addSameLevel"))
+        addSameLevelDept();
+    else if (is("addSubLevel"))
+        addSubLevel();
+    else if (is("modify"))
+        modifyNode();
+    else if (is("del"))
+        doDel();
+}
+
+bool TreeForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            const bool hit = TreeView1->itemAt(me->position().toPoint()) != nullptr;
+            for (const char* key : {"addSubLevel", "del", "modify"})
+                ActiveBar21->setEnabled(QLatin1String(key), hit, {kMenuBand});
+            ActiveBar21->showPopup(kMenuBand, me->globalPosition().toPoint());
+        }
+    } else if (watched == List->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (QTreeWidgetItem* hit = List->itemAt(me->position().toPoint())) {
+            List->setCurrentItem(hit);
+            const qint32 id = selectedMemberId();
+            if (id != 0)
+                ignoringErrors([&] { openMember(id); });
+        }
+        return true;
+    } else if ((watched == TreeView1 || watched == List) && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Delete) {
+            doDel();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TreeForm::keyPressEvent(QKeyEvent* event) {
+    if (saveWindow::escapePressesClose(event, btnClose))
+        return;
+    QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace orvo::client

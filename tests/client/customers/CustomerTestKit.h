@@ -1,0 +1,147 @@
+#pragma once
+// Fixture code the customer window tests share: the client's connection on a fresh database of
+// the run's engine with the system's tables, a second connection to the same database (another
+// workstation), rows made directly in the tables, and the state the windows read from the client
+// globals.
+#include "client/core/FormFactory.h"
+#include "client/core/frmAlert.h"
+#include "client/core/frmError.h"
+#include "client/core/var.h"
+#include "client/customers/CustomerWindows.h"
+#include "client/customers/rptCst.h"
+#include "database/Creator.h"
+#include "platform/db/DE.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace csttest {
+
+// The client's types, wherever the client keeps them.
+using namespace orvo::client;
+
+class Db {
+public:
+    Db() {
+        orvo::DE::cn().open(m_db.connectionString());
+        orvo::database::createSchema(orvo::DE::cn());
+    }
+    ~Db() {
+        other.close();
+        orvo::DE::cn().close();
+    }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Another workstation's connection to the same database, opened on first use.
+    orvo::db::Connection& second() {
+        if (!other.isOpen())
+            other.open(m_db.connectionString());
+        return other;
+    }
+    orvo::db::Engine engine() const { return m_db.engine(); }
+
+private:
+    orvo::test::TestDb m_db;
+    orvo::db::Connection other;
+};
+
+inline orvo::db::Connection& cn() {
+    return orvo::DE::cn();
+}
+
+// Every window and report of a test gone, the tables empty, the globals as a user has them.
+inline void resetAll() {
+    const QList<QWidget*> forms = orvo::ui::FormRegistry::forms();
+    for (QWidget* w : forms)
+        delete w;
+    orvo::ui::FormRegistry::clear();
+    FormFactory::reset();
+    orvo::client::rptCst::end();
+    orvo::ui::Messages::reset();
+    frmError::reset();
+    frmAlert::reset();
+    var::warrantLoaded = true;
+    var::warrantList.clear();
+    var::pageSize = 20;
+    var::queryFlag = true;
+    var::autoPy = false;
+    orvo::client::registerCustomerWindows();
+    for (const char* table : {"conactor", "customer", "area", "orderForm", "person"})
+        cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+inline qint32 area(const QString& name, qint32 parent = 0, int visible = 1) {
+    return qint32(
+        cn().insert("INSERT INTO area (area, topID, visible) VALUES (?, ?, ?)", {name, parent, visible}));
+}
+
+struct Customer {
+    Customer(QString simpleName, QString name = {}, QString chief = {}, QString phone = {},
+             QString address = {}, qint32 area = 0, QVariant active = 1, int visible = 1)
+        : simpleName(std::move(simpleName)),
+          name(std::move(name)),
+          chief(std::move(chief)),
+          phone(std::move(phone)),
+          address(std::move(address)),
+          area(area),
+          active(std::move(active)),
+          visible(visible) {}
+    QString simpleName;
+    QString name;
+    QString chief;
+    QString phone;
+    QString address;
+    qint32 area = 0;
+    QVariant active = 1;
+    int visible = 1;
+};
+
+inline qint32 customer(const Customer& c) {
+    auto text = [](const QString& s) { return s.isNull() ? QVariant() : QVariant(s); };
+    return qint32(
+        cn().insert("INSERT INTO customer (simpleName, name, chief, phone, address, area, active, visible) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {text(c.simpleName), text(c.name), text(c.chief), text(c.phone), text(c.address), c.area,
+                     c.active, c.visible}));
+}
+
+inline qint32 customer(const QString& simpleName, const QString& name = QString(), qint32 areaId = 0) {
+    return customer(Customer{simpleName, name, {}, {}, {}, areaId});
+}
+
+inline qint32 contact(qint32 customerId, const QString& name, int visible = 1) {
+    return qint32(cn().insert("INSERT INTO conactor (mainID, name, visible) VALUES (?, ?, ?)",
+                              {customerId, name, visible}));
+}
+
+// The error dialogs shown, by procedure name, leaving out the stock requests that the customer
+// saves send (the tests run without a connection server).
+inline QStringList errorProcs() {
+    QStringList procs;
+    for (const ShownError& e : frmError::shown())
+        if (e.procName != QLatin1String("updateProStoreInfo"))
+            procs << e.procName;
+    return procs;
+}
+
+inline QStringList messages() {
+    QStringList texts;
+    for (const auto& r : orvo::ui::Messages::shown())
+        texts << r.text;
+    return texts;
+}
+
+// Scripted answers for the message boxes to come (one per box).
+inline void answer(const QList<int>& answers) {
+    orvo::ui::Messages::queueAnswers(answers);
+}
+
+}  // namespace csttest
