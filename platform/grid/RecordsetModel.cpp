@@ -279,8 +279,10 @@ bool RecordsetModel::deleteRecord(int row) {
     emit beforeDelete(row, &cancel);
     if (cancel)
         return false;
-    moveTo(row);
     beginRemoveRows({}, row, row);
+    // The views move their current cell off the row as it goes, which moves the cursor too:
+    // stand on the row again right before it is deleted.
+    moveTo(row);
     m_rs->deleteCurrent();
     endRemoveRows();
     if (recordCount() > 0)

@@ -237,6 +237,7 @@ private slots:
         QTest::keyClick(v, Qt::Key_Delete);
         QCOMPARE(removed, (QStringList{"12", "12"}));
         QCOMPARE(m_rs.recordCount(), 1);
+        QCOMPARE(m_rs.visibleRows().first().first().toString(), QString("11"));  // the selected one went
         QCOMPARE(after.count(), 1);
         // Without permission, or with only a cell selected, Delete removes nothing.
         g.setAllowDelete(false);
