@@ -42,6 +42,9 @@ struct DialogRequest {
     QString title;
     QString filter;     // file dialogs: "Table files (*.TBL)"
     QString directory;  // file dialogs: start folder or file
+    // Save dialogs: the dialog itself asks before an existing file is chosen. Off where the
+    // caller asks its own question.
+    bool confirmOverwrite = true;
 };
 
 struct DialogAnswer {
