@@ -85,11 +85,9 @@ public:
         for (int e = 0; e < 4; ++e)
             drawEdge(p, r, Edge(e), edges[size_t(e)]);
 
-        if (option.state & QStyle::State_Selected && index != m_view->currentIndex()) {
-            QColor h = option.palette.color(QPalette::Highlight);
-            h.setAlpha(60);
-            p->fillRect(r, h);
-        }
+        // The selection is a light wash over the cells, so that their own colours still show.
+        if (option.state & QStyle::State_Selected && index != m_view->currentIndex())
+            p->fillRect(r, QColor(0x33, 0x66, 0xCC, 48));
         if (index == m_view->currentIndex()) {
             p->setPen(QPen(Qt::black, 2));
             p->setBrush(Qt::NoBrush);
@@ -172,6 +170,11 @@ SheetView::SheetView(Sheet* sheet, QWidget* parent) : QTableView(parent), m_shee
     setItemDelegate(delegate);
     setShowGrid(false);
     setWordWrap(false);
+    // Selected cells are washed over by the delegate, not filled by the style.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Highlight, Qt::transparent);
+    pal.setColor(QPalette::HighlightedText, Qt::black);
+    setPalette(pal);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
