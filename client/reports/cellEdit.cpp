@@ -50,6 +50,11 @@ const QString kOpenFilter =
 const QString kSaveFilter = QStringLiteral("表格文件 (*.TBL *.tbl)");
 const QString kSaveTitle = QStringLiteral("另存为");
 const QString kFindEnd = QStringLiteral("查找结束!");
+// The alignment tools, each group in the order of its codes (1 to 3 across, 0 to 2 up).
+const QStringList kHorizontal = {QStringLiteral("btnLeft"), QStringLiteral("btnCenter"),
+                                 QStringLiteral("btnRight")};
+const QStringList kVertical = {QStringLiteral("alignBottom"), QStringLiteral("alignMiddle"),
+                               QStringLiteral("alignTop")};
 
 constexpr int rgb(int r, int g, int b) {
     return r | g << 8 | b << 16;
@@ -318,6 +323,11 @@ void cellEdit::setToolPressed(const QString& key, bool pressed) {
         t->setChecked(pressed);
 }
 
+void cellEdit::pressOneOf(const QStringList& group, int index) {
+    for (int i = 0; i < group.size(); ++i)
+        setToolPressed(group[i], i == index);
+}
+
 void cellEdit::focusSheet() {
     Spreadsheet1->setFocus();
 }
@@ -564,24 +574,12 @@ void cellEdit::onToolClick(Tool* tool) {
             else
                 s.underline = pressed;
         });
-    } else if (key == QLatin1String("btnLeft") || key == QLatin1String("btnCenter") ||
-               key == QLatin1String("btnRight")) {
-        const int code = key == QLatin1String("btnLeft")
-                             ? HAlignLeft
-                             : (key == QLatin1String("btnCenter") ? HAlignCenter : HAlignRight);
-        setToolPressed(QStringLiteral("btnLeft"), code == HAlignLeft);
-        setToolPressed(QStringLiteral("btnCenter"), code == HAlignCenter);
-        setToolPressed(QStringLiteral("btnRight"), code == HAlignRight);
-        formatSelection([code](Style& s) { s.hAlign = code; });
-    } else if (key == QLatin1String("alignBottom") || key == QLatin1String("alignMiddle") ||
-               key == QLatin1String("alignTop")) {
-        const int code = key == QLatin1String("alignBottom")
-                             ? VAlignBottom
-                             : (key == QLatin1String("alignMiddle") ? VAlignMiddle : VAlignTop);
-        setToolPressed(QStringLiteral("alignBottom"), code == VAlignBottom);
-        setToolPressed(QStringLiteral("alignMiddle"), code == VAlignMiddle);
-        setToolPressed(QStringLiteral("alignTop"), code == VAlignTop);
-        formatSelection([code](Style& s) { s.vAlign = code; });
+    } else if (const int h = kHorizontal.indexOf(key); h >= 0) {
+        pressOneOf(kHorizontal, h);
+        formatSelection([h](Style& s) { s.hAlign = HAlignLeft + h; });
+    } else if (const int v = kVertical.indexOf(key); v >= 0) {
+        pressOneOf(kVertical, v);
+        formatSelection([v](Style& s) { s.vAlign = VAlignBottom + v; });
     } else if (key == QLatin1String("print")) {
         printSheet();
         return;
@@ -680,14 +678,11 @@ void cellEdit::syncToolbar() {
     setToolPressed(QStringLiteral("btnItalic"), italic.value_or(false));
     setToolPressed(QStringLiteral("btnUnderline"), underline.value_or(false));
 
-    const auto h = uniform([](const Style& s) { return s.hAlign; });
-    setToolPressed(QStringLiteral("btnLeft"), h && (*h == HAlignLeft || *h == HAlignGeneral));
-    setToolPressed(QStringLiteral("btnCenter"), h && *h == HAlignCenter);
-    setToolPressed(QStringLiteral("btnRight"), h && *h == HAlignRight);
+    // The general alignment (code 0) shows as left.
+    const auto h = uniform([](const Style& s) { return s.hAlign == HAlignGeneral ? HAlignLeft : s.hAlign; });
+    pressOneOf(kHorizontal, h ? *h - HAlignLeft : -1);
     const auto v = uniform([](const Style& s) { return s.vAlign; });
-    setToolPressed(QStringLiteral("alignBottom"), v && *v == VAlignBottom);
-    setToolPressed(QStringLiteral("alignMiddle"), v && *v == VAlignMiddle);
-    setToolPressed(QStringLiteral("alignTop"), v && *v == VAlignTop);
+    pressOneOf(kVertical, v ? *v - VAlignBottom : -1);
 }
 
 void cellEdit::onSheetChange() {
@@ -768,24 +763,23 @@ void cellEdit::dropEvent(QDropEvent* event) {
 
 // ------------------------------------------------------------------------------- cell operations
 
+int cellEdit::paletteColour(const Tool* tool, const QColor& dialogStart) {
+    const int colour = tool->tag().toInt();
+    if (colour != -1)
+        return colour;
+    // Any colour the dialog gives, black too; nothing when it is cancelled.
+    const QColor chosen = Messages::colour(dialogStart, this);
+    return chosen.isValid() ? toRgb(chosen) : -1;
+}
+
 void cellEdit::setFontColor(Tool* tool) {
-    int colour = tool->tag().toInt();
-    if (colour == -1) {
-        const QColor chosen = Messages::colour(QColor(Qt::black), this);
-        colour = chosen.isValid() ? toRgb(chosen) : -1;
-    }
-    if (colour >= 0)
+    if (const int colour = paletteColour(tool, QColor(Qt::black)); colour >= 0)
         formatSelection([colour](Style& s) { s.fontColor = colour; });
     focusSheet();
 }
 
 void cellEdit::setFillColor(Tool* tool) {
-    int colour = tool->tag().toInt();
-    if (colour == -1) {
-        const QColor chosen = Messages::colour(QColor(Qt::white), this);
-        colour = chosen.isValid() ? toRgb(chosen) : -1;
-    }
-    if (colour >= 0)
+    if (const int colour = paletteColour(tool, QColor(Qt::white)); colour >= 0)
         formatSelection([colour](Style& s) { s.fillColor = colour; });
     focusSheet();
 }

@@ -10,7 +10,9 @@
 // it in a new window. A file that cannot be read is reported and changes nothing.
 #include "platform/sheet/A1.h"
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -127,6 +129,10 @@ private:
     bool writeFile(const QString& path);
     QString toolText(const QString& band, const QString& key) const;
     void setToolPressed(const QString& key, bool pressed);
+    // Presses the tool at `index` of an alignment group and releases the others (-1: none).
+    void pressOneOf(const QStringList& group, int index);
+    // The colour a palette tool stands for, asking the colour dialog for "自定义..."; -1 for none.
+    int paletteColour(const orvo::bar::Tool* tool, const QColor& dialogStart);
     void onFocusChanged(QWidget* old, QWidget* now);
     orvo::bar::Tool* formatTool(const QString& key) const;
 

@@ -1,6 +1,7 @@
 #include "platform/sheet/Formula.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvo::sheet {
@@ -178,6 +179,11 @@ private:
         const Token& t = peek(ahead);
         return t.type == Token::Type::Op && t.op == QLatin1Char(c);
     }
+    bool peekOneOf(const char* ops) const {
+        const Token& t = peek();
+        const char16_t u = t.op.unicode();
+        return t.type == Token::Type::Op && u > 0 && u < 128 && std::strchr(ops, char(u));
+    }
     int add(Node n) {
         m_nodes.push_back(std::move(n));
         return int(m_nodes.size()) - 1;
@@ -200,39 +206,22 @@ private:
         DepthGuard g(m_depth);
         if (m_depth > Formula::kMaxDepth)
             return -1;
-        int left = term();
-        while (left >= 0 && (isOp('+') || isOp('-'))) {
+        return leftAssociative("+-", &Parser::term);
+    }
+
+    int term() { return leftAssociative("*/", &Parser::power); }
+    int power() { return leftAssociative("^", &Parser::unary); }
+
+    // operand (op operand)*, grouped from the left.
+    int leftAssociative(const char* ops, int (Parser::*operand)()) {
+        int left = (this->*operand)();
+        while (left >= 0 && peekOneOf(ops)) {
             const QChar op = peek().op;
             ++m_pos;
-            const int right = term();
+            const int right = (this->*operand)();
             if (right < 0)
                 return -1;
             left = binary(op, left, right);
-        }
-        return left;
-    }
-
-    int term() {
-        int left = power();
-        while (left >= 0 && (isOp('*') || isOp('/'))) {
-            const QChar op = peek().op;
-            ++m_pos;
-            const int right = power();
-            if (right < 0)
-                return -1;
-            left = binary(op, left, right);
-        }
-        return left;
-    }
-
-    int power() {
-        int left = unary();
-        while (left >= 0 && isOp('^')) {
-            ++m_pos;
-            const int right = unary();
-            if (right < 0)
-                return -1;
-            left = binary(QLatin1Char('^'), left, right);
         }
         return left;
     }

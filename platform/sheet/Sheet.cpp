@@ -150,49 +150,26 @@ QString Sheet::editText(int row, int column) const {
 }
 
 void Sheet::setInput(int row, int column, const QString& typed) {
-    if (!inSheet(row, column))
-        return;
-    const Cell* old = cell(row, column);
-    Cell c = old ? *old : Cell{};
-    c.formula.reset();
-    c.value = Value();
     double d = 0;
-    if (typed.size() > 1 && typed.startsWith(QLatin1Char('='))) {
-        c.formula = Formula::parse(typed);
-    } else if (typed.startsWith(QLatin1Char('\''))) {
-        c.value = Value::fromText(typed.mid(1));
-    } else if (parseNumber(typed, &d)) {
-        c.value = Value::fromNumber(d);
-    } else {
-        c.value = Value::fromText(typed);
-    }
-    Group g(*this);
-    putCell(row, column, c);
+    if (typed.size() > 1 && typed.startsWith(QLatin1Char('=')))
+        setCellContent(row, column, Value(), Formula::parse(typed));
+    else if (typed.startsWith(QLatin1Char('\'')))
+        setCellContent(row, column, Value::fromText(typed.mid(1)), nullptr);
+    else if (parseNumber(typed, &d))
+        setCellContent(row, column, Value::fromNumber(d), nullptr);
+    else
+        setCellContent(row, column, Value::fromText(typed), nullptr);
 }
 
 void Sheet::setValue(int row, int column, const Value& value) {
-    if (!inSheet(row, column))
-        return;
-    const Cell* old = cell(row, column);
-    Cell c = old ? *old : Cell{};
-    c.formula.reset();
-    c.value = value;
-    Group g(*this);
-    putCell(row, column, c);
+    setCellContent(row, column, value, nullptr);
 }
 
 bool Sheet::setFormula(int row, int column, const QString& text) {
-    if (!inSheet(row, column))
-        return false;
     auto f = Formula::parse(text);
-    if (!f->isValid())
+    if (!inSheet(row, column) || !f->isValid())
         return false;
-    const Cell* old = cell(row, column);
-    Cell c = old ? *old : Cell{};
-    c.formula = std::move(f);
-    c.value = Value();
-    Group g(*this);
-    putCell(row, column, c);
+    setCellContent(row, column, Value(), std::move(f));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +112,20 @@ inline QStringList messagesShown() {
     for (const auto& r : orvo::ui::Messages::shown())
         texts << r.text;
     return texts;
+}
+
+// Closes every table editor window without the close question.
+inline void closeEditorWindows() {
+    QList<QPointer<frmCellEdit>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmCellEdit*>(w))
+            windows << f;
+    for (const QPointer<frmCellEdit>& f : windows)
+        if (f) {
+            f->cellEdit1->changeFlag = false;
+            delete f.data();
+        }
+    orvo::ui::Messages::reset();
 }
 
 // A table editor window shown on its own (no main window), with the focus in its sheet.

@@ -59,16 +59,7 @@ void TestCellEdit::init() {
 }
 
 void TestCellEdit::cleanup() {
-    QList<QPointer<frmCellEdit>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<frmCellEdit*>(w))
-            windows << f;
-    for (const QPointer<frmCellEdit>& f : windows)
-        if (f) {
-            f->cellEdit1->changeFlag = false;
-            delete f.data();
-        }
-    Messages::reset();
+    closeEditorWindows();
 }
 
 QList<frmCellEdit*> TestCellEdit::editorWindowList() {

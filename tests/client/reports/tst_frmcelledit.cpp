@@ -43,16 +43,7 @@ void TestFrmCellEdit::init() {
 }
 
 void TestFrmCellEdit::cleanup() {
-    QList<QPointer<frmCellEdit>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<frmCellEdit*>(w))
-            windows << f;
-    for (const QPointer<frmCellEdit>& f : windows)
-        if (f) {
-            f->cellEdit1->changeFlag = false;
-            delete f.data();
-        }
-    Messages::reset();
+    closeEditorWindows();
 }
 
 void TestFrmCellEdit::aSheetMadeWithTheToolsReopensIdentical() {
