@@ -432,16 +432,10 @@ void Sheet::merge(const Range& range) {
             kept << m;
     if (!r.isSingleCell()) {
         kept << r;
-        for (quint32 k : keysIn(r)) {
-            if (k == cellKey(r.top, r.left))
-                continue;
-            Cell c = m_cells.value(k);
-            if (!c.hasContent())
-                continue;
-            c.value = Value();
-            c.formula.reset();
-            putCell(keyRow(k), keyColumn(k), c);
-        }
+        const Cell* first = cell(r.top, r.left);
+        const Cell keep = first ? *first : Cell{};
+        clearContents(r);
+        setCellContent(r.top, r.left, keep.value, keep.formula);
     }
     setMerges(kept);
 }
