@@ -114,7 +114,7 @@ size_t qHash(const Style& s, size_t seed) {
     seed = combine(seed, s.fillColor);
     seed = combine(seed, s.hAlign * 4 + s.vAlign);
     for (const Border& b : s.borders)
-        seed = combine(seed, b.weight * 16 + int(b.style) + (b.color << 6));
+        seed = combine(seed, (size_t(uint(b.color)) << 8) ^ size_t(uint(b.weight) * 16 + uint(b.style)));
     return seed;
 }
 
