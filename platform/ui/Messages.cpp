@@ -159,8 +159,9 @@ DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
             a.accepted = !a.fileName.isEmpty();
             break;
         case DialogKind::SaveFile:
-            a.fileName =
-                QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter);
+            a.fileName = QFileDialog::getSaveFileName(
+                parent, request.title, request.directory, request.filter, nullptr,
+                request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
             a.accepted = !a.fileName.isEmpty();
             break;
         case DialogKind::Colour:

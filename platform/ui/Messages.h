@@ -46,6 +46,9 @@ struct DialogRequest {
     QString filter;               // file dialogs: "Table files (*.TBL)"
     QString directory;            // file dialogs: start folder or file
     QPrinter* printer = nullptr;  // PageSetup, Print: the printer the dialog changes
+    // Save dialogs: the dialog itself asks before an existing file is chosen. Off where the
+    // caller asks its own question.
+    bool confirmOverwrite = true;
 };
 
 struct DialogAnswer {
