@@ -236,9 +236,9 @@ int main(int argc, char** argv) {
     qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());
     qputenv("ORVO_SECRET_KEY_FILE", dir.filePath("secret.key").toLocal8Bit());
     qputenv("ORVO_INSTANCE_DIR", dir.filePath("run").toLocal8Bit());
-    // The benchmark's own thousands of sockets are served by Qt's plain poll loop, so that the
-    // workstations' side is not what is measured; the server runs as it always does.
-    const bool serverWithoutGlib = qEnvironmentVariableIsSet("QT_NO_GLIB");
+    // The benchmark's thousands of sockets (workstations and the bare echo server) are served by
+    // Qt's plain poll loop, as the server's are, so that the workstations' side is not what is
+    // measured.
     qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
@@ -271,8 +271,6 @@ int main(int argc, char** argv) {
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVO_SERVER_PORT"), QString::number(port));
-    if (!serverWithoutGlib)
-        env.remove(QStringLiteral("QT_NO_GLIB"));
     server.setProcessEnvironment(env);
     server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ORVOServer"), {});
     if (!server.waitForStarted()) {

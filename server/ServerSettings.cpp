@@ -54,24 +54,24 @@ QString startCommand() {
 
 namespace {
 
-int positive(const char* name, int fallback) {
+int positive(const char* name, int fallback, int most) {
     bool ok = false;
     const int value = read(name, QString()).trimmed().toInt(&ok);
-    return ok && value > 0 ? value : fallback;
+    return ok && value > 0 ? qMin(value, most) : fallback;
 }
 
 }  // namespace
 
 int handshakeSeconds() {
-    return positive("HandshakeSeconds", 10);
+    return positive("HandshakeSeconds", 10, 3600);
 }
 
 int maxUnproved() {
-    return positive("MaxUnproved", 256);
+    return positive("MaxUnproved", 256, 30000);
 }
 
 int maxQueuedKiB() {
-    return positive("MaxQueuedKiB", 4096);
+    return positive("MaxQueuedKiB", 4096, 1 << 20);
 }
 
 quint16 servicePort() {

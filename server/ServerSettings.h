@@ -14,9 +14,10 @@
 //                     "pg_ctlcluster 15 main start"; an empty value starts nothing
 //   SiteKey           the installation's site key, protected (platform/net/SiteKey.h)
 //   HandshakeSeconds  how long a new connection may take to prove the site key; 10 when unset
+//                     (at most 3600)
 //   MaxUnproved       connections that may wait for their proof at once; 256 when unset
 //   MaxQueuedKiB      KiB that may wait to go out to one workstation before it is dropped;
-//                     4096 when unset
+//                     4096 when unset (at most 1 GiB)
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -37,7 +38,8 @@ QString dataFile();
 int dataPort();
 QString startCommand();
 
-// The limits the connection service puts on its peers (values below 1 count as unset).
+// The limits the connection service puts on its peers (values below 1 or not numbers count as
+// unset).
 int handshakeSeconds();
 int maxUnproved();
 int maxQueuedKiB();

@@ -65,7 +65,15 @@ int useDatabase(const QString& engine, const QString& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The server watches a socket per workstation, thousands of them: Qt's own poll loop serves
+    // them at a fraction of the cost of the GLib main loop, which walks every source on each
+    // pass. Programs the server starts get the environment as it was.
+    const bool glibChosen = qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (!glibChosen)
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
+    if (!glibChosen)
+        qunsetenv("QT_NO_GLIB");
     app.setApplicationName(QStringLiteral("ORVOServer"));
     app.setApplicationVersion(QStringLiteral(ORVO_VERSION));
     const QStringList args = app.arguments();

@@ -5,6 +5,7 @@
 #include "tests/support/ServerTestKit.h"
 
 #include "platform/core/Secret.h"
+#include "server/ServerSettings.h"
 #include "server/SingleInstance.h"
 
 #include <QProcess>
@@ -69,6 +70,7 @@ void TestProgram::realProgram() {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("ORVO_TEST_MODE", "1");
 
+    env.setting("HandshakeSeconds", "1");
     // Started with a low soft limit of descriptors, which it raises to the hard one.
     rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
@@ -103,6 +105,13 @@ void TestProgram::realProgram() {
     const auto limits = descriptorLimits(first.processId());
     QVERIFY(!limits.first.isEmpty());
     QCOMPARE(limits.first, limits.second);
+
+    // A connection that says nothing is closed once the configured deadline has passed.
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(silent.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
+    QVERIFY(!client.closed);
 
     // A second start says that a server is running and ends; the first one goes on.
     QProcess second;

@@ -24,6 +24,7 @@ private slots:
     void schedule();
     void runsOnFreshConnection();
     void echoWaitsForTheRunningRebuild();
+    void waitingEchoesCountAgainstTheQueueLimit();
     void unreachableDatabase();
     void errorsAreLoggedWithoutTheLogin();
     void shutDownDropsPendingAndQueuedRebuilds();
@@ -155,6 +156,30 @@ void TestSchedule::echoWaitsForTheRunningRebuild() {
     QVERIFY(a.waitCount(2));
     QCOMPARE(a.got, (QStringList{"1", service->connectionString()}));
     QCOMPARE(env.runs, QStringList{"updateProStoreInfo"});  // the echo needed no second run
+}
+
+void TestSchedule::waitingEchoesCountAgainstTheQueueLimit() {
+    // Echoes held back behind a rebuild are bytes the server keeps for that workstation too.
+    Env env;
+    Gate gate;
+    ServerOptions options = env.options(gate);
+    options.maxQueuedBytes = 1 << 20;
+    auto service = env.service(options);
+    auto open = qScopeGuard([&] { gate.release(); });
+    QSignalSpy dropped(service.get(), &ConnectionService::clientDropped);
+    Client greedy(service->serverPort(), env.siteKey), other(service->serverPort(), env.siteKey);
+    QVERIFY(greedy.waitEstablished() && other.waitEstablished());
+    greedy.send("updateProStoreInfo");
+    greedy.send("updateProStoreInfoAtOnce0");
+    QVERIFY(gate.waitEntered());
+    const QString token(100000, 'x');  // 200 KB each while it waits
+    for (int i = 1; i <= 6; ++i)
+        greedy.send("updateProStoreInfoAtOnce" + token);
+    QVERIFY(greedy.waitClosed());
+    QCOMPARE(dropped.count(), 1);
+    QVERIFY(env.logText().contains("bytes waiting to be sent, more than 1048576"));
+    gate.release();
+    QCOMPARE(other.drainWith(service->connectionString()), QStringList());
 }
 
 void TestSchedule::unreachableDatabase() {

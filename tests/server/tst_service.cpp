@@ -51,6 +51,8 @@ private slots:
     void stoppedState();
     void requestDuringStartIsServed();
     void pathsInAnyScript();
+    void limitSettings_data();
+    void limitSettings();
     void peerCheck_data();
     void peerCheck();
     void handshakeDeadline();
@@ -288,6 +290,29 @@ void TestService::pathsInAnyScript() {
     orvo::db::Connection cn;
     QVERIFY(cn.open(client.got.first()));
     QCOMPARE(cn.scalar("SELECT count(*) FROM probe").toInt(), 0);
+}
+
+void TestService::limitSettings_data() {
+    QTest::addColumn<QString>("stored");     // "-": no value
+    QTest::addColumn<QList<int>>("limits");  // handshake seconds, unproved, queued KiB
+    QTest::newRow("unset") << "-" << QList<int>{10, 256, 4096};
+    QTest::newRow("set") << "3" << QList<int>{3, 3, 3};
+    QTest::newRow("zero") << "0" << QList<int>{10, 256, 4096};
+    QTest::newRow("not a number") << "many" << QList<int>{10, 256, 4096};
+    QTest::newRow("beyond reason") << "2000000000" << QList<int>{3600, 30000, 1 << 20};
+}
+
+void TestService::limitSettings() {
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, limits);
+    Env env;
+    if (stored != "-") {
+        for (const char* name : {"HandshakeSeconds", "MaxUnproved", "MaxQueuedKiB"})
+            env.setting(name, stored);
+    }
+    namespace settings = orvo::server::settings;
+    QCOMPARE((QList<int>{settings::handshakeSeconds(), settings::maxUnproved(), settings::maxQueuedKiB()}),
+             limits);
 }
 
 void TestService::peerCheck_data() {
