@@ -49,8 +49,12 @@ bool Listener::listen(const QHostAddress& address, quint16 port) {
 }
 
 void Listener::close() {
-    delete m_notifier;
-    m_notifier = nullptr;
+    if (m_notifier) {
+        // May run inside the notifier's own signal: it goes once that has returned.
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
