@@ -7,7 +7,7 @@
 #include "client/core/frmError.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
-#include "tests/server/ServerTestKit.h"
+#include "tests/support/ServerTestKit.h"
 
 #include <QTest>
 
