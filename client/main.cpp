@@ -6,6 +6,7 @@
 #include "client/core/frmClient.h"
 #include "client/core/frmOption.h"
 #include "client/core/var.h"
+#include "client/reports/frmAnalysDesign.h"
 #include "database/Routines.h"
 #include "platform/ui/Messages.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     // The core's own windows of the dispatch (the business areas register theirs from static
     // initialisers of libraries linked whole).
     frmOption::registerPersonalWindows();
+    orvo::client::frmAnalysDesign::registerWindow();
 
     var::autoPy = false;
     auto* client = new frmClient;

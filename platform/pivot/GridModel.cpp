@@ -122,8 +122,10 @@ GridCell GridModel::cell(int row, int column) const {
     const int columnItem = figure / m_dataSlots;
     const int dataIndex = figure % m_dataSlots;
     GridCell cell;
-    const bool total = r.items(Axis::Rows).at(rowItem).kind != ItemKind::Member ||
-                       r.items(Axis::Columns).at(columnItem).kind != ItemKind::Member;
+    // The one item of an axis without fields is the figures themselves, not a total.
+    const bool total =
+        (r.fieldCount(Axis::Rows) > 0 && r.items(Axis::Rows).at(rowItem).kind != ItemKind::Member) ||
+        (r.fieldCount(Axis::Columns) > 0 && r.items(Axis::Columns).at(columnItem).kind != ItemKind::Member);
     cell.kind = total ? CellKind::TotalValue : CellKind::Value;
     if (dataIndex < r.dataCount()) {
         const QVariant v = r.value(rowItem, columnItem, dataIndex);

@@ -53,7 +53,8 @@ void Layout::placeField(const QString& name, Area area, int position, Aggregate 
         data.insert(at, DataField{name, aggregate, QString()});
         return;
     }
-    AxisField field{name};
+    AxisField field;
+    field.name = name;
     int from = -1;
     const Area old = axisAreaOf(name, &from);
     if (old != Area::None) {

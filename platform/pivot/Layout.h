@@ -17,6 +17,9 @@ enum class SortOrder { Ascending, Descending };
 
 // A field of the row, column or filter area.
 struct AxisField {
+    AxisField() = default;
+    explicit AxisField(const QString& fieldName) : name(fieldName) {}
+
     QString name;
     bool subtotals = true;  // a subtotal line after each member's group (rows and columns)
     SortOrder sort = SortOrder::Ascending;
@@ -28,6 +31,10 @@ struct AxisField {
 
 // A field of the data area.
 struct DataField {
+    DataField() = default;
+    DataField(const QString& fieldName, Aggregate how, const QString& format = {})
+        : name(fieldName), aggregate(how), numberFormat(format) {}
+
     QString name;
     Aggregate aggregate = Aggregate::Sum;
     // The number format, e.g. "#,##0.00", "0%" (see NumberFormat.h); empty shows numbers as they are.
