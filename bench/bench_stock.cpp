@@ -6,6 +6,7 @@
 //
 //   bench_stock [--engine sqlite|postgres] [--lines N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
+#include "bench/BenchKit.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
@@ -23,6 +24,8 @@
 #include <functional>
 
 using namespace orvo;
+using bench::numbered;
+using bench::seconds;
 
 namespace {
 
@@ -49,31 +52,10 @@ const Kind kKinds[] = {
 
 constexpr int kLinesPerDocument = 10;
 
-// `SELECT <columns> FROM` a run of numbers i = 1..n, in the engine's own way.
-QString numbered(db::Engine engine, const QString& columns) {
-    if (engine == db::Engine::PostgreSQL)
-        return QStringLiteral("SELECT %1 FROM generate_series(1, ?) AS n(i)").arg(columns);
-    return QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-               "SELECT %1 FROM n")
-        .arg(columns);
-}
-
 QString dayExpr(db::Engine engine) {
     if (engine == db::Engine::PostgreSQL)
         return QStringLiteral("CAST(DATE '2024-01-01' + (i % 365) AS TIMESTAMP)");
     return QStringLiteral("datetime('2024-01-01', '+' || (i % 365) || ' days')");
-}
-
-double seconds(const std::function<void()>& work, int runs) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
 }
 
 void fill(db::Connection& cn, qint64 total) {

@@ -244,10 +244,12 @@ Result compute(std::shared_ptr<const Source> source, const Layout& layout) {
             if (code == inputs[d].nullCode)
                 continue;
             ++a.count;
-            const double x = inputs[d].numbers[i];
-            if (!std::isnan(x)) {
-                ++a.numericCount;
-                a.sum += x;
+            if (inputs[d].numbers) {
+                const double x = inputs[d].numbers[i];
+                if (!std::isnan(x)) {
+                    ++a.numericCount;
+                    a.sum += x;
+                }
             }
             if (a.minCode < 0 || code < a.minCode)
                 a.minCode = code;

@@ -10,24 +10,6 @@ namespace orvo::pivot {
 
 namespace {
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-    }
-}
-
 QString groupThousands(const QString& digits) {
     QString out;
     const qsizetype n = digits.size();
@@ -68,7 +50,7 @@ QString formatNumber(double value, const QString& format) {
 QString formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull())
         return {};
-    if (isNumber(value))
+    if (isNumberValue(value))
         return formatNumber(value.toDouble(), format);
     return memberText(value);
 }

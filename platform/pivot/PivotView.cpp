@@ -53,24 +53,8 @@ protected:
         drag->setMimeData(fieldMimeData(item->text(), Area::None, -1));
         drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     }
-    void dragEnterEvent(QDragEnterEvent* event) override {
-        QString name;
-        Area from = Area::None;
-        int index = -1;
-        if (readFieldMimeData(event->mimeData(), &name, &from, &index) && from != Area::None)
-            event->acceptProposedAction();
-        else
-            event->ignore();
-    }
-    void dragMoveEvent(QDragMoveEvent* event) override {
-        QString name;
-        Area from = Area::None;
-        int index = -1;
-        if (readFieldMimeData(event->mimeData(), &name, &from, &index) && from != Area::None)
-            event->acceptProposedAction();
-        else
-            event->ignore();
-    }
+    void dragEnterEvent(QDragEnterEvent* event) override { acceptFromAnArea(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { acceptFromAnArea(event); }
     void dropEvent(QDropEvent* event) override {
         QString name;
         Area from = Area::None;
@@ -87,8 +71,36 @@ protected:
     }
 
 private:
+    // Only a field dragged out of an area can be dropped here.
+    static void acceptFromAnArea(QDropEvent* event) {
+        QString name;
+        Area from = Area::None;
+        int index = -1;
+        if (readFieldMimeData(event->mimeData(), &name, &from, &index) && from != Area::None)
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
     PivotView* m_view;
 };
+
+// A menu entry named by its key (tests find it so), running `slot` while the menu lives.
+template <class Slot>
+QAction* addMenuAction(QMenu* menu, const char* key, const QString& caption, Slot slot) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(key));
+    QObject::connect(a, &QAction::triggered, menu, slot);
+    return a;
+}
+
+// A strip takes every field.
+void acceptField(QDropEvent* event) {
+    if (event->mimeData()->hasFormat(fieldMimeType()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
 
 }  // namespace
 
@@ -205,17 +217,11 @@ int FieldStrip::dropPosition(int x) const {
 }
 
 void FieldStrip::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasFormat(fieldMimeType()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    acceptField(event);
 }
 
 void FieldStrip::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasFormat(fieldMimeType()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    acceptField(event);
 }
 
 void FieldStrip::dropEvent(QDropEvent* event) {
@@ -742,10 +748,7 @@ QMenu* PivotView::fieldMenu(Area area, int index) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto add = [menu](const char* key, const QString& caption, auto slot) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(key));
-        QObject::connect(a, &QAction::triggered, menu, slot);
-        return a;
+        return addMenuAction(menu, key, caption, slot);
     };
     if (area == Area::Data) {
         if (index < 0 || index >= m_layout.data.size())
@@ -830,10 +833,7 @@ QMenu* PivotView::gridMenu() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto add = [menu](const char* key, const QString& caption, auto slot) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(key));
-        QObject::connect(a, &QAction::triggered, menu, slot);
-        return a;
+        return addMenuAction(menu, key, caption, slot);
     };
     add("copy", QStringLiteral("复制"), [this] { copySelection(); });
     add("selectAll", QStringLiteral("全选"), [this] { m_grid->selectAll(); });

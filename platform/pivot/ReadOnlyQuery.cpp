@@ -10,6 +10,32 @@ bool isIdentChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// The end of the quoted text that starts at `start` (past its closing quote; a doubled quote stands
+// for one inside), or the end of the text when it is left open (*closed false).
+qsizetype quotedEnd(const QString& sql, qsizetype start, bool backslashEscapes, bool* closed) {
+    const QChar quote = sql.at(start);
+    const qsizetype n = sql.size();
+    qsizetype k = start + 1;
+    *closed = false;
+    while (k < n) {
+        const QChar ch = sql.at(k);
+        if (backslashEscapes && ch == QLatin1Char('\\')) {
+            k += 2;
+            continue;
+        }
+        if (ch == quote) {
+            if (k + 1 < n && sql.at(k + 1) == quote) {
+                k += 2;
+                continue;
+            }
+            *closed = true;
+            return k + 1;
+        }
+        ++k;
+    }
+    return n;
+}
+
 // The statement with everything its lexer does not read as code (strings, quoted names,
 // comments) blanked out, position for position; ok false when a quote or comment is left open
 // or the text uses a form the check does not read (dollar quoting, positional parameters).
@@ -61,52 +87,15 @@ Masked mask(const QString& sql, db::Engine engine, bool backslashInEveryString) 
             i = k;
             continue;
         }
-        if (c == QLatin1Char('\'')) {
+        const bool stringQuote = c == QLatin1Char('\'');
+        if (stringQuote || c == QLatin1Char('"') || (!pg && c == QLatin1Char('`'))) {
             // PostgreSQL's E'...' strings take backslash escapes; with standard_conforming_strings
-            // off every string does.
+            // off every string does. Quoted names never do.
             const bool eString = pg && (prev == QLatin1Char('e') || prev == QLatin1Char('E')) &&
                                  (i < 2 || !isIdentChar(sql.at(i - 2)));
-            const bool escapes = pg && (backslashInEveryString || eString);
-            qsizetype k = i + 1;
+            const bool escapes = stringQuote && pg && (backslashInEveryString || eString);
             bool closed = false;
-            while (k < n) {
-                const QChar ch = sql.at(k);
-                if (escapes && ch == QLatin1Char('\\')) {
-                    k += 2;
-                    continue;
-                }
-                if (ch == QLatin1Char('\'')) {
-                    if (k + 1 < n && sql.at(k + 1) == QLatin1Char('\'')) {
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++k;
-                    break;
-                }
-                ++k;
-            }
-            if (!closed)
-                m.ok = false;
-            blank(i, k);
-            i = k;
-            continue;
-        }
-        if (c == QLatin1Char('"') || (!pg && c == QLatin1Char('`'))) {
-            qsizetype k = i + 1;
-            bool closed = false;
-            while (k < n) {
-                if (sql.at(k) == c) {
-                    if (k + 1 < n && sql.at(k + 1) == c) {
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++k;
-                    break;
-                }
-                ++k;
-            }
+            const qsizetype k = quotedEnd(sql, i, escapes, &closed);
             if (!closed)
                 m.ok = false;
             blank(i, k);

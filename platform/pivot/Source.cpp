@@ -142,6 +142,10 @@ QString memberText(const QVariant& value) {
     return {};
 }
 
+bool isNumberValue(const QVariant& value) {
+    return categoryOf(value) == CatNumber;
+}
+
 QString blankMemberCaption() {
     return QStringLiteral("(空白)");
 }
@@ -185,10 +189,15 @@ std::shared_ptr<const Source> Source::fromRecordset(const db::Recordset& rs) {
     for (int c = 0; c < rs.fieldCount(); ++c)
         columns.append(SourceColumn{rs.field(c).name, rs.field(c).type});
     SourceBuilder builder(columns);
-    db::Recordset copy = rs.clone();
-    copy.setFilter(QString());
-    copy.setSort(QString());
-    const QList<QVariantList> rows = copy.visibleRows();
+    QList<QVariantList> rows;
+    if (rs.filter().isEmpty() && rs.sort().isEmpty()) {
+        rows = rs.visibleRows();
+    } else {
+        db::Recordset copy = rs.clone();
+        copy.setFilter(QString());
+        copy.setSort(QString());
+        rows = copy.visibleRows();
+    }
     builder.reserve(int(rows.size()));
     for (const QVariantList& row : rows)
         builder.addRow(row);
@@ -345,7 +354,11 @@ std::shared_ptr<const Source> SourceBuilder::finish() {
         out.codes = std::move(in.codes);
         for (int32_t& code : out.codes)
             code = rank[size_t(code)];
-        out.numbers = std::move(in.numbers);
+        // A column without a single number keeps no numbers.
+        const bool anyNumber = std::any_of(out.members.begin(), out.members.end(),
+                                           [](const QVariant& v) { return categoryOf(v) == CatNumber; });
+        if (anyNumber)
+            out.numbers = std::move(in.numbers);
         in = Private::Col();
     }
     return source;

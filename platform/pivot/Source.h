@@ -58,8 +58,12 @@ public:
 
     // Each row's member number, rowCount() entries.
     const int32_t* codes(int column) const { return m_columns[size_t(column)].codes.data(); }
-    // Each row's number (NaN where the row's value is no number).
-    const double* numbers(int column) const { return m_columns[size_t(column)].numbers.data(); }
+    // Each row's number (NaN where the row's value is no number); nullptr for a column that holds
+    // no number at all.
+    const double* numbers(int column) const {
+        const auto& n = m_columns[size_t(column)].numbers;
+        return n.empty() ? nullptr : n.data();
+    }
 
     // Rough bytes held, for the benchmark's figures.
     qint64 memoryUsed() const;
@@ -85,6 +89,8 @@ QString memberKey(const QVariant& value);
 // The text a member shows: empty for NULL, whole numbers without a decimal point, dates as
 // "yyyy-MM-dd" (with the time only when it is not midnight), True/False.
 QString memberText(const QVariant& value);
+// Whether a value is a number (of any numeric type, NaN excepted).
+bool isNumberValue(const QVariant& value);
 // How the NULL member is labelled in the table and the checklists: "(空白)".
 QString blankMemberCaption();
 
