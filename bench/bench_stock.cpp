@@ -6,6 +6,7 @@
 //
 //   bench_stock [--engine sqlite|postgres] [--lines N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
+#include "bench/BenchKit.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "platform/db/Connection.h"
@@ -23,19 +24,9 @@
 #include <functional>
 
 using namespace orvo;
+using bench::seconds;
 
 namespace {
-
-double seconds(const std::function<void()>& work, int runs) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
 
 // The grouped sums per raw key over the lines of the given kinds: what any rebuild has to read and
 // add up, without the header join, the sign rules or the key normalisation.

@@ -6,6 +6,7 @@
 #include "client/core/frmClient.h"
 #include "client/core/frmOption.h"
 #include "client/core/var.h"
+#include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 #include "database/Routines.h"
 #include "platform/ui/Messages.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     // initialisers of libraries linked whole).
     frmOption::registerPersonalWindows();
     orvo::client::frmCellEdit::registerWindow();
+    orvo::client::frmAnalysDesign::registerWindow();
 
     var::autoPy = false;
     auto* client = new frmClient;
