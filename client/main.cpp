@@ -46,10 +46,10 @@ int main(int argc, char* argv[]) {
     orvo::database::installRoutines();
     // The core's own windows of the dispatch (the business areas register theirs from static
     // initialisers of libraries linked whole).
-    frmOption::registerPersonalWindows();
+    orvo::client::frmOption::registerPersonalWindows();
 
-    var::autoPy = false;
-    auto* client = new frmClient;
+    orvo::client::var::autoPy = false;
+    auto* client = new orvo::client::frmClient;
     client->show();
     const int rc = QApplication::exec();
     delete client;

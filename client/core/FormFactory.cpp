@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace orvo::client {
+
 namespace {
 
 struct WindowKey {
@@ -160,3 +162,5 @@ void FormFactory::reset() {
     state().open.clear();
     state().host = nullptr;
 }
+
+}  // namespace orvo::client

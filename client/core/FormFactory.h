@@ -23,6 +23,8 @@
 
 class QWidget;
 
+namespace orvo::client {
+
 class FormFactory {
 public:
     using Creator = std::function<QWidget*()>;
@@ -56,3 +58,5 @@ public:
     static void unregisterForm(const QString& key);
     static void reset();
 };
+
+}  // namespace orvo::client

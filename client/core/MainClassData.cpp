@@ -17,6 +17,8 @@
 
 #include <limits>
 
+namespace orvo::client {
+
 namespace mainClass {
 
 using orvo::core::trimBlanks;
@@ -430,3 +432,5 @@ bool setHeaderDragDrop(QAbstractItemView* view, bool on) {
 }
 
 }  // namespace Api
+
+}  // namespace orvo::client

@@ -21,6 +21,8 @@ class QAbstractItemView;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace orvo::client {
+
 namespace mainClass {
 
 // --- Text and values -------------------------------------------------------------------------
@@ -153,3 +155,5 @@ namespace Api {
 // True when the view has a header to change.
 bool setHeaderDragDrop(QAbstractItemView* view, bool on);
 }  // namespace Api
+
+}  // namespace orvo::client

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace orvo::client {
+
 namespace mainClass {
 namespace {
 
@@ -82,3 +84,5 @@ bool updateIngotStoreInfoAtOnce() {
 }
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

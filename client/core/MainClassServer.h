@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace orvo::client {
+
 namespace mainClass {
 
 // Fire and forget: "updateProStoreInfo" / "updateIngotStoreInfo". True when the request was sent;
@@ -34,3 +36,5 @@ qint64 stockWaitPasses();
 QString newStockToken();
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QWidget>
 
+namespace orvo::client {
+
 namespace mainClass {
 
 namespace {
@@ -203,3 +205,5 @@ void setPreviewToolbar(QToolBar* toolbar) {
 }
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace orvo::client {
+
 namespace filterDataList {
 
 using orvo::db::DbError;
@@ -280,3 +282,5 @@ ORVO_PICK_LIST(getCstSimpleName)
 #undef ORVO_PICK_LIST
 
 }  // namespace filterDataList
+
+}  // namespace orvo::client

@@ -11,6 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace orvo::client {
+
 struct ShownError {
     int number = 0;
     QString source;
@@ -35,9 +37,9 @@ public:
     QString infoText() const;
     QString detailText() const;
     bool isExpanded() const;
-    QPushButton* detailButton() const { return btnDetail; }
-    QPushButton* closeButton() const { return btnClose; }
-    QPlainTextEdit* details() const { return ErrInfo; }
+    QPushButton* detailButton() const { return m_btnDetail; }
+    QPushButton* closeButton() const { return m_btnClose; }
+    QPlainTextEdit* details() const { return m_ErrInfo; }
 
     static frmError* current();
 
@@ -52,9 +54,11 @@ public:
 private:
     void applyDetailState();
 
-    QLabel* Image1 = nullptr;
-    QLabel* labInfo = nullptr;
-    QPushButton* btnDetail = nullptr;
-    QPushButton* btnClose = nullptr;
-    QPlainTextEdit* ErrInfo = nullptr;
+    QLabel* m_Image1 = nullptr;
+    QLabel* m_labInfo = nullptr;
+    QPushButton* m_btnDetail = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QPlainTextEdit* m_ErrInfo = nullptr;
 };
+
+}  // namespace orvo::client

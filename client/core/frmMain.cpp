@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace orvo::client {
+
 namespace {
 
 QPointer<frmMain>& currentMain() {
@@ -506,3 +508,5 @@ void frmMain::closeEvent(QCloseEvent* event) {
         frmClient::endProgram();
     }
 }
+
+}  // namespace orvo::client

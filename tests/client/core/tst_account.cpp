@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using namespace orvo;
 using ui::Messages;
 

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using orvo::core::Ticker;
 using orvo::ui::Messages;
 

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using clienttest::messagesShown;
 using orvo::ui::Messages;
 

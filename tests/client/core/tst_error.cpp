@@ -15,6 +15,8 @@
 
 #include <stdexcept>
 
+using namespace orvo::client;
+
 using orvo::core::Ticker;
 
 class TestError : public QObject {

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using namespace orvo;
 
 namespace {

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using orvo::ui::Messages;
 
 namespace {

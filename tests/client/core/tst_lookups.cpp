@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using namespace orvo;
 using Op = std::function<QVariant()>;
 Q_DECLARE_METATYPE(Op)

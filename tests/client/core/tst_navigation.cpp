@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+using namespace orvo::client;
+
 using mainClass::IdArray;
 
 Q_DECLARE_METATYPE(mainClass::IdArray)

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using namespace orvo;
 using ui::Messages;
 

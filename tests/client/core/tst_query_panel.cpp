@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace orvo::client;
+
 using namespace orvo;
 using orvo::controls::SuperList;
 

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+using namespace orvo::client;
+
 using orvo::server::StockKind;
 
 class TestStockWait : public QObject {

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QtTest>
 
+using namespace orvo::client;
+
 using clienttest::messagesShown;
 using orvo::client::DefaultWarrant;
 using orvo::ui::Messages;
