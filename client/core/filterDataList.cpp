@@ -1,9 +1,9 @@
 #include "client/core/filterDataList.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "platform/core/Gbk.h"
-#include "platform/db/DE.h"
 
 #include <QLocale>
 
@@ -170,7 +170,7 @@ const Source* findSource(const QString& getter) {
 
 Recordset pickList(const Source& source) {
     try {
-        const Recordset raw = orvo::DE::cn().query(sqlFor(source));
+        const Recordset raw = DE::cn().query(sqlFor(source));
         int definedSize =
             raw.fieldCount() > 0 && orvo::db::isTextType(raw.field(0).type) ? raw.field(0).definedSize : 0;
 

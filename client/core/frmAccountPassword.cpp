@@ -1,5 +1,6 @@
 #include "client/core/frmAccountPassword.h"
 
+#include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -8,7 +9,6 @@
 #include "controls/SuperList.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Text.h"
-#include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
@@ -91,7 +91,7 @@ void frmAccountPassword::setDefaultValue() {
         m_SuperList1->setScroll(true);
         m_SuperList1->setEditEventEnabled(false);
 
-        orvo::db::Connection& cn = orvo::DE::cn();
+        orvo::db::Connection& cn = DE::cn();
         const orvo::db::Recordset rs =
             cn.query(QStringLiteral("select p.account, d.deptName from person p left join department d"
                                     " on d.id = p.deptID and d.visible = 1 where p.id = ? and p.visible = 1"),
@@ -173,7 +173,7 @@ bool frmAccountPassword::doSave() {
         return false;
     try {
         WaitCursor wait;
-        orvo::db::Connection& cn = orvo::DE::cn();
+        orvo::db::Connection& cn = DE::cn();
         const QVariant live =
             cn.scalar(QStringLiteral("select id from person where id = ? and visible = 1"), {var::userID});
         if (!live.isValid() || live.isNull())

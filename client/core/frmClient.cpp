@@ -1,5 +1,6 @@
 #include "client/core/frmClient.h"
 
+#include "client/core/DE.h"
 #include "client/core/ServerLink.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -9,7 +10,6 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticker.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
@@ -269,7 +269,7 @@ void frmClient::openDatabase() {
     try {
         closeDatabase();
         setState(QStringLiteral("正在连接数据库,请稍等..."));
-        orvo::DE::cn().open(var::connectionString);
+        DE::cn().open(var::connectionString);
         hide();
         QApplication::restoreOverrideCursor();
         if (var::userID <= 0) {
@@ -321,7 +321,7 @@ void frmClient::serverClosed() {
 
 void frmClient::closeDatabase() {
     try {
-        orvo::DE::cn().close();
+        DE::cn().close();
     } catch (...) {
     }
 }

@@ -1,12 +1,12 @@
 #include "client/core/frmLogin.h"
 
+#include "client/core/DE.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MD5.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmClient.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
-#include "platform/db/DE.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvo::client {
@@ -155,7 +154,7 @@ bool frmLogin::doLogin() {
     try {
         // The account compares the way the plant's database always compared it: ignoring
         // letter case and surrounding blanks.
-        orvo::db::Recordset rs = orvo::DE::cn().query(
+        orvo::db::Recordset rs = DE::cn().query(
             QStringLiteral("SELECT id, account, name, deptID, pageSize, autoPy, isSound, queryFlag "
                            "FROM person WHERE lower(trim(account)) = lower(trim(?)) AND password = ? "
                            "AND visible = 1 ORDER BY id LIMIT 1"),
@@ -215,10 +214,10 @@ void frmLogin::getWarrant() {
         // A list is never weaker than the built-in default, even before the login window loaded it.
         QString warrant =
             var::defaultWarrant.isEmpty() ? orvo::client::DefaultWarrant::oneLine() : var::defaultWarrant;
-        const QVariant role = orvo::DE::cn().scalar(
+        const QVariant role = DE::cn().scalar(
             QStringLiteral("SELECT characterID FROM person WHERE id = ? ORDER BY id LIMIT 1"), {var::userID});
         if (!role.isNull()) {
-            orvo::db::Recordset rs = orvo::DE::cn().query(
+            orvo::db::Recordset rs = DE::cn().query(
                 QStringLiteral("SELECT warrant FROM character WHERE id = ? ORDER BY id LIMIT 1"),
                 {role.toInt()});
             if (!rs.eof() && !rs.isNull(QStringLiteral("warrant")))

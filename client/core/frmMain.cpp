@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 namespace orvo::client {
 
@@ -355,8 +354,9 @@ void frmMain::showChild(QWidget* window) {
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The frame follows its window: hidden with it, shown with it, gone with it.
         window->installEventFilter(this);
+        // A frame whose window is gone goes too, once the window has finished going.
         connect(window, &QObject::destroyed, this,
-                [this] { QTimer::singleShot(0, this, &frmMain::pruneFrames); });
+                [this] { QMetaObject::invokeMethod(this, &frmMain::pruneFrames, Qt::QueuedConnection); });
     }
     window->show();
     sub->show();

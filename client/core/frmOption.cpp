@@ -1,5 +1,6 @@
 #include "client/core/frmOption.h"
 
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
@@ -8,7 +9,6 @@
 #include "controls/UpDownText.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
-#include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 
 #include <QCheckBox>
@@ -148,7 +148,7 @@ bool frmOption::doSave() {
         const bool pinyin = m_autoPy->isChecked();
         const bool sound = m_isSound->isChecked();
         const int pageSize = m_UpDownText1->Value();
-        orvo::DE::cn().execute(
+        DE::cn().execute(
             QStringLiteral(
                 "update person set queryFlag = ?, autoPy = ?, isSound = ?, pageSize = ? where id = ?"),
             {exact ? 1 : 0, pinyin ? 1 : 0, sound ? 1 : 0, pageSize, var::userID});

@@ -806,20 +806,6 @@ bool ActionBar::clickTool(const QString& bandName, const QString& key) {
     return false;
 }
 
-bool ActionBar::lookupHasBand(const QString& name) const {
-    return findBand(name) != nullptr;
-}
-
-Tool* ActionBar::lookupTool(const QString& bandName, const QString& key) const {
-    Band* b = findBand(bandName);
-    if (!b)
-        return nullptr;
-    for (Tool* t : b->m_tools)
-        if (sameName(t->key(), key))
-            return t;
-    return nullptr;
-}
-
 bool ActionBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close)
         for (Band* b : m_bands)

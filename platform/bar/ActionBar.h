@@ -24,8 +24,6 @@
 #include <QToolBar>
 #include <QVariant>
 
-#include "platform/ui/FormRegistry.h"
-
 class QAction;
 class QComboBox;
 class QLabel;
@@ -299,9 +297,9 @@ private:
     bool m_firstStatusText = true;
 };
 
-// The control itself. Its objectName is its control name ("mainBar", "ActiveBar21"), which the
-// window registry uses to resolve deny-list entries.
-class ActionBar : public QObject, public orvo::ui::BarLookup {
+// The control itself. Its objectName is its control name ("mainBar", "ActiveBar21"), by which
+// deny-list entries name it.
+class ActionBar : public QObject {
     Q_OBJECT
 public:
     // host: the window the bands are placed on. A QMainWindow takes every kind of band in its
@@ -348,10 +346,6 @@ public:
     // Tests and scripted use: clicks the tool through its real action. False when the band or
     // tool is missing, or the tool is hidden or disabled.
     bool clickTool(const QString& band, const QString& key);
-
-    // BarLookup (used by the window registry for deny-list entries).
-    bool lookupHasBand(const QString& band) const override;
-    Tool* lookupTool(const QString& band, const QString& tool) const override;
 
 signals:
     void toolClick(orvo::bar::Tool* tool);

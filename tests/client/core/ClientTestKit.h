@@ -1,7 +1,7 @@
 #pragma once
 // Fixture code the client core tests share.
+#include "client/core/DE.h"
 #include "database/Creator.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
@@ -19,14 +19,14 @@ public:
     explicit ClientDb(Schema schema = Schema::Created) {
         reopen();
         if (schema == Schema::Created)
-            orvo::database::createSchema(orvo::DE::cn());
+            orvo::database::createSchema(orvo::client::DE::cn());
     }
-    ~ClientDb() { orvo::DE::cn().close(); }
+    ~ClientDb() { orvo::client::DE::cn().close(); }
     ClientDb(const ClientDb&) = delete;
     ClientDb& operator=(const ClientDb&) = delete;
 
     // Opens the connection again after a test closed it to make something fail.
-    void reopen() { orvo::DE::cn().open(m_db.connectionString()); }
+    void reopen() { orvo::client::DE::cn().open(m_db.connectionString()); }
 
 private:
     orvo::test::TestDb m_db;

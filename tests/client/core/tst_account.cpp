@@ -2,6 +2,7 @@
 // The own-account window through its real field list: loading the user's row, the checks before a
 // save with their messages, what a save writes, the administrator, a deleted row and closing with
 // unsaved changes.
+#include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/frmAccountPassword.h"
 #include "client/core/frmAlert.h"
@@ -9,7 +10,6 @@
 #include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "platform/bar/ActionBar.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 

@@ -2,6 +2,7 @@
 // The options window through its real widgets: loading from the globals, saving to the person row,
 // the globals and the workstation setting, the unsaved-changes question, failures, and its place
 // in the main window's dispatch.
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -10,7 +11,6 @@
 #include "controls/UpDownText.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 

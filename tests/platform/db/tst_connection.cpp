@@ -3,7 +3,6 @@
 // both engines.
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
 #include "tests/support/TestDb.h"
 
@@ -369,10 +368,6 @@ void TestConnection::secondConnectionAndFailures() {
     other.close();
     other.close();
     QVERIFY(!other.isOpen());
-    // The shared client connection is a connection like any other.
-    orvo::DE::cn().open(m_db->connectionString());
-    QCOMPARE(orvo::DE::cn().scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt(), 1);
-    orvo::DE::cn().close();
 
     QVERIFY_THROWS_EXCEPTION(DbError, other.open(QStringLiteral("Provider=MSDASQL;Data Source=x")));
     ConnectionString bad = ConnectionString::parse(m_db->connectionString());
