@@ -192,7 +192,8 @@ void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, boo
     auto* alert = new frmAlert;
     alert->setup(text, centred, autoClose);
     currentAlert() = alert;
-    shownTexts().append(text);
+    if (orvo::core::testMode())
+        shownTexts().append(text);
     if (modal && !orvo::core::testMode()) {
         // Modal without an owner: the call returns when the notice has closed. Timers and
         // server messages go on being handled meanwhile.

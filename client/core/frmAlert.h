@@ -40,7 +40,7 @@ public:
     // Unloads the notice on screen (a new notice replaces it; the main window's exit too).
     static void unloadCurrent();
 
-    // Tests: the texts of all notices shown so far.
+    // Tests: the texts of all notices shown so far (kept in test mode only).
     static const QStringList& shown();
     static void reset();
 

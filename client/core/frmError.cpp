@@ -1,5 +1,6 @@
 #include "client/core/frmError.h"
 
+#include "platform/core/Paths.h"
 #include "platform/ui/Drawing.h"
 
 #include <QApplication>
@@ -134,7 +135,8 @@ void frmError::reset() {
 }
 
 void frmError::record(const ShownError& error) {
-    shownList().append(error);
+    if (orvo::core::testMode())
+        shownList().append(error);
 }
 
 }  // namespace orvo::client

@@ -43,8 +43,8 @@ public:
 
     static frmError* current();
 
-    // Tests: errors shown so far; a handler that gets the dialog while it is shown (test mode:
-    // without a handler the dialog is only recorded, never left open).
+    // Tests: errors shown so far (kept in test mode only); a handler that gets the dialog while it
+    // is shown (test mode: without a handler the dialog is only recorded, never left open).
     static const QList<ShownError>& shown();
     static void setTestHandler(std::function<void(frmError&)> handler);
     static std::function<void(frmError&)>& testHandler();

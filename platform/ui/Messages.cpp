@@ -127,7 +127,9 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
     MessageRequest r = request;
     if (r.title.isEmpty())
         r.title = defaultTitle();
-    s.shown.append(r);
+    // Only tests read what was asked; a running program keeps nothing of it.
+    if (testMode())
+        s.shown.append(r);
     const QList<int> allowed = answersOf(r.buttons);
     if (!s.queued.isEmpty()) {
         const int a = s.queued.takeFirst();
@@ -144,7 +146,8 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
 
 DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
     State& s = state();
-    s.dialogsShown.append(request);
+    if (testMode())
+        s.dialogsShown.append(request);
     if (s.dialogAnswerer)
         return s.dialogAnswerer(request);
     if (testMode())
@@ -195,7 +198,6 @@ QColor Messages::colour(const QColor& initial, QWidget* parent) {
         const DialogAnswer a = dialog(r, parent);
         return a.accepted ? a.colour : QColor();
     }
-    s.dialogsShown.append(r);
     return QColorDialog::getColor(initial, parent);
 }
 

@@ -79,6 +79,7 @@ public:
     static void setDialogAnswerer(DialogAnswerer answerer);
     // Answers taken in order, one per box; when they run out, the default answer.
     static void queueAnswers(const QList<int>& answers);
+    // What was asked since the last reset, in test mode only (a running program keeps nothing).
     static const QList<MessageRequest>& shown();
     static const QList<DialogRequest>& dialogsShown();
     static void reset();  // forget answerers, queued answers and what was shown

@@ -65,6 +65,19 @@ private slots:
         QCOMPARE(Messages::show("您确实要停止服务吗?", Buttons::YesNo), int(AnswerNo));
     }
 
+    // A running program keeps nothing of what it asked; only tests read it.
+    void nothingKeptOutsideTestMode() {
+        Messages::setAnswerer([](const MessageRequest&) { return int(AnswerNo); });
+        Messages::setDialogAnswerer([](const DialogRequest&) { return DialogAnswer{}; });
+        qunsetenv("ORVO_TEST_MODE");
+        const int answer = Messages::show("确实要退出ORVO吗？", Buttons::YesNo);
+        Messages::openFileName("打开", "Table files (*.TBL)");
+        qputenv("ORVO_TEST_MODE", "1");
+        QCOMPARE(answer, int(AnswerNo));
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(Messages::dialogsShown().isEmpty());
+    }
+
     void dialogs() {
         // Without an answerer a test's dialog is cancelled.
         QVERIFY(Messages::openFileName("打开", "Table files (*.TBL)").isEmpty());
