@@ -3,8 +3,8 @@
 //
 // Its one command is for the administrator who admits a workstation to the installation:
 //   ORVO --import-site-key FILE   stores the site key exported by the server, protected, and ends
+#include "client/WindowTable.h"
 #include "client/core/frmClient.h"
-#include "client/core/frmOption.h"
 #include "client/core/var.h"
 #include "database/Routines.h"
 #include "platform/ui/Messages.h"
@@ -44,9 +44,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO"));
     orvo::database::installRoutines();
-    // The core's own windows of the dispatch (the business areas register theirs from static
-    // initialisers of libraries linked whole).
-    orvo::client::frmOption::registerPersonalWindows();
+    // The main menu's windows (client/WindowTable.cpp).
+    orvo::client::installWindowTable();
 
     orvo::client::var::autoPy = false;
     auto* client = new orvo::client::frmClient;

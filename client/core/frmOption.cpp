@@ -1,10 +1,8 @@
 #include "client/core/frmOption.h"
 
 #include "client/core/DE.h"
-#include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
-#include "client/core/frmAccountPassword.h"
 #include "client/core/var.h"
 #include "controls/UpDownText.h"
 #include "platform/bar/ActionBar.h"
@@ -34,26 +32,9 @@ const QString kAppTitle = QStringLiteral("ORVO");
 const QString kSection = QStringLiteral("login");
 const QString kServerKey = QStringLiteral("serverName");
 
-const bool registered = frmOption::registerPersonalWindows();
-
 }  // namespace
 
-bool frmOption::registerPersonalWindows() {
-    FormFactory::registerForm(QStringLiteral("option"), QStringLiteral("frmOption"), [] {
-        auto* w = new frmOption;
-        w->load();
-        return static_cast<QWidget*>(w);
-    });
-    FormFactory::registerForm(QStringLiteral("accountPassword"), QStringLiteral("frmAccountPassword"), [] {
-        auto* w = new frmAccountPassword;
-        w->load();
-        return static_cast<QWidget*>(w);
-    });
-    return true;
-}
-
 frmOption::frmOption(QWidget* parent) : QWidget(parent) {
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("frmOption"));
     setAttribute(Qt::WA_DeleteOnClose);
 

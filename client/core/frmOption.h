@@ -35,10 +35,6 @@ public:
 
     bool isChanged() const { return m_changed; }
 
-    // Registers this window and the own-account window with the main window's dispatch
-    // ("option", "accountPassword"). Safe to call more than once.
-    static bool registerPersonalWindows();
-
     orvo::bar::ActionBar* bar() const { return m_ActiveBar21; }
     QRadioButton* exactButton() const { return m_queryFlagTrue; }
     QRadioButton* fuzzyButton() const { return m_queryFlagFalse; }

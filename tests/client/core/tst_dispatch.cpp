@@ -1,5 +1,6 @@
-// The main window's command dispatch: the 43 window keys and 7 action keys, one window of each
-// kind, the refusals around the options window, and the window arrangement.
+// The main window's command dispatch over a window table: one window of each kind, the refusals
+// around the options window, the always-running actions and the window arrangement. The program's
+// own table is tested beside it (tests/client).
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmMain.h"
@@ -30,6 +31,16 @@ const QString kOptionsOpen = QStringLiteral("正在进行\"选项\"设置，\r�
 const QString kChildrenOpen =
     QStringLiteral("因该操作对所有应用窗口均产生影响，\r请先关闭所有应用窗口后，再进行\"选项\"设置！");
 
+// A window table of a few rows, none with a window of its own: each test gives the windows it needs.
+const QList<FormFactory::WindowEntry> kTable = {
+    {"cstList", "frmCstList", nullptr},
+    {"cstArea", "frmAreaSet", nullptr},
+    {"proOutStore", "frmProOutStoreList", nullptr},
+    {"option", "frmOption", nullptr},
+    {"psnMng", "frmPsnList", nullptr},
+    {"dicMng", "frmDicMng", nullptr},
+};
+
 }  // namespace
 
 class TestDispatch : public QObject {
@@ -40,8 +51,7 @@ private slots:
         Messages::reset();
         orvo::ui::Launcher::reset();
         FormFactory::reset();
-        for (const QString& key : FormFactory::windowKeys())
-            FormFactory::unregisterForm(key);
+        FormFactory::setWindowTable(kTable);
         m_created.clear();
         var::warrantList.clear();
         var::warrantLoaded = true;
@@ -56,20 +66,6 @@ private slots:
             if (w->objectName() == QLatin1String("frmAbout"))
                 delete w;
         }
-    }
-
-    void everyKeyHasItsMenuItem() {
-        const QStringList& keys = FormFactory::windowKeys();
-        QCOMPARE(keys.size(), 43);
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 43);
-        QCOMPARE(frmMain::actionKeys().size(), 7);
-        for (const QString& key : keys + frmMain::actionKeys()) {
-            QVERIFY2(!m_main->mainBar()->toolsByKey(key).isEmpty(), qPrintable(key));
-            if (keys.contains(key))
-                QVERIFY(FormFactory::formName(key).startsWith(QLatin1String("frm")));
-        }
-        QCOMPARE(FormFactory::formName(QStringLiteral("proOutStore")), QStringLiteral("frmProOutStoreList"));
-        QCOMPARE(FormFactory::formName(QStringLiteral("option")), QStringLiteral("frmOption"));
     }
 
     void keysWithoutAWindowOpenNothing_data() {

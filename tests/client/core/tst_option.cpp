@@ -1,9 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The options window through its real widgets: loading from the globals, saving to the person row,
-// the globals and the workstation setting, the unsaved-changes question, failures, and its place
-// in the main window's dispatch.
+// the globals and the workstation setting, the unsaved-changes question and failures.
 #include "client/core/DE.h"
-#include "client/core/FormFactory.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
 #include "client/core/frmOption.h"
@@ -203,18 +201,6 @@ private slots:
             w->setAttribute(Qt::WA_DeleteOnClose, false);
         else
             (void)w.release();
-    }
-
-    void registeredWithTheDispatch() {
-        QVERIFY(FormFactory::isRegistered("option"));
-        QVERIFY(FormFactory::isRegistered("accountPassword"));
-        QCOMPARE(FormFactory::formName("option"), QString("frmOption"));
-        QCOMPARE(FormFactory::formName("accountPassword"), QString("frmAccountPassword"));
-        QWidget* w = FormFactory::open("option");
-        QVERIFY(qobject_cast<frmOption*>(w));
-        QCOMPARE(w->windowTitle(), QString("选项"));
-        QVERIFY(w->isVisible());
-        w->close();
     }
 };
 
