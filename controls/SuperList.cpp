@@ -1053,6 +1053,20 @@ int SuperList::getActiveHeight() {
     return getElementTop(m_elementCount) + 2 * m_margin;
 }
 
+QSize SuperList::sizeHint() const {
+    const int frame = 2 * m_scrollArea->frameWidth();
+    // A rich-text box has no natural width of its own; it takes what a text box would.
+    int editor = m_sText.first()->sizeHint().width();
+    for (int i = 0; i < m_elementCount; ++i) {
+        QWidget* e = editorAt(i);
+        if (e && m_editorNameList.at(i) != QLatin1String("sRtf"))
+            editor = qMax(editor, e->sizeHint().width());
+    }
+    const int active = getElementTop(m_elementCount) + 2 * m_margin;
+    // One pixel more than the twips round to, so that rounding never leaves the last row hidden.
+    return {toPixels(m_captionWidth + 3 * m_margin) + editor + frame, toPixels(active) + frame + 1};
+}
+
 void SuperList::resetFirstMembers() {
     {
         QLineEdit* t = m_sText[0];

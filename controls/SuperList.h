@@ -114,6 +114,9 @@ public:
     int Margin() const { return m_margin; }
     void setMargin(int m);
     int getActiveHeight();
+    // The size that shows every element without scrolling: getActiveHeight() high, the caption
+    // column and the widest editor's natural width wide, in pixels.
+    QSize sizeHint() const override;
     int rtfHeight() const { return m_rtfHeight; }
     void setRtfHeight(int twips);
     void setFocusByKey(const QString& vbKey);

@@ -44,7 +44,6 @@ struct WaitCursor {
 frmAccountPassword::frmAccountPassword(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmAccountPassword"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(420, 200);
 
     m_ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
 

@@ -1,6 +1,6 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The program's window table: one row for every window command of the main menu, in the menu's
-// order, and the windows built so far open through their command.
+// order, and the windows built so far open through their command at a size that shows them whole.
 #include "client/WindowTable.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MD5.h"
@@ -12,9 +12,12 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
+#include <QAbstractScrollArea>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSet>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -61,6 +64,7 @@ private slots:
         var::warrantLoaded = true;
         m_main = std::make_unique<frmMain>();
         QVERIFY(m_main->load());
+        m_main->resize(1024, 768);
         m_main->show();
     }
     void cleanup() { m_main.reset(); }
@@ -108,6 +112,30 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(m_main->mdiArea()->activeSubWindow(), m_main->subWindowOf(window));
         QVERIFY(orvo::ui::Messages::shown().isEmpty());
+
+        // Whole: the layout has its room, no part of it must be scrolled to, every tool of its
+        // bars shows, and the caption shows its title unshortened.
+        QMdiSubWindow* frame = m_main->subWindowOf(window);
+        const QSize wanted = window->sizeHint();
+        QVERIFY2(window->width() >= wanted.width() && window->height() >= wanted.height(),
+                 qPrintable(QStringLiteral("%1x%2 < %3x%4")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(wanted.width())
+                                .arg(wanted.height())));
+        for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+            if (!area->isVisibleTo(window))
+                continue;
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+            QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        }
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (action->isVisible() && !action->isSeparator())
+                    QVERIFY2(bar->widgetForAction(action)->isVisible(), qPrintable(action->text()));
+            }
+        }
+        QVERIFY(clienttest::titleWidth(frame) <= clienttest::titleRoom(frame));
     }
 };
 

@@ -5,7 +5,12 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace clienttest {
 
@@ -38,6 +43,28 @@ inline QStringList messagesShown() {
     for (const auto& r : orvo::ui::Messages::shown())
         texts << r.text;
     return texts;
+}
+
+// The room a child frame's caption bar gives its title, and the width the title needs there (bold,
+// as the active frame draws it). The title shows unshortened when the room is enough.
+inline int titleRoom(QMdiSubWindow* frame) {
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.text = frame->windowTitle();
+    option.titleBarFlags = frame->windowFlags();
+    option.titleBarState = int(frame->windowState());
+    option.subControls = QStyle::SC_All;
+    option.rect =
+        QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+    return frame->style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, frame)
+        .width();
+}
+
+inline int titleWidth(QMdiSubWindow* frame) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(frame->windowTitle());
 }
 
 }  // namespace clienttest

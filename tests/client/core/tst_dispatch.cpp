@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -190,6 +191,41 @@ private slots:
         }
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("关于 Veltracon ORVO"));
+    }
+
+    // A new child's frame opens at the size its content asks for, wide enough for its whole title,
+    // and never larger than the frame's work area.
+    void childFramesOpenWhole_data() {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("content larger than a default frame") << QSize(500, 300) << "客户资料";
+        QTest::newRow("long title, little content") << QSize(20, 20) << QString(40, QChar(0x5BA2));
+        QTest::newRow("content larger than the work area") << QSize(3000, 2000) << "客户资料";
+    }
+    void childFramesOpenWhole() {
+        QFETCH(QSize, content);
+        QFETCH(QString, title);
+        m_main->resize(1024, 768);
+        FormFactory::registerForm(QStringLiteral("cstList"), QStringLiteral("frmCstList"), [content, title] {
+            auto* w = new QWidget;
+            w->setWindowTitle(title);
+            auto* layout = new QVBoxLayout(w);
+            auto* body = new QWidget;
+            body->setMinimumSize(content);
+            layout->addWidget(body);
+            return w;
+        });
+        m_main->dispatch(QStringLiteral("cstList"));
+        QWidget* window = FormFactory::openWindow(QStringLiteral("cstList"));
+        QMdiSubWindow* frame = m_main->subWindowOf(window);
+        QVERIFY(frame);
+        const QSize area = m_main->mdiArea()->viewport()->size();
+        QVERIFY(frame->width() <= area.width() && frame->height() <= area.height());
+        if (content.width() < area.width() && content.height() < area.height()) {
+            QVERIFY(window->width() >= window->sizeHint().width());
+            QVERIFY(window->height() >= window->sizeHint().height());
+        }
+        QVERIFY(clienttest::titleWidth(frame) <= clienttest::titleRoom(frame));
     }
 
     void windowArrangement() {
