@@ -97,7 +97,7 @@ void frmAccountPassword::setDefaultValue() {
                      {var::userID});
         m_hasRow = rs.recordCount() > 0;
         if (m_hasRow) {
-            m_storedAccount = mainClass::nullToEmpty(rs.value(0)).toString();
+            const QString storedAccount = mainClass::nullToEmpty(rs.value(0)).toString();
             const int passwordSize =
                 qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("password")));
             if (isAdministrator()) {
@@ -107,7 +107,7 @@ void frmAccountPassword::setDefaultValue() {
                 const int accountSize =
                     qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("account")));
                 m_SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
-                                     m_storedAccount, qint16(accountSize));
+                                     storedAccount, qint16(accountSize));
             }
             m_SuperList1->append(QStringLiteral("新 密 码"), kPassword, orvo::controls::SuperList::kelText,
                                  QString(), qint16(passwordSize), false, false,
@@ -158,10 +158,9 @@ bool frmAccountPassword::checkData() {
         information(QStringLiteral("该帐号已经存在,请修改后再作保存!"), kAccount);
         return false;
     }
-    // The digest joins account and password: a new account with empty password boxes would
-    // silently leave the user with an empty password.
-    if (!isAdministrator() && account != m_storedAccount && password.isEmpty()) {
-        information(QStringLiteral("修改帐号时必须输入新密码,请修改后再作保存!"), kPassword);
+    // An empty password would let anyone log in to the account (the administrator's included).
+    if (password.isEmpty()) {
+        information(QStringLiteral("密码不能为空,请修改后再作保存!"), kPassword);
         return false;
     }
     return true;
@@ -187,7 +186,6 @@ bool frmAccountPassword::doSave() {
             cn.execute(
                 QStringLiteral("update person set account = ?, password = ? where id = ? and visible = 1"),
                 {account, MD5::passwordDigest(account, password), var::userID});
-            m_storedAccount = account;
         }
         m_changed = false;
     } catch (const orvo::db::DbError& e) {

@@ -48,7 +48,6 @@ private:
     orvo::bar::ActionBar* m_ActiveBar21 = nullptr;
     orvo::controls::SuperList* m_SuperList1 = nullptr;
     QPushButton* m_btnClose = nullptr;
-    QString m_storedAccount;  // the account of the row as loaded
     bool m_hasRow = false;
     bool m_loaded = false;
     bool m_changed = false;
