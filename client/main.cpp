@@ -8,6 +8,7 @@
 #include "client/core/var.h"
 #include "database/Routines.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
 
 #include "platform/core/Settings.h"
 #include "platform/net/SiteKey.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     // ends only through the connection window.
     QApplication::setQuitOnLastWindowClosed(false);
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO"));
+    orvo::ui::installChineseTranslations(app);
     orvo::database::installRoutines();
     // The main menu's windows (client/WindowTable.cpp).
     orvo::client::installWindowTable();

@@ -10,6 +10,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/SiteKey.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
 #include "server/FrmMain.h"
 #include "server/ServerSettings.h"
 #include "server/SingleInstance.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         return 0;  // another server runs already: end without a word
 
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO 服务器"));
+    orvo::ui::installChineseTranslations(app);
     app.setQuitOnLastWindowClosed(false);
     orvo::database::installRoutines();
 

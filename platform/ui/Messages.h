@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace orvo::ui {
@@ -57,6 +59,8 @@ public:
     static int show(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                     const QString& title = QString(), int defaultAnswer = 0, QWidget* parent = nullptr);
     static int show(const MessageRequest& request, QWidget* parent = nullptr);
+    // The box show() puts on the screen for a request, built but not shown (tests read it).
+    static std::unique_ptr<QMessageBox> createBox(const MessageRequest& request, QWidget* parent = nullptr);
 
     static DialogAnswer dialog(const DialogRequest& request, QWidget* parent = nullptr);
     // Conveniences over dialog(); an empty name or an invalid colour means cancelled.

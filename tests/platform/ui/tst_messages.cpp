@@ -1,6 +1,9 @@
 // The message-box and dialog service answers from a script in tests and records what it was asked.
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace orvo::ui;
@@ -76,6 +79,31 @@ private slots:
         QCOMPARE(answer, int(AnswerNo));
         QVERIFY(Messages::shown().isEmpty());
         QVERIFY(Messages::dialogsShown().isEmpty());
+    }
+
+    // The programs load Qt's Chinese translations: the standard buttons of a question speak Chinese.
+    void standardButtonsSpeakChinese_data() {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("exit question") << Buttons::YesNo << QStringList{"是(&Y)", "否(&N)"};
+        QTest::newRow("save question") << Buttons::YesNoCancel << QStringList{"是(&Y)", "否(&N)", "取消"};
+        QTest::newRow("error") << Buttons::OK << QStringList{"确定"};
+    }
+    void standardButtonsSpeakChinese() {
+        QFETCH(Buttons, buttons);
+        QFETCH(QStringList, texts);
+        QVERIFY(installChineseTranslations(*QCoreApplication::instance()));
+        MessageRequest question;
+        question.text = "确实要退出ORVO吗？";
+        question.buttons = buttons;
+        question.icon = Icon::Question;
+        const std::unique_ptr<QMessageBox> box = Messages::createBox(question);
+        QStringList shown;
+        for (QAbstractButton* b : box->buttons())
+            shown << b->text();
+        shown.sort();
+        texts.sort();
+        QCOMPARE(shown, texts);
     }
 
     void dialogs() {
