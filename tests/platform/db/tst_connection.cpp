@@ -4,9 +4,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 #include "tests/support/TestDb.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace orvo::db;
 using orvo::test::TestDb;
@@ -329,12 +331,21 @@ void TestConnection::rollbackWithoutTransaction() {
 }
 
 void TestConnection::serverDate() {
+    // The test server runs on this machine: in this machine's time zone its local time is this
+    // machine's clock, to the second.
+    if (cn().engine() == Engine::PostgreSQL)
+        cn().scalar(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+                    {QString::fromLatin1(QTimeZone::systemTimeZoneId())});
     const QDateTime server = cn().serverDate();
     QVERIFY(server.isValid());
-    QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 24 * 3600);
-    const QDateTime expr = cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toDateTime();
-    QVERIFY(expr.isValid() ||
-            !cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toString().isEmpty());
+    QVERIFY2(qAbs(server.secsTo(QDateTime::currentDateTime())) <= 5,
+             qPrintable(server.toString(Qt::ISODate)));
+    // The portable "now" of SQL text is the same moment.
+    const QDateTime expr =
+        values::toType(cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())), adDBTimeStamp)
+            .toDateTime();
+    QVERIFY(expr.isValid());
+    QVERIFY(qAbs(expr.secsTo(server)) <= 5);
     cn().setCommandTimeout(300);
     QCOMPARE(cn().commandTimeout(), 300);
     QVERIFY(cn().serverDate().isValid());

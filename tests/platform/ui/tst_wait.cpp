@@ -22,9 +22,12 @@ private slots:
         orvo::ui::waitTicks(20);
         QVERIFY(handled);
         QVERIFY(t.elapsed() > 20);
-        // Zero and negative counts return without hanging.
-        Wait::ticks(0);
-        Wait::ticks(-5);
+        // Zero and negative counts return as soon as the clock has moved on.
+        for (const int ms : {0, -5}) {
+            const qint64 start = Wait::now();
+            Wait::ticks(ms);
+            QVERIFY(Wait::now() > start);
+        }
     }
 
     void ticksMoveTheManualClock() {
