@@ -11,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/SiteKey.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
 #include "platform/ui/Tray.h"
 #include "server/FrmMain.h"
 #include "server/ServerSettings.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         return useDatabase(QStringLiteral("PostgreSQL"), args.value(2));
 
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO 服务器"));
+    orvo::ui::installChineseTranslations(app);
     orvo::server::SingleInstance instance;
     if (!instance.acquire()) {
         // Another server runs already and goes on; this start only says so.

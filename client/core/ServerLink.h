@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace orvo::client {
+
 class ServerLink : public QObject {
     Q_OBJECT
 public:
@@ -60,5 +62,7 @@ private:
     void onDisconnected();
 
     struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Private> m_d;
 };
+
+}  // namespace orvo::client

@@ -1,8 +1,8 @@
 #include "client/reports/frmAnalysDesign.h"
 
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/reports/analyse.h"
-#include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 
 #include <QCloseEvent>
@@ -11,23 +11,7 @@
 
 namespace orvo::client {
 
-namespace {
-
-const bool registered = frmAnalysDesign::registerWindow();
-
-}  // namespace
-
-bool frmAnalysDesign::registerWindow() {
-    FormFactory::registerForm(QStringLiteral("queryAnaly"), QStringLiteral("frmAnalysDesign"), [] {
-        auto* w = new frmAnalysDesign;
-        w->load();
-        return static_cast<QWidget*>(w);
-    });
-    return true;
-}
-
 frmAnalysDesign::frmAnalysDesign(QWidget* parent) : QWidget(parent) {
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("frmAnalysDesign"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);

@@ -32,9 +32,6 @@ public:
     // the main window.
     static frmAnalysDesign* createWindow(db::Connection* connection);
 
-    // Registers the window with the main window's dispatch ("queryAnaly"). Safe to call more than once.
-    static bool registerWindow();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

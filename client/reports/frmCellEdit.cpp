@@ -15,19 +15,7 @@
 
 namespace orvo::client {
 
-namespace {
-
-const bool registered = frmCellEdit::registerWindow();
-
-}  // namespace
-
-bool frmCellEdit::registerWindow() {
-    return FormFactory::registerForm(QStringLiteral("gridEdit"), QStringLiteral("frmCellEdit"),
-                                     [] { return static_cast<QWidget*>(new frmCellEdit); });
-}
-
 frmCellEdit::frmCellEdit(QWidget* parent) : QWidget(parent) {
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("frmCellEdit"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("报表编辑工具"));

@@ -21,8 +21,6 @@ public:
     // A further window, not yet shown (FormFactory::showChild shows it), with the caption given
     // or the window's own.
     static frmCellEdit* createWindow(const QString& caption = QString());
-    // Registers the window with the main window's dispatch ("gridEdit"). Safe to call again.
-    static bool registerWindow();
 
     // Takes a table from the clipboard as a fresh sheet: shows this window, pastes the clipboard
     // (an HTML table or tab-separated text) at the selection, empties the clipboard, deletes the

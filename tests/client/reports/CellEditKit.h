@@ -25,6 +25,7 @@
 #include <functional>
 
 namespace celltest {
+using namespace orvo::client;
 
 using orvo::client::cellEdit;
 using orvo::client::frmCellBorderSet;

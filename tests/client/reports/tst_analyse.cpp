@@ -3,6 +3,7 @@
 // the template pane, opening, saving and save-as of analysis files, files that are refused, the
 // close question, copying and the export to the table editor, and the pivot's totals against the
 // database's own grouping of the customer data.
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
@@ -14,7 +15,6 @@
 #include "platform/core/Gbk.h"
 #include "platform/core/Paths.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/DE.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "platform/pivot/ReadOnlyQuery.h"
@@ -561,6 +561,8 @@ private slots:
     }
 
     void queryAnalyOpensTheDesignWindow() {
+        // As the window table registers it.
+        FormFactory::registerForm("queryAnaly", "frmAnalysDesign", &FormFactory::loaded<frmAnalysDesign>);
         QWidget* w = FormFactory::open("queryAnaly");
         QVERIFY(qobject_cast<frmAnalysDesign*>(w));
         QCOMPARE(w->windowTitle(), QString("报表分析工具"));

@@ -302,7 +302,8 @@ void TestFrmCellEdit::borderDialogEndsCancelledUnlessOk() {
 }
 
 void TestFrmCellEdit::gridEditShowsOneSharedWindow() {
-    QVERIFY(FormFactory::isRegistered("gridEdit"));
+    // As the window table registers it.
+    FormFactory::registerForm("gridEdit", "frmCellEdit", [] { return new frmCellEdit; });
     QPointer<QWidget> first = FormFactory::open("gridEdit");
     QVERIFY(qobject_cast<frmCellEdit*>(first));
     QCOMPARE(first->windowTitle(), QString("报表编辑工具"));
