@@ -69,10 +69,9 @@ void normaliseDates(db::Connection& cn, const Table& t) {
     for (const Column& c : t.columns) {
         if (c.type != ColumnType::DateTime)
             continue;
-        const db::Recordset rs = cn.query(
-            QStringLiteral(
-                "SELECT rowid, CAST(%1 AS TEXT) FROM %2 WHERE %1 IS NOT NULL AND datetime(%1) IS NOT %1")
-                .arg(c.name, t.name));
+        const db::Recordset rs = cn.query(QStringLiteral("SELECT rowid, CAST(%1 AS TEXT) FROM %2 WHERE %1 IS "
+                                                         "NOT NULL AND datetime(%1, '+0 seconds') IS NOT %1")
+                                              .arg(c.name, t.name));
         for (const QVariantList& row : rs.visibleRows()) {
             const QDateTime dt = db::values::parseDateText(row.at(1).toString());
             cn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.name, c.name),
@@ -124,8 +123,10 @@ void upgradeToVersion1(db::Connection& cn) {
             rebuildTable(cn, t);
         }
     }
-    cn.execute(QStringLiteral("DROP INDEX IF EXISTS ix_pro_Token_code"));
-    cn.execute(stock::productCodeIndex());
+    for (const QString& index : stock::indexNames(engine))
+        cn.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+    for (const QString& index : stock::indexStatements(engine))
+        cn.execute(index);
     for (const QString& s : viewStatements(engine))
         cn.execute(s);
     cn.execute(createTableStatement(*findTable(QStringLiteral("dbVersion")), engine));

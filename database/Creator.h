@@ -29,7 +29,7 @@ void dropSchema(db::Connection& cn);
 int schemaVersion(db::Connection& cn);
 // Brings a database an older program made up to this program's schema, in one transaction, and
 // does nothing to one that is up to date (or has no schema). What changes: the views and the
-// product-code index are made again; on SQLite every stored date is rewritten in the one stored
+// indexes of the stock statements are made again; on SQLite every stored date is rewritten in the one stored
 // form (a text no date form reads becomes NULL) and the tables that hold dates are rebuilt with
 // the CHECK that keeps that form, their rows and key sequences unchanged. Throws DbError on failure
 // (nothing is changed then). Must not run inside an open transaction.

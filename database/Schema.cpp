@@ -251,10 +251,11 @@ QString columnDdl(const Column& c, db::Engine engine) {
         if (c.type == T::Text)
             s += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.size);
         // A date is kept as the one text "yyyy-MM-dd HH:mm:ss", which datetime() gives back
-        // unchanged; any other text (another form, a date with milliseconds, no date at all) is
-        // refused, as PostgreSQL refuses what is no timestamp.
+        // unchanged (the modifier makes it count the days, so that 30 February comes back as
+        // 1 March); any other text (another form, a date with milliseconds, no such day, no date at
+        // all) is refused, as PostgreSQL refuses what is no timestamp.
         if (c.type == T::DateTime)
-            s += QStringLiteral(" CHECK (datetime(%1) IS %1)").arg(c.name);
+            s += QStringLiteral(" CHECK (datetime(%1, '+0 seconds') IS %1)").arg(c.name);
     }
     return s;
 }
@@ -321,8 +322,6 @@ QStringList indexStatements(const Table& t) {
     QStringList out;
     for (const QString& col : t.indexes)
         out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2)").arg(t.name, col);
-    if (t.name == QLatin1String("pro_Token"))
-        out << stock::productCodeIndex();
     return out;
 }
 
@@ -332,7 +331,7 @@ QStringList tableStatements(db::Engine engine) {
         out << createTableStatement(t, engine);
         out << indexStatements(t);
     }
-    return out;
+    return out + stock::indexStatements(engine);
 }
 
 QStringList viewNames() {

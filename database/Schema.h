@@ -77,7 +77,8 @@ QString sqlType(const Column& column, db::Engine engine);
 QStringList tableStatements(db::Engine engine);
 // The CREATE TABLE statement of one table, under another name when `name` is given.
 QString createTableStatement(const Table& table, db::Engine engine, const QString& name = QString());
-// The CREATE INDEX statements of one table.
+// The CREATE INDEX statements of one table's own indexes (the stock statements' indexes come after
+// every table: stock::indexStatements).
 QStringList indexStatements(const Table& table);
 // CREATE VIEW statements of the stock views.
 QStringList viewStatements(db::Engine engine);

@@ -1,6 +1,7 @@
 #include "database/StockSql.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace orvo::database::stock {
@@ -133,8 +134,9 @@ QString firstSpelling(db::Engine engine, const QString& column) {
 
 // The statement that fills a stock table:
 //   r      the sums per stored key (one pass over the lines), keys trimmed;
-//   g      the sums per key, compared ignoring case (few rows: r is small);
-//   <key>Met   per key, the first spelling met; <key>Entry  per key, the live dictionary spelling.
+//   g      the sums per key, compared ignoring case, with the first spelling of each key column
+//          (few rows: r is small, g smaller);
+//   <key>Met   per key value, the first spelling met; <key>Entry  the live dictionary spelling.
 QString fillStock(const Stock& s, db::Engine engine) {
     QStringList rawKeys{QStringLiteral("m.posID")}, rKeys{QStringLiteral("m.posID AS posID")};
     QStringList gKeys{QStringLiteral("posID")}, gGroup{QStringLiteral("posID")};
@@ -143,12 +145,12 @@ QString fillStock(const Stock& s, db::Engine engine) {
     for (const KeyColumn& k : s.keys) {
         rawKeys << QStringLiteral("m.") + k.name;
         rKeys << QStringLiteral("%1 AS %2").arg(trimmed(QStringLiteral("m.") + k.name), k.name);
-        gKeys << QStringLiteral("lower(%1) AS %1Key").arg(k.name);
+        gKeys
+            << QStringLiteral("lower(%1) AS %1Key, %2 AS %1First").arg(k.name, firstSpelling(engine, k.name));
         gGroup << QStringLiteral("lower(%1)").arg(k.name);
         ctes << QStringLiteral(
-                    "%1Met AS (SELECT lower(%1) AS k, %2 AS v FROM r WHERE %1 IS NOT NULL "
-                    "GROUP BY lower(%1))")
-                    .arg(k.name, firstSpelling(engine, k.name));
+                    "%1Met AS (SELECT %1Key AS k, %2 AS v FROM g WHERE %1Key IS NOT NULL GROUP BY %1Key)")
+                    .arg(k.name, firstSpelling(engine, k.name + QStringLiteral("First")));
         joins << QStringLiteral("LEFT JOIN %1Met ON %1Met.k = g.%1Key").arg(k.name);
         QString spelling = QStringLiteral("%1Met.v").arg(k.name);
         if (!k.dictionary.isEmpty()) {
@@ -183,12 +185,14 @@ QString fillStock(const Stock& s, db::Engine engine) {
     }
     const QString sums = QStringLiteral("SUM(%1branchNum) AS branchNum, SUM(%1weight) AS weight");
     return QStringLiteral(
-               "WITH r AS MATERIALIZED (\n"
-               "  SELECT %1, %2\n"
-               "  FROM (\n%3\n) m\n"
-               "  GROUP BY %4\n"
+               "WITH g AS MATERIALIZED (\n"
+               "  SELECT %5, %6 FROM (\n"
+               "    SELECT %1, %2\n"
+               "    FROM (\n%3\n) m\n"
+               "    GROUP BY %4\n"
+               "  ) r\n"
+               "  GROUP BY %7\n"
                "),\n"
-               "g AS (SELECT %5, %6 FROM r GROUP BY %7),\n"
                "%8\n"
                "INSERT INTO %9 (%10)\n"
                "SELECT %11\n"
@@ -202,17 +206,26 @@ QString fillStock(const Stock& s, db::Engine engine) {
              joins.join(QLatin1Char('\n')));
 }
 
-// A movements view: each movement `m` with its keys in the stock table's spellings, through one
-// small map per key (key -> spelling) read from the rebuilt table.
+// A movements view: each movement `m` with its keys in the stock table's spellings, looked up per
+// key value in the rebuilt table. PostgreSQL hashes one small map per key; SQLite finds each value
+// through an index of the stock table that ignores letter case (as lower() does there, for A-Z).
 struct SpelledKeys {
     QString joins;
     QStringList columns;  // "<spelling> AS <key>", in the order of `s.keys`
 };
 
-SpelledKeys spelledKeys(const Stock& s) {
+SpelledKeys spelledKeys(const Stock& s, db::Engine engine) {
     SpelledKeys out;
     QStringList joins;
     for (const KeyColumn& k : s.keys) {
+        if (engine == db::Engine::SQLite) {
+            out.columns
+                << QStringLiteral(
+                       "COALESCE((SELECT s.%1 FROM %2 s WHERE s.%1 = m.%1 COLLATE NOCASE LIMIT 1), m.%1) "
+                       "AS %1")
+                       .arg(k.name, s.table);
+            continue;
+        }
         joins << QStringLiteral(
                      "LEFT JOIN (SELECT lower(%1) AS k, MIN(%1) AS v FROM %2 GROUP BY lower(%1)) %1Name "
                      "ON %1Name.k = lower(m.%1)")
@@ -273,23 +286,39 @@ QString productCodeInfo() {
         .arg(folded(QStringLiteral("t.token")));
 }
 
-QString productCodeIndex() {
-    return QStringLiteral("CREATE INDEX ix_pro_Token_code ON pro_Token ((%1), (COALESCE(visible, 0)), id)")
-        .arg(folded(QStringLiteral("token")));
+QStringList indexStatements(db::Engine engine) {
+    QStringList out{
+        QStringLiteral("CREATE INDEX ix_pro_Token_code ON pro_Token ((%1), (COALESCE(visible, 0)), id)")
+            .arg(folded(QStringLiteral("token")))};
+    if (engine == db::Engine::SQLite) {
+        for (const Stock& s : {productStock(), ingotStock()})
+            for (const KeyColumn& k : s.keys)
+                out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2 COLLATE NOCASE)").arg(s.table, k.name);
+    }
+    return out;
+}
+
+QStringList indexNames(db::Engine engine) {
+    QStringList out;
+    static const QRegularExpression name(QStringLiteral("^CREATE INDEX (\\w+) "));
+    for (const QString& s : indexStatements(engine))
+        out << name.match(s).captured(1);
+    return out;
 }
 
 QString productMovementsView(db::Engine engine) {
     // Exactly the columns the balance report reads; none of them is also a column of sto_Pos
     // except posID, which joins it.
     const CodeJoin code = codeJoin(engine, QStringLiteral("lower(m.token)"));
-    const SpelledKeys keys = spelledKeys(productStock());
+    const SpelledKeys keys = spelledKeys(productStock(), engine);
     return QStringLiteral(
                "SELECT m.madeDate AS madeDate, m.posID AS posID, %3 AS catLog, "
                "%5, m.fixSize AS fixSize, %6, %7, %8, m.branchNum AS branchNum, %4 AS calWeight\n"
                "FROM (\n%1\n) m\n%2\n%9")
         .arg(productMovements(), code.joins, code.catLog,
              calWeight(QStringLiteral("m.branchNum"), QStringLiteral("m.fixSize"), code.unitWeight),
-             keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.columns.at(3), keys.joins);
+             keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.columns.at(3), keys.joins)
+        .trimmed();
 }
 
 QString totalWeightView() {
@@ -306,12 +335,13 @@ QString totalWeightView() {
         .arg(in, out, sale, back);
 }
 
-QString ingotMovementsView(db::Engine) {
-    const SpelledKeys keys = spelledKeys(ingotStock());
+QString ingotMovementsView(db::Engine engine) {
+    const SpelledKeys keys = spelledKeys(ingotStock(), engine);
     return QStringLiteral(
                "SELECT m.madeDate AS madeDate, m.posID AS posID, %2, %3, %4, "
                "m.branchNum AS branchNum, m.weight AS weight\nFROM (\n%1\n) m\n%5")
-        .arg(ingotMovements(), keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.joins);
+        .arg(ingotMovements(), keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.joins)
+        .trimmed();
 }
 
 QString fillProductStock(db::Engine engine) {

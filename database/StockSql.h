@@ -42,8 +42,11 @@ QString ingotMovements(Keys keys = Keys::Normalised);
 // One row per product code, by its key (trimmed, lower case): token (the key), name (the live
 // row's trimmed spelling, NULL when only deleted rows have the code), catLog, unitWeight.
 QString productCodeInfo();
-// The index that finds a code's rows by its key (used by the lookup on SQLite).
-QString productCodeIndex();
+// The indexes the stock statements rely on: the one that finds a code's rows by its key (used by
+// the lookup on SQLite) and, on SQLite, one per text key of the stock tables that ignores letter
+// case (used by the views).
+QStringList indexStatements(db::Engine engine);
+QStringList indexNames(db::Engine engine);
 
 // The bodies of the three views (SELECT statements).
 QString productMovementsView(db::Engine engine);  // view_stoInfo
