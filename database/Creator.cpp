@@ -135,7 +135,8 @@ void upgradeToVersion1(db::Connection& cn) {
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
-    if (schemaVersion(cn) < 0 || schemaVersion(cn) >= kSchemaVersion)
+    const int found = schemaVersion(cn);
+    if (found < 0 || found >= kSchemaVersion)
         return;
     cn.beginTrans();
     try {

@@ -5,8 +5,10 @@
 //
 //  1. Values are always bound with `?` placeholders, never pasted into the text. Conditions that
 //     carry values come as a Fragment: its text and the values of its placeholders, in order.
-//  2. First rows: `LIMIT n` at the end of the SELECT, never TOP: Sql::limit(n). `LIMIT 0` reads
-//     a table's columns and their defined sizes without rows. It may close a sub-select too.
+//  2. First rows: `LIMIT n` at the end of the SELECT, never TOP: Sql::limit(n). It may close a
+//     sub-select too. `SELECT * FROM t LIMIT 0` reads a table's columns and their defined sizes
+//     without rows; a sub-select's column has no defined size on SQLite, so ask
+//     Connection::definedSize(table, column) for it.
 //  3. Column aliases, above all Chinese ones, in double quotes: `sum(weight) AS "重量(t)"`
 //     (Sql::alias, Sql::as), never in single quotes (PostgreSQL refuses them). Recordset field names
 //     come back exactly as the alias. An unquoted alias comes back lower-cased on PostgreSQL

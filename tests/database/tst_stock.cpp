@@ -220,9 +220,9 @@ class TstStock : public QObject {
         f.ingotLine("ingotChangePosDetail", ingotMove, {"D178", "b1 ", "Al6063", 2, 1.0, p1, p3});
     }
 
-    static QStringList rowsOf(db::Connection& cn, const QString& sql) {
+    static QStringList rowsOf(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
         QStringList out;
-        db::Recordset rs = cn.query(sql);
+        db::Recordset rs = cn.query(sql, params);
         for (const QVariantList& row : rs.visibleRows()) {
             QStringList cells;
             for (const QVariant& v : row)
@@ -333,6 +333,17 @@ private slots:
         QCOMPARE(rowsOf(cn, QStringLiteral("SELECT posName, token, agreeNum, metal, branchNum, weight "
                                            "FROM sto_IngotStoreInfo WHERE lower(token) = 'd178'")),
                  (QStringList{"A区|D178|B1|Al6063|6|3", "C区|D178|B1|Al6063|2|1"}));
+
+        // The view spells a key value the table knows as the table does, also on a line saved since
+        // the rebuild at a position that has no such row yet.
+        Fixture f(cn);
+        const qint64 later = f.header(QStringLiteral("sto_In"), QDate(2024, 3, 2), 1, 1, 0.0);
+        f.productLine("sto_InDetail", later, {"t100 ", 6.0, "SILVER", "AL6063", "b7", 1, 0.01, p2});
+        QCOMPARE(rowsOf(cn,
+                        QStringLiteral("SELECT token, oxColor, metal, agreeNum FROM view_stoInfo "
+                                       "WHERE posID = ? AND madeDate >= ?"),
+                        {p2, QDate(2024, 3, 2)}),
+                 QStringList{"T100|Silver|Al6063|B7"});
 
         // A code entered in the dictionary gives its spelling, series and unit weight.
         cn.execute(QStringLiteral("INSERT INTO pro_Token (token, unitWeight) VALUES ('x9 ', 1.0)"));
