@@ -86,7 +86,9 @@ Fragment numberEquals(const QString& expr, const QString& value) {
     const auto n = values::parseNumber(value);
     if (!n)
         throw DbError(DbError::BadArgument, kSource, QStringLiteral("Not a number: %1").arg(value));
-    return {QStringLiteral("%1 = ?").arg(expr), {*n}};
+    // Cast, so that an integer column compares with a fraction too (PostgreSQL would read the
+    // value as an integer there).
+    return {QStringLiteral("%1 = CAST(? AS DOUBLE PRECISION)").arg(expr), {*n}};
 }
 
 Fragment numberContains(const QString& expr, const QString& value, Engine engine) {

@@ -128,6 +128,7 @@ private slots:
               {"1", "2", "3", "4", "5"});
         where("number equals", Sql::numberEquals(QStringLiteral("fixSize"), QStringLiteral(" 3.0 ")), {"1"});
         where("integer equals", Sql::numberEquals(QStringLiteral("coalesce(qty, 0)"), "0"), {"3", "4"});
+        where("integer equals no fraction", Sql::numberEquals(QStringLiteral("qty"), "4.5"), {});
         // Text filters.
         where("text equals, case and trailing blanks", Sql::textEquals(QStringLiteral("name"), "BETA"),
               {"2"});
