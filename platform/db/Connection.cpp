@@ -1,11 +1,13 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Placeholders.h"
 #include "platform/db/Values.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 
 namespace orvo::db {
 
@@ -155,18 +158,25 @@ ColumnType fromPostgres(const QSqlField& f, bool fromTable) {
     }
 }
 
-// The declared types of a SQLite statement's result columns. Qt keeps only a coarse type, so the
-// declared text is read from the SQLite library the driver itself has loaded.
-QStringList sqliteDeclaredTypes(const QSqlQuery& q, int columns) {
-    using DeclType = const char* (*)(void*, int);
-    static const DeclType declType = []() -> DeclType {
+// The declared types and the names of a SQLite statement's result columns. Qt keeps only a coarse
+// type, and drops every double quote from a name (an alias `"a""b"` is a"b), so both are read from
+// the SQLite library the driver itself has loaded.
+struct SqliteColumns {
+    QStringList declared;
+    QStringList names;
+};
+
+SqliteColumns sqliteColumns(const QSqlQuery& q, int columns) {
+    using Text = const char* (*)(void*, int);
+    static const auto symbol = [](const char* name) -> Text {
         void* lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        void* sym =
-            lib ? dlsym(lib, "sqlite3_column_decltype") : dlsym(RTLD_DEFAULT, "sqlite3_column_decltype");
-        return reinterpret_cast<DeclType>(sym);
-    }();
-    QStringList out;
-    if (!declType || !q.result())
+        void* sym = lib ? dlsym(lib, name) : dlsym(RTLD_DEFAULT, name);
+        return reinterpret_cast<Text>(sym);
+    };
+    static const Text declType = symbol("sqlite3_column_decltype");
+    static const Text columnName = symbol("sqlite3_column_name");
+    SqliteColumns out;
+    if (!declType || !columnName || !q.result())
         return out;
     const QVariant h = q.result()->handle();
     if (!h.isValid() || !QByteArray(h.typeName()).contains("sqlite3_stmt"))
@@ -174,8 +184,10 @@ QStringList sqliteDeclaredTypes(const QSqlQuery& q, int columns) {
     void* stmt = *static_cast<void* const*>(h.constData());
     if (!stmt)
         return out;
-    for (int c = 0; c < columns; ++c)
-        out << QString::fromUtf8(declType(stmt, c));
+    for (int c = 0; c < columns; ++c) {
+        out.declared << QString::fromUtf8(declType(stmt, c));
+        out.names << QString::fromUtf8(columnName(stmt, c));
+    }
     return out;
 }
 
@@ -229,9 +241,9 @@ QVariant bindable(const QVariant& v) {
         case QMetaType::Bool:
             return QVariant(v.toBool() ? 1 : 0);
         case QMetaType::QDateTime:
-            return QVariant(values::dateTimeText(v.toDateTime()));
+            return QVariant(values::storedDateText(v.toDateTime()));
         case QMetaType::QDate:
-            return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+            return QVariant(values::storedDateText(v.toDate().startOfDay()));
         case QMetaType::QTime:
             return QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));
         default:
@@ -263,6 +275,9 @@ struct Connection::Private {
     bool inTrans = false;
     bool transFailed = false;  // a statement of the open transaction failed
     int timeout = 30;
+    // Lower-case names of the columns that hold dates (in every table that has them); read from the
+    // catalogue when first needed, forgotten when the structure changes.
+    std::optional<QSet<QString>> dateColumns;
 
     QString source() const { return ConnectionString::providerName(engine); }
 
@@ -288,6 +303,55 @@ struct Connection::Private {
             throw DbError(DbError::NotOpen, kConnectionSource, QStringLiteral("The connection is not open."));
     }
 
+    const QSet<QString>& knownDateColumns() {
+        if (dateColumns)
+            return *dateColumns;
+        QSet<QString> dates, others;
+        QSqlQuery q(db());
+        const bool ok = q.exec(
+            engine == Engine::SQLite
+                ? QStringLiteral("SELECT p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table'")
+                : QStringLiteral("SELECT c.column_name, c.data_type FROM information_schema.columns c "
+                                 "JOIN information_schema.tables t ON t.table_schema = c.table_schema "
+                                 "AND t.table_name = c.table_name AND t.table_type = 'BASE TABLE' "
+                                 "WHERE c.table_schema = current_schema()"));
+        if (!ok) {
+            // Not now (a failed transaction, say): the statement itself will tell; ask again later.
+            static const QSet<QString> none;
+            return none;
+        }
+        while (q.next()) {
+            const QString name = q.value(0).toString().toLower();
+            (fromDeclaredType(q.value(1).toString()).type == adDBTimeStamp ? dates : others).insert(name);
+        }
+        // A name that is a date in one table and something else in another is left alone.
+        dateColumns = dates.subtract(others);
+        return *dateColumns;
+    }
+
+    // The values as bound: a date given as text, for a column that holds dates, in the one form
+    // the database keeps. Text for any other column is never touched.
+    QVariantList bindValues(const QString& sql, const QVariantList& params) {
+        QVariantList out = params;
+        QStringList targets;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out.at(i).typeId() != QMetaType::QString)
+                continue;
+            const QString text = out.at(i).toString();
+            const QDateTime dt = values::parseDateText(text);
+            if (!dt.isValid() || values::storedDateText(dt) == text)
+                continue;
+            if (targets.isEmpty())
+                targets = placeholders::targetColumns(sql);
+            if (knownDateColumns().contains(targets.value(i)))
+                out[i] = values::storedDateText(dt);
+        }
+        for (QVariant& v : out)
+            v = bindable(v);
+        return out;
+    }
+
     // Prepares, binds and runs a statement; failures inside a transaction mark it failed.
     void run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
         requireOpen();
@@ -296,6 +360,8 @@ struct Connection::Private {
         // A statement without values runs as it stands: PostgreSQL prepares only queries and
         // data changes, and definitions (CREATE, DROP, SET) must run too.
         if (params.isEmpty()) {
+            if (placeholders::isDefinition(sql))
+                dateColumns.reset();
             if (!q.exec(sql)) {
                 if (inTrans)
                     transFailed = true;
@@ -308,8 +374,8 @@ struct Connection::Private {
                 transFailed = true;
             throwError(q.lastError(), QString());
         }
-        for (const QVariant& p : params)
-            q.addBindValue(bindable(p));
+        for (const QVariant& p : bindValues(sql, params))
+            q.addBindValue(p);
         if (!q.exec()) {
             if (inTrans)
                 transFailed = true;
@@ -329,13 +395,13 @@ struct Connection::Private {
     }
 };
 
-Connection::Connection() : d(new Private) {
-    d->name = QStringLiteral("orvo.db.%1").arg(++g_connectionCounter);
+Connection::Connection() : m_d(new Private) {
+    m_d->name = QStringLiteral("orvo.db.%1").arg(++g_connectionCounter);
 }
 
 Connection::~Connection() {
     close();
-    delete d;
+    delete m_d;
 }
 
 bool Connection::open(const QString& connectionString) {
@@ -344,20 +410,21 @@ bool Connection::open(const QString& connectionString) {
     if (!cs.hasKnownProvider())
         throw DbError(DbError::Failed, kConnectionSource,
                       QStringLiteral("Unknown provider \"%1\" in the connection string.").arg(cs.provider()));
-    d->engine = cs.engine();
-    d->connectionString = connectionString;
+    m_d->engine = cs.engine();
+    m_d->connectionString = connectionString;
+    m_d->dateColumns.reset();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(
-            d->engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), d->name);
+            m_d->engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_d->name);
         if (!db.isValid()) {
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(d->name);
-            throw DbError(DbError::Failed, d->source(),
+            QSqlDatabase::removeDatabase(m_d->name);
+            throw DbError(DbError::Failed, m_d->source(),
                           QStringLiteral("The database driver is not available."));
         }
-        if (d->engine == Engine::SQLite) {
+        if (m_d->engine == Engine::SQLite) {
             if (cs.dataSource().isEmpty())
-                throw DbError(DbError::Failed, d->source(),
+                throw DbError(DbError::Failed, m_d->source(),
                               QStringLiteral("No database file in the connection string."));
             db.setDatabaseName(cs.dataSource());
         } else {
@@ -375,18 +442,18 @@ bool Connection::open(const QString& connectionString) {
         if (!db.open()) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(d->name);
-            d->throwError(e, QStringLiteral("Cannot open the database"));
+            QSqlDatabase::removeDatabase(m_d->name);
+            m_d->throwError(e, QStringLiteral("Cannot open the database"));
         }
     }
-    d->open = true;
+    m_d->open = true;
     try {
-        if (d->engine == Engine::PostgreSQL) {
+        if (m_d->engine == Engine::PostgreSQL) {
             // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
-            QSqlQuery q(d->db());
+            QSqlQuery q(m_d->db());
             q.exec(QStringLiteral("SET client_min_messages = warning"));
         }
-        d->applyTimeout();
+        m_d->applyTimeout();
     } catch (...) {
         close();
         throw;
@@ -395,47 +462,47 @@ bool Connection::open(const QString& connectionString) {
 }
 
 void Connection::close() {
-    if (!d->open)
+    if (!m_d->open)
         return;
     rollbackTrans();
     {
-        QSqlDatabase db = d->db();
+        QSqlDatabase db = m_d->db();
         db.close();
     }
-    QSqlDatabase::removeDatabase(d->name);
-    d->open = false;
+    QSqlDatabase::removeDatabase(m_d->name);
+    m_d->open = false;
 }
 
 bool Connection::isOpen() const {
-    return d->open;
+    return m_d->open;
 }
 Engine Connection::engine() const {
-    return d->engine;
+    return m_d->engine;
 }
 QString Connection::connectionString() const {
-    return d->connectionString;
+    return m_d->connectionString;
 }
 QString Connection::connectionName() const {
-    return d->name;
+    return m_d->name;
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(d->db());
-    d->run(q, sql, params);
+    QSqlQuery q(m_d->db());
+    m_d->run(q, sql, params);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QList<ColumnType> types;
-    QStringList declared;
+    SqliteColumns sqlite;
     QList<bool> fromTable;
-    if (d->engine == Engine::SQLite)
-        declared = sqliteDeclaredTypes(q, n);
+    if (m_d->engine == Engine::SQLite)
+        sqlite = sqliteColumns(q, n);
     else
         fromTable = postgresFromTable(q, n);
     for (int c = 0; c < n; ++c) {
-        if (d->engine == Engine::PostgreSQL)
+        if (m_d->engine == Engine::PostgreSQL)
             types << fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c));
         else
-            types << fromDeclaredType(c < declared.size() ? declared.at(c) : QString());
+            types << fromDeclaredType(sqlite.declared.value(c));
     }
     QList<QVariantList> rows;
     while (q.next()) {
@@ -446,7 +513,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
         rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        d->throwError(q.lastError(), QString());
+        m_d->throwError(q.lastError(), QString());
     QList<Field> fields;
     for (int c = 0; c < n; ++c) {
         ColumnType t = types.at(c);
@@ -454,7 +521,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
             t = inferFromValues(rows, c);
         if (t.size == 0 && !isTextType(t.type))
             t.size = fixedSize(t.type);
-        fields.append(Field{rec.fieldName(c), t.type, t.size});
+        fields.append(Field{c < sqlite.names.size() ? sqlite.names.at(c) : rec.fieldName(c), t.type, t.size});
     }
     Recordset rs(fields);
     for (QVariantList& row : rows) {
@@ -479,8 +546,8 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(d->db());
-    d->run(q, sql, params);
+    QSqlQuery q(m_d->db());
+    m_d->run(q, sql, params);
     return q.numRowsAffected();
 }
 
@@ -494,89 +561,89 @@ qint64 Connection::insert(const QString& sql, const QVariantList& params, const 
         statement.chop(1);
     // Both engines return the new row (SQLite since 3.35).
     statement += QLatin1String(" RETURNING ") + idColumn;
-    QSqlQuery q(d->db());
-    d->run(q, statement, params);
+    QSqlQuery q(m_d->db());
+    m_d->run(q, statement, params);
     if (!q.next()) {
         if (q.lastError().isValid())
-            d->throwError(q.lastError(), QString());
-        throw DbError(DbError::Failed, d->source(), QStringLiteral("The insert gave back no new row."));
+            m_d->throwError(q.lastError(), QString());
+        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The insert gave back no new row."));
     }
     bool ok = false;
     const qint64 id = q.value(0).toLongLong(&ok);
     if (!ok)
-        throw DbError(DbError::Failed, d->source(), QStringLiteral("The new row has no integer id."));
+        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The new row has no integer id."));
     return id;
 }
 
 void Connection::beginTrans() {
-    d->requireOpen();
-    if (d->inTrans)
+    m_d->requireOpen();
+    if (m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
-    QSqlDatabase db = d->db();
+    QSqlDatabase db = m_d->db();
     if (!db.transaction())
-        d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
-    d->inTrans = true;
-    d->transFailed = false;
+        m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
+    m_d->inTrans = true;
+    m_d->transFailed = false;
 }
 
 void Connection::commitTrans() {
-    d->requireOpen();
-    if (!d->inTrans)
+    m_d->requireOpen();
+    if (!m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("No transaction is open."));
-    if (d->transFailed) {
+    if (m_d->transFailed) {
         // PostgreSQL would turn this commit into a silent rollback; say so on every engine.
         rollbackTrans();
         throw DbError(
-            DbError::Failed, d->source(),
+            DbError::Failed, m_d->source(),
             QStringLiteral("A statement of the transaction failed; the transaction was rolled back."));
     }
-    QSqlDatabase db = d->db();
+    QSqlDatabase db = m_d->db();
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         rollbackTrans();
-        d->throwError(e, QStringLiteral("Cannot commit the transaction"));
+        m_d->throwError(e, QStringLiteral("Cannot commit the transaction"));
     }
-    d->inTrans = false;
+    m_d->inTrans = false;
 }
 
 void Connection::rollbackTrans() {
-    if (!d->open || !d->inTrans)
+    if (!m_d->open || !m_d->inTrans)
         return;
-    QSqlDatabase db = d->db();
+    QSqlDatabase db = m_d->db();
     if (!db.rollback()) {
         // The driver may have lost track after a failed statement; say it plainly.
         QSqlQuery q(db);
         q.exec(QStringLiteral("ROLLBACK"));
     }
-    d->inTrans = false;
-    d->transFailed = false;
+    m_d->inTrans = false;
+    m_d->transFailed = false;
 }
 
 bool Connection::inTransaction() const {
-    return d->inTrans;
+    return m_d->inTrans;
 }
 
 void Connection::setCommandTimeout(int seconds) {
-    d->timeout = seconds < 0 ? 0 : seconds;
-    d->applyTimeout();
+    m_d->timeout = seconds < 0 ? 0 : seconds;
+    m_d->applyTimeout();
 }
 
 int Connection::commandTimeout() const {
-    return d->timeout;
+    return m_d->timeout;
 }
 
 QDateTime Connection::serverDate() {
     const QVariant v =
-        scalar(d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
-                                               : QStringLiteral("SELECT datetime('now','localtime')"));
+        scalar(m_d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
+                                                 : QStringLiteral("SELECT datetime('now','localtime')"));
     const QDateTime dt = values::toType(v, adDBTimeStamp).toDateTime();
     if (!dt.isValid())
-        throw DbError(DbError::Failed, d->source(), QStringLiteral("The server gave no date."));
+        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The server gave no date."));
     return dt;
 }
 
 int Connection::definedSize(const QString& table, const QString& column) {
-    if (d->engine == Engine::SQLite) {
+    if (m_d->engine == Engine::SQLite) {
         const QVariant decl =
             scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
                    {table, column});
@@ -612,7 +679,7 @@ void Connection::runRoutine(const QString& name) {
     if (!fn)
         throw DbError(DbError::UnknownRoutine, kConnectionSource,
                       QStringLiteral("No routine named %1.").arg(name));
-    d->requireOpen();
+    m_d->requireOpen();
     fn(*this);
 }
 
