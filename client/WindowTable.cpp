@@ -10,6 +10,9 @@
 
 #include "client/core/frmAccountPassword.h"
 #include "client/core/frmOption.h"
+#include "client/customers/frmAreaSet.h"
+#include "client/customers/frmCstList.h"
+#include "client/customers/frmCstTotal.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 
@@ -27,9 +30,9 @@ QWidget* makeCellEdit() {
 
 constexpr W kWindows[] = {
     // 客户
-    W{"cstList", "frmCstList", nullptr},
-    W{"cstArea", "frmAreaSet", nullptr},
-    W{"cstTotal", "frmCstTotal", nullptr},
+    W{"cstList", "frmCstList", &FormFactory::loaded<frmCstList>},
+    W{"cstArea", "frmAreaSet", &FormFactory::loaded<frmAreaSet>},
+    W{"cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>},
     // 销售
     W{"saleOrderForm", "frmSaleOrderFormList", nullptr},
     W{"saleOrderBack", "frmSaleOrderBackList", nullptr},

@@ -1,10 +1,10 @@
 #include "client/customers/CustomerFields.h"
 
+#include "client/core/DE.h"
 #include "client/core/GetPY.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/Messages.h"
 

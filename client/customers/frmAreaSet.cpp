@@ -1,10 +1,10 @@
 #include "client/customers/frmAreaSet.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/customers/frmCstDetail.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
 
 namespace orvo::client {

@@ -1,10 +1,10 @@
 #include "client/customers/frmCstDetail.h"
 
+#include "client/core/DE.h"
 #include "client/customers/frmCstEdit.h"
 #include "client/customers/rptCst.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "client/customers/frmCstEdit.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassServer.h"
 #include "client/customers/CustomerFields.h"
 #include "client/customers/rptCst.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 
 namespace orvo::client {
 

@@ -1,5 +1,6 @@
 #include "client/forms/ListForm.h"
 
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassServer.h"
 #include "client/core/MainClassUi.h"
@@ -8,7 +9,6 @@
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "platform/db/Values.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"

@@ -1,5 +1,6 @@
 #include "client/forms/RecordForm.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
@@ -7,7 +8,6 @@
 #include "client/forms/ListForm.h"
 #include "client/forms/RecordWindow.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormRegistry.h"
 

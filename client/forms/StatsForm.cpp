@@ -1,5 +1,6 @@
 #include "client/forms/StatsForm.h"
 
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -8,9 +9,7 @@
 #include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
 #include "controls/Editors.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
-#include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormRegistry.h"
 
@@ -37,103 +36,60 @@ using formkit::px;
 
 namespace {
 
-const QString kSource = QStringLiteral("ORVO");
-
 // --- The filter tests -------------------------------------------------------------------------
-// A value between % for LIKE. PostgreSQL reads a backslash in a LIKE pattern as an escape, SQLite
-// does not: doubling it there keeps a typed backslash an ordinary character on both.
+// A value for a LIKE pattern. PostgreSQL reads a backslash in a pattern as an escape, SQLite does
+// not: doubling it there keeps a typed backslash an ordinary character on both.
 QString likeText(QString value, Engine engine) {
     if (engine == Engine::PostgreSQL)
         value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return value;
 }
 
-QString numberText(const QString& expr, Engine engine) {
-    if (engine == Engine::PostgreSQL)
-        return QStringLiteral("CAST(CAST(%1 AS NUMERIC) AS TEXT)").arg(expr);
-    return QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL ELSE printf('%.15g', %1) END").arg(expr);
-}
-
-QString dateText(const QString& expr, Engine engine) {
-    if (engine == Engine::PostgreSQL)
-        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expr);
-    return expr;
-}
-
-struct Test {
-    QString sql;
-    QVariantList params;
-};
-
-// A typed date as the test of the whole day it names (or the second, when it names a time).
-std::optional<Test> dateIs(const QString& expr, const QString& value) {
-    const QString text = value.trimmed();
-    const QDateTime dt = db::values::parseDateTime(text);
-    if (!dt.isValid())
-        return std::nullopt;
-    if (text.contains(QLatin1Char(':')))
-        return Test{QStringLiteral("%1 = ?").arg(expr), {dt}};
-    return Test{QStringLiteral("%1 >= ? AND %1 < ?").arg(expr), {dt.date(), dt.date().addDays(1)}};
-}
-
-[[noreturn]] void notA(const char* what, const QString& value, const QString& caption) {
-    throw db::DbError(db::DbError::BadArgument, kSource,
-                      QStringLiteral("%1: \"%2\" %3").arg(caption, value, QLatin1String(what)));
-}
-
 // The test of one ticked dimension, or nothing. exact: var::queryFlag.
-std::optional<Test> filterTest(const StatsDimension& d, QString value, bool exact, Engine engine) {
+std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString value, bool exact,
+                                            Engine engine) {
+    using db::Sql::Fragment;
     if (d.trim == StatsDimension::Trim::Always || (d.trim == StatsDimension::Trim::SubstringOnly && !exact))
         value = value.trimmed();
     const QString& e = d.filterExpr;
+    const QString numberExpr = QStringLiteral("coalesce(%1, 0)").arg(e);
     if (exact) {
         if (value.isEmpty())
             return std::nullopt;
         switch (d.kind) {
-            case StatsDimension::Kind::Number: {
-                const std::optional<double> n = db::values::parseNumber(value);
-                if (!n) {
+            case StatsDimension::Kind::Number:
+            case StatsDimension::Kind::Date:
+                try {
+                    return d.kind == StatsDimension::Kind::Number ? db::Sql::numberEquals(numberExpr, value)
+                                                                  : db::Sql::dateEquals(e, value);
+                } catch (const db::DbError&) {
+                    // A value that is no number (no date): no test, unless the window requires one.
                     if (d.exactNeedsNumber)
-                        notA("is no number", value, d.alias);
+                        throw;
                     return std::nullopt;
                 }
-                return Test{QStringLiteral("coalesce(%1, 0) = ?").arg(e), {*n}};
-            }
-            case StatsDimension::Kind::Date: {
-                std::optional<Test> t = dateIs(e, value);
-                if (!t && d.exactNeedsNumber)
-                    notA("is no date", value, d.alias);
-                return t;
-            }
             case StatsDimension::Kind::Text:
                 break;
         }
         switch (d.exact) {
             case StatsDimension::Exact::Pattern:
-                return Test{QStringLiteral("lower(coalesce(%1, '')) LIKE lower(?)").arg(e),
-                            {likeText(value, engine)}};
+                return Fragment{db::Sql::ciLike(QStringLiteral("coalesce(%1, '')").arg(e)),
+                                {likeText(value, engine)}};
             case StatsDimension::Exact::TrimmedEquals:
-                return Test{QStringLiteral("lower(ltrim(rtrim(coalesce(%1, '')))) = lower(?)").arg(e),
-                            {value}};
+                return Fragment{db::Sql::ciEquals(QStringLiteral("ltrim(coalesce(%1, ''))").arg(e)), {value}};
             case StatsDimension::Exact::Equals:
-                return Test{QStringLiteral("lower(rtrim(coalesce(%1, ''))) = lower(rtrim(?))").arg(e),
-                            {value}};
+                return db::Sql::textEquals(e, value);
         }
     }
-    const QString pattern = QLatin1Char('%') + likeText(value, engine) + QLatin1Char('%');
     switch (d.kind) {
         case StatsDimension::Kind::Number:
-            return Test{
-                QStringLiteral("%1 LIKE ?").arg(numberText(QStringLiteral("coalesce(%1, 0)").arg(e), engine)),
-                {pattern}};
+            return db::Sql::numberContains(numberExpr, likeText(value, engine), engine);
         case StatsDimension::Kind::Date:
-            if (std::optional<Test> t = dateIs(e, value))
-                return t;
-            return Test{QStringLiteral("coalesce(%1, '') LIKE ?").arg(dateText(e, engine)), {pattern}};
+            return db::Sql::dateContains(e, likeText(value, engine), engine);
         case StatsDimension::Kind::Text:
             break;
     }
-    return Test{QStringLiteral("lower(coalesce(%1, '')) LIKE lower(?)").arg(e), {pattern}};
+    return db::Sql::textContains(e, likeText(value, engine));
 }
 
 // The panel rows' order: panelRow where given, the dimension's place otherwise.
@@ -383,7 +339,7 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
         select << db::Sql::as(d.select, d.alias);
         groups << d.group;
         if (options.filters)
-            if (std::optional<Test> t = filterTest(d, valueOf(i), var::queryFlag, engine)) {
+            if (std::optional<db::Sql::Fragment> t = filterTest(d, valueOf(i), var::queryFlag, engine)) {
                 conditions << QLatin1Char('(') + t->sql + QLatin1Char(')');
                 conditionParams << t->params;
             }
@@ -394,13 +350,10 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
         measureAliases << db::Sql::alias(m.alias);
     }
     if (options.dateRange && !m_spec.dateColumn.isEmpty()) {
-        if (const QDate b = dateBegin(); b.isValid()) {
-            conditions << m_spec.dateColumn + QStringLiteral(" >= ?");
-            conditionParams << b;
-        }
-        if (const QDate e = dateEnd(); e.isValid()) {
-            conditions << m_spec.dateColumn + QStringLiteral(" < ?");
-            conditionParams << e.addDays(1);
+        const db::Sql::Fragment range = db::Sql::dayRange(m_spec.dateColumn, dateBegin(), dateEnd());
+        if (!range.isEmpty()) {
+            conditions << range.sql;
+            conditionParams << range.params;
         }
     }
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_spec.source +

@@ -1,10 +1,10 @@
 #include "client/forms/TreeForm.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"

@@ -94,6 +94,9 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("title");
         const QHash<QString, QString> titles{
+            {QStringLiteral("cstList"), QStringLiteral("客户列表")},
+            {QStringLiteral("cstArea"), QStringLiteral("客户区域管理")},
+            {QStringLiteral("cstTotal"), QStringLiteral("客户资料统计")},
             {QStringLiteral("option"), QStringLiteral("选项")},
             {QStringLiteral("accountPassword"), QStringLiteral("帐号/密码设置")},
             {QStringLiteral("gridEdit"), QStringLiteral("报表编辑工具")},

@@ -3,14 +3,16 @@
 // the run's engine with the system's tables, a second connection to the same database (another
 // workstation), rows made directly in the tables, and the state the windows read from the client
 // globals.
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
-#include "client/customers/CustomerWindows.h"
+#include "client/customers/frmAreaSet.h"
+#include "client/customers/frmCstList.h"
+#include "client/customers/frmCstTotal.h"
 #include "client/customers/rptCst.h"
 #include "database/Creator.h"
-#include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
@@ -30,12 +32,12 @@ using namespace orvo::client;
 class Db {
 public:
     Db() {
-        orvo::DE::cn().open(m_db.connectionString());
-        orvo::database::createSchema(orvo::DE::cn());
+        orvo::client::DE::cn().open(m_db.connectionString());
+        orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~Db() {
         other.close();
-        orvo::DE::cn().close();
+        orvo::client::DE::cn().close();
     }
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -54,7 +56,7 @@ private:
 };
 
 inline orvo::db::Connection& cn() {
-    return orvo::DE::cn();
+    return orvo::client::DE::cn();
 }
 
 // Every window and report of a test gone, the tables empty, the globals as a user has them.
@@ -73,7 +75,9 @@ inline void resetAll() {
     var::pageSize = 20;
     var::queryFlag = true;
     var::autoPy = false;
-    orvo::client::registerCustomerWindows();
+    FormFactory::registerForm("cstList", "frmCstList", &FormFactory::loaded<frmCstList>);
+    FormFactory::registerForm("cstArea", "frmAreaSet", &FormFactory::loaded<frmAreaSet>);
+    FormFactory::registerForm("cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>);
     for (const char* table : {"conactor", "customer", "area", "orderForm", "person"})
         cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
