@@ -26,6 +26,11 @@
 
 namespace orvo::client {
 
+// Whether a window unloaded itself or was closed (it may not be deleted yet).
+bool isUnloadedWindow(const QWidget* w);
+// Marks a window whose close was accepted (the record windows do it themselves).
+void markClosed(QWidget* w);
+
 class RecordWindow {
 public:
     virtual ~RecordWindow() = default;
@@ -67,7 +72,8 @@ public:
     // Closes the open instance (nothing when none is open, or when it refuses to close).
     static void close() {
         if (W* w = current())
-            w->close();
+            if (w->close())
+                markClosed(w);
     }
     // A further, separate instance that the caller owns through Qt (it deletes itself on close).
     static W* another() {
@@ -109,11 +115,6 @@ public:
 };
 
 // --- inline parts that need mainClass::wasUnloaded ------------------------------------------------
-
-// Whether a window unloaded itself or was closed (it may not be deleted yet).
-bool isUnloadedWindow(const QWidget* w);
-// Marks a window whose close was accepted (the record windows do it themselves).
-void markClosed(QWidget* w);
 
 template <class W>
 W* SharedForm<W>::current() {

@@ -1,0 +1,240 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The customer statistics through their real window: every dimension filtered in exact and in
+// substring mode, the count per live contact, no dimension ticked, an empty result, the header
+// sort, a failing run that keeps the shown result, printing, the pick lists read once, and the
+// pivot window's query taken from the window's pieces.
+#include "client/customers/frmCstTotal.h"
+#include "client/reports/rptAutoReport.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/client/customers/CustomerTestKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace csttest;
+
+namespace {
+
+frmCstTotal* openTotal() {
+    return qobject_cast<frmCstTotal*>(FormFactory::open(QStringLiteral("cstTotal")));
+}
+
+// The result's rows as "value|value|...|count", sorted (the engines order Nulls differently).
+QStringList rows(StatsForm* w, bool sorted = true) {
+    QStringList out;
+    for (const QVariantList& row : w->result().visibleRows()) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    if (sorted)
+        out.sort();
+    return out;
+}
+
+void tickOnly(StatsForm* w, const QStringList& keys) {
+    for (const StatsDimension& d : w->spec().dimensions) {
+        QCheckBox* box = w->checkBox(d.key);
+        if (box->isChecked() != keys.contains(d.key))
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    }
+}
+
+// A stand-in for the customer pivot window: it runs the statistics window's pivot query.
+class PivotWindow : public QWidget {
+public:
+    static inline QStringList columns;
+    void load() {
+        auto* total = qobject_cast<StatsForm*>(FormFactory::openWindow(QStringLiteral("cstTotal")));
+        const StatsQuery q = total->pivotQuery();
+        const orvo::db::Recordset rs = cn().query(q.sql, q.params);
+        columns.clear();
+        for (const orvo::db::Field& f : rs.fields())
+            columns << f.name;
+    }
+};
+
+}  // namespace
+
+class TestCstTotal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Db> m_db;
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<Db>(); }
+    void cleanupTestCase() {
+        resetAll();
+        m_db.reset();
+    }
+    void init() {
+        resetAll();
+        const qint32 north = area("华北");
+        const qint32 south = area("华南");
+        const qint32 a = customer(Customer{"恒通", "恒通铝业", "王经理", {}, "津南路", north, 1});
+        contact(a, "张三");
+        contact(a, "李四");
+        contact(a, "已删", 0);
+        const qint32 b = customer(Customer{"达美", "达美铝材", " 李", {}, "广州", south, 0});
+        contact(b, " 王五 ");
+        customer(Customer{"A_1%", "百分号公司", {}, {}, {}, 0, QVariant()});
+        const qint32 gone = customer(Customer{"作废", "作废公司", "王经理", {}, "津南路", north, 1, 0});
+        contact(gone, "赵六");
+    }
+
+    void openingRunsTheDefaultGrouping() {
+        frmCstTotal* w = openTotal();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("客户资料统计"));
+        QCOMPARE(w->tickedDimensions(), (QList<int>{0, 2, 3, 4}));
+        QStringList titles;
+        for (const orvo::db::Field& f : w->result().fields())
+            titles << f.name;
+        QCOMPARE(titles, (QStringList{"客户简称", "客户区域", "负责人", "地址", "记录数"}));
+        // A customer counts once per live contact, and once without any.
+        QCOMPARE(rows(w), (QStringList{"A_1%|<null>|<null>|<null>|1", "恒通|华北|王经理|津南路|2",
+                                       "达美|华南| 李|广州|1"}));
+        // Filters show for the ticked boxes only; their lists were read while opening.
+        QVERIFY(w->filter("simpleName")->isVisible());
+        QVERIFY(!w->filter("cstName")->isVisible());
+        auto* combo = qobject_cast<QComboBox*>(w->filter("simpleName"));
+        QCOMPARE(combo->count(), 3);
+        customer("新客户");
+        w->btnExe_Click();
+        QCOMPARE(combo->count(), 3);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    void filters_data() {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("expected");
+        // Exact mode.
+        QTest::newRow("short name") << "simpleName" << true << "恒通" << QStringList{"恒通|2"};
+        QTest::newRow("short name is a pattern") << "simpleName" << true << "恒%" << QStringList{"恒通|2"};
+        QTest::newRow("short name, _ and %") << "simpleName" << true << "A_1%" << QStringList{"A_1%|1"};
+        QTest::newRow("short name, letter case") << "simpleName" << true << "a_1%" << QStringList{"A_1%|1"};
+        QTest::newRow("full name") << "cstName" << true << "恒通铝业" << QStringList{"恒通铝业|2"};
+        QTest::newRow("full name, no wildcard") << "cstName" << true << "恒通%" << QStringList{};
+        QTest::newRow("area") << "area" << true << "华北" << QStringList{"华北|2"};
+        QTest::newRow("area, part") << "area" << true << "华" << QStringList{};
+        QTest::newRow("chief, not trimmed") << "chief" << true << "李" << QStringList{};
+        QTest::newRow("chief, as stored") << "chief" << true << " 李" << QStringList{" 李|1"};
+        QTest::newRow("address") << "address" << true << "广州" << QStringList{"广州|1"};
+        QTest::newRow("status 活动") << "active" << true << " 活动 " << QStringList{"活动|2"};
+        QTest::newRow("status 非活动: 0 and Null apart")
+            << "active" << true << "非活动" << QStringList{"非活动|1", "非活动|1"};
+        QTest::newRow("contact, trimmed both sides")
+            << "conactorName" << true << "王五" << QStringList{" 王五 |1"};
+        QTest::newRow("empty: no test")
+            << "area" << true << "" << QStringList{"<null>|1", "华北|2", "华南|1"};
+        QTest::newRow("a quote is a character") << "cstName" << true << "恒'" << QStringList{};
+        // Substring mode.
+        QTest::newRow("empty matches Null too")
+            << "chief" << false << "" << QStringList{" 李|1", "<null>|1", "王经理|2"};
+        QTest::newRow("full name, trimmed")
+            << "cstName" << false << " 铝 " << QStringList{"恒通铝业|2", "达美铝材|1"};
+        QTest::newRow("short name, %")
+            << "simpleName" << false << "%" << QStringList{"A_1%|1", "恒通|2", "达美|1"};
+        QTest::newRow("status contains 活动")
+            << "active" << false << "活动" << QStringList{"活动|2", "非活动|1", "非活动|1"};
+        QTest::newRow("contact") << "conactorName" << false << " 三" << QStringList{"张三|1"};
+        QTest::newRow("address, backslash") << "address" << false << "\\津" << QStringList{};
+        QTest::newRow("area, no match") << "area" << false << "东北" << QStringList{};
+    }
+    void filters() {
+        QFETCH(QString, dimension);
+        QFETCH(bool, exact);
+        QFETCH(QString, value);
+        QFETCH(QStringList, expected);
+        var::queryFlag = exact;
+        frmCstTotal* w = openTotal();
+        tickOnly(w, {dimension});
+        w->setFilterText(dimension, value);
+        QTest::mouseClick(w->runButton(), Qt::LeftButton);
+        QCOMPARE(rows(w), expected);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    void noDimensionAndEmptyResult() {
+        frmCstTotal* w = openTotal();
+        tickOnly(w, {});
+        w->btnExe_Click();
+        QCOMPARE(rows(w), QStringList{"4"});
+        QCOMPARE(w->result().fields().size(), 1);
+        tickOnly(w, {"area"});
+        w->setFilterText("area", "东北");
+        w->btnExe_Click();
+        QCOMPARE(w->result().recordCount(), 0);
+        QCOMPARE(w->grid()->columnCount(), 2);
+    }
+
+    void headerSortAndFailure() {
+        frmCstTotal* w = openTotal();
+        tickOnly(w, {"simpleName"});
+        w->btnExe_Click();
+        QHeaderView* header = w->grid()->view()->horizontalHeader();
+        auto click = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        };
+        click(1);
+        QCOMPARE(w->result().sort(), QString("记录数"));
+        click(1);
+        QCOMPARE(w->result().sort(), QString("记录数 DESC"));
+        QCOMPARE(rows(w, false).first(), QString("恒通|2"));
+        click(1);
+        QCOMPARE(w->result().sort(), QString("记录数"));
+        click(1);
+        click(0);
+        QCOMPARE(w->result().sort(), QString("客户简称"));
+        // A run after sorting shows the new result in the query's own order.
+        w->btnExe_Click();
+        QCOMPARE(w->result().sort(), QString());
+
+        // A failing run keeps the result shown, with its sort.
+        click(1);
+        cn().execute("ALTER TABLE conactor RENAME TO conactor_gone");
+        w->btnExe_Click();
+        cn().execute("ALTER TABLE conactor_gone RENAME TO conactor");
+        QCOMPARE(errorProcs(), QStringList{"btnExe_Click"});
+        QCOMPARE(w->result().recordCount(), 3);
+        QCOMPARE(w->result().sort(), QString("记录数"));
+    }
+
+    void printAndPivot() {
+        frmCstTotal* w = openTotal();
+        w->bar()->clickTool("myBand", "print");
+        QVERIFY(rptAutoReport::current());
+        QCOMPARE(rptAutoReport::current()->title, QString("客户资料统计"));
+        QCOMPARE(rptAutoReport::current()->formCaption, QString("打印预览"));
+        rptAutoReport::end();
+
+        // No pivot window registered: nothing opens.
+        w->bar()->clickTool("myBand", "advance");
+        QVERIFY(!FormFactory::openWindow("frmCstAnaly"));
+        // Registered: it opens, and every dimension's piece runs without a filter.
+        FormFactory::registerForm("frmCstAnaly", "frmCstAnaly", &FormFactory::loaded<PivotWindow>);
+        var::queryFlag = true;
+        w->setFilterText("area", "不存在");
+        w->bar()->clickTool("myBand", "advance");
+        QVERIFY(FormFactory::openWindow("frmCstAnaly"));
+        QCOMPARE(PivotWindow::columns, (QStringList{"客户简称", "客户全称", "客户区域", "负责人", "地址",
+                                                    "当前状态", "联系人", "记录数"}));
+        const StatsQuery q = w->pivotQuery();
+        QVERIFY(q.params.isEmpty());
+        QVERIFY(
+            q.sql.endsWith("ORDER BY simpleName, customer.name, area.area, customer.chief, customer.address, "
+                           "customer.active, conactor.name"));
+        delete FormFactory::openWindow("frmCstAnaly");
+        FormFactory::unregisterForm("frmCstAnaly");
+        QVERIFY(errorProcs().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCstTotal)
+#include "tst_csttotal.moc"
