@@ -303,6 +303,21 @@ private slots:
         QCOMPARE(contacts(add->id), QStringList{"赵六"});
     }
 
+    void aLineIdOfAnotherCustomerIsNeverWrittenOver() {
+        const qint32 mine = customer("甲");
+        const qint32 other = customer("乙");
+        const qint32 theirs = contact(other, "乙的联系人");
+        frmCstEdit* edit = openEdit(mine);
+        // However a line came to carry another customer's contact id, the save writes its own row.
+        edit->lines().addNew({theirs, "甲的联系人"});
+        edit->setChanged(true);
+        QVERIFY(edit->doSave());
+        QCOMPARE(contacts(other), QStringList{"乙的联系人"});
+        QCOMPARE(contacts(mine), QStringList{"甲的联系人"});
+        edit->lines().moveFirst();
+        QVERIFY(edit->lines().value(0).toInt() != theirs);
+    }
+
     void voidedMeanwhileIsNotRevived() {
         const qint32 id = customer("恒通", "恒通铝业");
         contact(id, "张三");

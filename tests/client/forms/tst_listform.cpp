@@ -1,0 +1,200 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The list skeleton in the forms the other areas' lists take: a status whose clause carries the
+// WHERE, struck-out rows and a pop-up without modify and del, formatted and computed columns, a
+// column captioned apart from its key, no query panel, the list tool that only drops the filter,
+// an extra tool, printing through the detail window, and a void that asks for the stock rebuild.
+#include "client/core/FormFactory.h"
+#include "client/core/frmError.h"
+#include "client/core/var.h"
+#include "client/forms/ListForm.h"
+#include "platform/ui/FormRegistry.h"
+#include "tests/client/core/ClientTestKit.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace orvo::client;
+
+namespace {
+
+// A detail window that records what the list hands it.
+class FakeDetail : public QWidget, public RecordWindow {
+public:
+    QList<qint32> printed;
+    void setDefaultValue() override {}
+    bool doPrint() override {
+        printed << id;
+        return true;
+    }
+    QWidget* window() override { return this; }
+};
+
+class ReceiptList : public ListForm {
+public:
+    QStringList extraClicks;
+    FakeDetail detail;
+
+    static ListSpec receiptSpec() {
+        ListSpec s;
+        s.formName = QStringLiteral("frmTestList");
+        s.windowKey = QStringLiteral("testList");
+        s.caption = QStringLiteral("入库单列表");
+        s.baseQuery = QStringLiteral(
+            "SELECT id, token AS \"单据编号\", madeDate AS \"入库日期\", submitCop AS \"交库单位\", "
+            "totalWeight AS \"总重\" FROM sto_In");
+        s.columns = {
+            ListColumn(QStringLiteral("单据编号"), {}, 1400),
+            ListColumn(QStringLiteral("入库日期"), {}, 1200),
+            ListColumn(QStringLiteral("交库单位"), {}, 2000,
+                       [](const orvo::db::Recordset& rs) {
+                           const QString cop = rs.value(QStringLiteral("交库单位")).toString().trimmed();
+                           return cop.isEmpty() ? QStringLiteral("(无)") : cop;
+                       }),
+            ListColumn(QStringLiteral("总重"), QStringLiteral("总重(t)"), 1200),
+            ListColumn(
+                QStringLiteral("说明"), {}, 1000,
+                [](const orvo::db::Recordset&) { return QStringLiteral("-"); }, QStringLiteral("-"))};
+        s.orderBy = QStringLiteral("token");
+        s.orderDir = QStringLiteral(" DESC");
+        s.statusCaption = QStringLiteral("单据类型");
+        s.statuses = {
+            {QStringLiteral("有效单据"), QStringLiteral(" WHERE visible = 1 AND valid = 1")},
+            {QStringLiteral("作废单据"), QStringLiteral(" WHERE visible = 0 AND valid = 1"), true, true}};
+        s.extraTools = {orvo::bar::button(QStringLiteral("batchAdd"), QStringLiteral("批量登记"))};
+        s.listTool = ListSpec::ListTool::ClearFilter;
+        s.voidStatement = QStringLiteral("UPDATE sto_In SET visible = 0 WHERE id = ?");
+        s.stockRequest = ListSpec::StockRequest::Product;
+        s.requestBeforeReread = true;
+        return s;
+    }
+    ReceiptList() : ListForm(receiptSpec()) {}
+
+protected:
+    RecordWindow* detailWindow(bool) override { return &detail; }
+    void extraTool(const QString& key) override { extraClicks << key; }
+};
+
+QStringList column(ListForm* list, int c) {
+    QStringList out;
+    for (int i = 0; i < list->listView()->topLevelItemCount(); ++i)
+        out << list->listView()->topLevelItem(i)->text(c);
+    return out;
+}
+
+void clickHeader(ListForm* list, int section) {
+    QHeaderView* h = list->listView()->header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+}
+
+}  // namespace
+
+class TestListForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<clienttest::ClientDb> m_db;
+
+    qint32 receipt(const QString& token, const QVariant& date, const QVariant& cop, double weight,
+                   int visible = 1, int valid = 1) {
+        return qint32(
+            DE::cn().insert("INSERT INTO sto_In (token, madeDate, submitCop, totalWeight, visible, valid) "
+                            "VALUES (?, ?, ?, ?, ?, ?)",
+                            {token, date, cop, weight, visible, valid}));
+    }
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<clienttest::ClientDb>(); }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() {
+        for (QWidget* w : orvo::ui::FormRegistry::forms())
+            delete w;
+        orvo::ui::Messages::reset();
+        frmError::reset();
+        var::warrantLoaded = true;
+        var::warrantList.clear();
+        var::pageSize = 20;
+        DE::cn().execute("DELETE FROM sto_In");
+    }
+
+    void statusesColumnsAndSorting() {
+        receipt("R001", QDate(2003, 12, 5), "一车间", 9);
+        receipt("R002", QDateTime(QDate(2003, 12, 6), QTime(8, 30)), QVariant(), 10);
+        const qint32 voided = receipt("R003", QVariant(), "  ", 2.5, 0);
+        receipt("R004", QDate(2003, 12, 7), "二车间", 1, 1, 0);  // reserved, never saved
+        ReceiptList list;
+        list.load();
+        list.show();
+        QCOMPARE(column(&list, 0), (QStringList{"R002", "R001"}));
+        QCOMPARE(column(&list, 1), (QStringList{"2003-12-06 08:30:00", "2003-12-05"}));
+        QCOMPARE(column(&list, 2), (QStringList{"(无)", "一车间"}));
+        QCOMPARE(list.listView()->headerItem()->text(3), QString("总重(t)"));
+        QVERIFY(!list.listView()->topLevelItem(0)->font(0).strikeOut());
+        // The heading 总重(t) sorts by the column 总重, by number; a computed column sorts nothing.
+        clickHeader(&list, 3);
+        QCOMPARE(list.result().sort(), QString("总重"));
+        QCOMPARE(column(&list, 3), (QStringList{"9", "10"}));
+        clickHeader(&list, 4);
+        QCOMPARE(list.result().sort(), QString("总重"));
+
+        // The other status: its own WHERE, struck-out rows, no modify or del in the pop-up.
+        list.chooseStatus(QStringLiteral("作废单据"));
+        QCOMPARE(column(&list, 0), QStringList{"R003"});
+        QCOMPARE(list.arrID.first(), std::optional<qint32>(voided));
+        QVERIFY(list.listView()->topLevelItem(0)->font(0).strikeOut());
+        QWidget* viewport = list.listView()->viewport();
+        const QRect row = list.listView()->visualItemRect(list.listView()->topLevelItem(0));
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(row.left() + 5, row.center().y()));
+        QVERIFY(list.bar()->tool("mnuBand", "detail")->isEnabled());
+        QVERIFY(!list.bar()->tool("mnuBand", "modify")->isEnabled());
+        QVERIFY(!list.bar()->tool("mnuBand", "del")->isEnabled());
+        QVERIFY(list.bar()->tool("functionBand", "del")->isEnabled());
+        list.bar()->hidePopup("mnuBand");
+        QVERIFY(frmError::shown().isEmpty());
+    }
+
+    void withoutQueryPanelAndWithExtras() {
+        const qint32 first = receipt("R001", QDate(2003, 12, 5), "一车间", 9);
+        receipt("R002", QDate(2003, 12, 6), "二车间", 10);
+        ReceiptList list;
+        list.load();
+        list.show();
+        QVERIFY(!list.bar()->hasBand("winElement"));
+        QVERIFY(!list.bar()->hasTool("functionBand", "query"));
+        QVERIFY(!list.bar()->hasTool("mnuBand", "query"));
+        QVERIFY(!list.queryPanel());
+        // The list tool of this form drops the filter but reads nothing new.
+        list.result().setFilter("单据编号 = 'R001'");
+        list.showList(1, true);
+        QCOMPARE(column(&list, 0), QStringList{"R001"});
+        receipt("R009", QDate(2003, 12, 9), "三车间", 1);
+        list.bar()->clickTool("functionBand", "list");
+        QCOMPARE(column(&list, 0), (QStringList{"R002", "R001"}));
+
+        list.bar()->clickTool("functionBand", "batchAdd");
+        list.bar()->clickTool("mnuBand", "batchAdd");
+        QCOMPARE(list.extraClicks, (QStringList{"batchAdd", "batchAdd"}));
+
+        // Print loads the selected row into the detail window, unshown, and prints it there.
+        list.listView()->setCurrentItem(list.listView()->topLevelItem(1));
+        list.bar()->clickTool("functionBand", "print");
+        QCOMPARE(list.detail.printed, QList<qint32>{first});
+        QVERIFY(!list.detail.isVisible());
+    }
+
+    void voidAsksForTheStockRebuild() {
+        const qint32 id = receipt("R001", QDate(2003, 12, 5), "一车间", 9);
+        ReceiptList list;
+        list.load();
+        list.show();
+        orvo::ui::Messages::queueAnswers({orvo::ui::AnswerYes});
+        list.doDel();
+        QCOMPARE(DE::cn().scalar("SELECT visible FROM sto_In WHERE id = ?", {id}).toInt(), 0);
+        QCOMPARE(list.recordCount, 0);
+        // No connection server in a test: the request reports that it could not be sent.
+        QCOMPARE(frmError::shown().size(), 1);
+        QCOMPARE(frmError::shown().first().procName, QString("updateProStoreInfo"));
+    }
+};
+
+QTEST_MAIN(TestListForm)
+#include "tst_listform.moc"

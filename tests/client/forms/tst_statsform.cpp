@@ -1,0 +1,252 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The statistics skeleton in the forms the dated windows of the other areas take: the date range
+// rule (the end day counted whole, a cleared picker leaving its side open), the pickers at
+// opening, number and date dimensions in exact and substring mode, a number filter that must be a
+// number, the panel's own row order, sums as measures, an extra tool and the pivot's query.
+#include "client/core/FormFactory.h"
+#include "client/core/MainClassData.h"
+#include "client/core/frmError.h"
+#include "client/core/var.h"
+#include "client/forms/StatsForm.h"
+#include "controls/Editors.h"
+#include "platform/ui/FormRegistry.h"
+#include "tests/client/core/ClientTestKit.h"
+
+#include <QCheckBox>
+#include <QtTest>
+
+using namespace orvo::client;
+using D = StatsDimension;
+
+namespace {
+
+StatsSpec receiptStats(bool datesStartEmpty) {
+    StatsSpec s;
+    s.formName = QStringLiteral("frmTestTotal");
+    s.caption = QStringLiteral("入库统计");
+    D date;
+    date.key = QStringLiteral("madeDate");
+    date.caption = QStringLiteral("按入库日期");
+    date.filterName = QStringLiteral("fMadeDate");
+    date.select = date.group = date.filterExpr = QStringLiteral("sto_In.madeDate");
+    date.alias = QStringLiteral("入库日期");
+    date.kind = D::Kind::Date;
+    date.panelRow = 2;
+    D cop;
+    cop.key = QStringLiteral("submitCop");
+    cop.caption = QStringLiteral("按交库单位");
+    cop.ticked = true;
+    cop.filterName = QStringLiteral("fsubmitCop");
+    cop.listSource = [] {
+        return DE::cn().query(
+            "SELECT DISTINCT submitCop FROM sto_In WHERE submitCop IS NOT NULL ORDER BY submitCop");
+    };
+    cop.listField = QStringLiteral("submitCop");
+    cop.select = cop.group = cop.filterExpr = QStringLiteral("sto_In.submitCop");
+    cop.alias = QStringLiteral("交库单位");
+    cop.panelRow = 0;
+    D fix;
+    fix.key = QStringLiteral("fixSize");
+    fix.caption = QStringLiteral("按定尺");
+    fix.filterName = QStringLiteral("fFixSize");
+    fix.select = fix.group = fix.filterExpr = QStringLiteral("fixSize");
+    fix.alias = QStringLiteral("定尺");
+    fix.kind = D::Kind::Number;
+    fix.panelRow = 1;
+    D branch = fix;
+    branch.key = QStringLiteral("branchNum");
+    branch.caption = QStringLiteral("按支数");
+    branch.filterName = QStringLiteral("fBranchNum");
+    branch.select = branch.group = branch.filterExpr = QStringLiteral("branchNum");
+    branch.alias = QStringLiteral("件数");
+    branch.exactNeedsNumber = true;
+    branch.panelRow = 3;
+    s.dimensions = {date, cop, fix, branch};
+    s.measures = {{QStringLiteral("sum(branchNum)"), QStringLiteral("支数")},
+                  {QStringLiteral("sum(weight)"), QStringLiteral("重量(t)")}};
+    s.source = QStringLiteral(
+        "FROM sto_InDetail LEFT JOIN sto_In ON sto_In.id = sto_InDetail.mainID AND sto_InDetail.visible = 1");
+    s.condition = QStringLiteral("sto_In.visible = 1 AND sto_In.valid = 1");
+    s.dateColumn = QStringLiteral("sto_In.madeDate");
+    s.dateCaption = QStringLiteral("入库日期");
+    s.datesStartEmpty = datesStartEmpty;
+    s.pivotKey = QStringLiteral("frmTestAnaly");
+    s.extraTools = {orvo::bar::button(QStringLiteral("printTotal"), QStringLiteral("打印台帐"))};
+    return s;
+}
+
+class ReceiptTotal : public StatsForm {
+public:
+    QStringList extra;
+    explicit ReceiptTotal(bool datesStartEmpty = false) : StatsForm(receiptStats(datesStartEmpty)) {}
+
+protected:
+    void extraTool(const QString& key) override { extra << key; }
+};
+
+QStringList rows(StatsForm* w) {
+    QStringList out;
+    for (const QVariantList& row : w->result().visibleRows()) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+void setRange(StatsForm* w, const QDate& begin, const QDate& end) {
+    if (begin.isValid())
+        w->pickerBegin()->setDate(begin);
+    else
+        w->pickerBegin()->setEmptyDate(true);
+    if (end.isValid())
+        w->pickerEnd()->setDate(end);
+    else
+        w->pickerEnd()->setEmptyDate(true);
+}
+
+}  // namespace
+
+class TestStatsForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<clienttest::ClientDb> m_db;
+
+    void line(const QString& cop, const QDateTime& date, double fixSize, int branches, double weight) {
+        const qint64 head = DE::cn().insert(
+            "INSERT INTO sto_In (token, madeDate, submitCop, visible, valid) VALUES ('T', ?, ?, 1, 1)",
+            {date, cop});
+        DE::cn().insert(
+            "INSERT INTO sto_InDetail (mainID, fixSize, branchNum, weight, visible) VALUES (?, ?, ?, ?, 1)",
+            {head, fixSize, branches, weight});
+    }
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<clienttest::ClientDb>(); }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() {
+        for (QWidget* w : orvo::ui::FormRegistry::forms())
+            delete w;
+        frmError::reset();
+        var::queryFlag = true;
+        DE::cn().execute("DELETE FROM sto_InDetail");
+        DE::cn().execute("DELETE FROM sto_In");
+        line("甲", QDateTime(QDate(2003, 11, 30), QTime(23, 59, 59)), 6000, 1, 1);  // the day before
+        line("甲", QDateTime(QDate(2003, 12, 1), QTime(0, 0)), 6000, 2, 2);         // first day, midnight
+        line("乙", QDateTime(QDate(2003, 12, 15), QTime(23, 59, 59)), 5500, 4,
+             4);                                                             // last day, its last second
+        line("乙", QDateTime(QDate(2003, 12, 16), QTime(0, 0)), 600, 8, 8);  // the day after
+    }
+
+    void picksAtOpeningAndPanelOrder() {
+        ReceiptTotal w;
+        w.load();
+        const QDate today = QDate::fromString(mainClass::getServerDate(), "yyyy-M-d");
+        QCOMPARE(w.dateEnd(), today);
+        QCOMPARE(w.dateBegin(), QDate(today.year(), today.month(), 1));
+        QCOMPARE(w.bar()->tool("myBand", "cap")->text(), QString("入库日期"));
+        // The panel's rows in their own order, not the query's.
+        QVERIFY(w.checkBox("submitCop")->y() < w.checkBox("fixSize")->y());
+        QVERIFY(w.checkBox("fixSize")->y() < w.checkBox("madeDate")->y());
+        QVERIFY(w.checkBox("madeDate")->y() < w.checkBox("branchNum")->y());
+        ReceiptTotal empty(true);
+        empty.load();
+        QVERIFY(!empty.dateBegin().isValid());
+        QVERIFY(!empty.dateEnd().isValid());
+        QCOMPARE(rows(&empty), (QStringList{"乙|12|12", "甲|3|3"}));
+    }
+
+    void dateRangeRule_data() {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("both days whole") << QDate(2003, 12, 1) << QDate(2003, 12, 15) << "6|6";
+        QTest::newRow("open start") << QDate() << QDate(2003, 12, 15) << "7|7";
+        QTest::newRow("open end") << QDate(2003, 12, 1) << QDate() << "14|14";
+        QTest::newRow("all dates") << QDate() << QDate() << "15|15";
+        QTest::newRow("one day") << QDate(2003, 12, 16) << QDate(2003, 12, 16) << "8|8";
+        QTest::newRow("begin after end") << QDate(2003, 12, 15) << QDate(2003, 12, 1) << "<null>|<null>";
+    }
+    void dateRangeRule() {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(QString, total);
+        ReceiptTotal w;
+        w.load();
+        QTest::mouseClick(w.checkBox("submitCop"), Qt::LeftButton, {}, QPoint(5, 5));
+        setRange(&w, begin, end);
+        w.btnExe_Click();
+        QCOMPARE(rows(&w), QStringList{total});
+        QVERIFY(frmError::shown().isEmpty());
+    }
+
+    void numberAndDateFilters_data() {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("number equal") << "fixSize" << true << " 6000 " << QStringList{"6000|3|3"};
+        QTest::newRow("number, not one: no test")
+            << "fixSize" << true << "abc" << QStringList{"5500|4|4", "6000|3|3", "600|8|8"};
+        QTest::newRow("number contains") << "fixSize" << false << "600" << QStringList{"6000|3|3", "600|8|8"};
+        QTest::newRow("number contains, fraction") << "fixSize" << false << ".0" << QStringList{};
+        QTest::newRow("date, the whole day")
+            << "madeDate" << true << "2003-12-15" << QStringList{"2003-12-15 23:59:59|4|4"};
+        QTest::newRow("date, the month")
+            << "madeDate" << false << "2003-12"
+            << QStringList{"2003-12-01 00:00:00|2|2", "2003-12-15 23:59:59|4|4", "2003-12-16 00:00:00|8|8"};
+    }
+    void numberAndDateFilters() {
+        QFETCH(QString, dimension);
+        QFETCH(bool, exact);
+        QFETCH(QString, value);
+        QFETCH(QStringList, expected);
+        var::queryFlag = exact;
+        ReceiptTotal w;
+        w.load();
+        setRange(&w, QDate(), QDate());
+        QTest::mouseClick(w.checkBox("submitCop"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(w.checkBox(dimension), Qt::LeftButton, {}, QPoint(5, 5));
+        w.setFilterText(dimension, value);
+        w.btnExe_Click();
+        QStringList got = rows(&w);
+        // Dates come back as dates: show them as the stored text.
+        for (QString& r : got)
+            r.replace(QLatin1Char('T'), QLatin1Char(' ')).replace(QStringLiteral(".000"), QString());
+        QCOMPARE(got, expected);
+        QVERIFY(frmError::shown().isEmpty());
+    }
+
+    void aNumberFilterThatMustBeANumber() {
+        ReceiptTotal w;
+        w.load();
+        const int before = w.result().recordCount();
+        QTest::mouseClick(w.checkBox("branchNum"), Qt::LeftButton, {}, QPoint(5, 5));
+        w.setFilterText("branchNum", "x");
+        w.btnExe_Click();
+        QCOMPARE(frmError::shown().size(), 1);
+        QCOMPARE(frmError::shown().first().procName, QString("btnExe_Click"));
+        QCOMPARE(w.result().recordCount(), before);
+    }
+
+    void pivotQueryAndExtraTool() {
+        ReceiptTotal w;
+        w.load();
+        setRange(&w, QDate(2003, 12, 1), QDate(2003, 12, 15));
+        w.setFilterText("submitCop", "甲");
+        const StatsQuery q = w.pivotQuery();
+        QCOMPARE(q.params, (QVariantList{QDate(2003, 12, 1), QDate(2003, 12, 16)}));
+        QVERIFY(q.sql.endsWith("ORDER BY sto_In.madeDate, sto_In.submitCop, fixSize, branchNum"));
+        const orvo::db::Recordset rs = DE::cn().query(q.sql, q.params);
+        QCOMPARE(rs.recordCount(), 2);
+        w.bar()->clickTool("myBand", "printTotal");
+        QCOMPARE(w.extra, QStringList{"printTotal"});
+        // The pivot window is not registered here: the tool opens nothing.
+        w.bar()->clickTool("myBand", "advance");
+        QVERIFY(!FormFactory::openWindow("frmTestAnaly"));
+    }
+};
+
+QTEST_MAIN(TestStatsForm)
+#include "tst_statsform.moc"
