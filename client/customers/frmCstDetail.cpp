@@ -173,10 +173,7 @@ void frmCstDetail::extraTool(bar::Tool* tool) {
 void frmCstDetail::openOrder() {
     if (ListView1->topLevelItemCount() == 0)
         return;
-    qint32 orderId = 0;
-    formkit::ignoringErrors([&] {
-        orderId = mainClass::getIDByKey(mainClass::getListItemKey(ListView1->currentItem()).toString());
-    });
+    const qint32 orderId = formkit::itemId(ListView1->currentItem());
     formkit::ignoringErrors([&] { RecordWindows::closeShared(kOrderWindow); });
     RecordWindow* order = nullptr;
     formkit::ignoringErrors([&] { order = RecordWindows::shared(kOrderWindow); });

@@ -29,14 +29,8 @@ DetailForm::DetailForm(RecordSpec spec, QString missingCaption, QWidget* parent)
       m_missingCaption(std::move(missingCaption)) {}
 
 void DetailForm::load() {
-    setWindowTitle(spec().caption);
-    buildCommon(false);
     setPreNext();
-    try {
-        buildFields();
-    } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("setDateStru"));
-    }
+    openWithFields(false, [this] { buildFields(); });
     setListsLocked(true);
     mainClass::checkWarrant(this);
 }

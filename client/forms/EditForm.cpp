@@ -4,7 +4,6 @@
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
 
@@ -31,24 +30,19 @@ EditForm::EditForm(RecordSpec spec, QString missingCaption, bool askBeforePrint,
       m_askBeforePrint(askBeforePrint) {}
 
 void EditForm::load() {
-    setWindowTitle(spec().caption);
-    buildCommon(true);
-    m_changed = false;
     setPreNext();
-    setEditEvents(false);
-    try {
-        buildFields();
-    } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("setDateStru"));
-    }
+    openWithFields(true, [this] { buildFields(); });
     setListsLocked(false);
-    setEditEvents(true);
-    m_changed = false;
     mainClass::checkWarrant(this);
 }
 
-int EditForm::askSave(const QString& question) {
-    return ui::Messages::show(question, ui::Buttons::YesNoCancel, ui::Icon::Question, windowTitle(), 0, this);
+bool EditForm::settleChanges() {
+    if (!m_changed)
+        return true;
+    const Settled settled = askSaveChanges(kAskSave, [this] { return doSave(); });
+    if (settled == Settled::Dropped)
+        m_changed = false;
+    return settled != Settled::Stay;
 }
 
 void EditForm::setDefaultValue() {
@@ -58,15 +52,8 @@ void EditForm::setDefaultValue() {
         // The question and a save concern the record shown.
         id = m_shownId;
         arrID = m_shownArr;
-        const int answer = askSave(kAskSave);
-        if (answer == ui::AnswerYes) {
-            if (!doSave())
-                return;
-        } else if (answer == ui::AnswerNo) {
-            m_changed = false;
-        } else {
+        if (!settleChanges())
             return;
-        }
         id = requested;
         arrID = requestedArr;
     }
@@ -155,17 +142,8 @@ bool EditForm::doSave() {
 }
 
 void EditForm::step(bool forward) {
-    if (m_changed) {
-        const int answer = askSave(kAskSave);
-        if (answer == ui::AnswerYes) {
-            if (!doSave())
-                return;
-        } else if (answer == ui::AnswerNo) {
-            m_changed = false;
-        } else {
-            return;
-        }
-    }
+    if (!settleChanges())
+        return;
     if (!arrID)
         return;
     const std::optional<qint32> next =
@@ -176,15 +154,11 @@ void EditForm::step(bool forward) {
 }
 
 void EditForm::print() {
-    if (m_askBeforePrint && m_changed) {
-        const int answer = askSave(QStringLiteral("打印之前是否保存所做的修改?"));
-        if (answer == ui::AnswerYes) {
-            if (!doSave())
-                return;
-        } else if (answer != ui::AnswerNo) {
-            return;
-        }
-    }
+    // No prints the stored record and keeps the changes.
+    if (m_askBeforePrint && m_changed &&
+        askSaveChanges(QStringLiteral("打印之前是否保存所做的修改?"), [this] { return doSave(); }) ==
+            Settled::Stay)
+        return;
     formkit::ignoringErrors([&] { printRecord(); });
 }
 
@@ -209,17 +183,9 @@ void EditForm::onTool(bar::Tool* tool) {
 
 void EditForm::closeEvent(QCloseEvent* event) {
     setFocus();
-    if (m_changed) {
-        const int answer = askSave(kAskSave);
-        if (answer == ui::AnswerYes) {
-            if (!doSave()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer != ui::AnswerNo) {
-            event->ignore();
-            return;
-        }
+    if (m_changed && askSaveChanges(kAskSave, [this] { return doSave(); }) == Settled::Stay) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

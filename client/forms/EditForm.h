@@ -74,7 +74,8 @@ protected:
 
 private:
     void loadShown(qint32 recordId);
-    int askSave(const QString& question);
+    // Asks about unsaved changes before the record shown goes: false when it must stay.
+    bool settleChanges();
 
     QString m_missingCaption;
     bool m_askBeforePrint = false;

@@ -4,7 +4,6 @@
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
 
@@ -20,18 +19,8 @@ EntryForm::EntryForm(RecordSpec spec, QWidget* parent)
                  parent) {}
 
 void EntryForm::load() {
-    setWindowTitle(spec().caption);
-    buildCommon(true);
-    m_changed = false;
     id = 0;
-    setEditEvents(false);
-    try {
-        buildFields();
-    } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("setDateStru"));
-    }
-    setEditEvents(true);
-    m_changed = false;
+    openWithFields(true, [this] { buildFields(); });
     mainClass::checkWarrant(this);
 }
 
@@ -81,23 +70,15 @@ void EntryForm::onTool(bar::Tool* tool) {
 
 void EntryForm::closeEvent(QCloseEvent* event) {
     setFocus();
-    if (m_changed) {
-        const int answer = ui::Messages::show(QStringLiteral("是否保存当前记录!"), ui::Buttons::YesNoCancel,
-                                              ui::Icon::Question, windowTitle(), 0, this);
-        if (answer == ui::AnswerYes) {
-            if (!doSave()) {
-                event->ignore();
-                return;
-            }
-        } else if (answer == ui::AnswerNo) {
-            formkit::ignoringErrors([&] { abandon(); });
-        } else {
-            event->ignore();
-            return;
-        }
-    } else {
-        formkit::ignoringErrors([&] { abandon(); });
+    const Settled settled =
+        m_changed ? askSaveChanges(QStringLiteral("是否保存当前记录!"), [this] { return doSave(); })
+                  : Settled::Dropped;
+    if (settled == Settled::Stay) {
+        event->ignore();
+        return;
     }
+    if (settled == Settled::Dropped)
+        formkit::ignoringErrors([&] { abandon(); });
     QMainWindow::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "client/forms/FormKit.h"
 
+#include "client/core/MainClassData.h"
 #include "controls/SuperList.h"
 
 #include <QApplication>
@@ -42,6 +43,22 @@ void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight) {
     list->setBlankHeight(100);
     list->setCaptionAlign(1);
     list->setScroll(true);
+}
+
+QString nextSort(const QString& current, const QString& key) {
+    if (!current.isEmpty() && current.right(4).toUpper() != QLatin1String("DESC") && current == key)
+        return key + QStringLiteral(" DESC");
+    return key;
+}
+
+qint32 itemId(const QTreeWidgetItem* item) {
+    if (!item)
+        return 0;
+    try {
+        return mainClass::getIDByKey(mainClass::getListItemKey(item).toString());
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 int px(int twips) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class QTreeWidgetItem;
 class QWidget;
 
 namespace orvo::controls {
@@ -19,6 +20,14 @@ QString cellText(const QVariant& value);
 // The layout of a record window's field lists: caption width 800, right-aligned captions, blank
 // height 100, scroll bar on; margin and rich-text height as given.
 void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight = 600);
+
+// The sort after a click on the header of the column `key`, from the sort in force: the key
+// ascending, or descending when the result is sorted by that key ascending already. So clicks on
+// one column give ascending, descending, ascending ...; a click on another column ascending.
+QString nextSort(const QString& current, const QString& key);
+
+// The id of a list or tree item keyed "key" + id; 0 without an item or a usable key.
+qint32 itemId(const QTreeWidgetItem* item);
 
 // Twips to pixels of the screen (15 twips to the pixel).
 int px(int twips);

@@ -54,11 +54,8 @@ bool sameKey(const QString& a, const QLatin1String& b) {
 
 }  // namespace
 
-ListForm::ListForm(ListSpec spec, QWidget* parent) : QMainWindow(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.formName);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
-
+ListForm::ListForm(ListSpec spec, QWidget* parent)
+    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
     List = new QTreeWidget(this);
     List->setObjectName(QStringLiteral("List"));
     List->setRootIsDecorated(false);
@@ -83,7 +80,6 @@ ListForm::ListForm(ListSpec spec, QWidget* parent) : QMainWindow(parent), m_spec
     if (!m_spec.queryCaption.isEmpty())
         buildQueryPanel();
     ActiveBar21->setClientWidget(List);
-    btnClose = saveWindow::addCloseButton(this, List);
 
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &ListForm::onTool);
     connect(ActiveBar21, &bar::ActionBar::comboChange, this, [this](Tool* tool) {
@@ -103,8 +99,6 @@ ListForm::ListForm(ListSpec spec, QWidget* parent) : QMainWindow(parent), m_spec
         if (QLineEdit* edit = page->comboBox()->lineEdit())
             connect(edit, &QLineEdit::returnPressed, this, &ListForm::jumpPage);
     }
-
-    ui::FormRegistry::add(this, m_spec.formName);
 }
 
 ListForm::~ListForm() = default;
@@ -380,14 +374,7 @@ QString ListForm::pageRemark() const {
 }
 
 qint32 ListForm::selectedId() const {
-    QTreeWidgetItem* item = List->currentItem();
-    if (!item)
-        return 0;
-    try {
-        return mainClass::getIDByKey(mainClass::getListItemKey(item).toString());
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return formkit::itemId(List->currentItem());
 }
 
 void ListForm::jumpPage() {
@@ -417,12 +404,8 @@ void ListForm::sortByColumn(int column) {
     const QString key = c.sortKey.isEmpty() ? c.key : c.sortKey;
     if (key.isEmpty() || key == QLatin1String("-"))
         return;
-    const QString current = m_rs.sort();
-    QString sort = key;
-    if (!current.isEmpty() && current.right(4).toUpper() != QLatin1String("DESC") && current == key)
-        sort = key + QStringLiteral(" DESC");
     try {
-        m_rs.setSort(sort);
+        m_rs.setSort(formkit::nextSort(m_rs.sort(), key));
     } catch (const db::DbError& e) {
         mainClass::showError(e, QString());
         return;
@@ -500,11 +483,15 @@ void ListForm::doDel() {
     List->setFocus();
 }
 
-void ListForm::handOver(RecordWindow* target, bool showIt) {
-    if (!target || List->topLevelItemCount() == 0 || !List->currentItem())
+void ListForm::handOver(const std::function<RecordWindow*()>& window, bool showIt) {
+    if (List->topLevelItemCount() == 0 || !List->currentItem())
         return;
     const qint32 id = selectedId();
     if (id == 0)
+        return;
+    RecordWindow* target = nullptr;
+    ignoringErrors([&] { target = window(); });
+    if (!target)
         return;
     ignoringErrors([&] { target->id = id; });
     ignoringErrors([&] { target->arrID = arrID; });
@@ -514,28 +501,16 @@ void ListForm::handOver(RecordWindow* target, bool showIt) {
 }
 
 void ListForm::showDetail(bool showIt) {
-    if (List->topLevelItemCount() == 0)
-        return;
-    RecordWindow* target = nullptr;
-    ignoringErrors([&] { target = detailWindow(false); });
-    handOver(target, showIt);
+    handOver([this] { return detailWindow(false); }, showIt);
 }
 
 void ListForm::showDetailNew() {
     m_shift = Qt::NoModifier;
-    if (List->topLevelItemCount() == 0)
-        return;
-    RecordWindow* target = nullptr;
-    ignoringErrors([&] { target = detailWindow(true); });
-    handOver(target, true);
+    handOver([this] { return detailWindow(true); }, true);
 }
 
 void ListForm::showEdit() {
-    if (List->topLevelItemCount() == 0)
-        return;
-    RecordWindow* target = nullptr;
-    ignoringErrors([&] { target = editWindow(); });
-    handOver(target, true);
+    handOver([this] { return editWindow(); }, true);
 }
 
 void ListForm::printRecord() {
@@ -549,11 +524,14 @@ void ListForm::printRecord() {
 void ListForm::printSelected(qint32 id) {
     Q_UNUSED(id);
     RecordWindow* target = nullptr;
-    ignoringErrors([&] { target = detailWindow(false); });
-    if (!target)
-        return;
-    handOver(target, false);
-    ignoringErrors([&] { target->doPrint(); });
+    handOver(
+        [this, &target] {
+            target = detailWindow(false);
+            return target;
+        },
+        false);
+    if (target)
+        ignoringErrors([&] { target->doPrint(); });
 }
 
 void ListForm::printNothing() {
@@ -656,12 +634,6 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void ListForm::keyPressEvent(QKeyEvent* event) {
-    if (saveWindow::escapePressesClose(event, btnClose))
-        return;
-    QMainWindow::keyPressEvent(event);
 }
 
 ListForm* ListForm::ofKey(const QString& windowKey) {

@@ -42,6 +42,7 @@
 // denied); asks "确实要删除记录"<row text>"吗?", runs the void statement with the id bound, sends
 // the stock request the spec names, reads the list again on the same page.
 #include "client/core/MainClassData.h"
+#include "client/forms/ChildForm.h"
 #include "client/forms/RecordWindow.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
@@ -133,7 +134,7 @@ struct ListSpec {
     bool requestBeforeReread = false;
 };
 
-class ListForm : public QMainWindow {
+class ListForm : public ChildForm {
     Q_OBJECT
 public:
     explicit ListForm(ListSpec spec, QWidget* parent = nullptr);
@@ -165,14 +166,12 @@ public:
 
     // --- Parts (tests and subclasses) ------------------------------------------------------------
     const ListSpec& spec() const { return m_spec; }
-    bar::ActionBar* bar() const { return ActiveBar21; }
     QTreeWidget* listView() const { return List; }
     QLineEdit* keyWordBox() const { return keyWord; }
     QPushButton* queryButton() const { return btnQuery; }
     QCheckBox* advancedBox() const { return advCheck; }
     controls::SuperList* queryFields() const { return SuperList1; }
     QWidget* queryPanel() const { return queryFilter; }
-    QPushButton* closeButton() const { return btnClose; }
     db::Recordset& result() { return m_rs; }
     // The text the status combo last chose.
     QString status() const { return m_status; }
@@ -214,7 +213,6 @@ protected:
     QString buildSQL() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildBands();
@@ -226,7 +224,8 @@ private:
     void setPageList();
     void setNavTools();
     void showPopupMenu(const QPoint& viewportPos, const QPoint& globalPos);
-    void handOver(RecordWindow* target, bool showIt);
+    // Hands the selected row to the window the function gives (made only when there is a row).
+    void handOver(const std::function<RecordWindow*()>& window, bool showIt);
     const ListStatus* currentStatus() const;
     bool delAllowed() const;
     void sendStockRequest();
@@ -237,7 +236,6 @@ private:
     QString m_status;
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
 
-    bar::ActionBar* ActiveBar21 = nullptr;
     QTreeWidget* List = nullptr;
     QWidget* queryFilter = nullptr;
     QLabel* Label1 = nullptr;
@@ -245,7 +243,6 @@ private:
     QPushButton* btnQuery = nullptr;
     QCheckBox* advCheck = nullptr;
     controls::SuperList* SuperList1 = nullptr;
-    QPushButton* btnClose = nullptr;
 };
 
 }  // namespace orvo::client

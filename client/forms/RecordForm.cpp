@@ -10,6 +10,7 @@
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -67,13 +68,10 @@ int updateRow(db::Connection& cn, const QString& table, const ColumnValues& valu
 
 RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar::ToolSpec> menuTools,
                        QWidget* parent)
-    : QMainWindow(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.formName);
-    setAttribute(Qt::WA_DeleteOnClose);
+    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
     if (m_spec.designSize.isValid())
         resize(px(m_spec.designSize.width()), px(m_spec.designSize.height()));
 
-    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
     if (!m_spec.extraTools.isEmpty()) {
         myTools << bar::separator() << m_spec.extraTools;
         menuTools << bar::separator() << m_spec.extraTools;
@@ -116,7 +114,6 @@ RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar:
         SSSplitter1->setStretchFactor(1, 1);
     }
     ActiveBar21->setClientWidget(SSSplitter1);
-    btnClose = saveWindow::addCloseButton(this, this);
 
     for (controls::SuperList* list : {SuperList1, SuperList2}) {
         if (!list)
@@ -132,11 +129,30 @@ RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar:
                 ActiveBar21->showPopup(QStringLiteral("mnuBand"));
         });
     }
-
-    ui::FormRegistry::add(this, m_spec.formName);
 }
 
 RecordForm::~RecordForm() = default;
+
+void RecordForm::openWithFields(bool editable, const std::function<void()>& buildFields) {
+    setWindowTitle(m_spec.caption);
+    buildCommon(editable);
+    setEditEvents(false);
+    try {
+        buildFields();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDateStru"));
+    }
+    setEditEvents(true);
+    m_changed = false;
+}
+
+RecordForm::Settled RecordForm::askSaveChanges(const QString& question, const std::function<bool()>& save) {
+    const int answer =
+        ui::Messages::show(question, ui::Buttons::YesNoCancel, ui::Icon::Question, windowTitle(), 0, this);
+    if (answer == ui::AnswerYes)
+        return save() ? Settled::Saved : Settled::Stay;
+    return answer == ui::AnswerNo ? Settled::Dropped : Settled::Stay;
+}
 
 void RecordForm::buildCommon(bool editable) {
     formkit::setFieldListLayout(SuperList1, m_spec.listMargin, m_spec.rtfHeight);
@@ -342,23 +358,6 @@ bool RecordForm::isExtraTool(const Tool* tool) const {
         if (extra.key.compare(tool->key(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void RecordForm::keyPressEvent(QKeyEvent* event) {
-    if (btnClose->isEnabled() && saveWindow::escapePressesClose(event, btnClose))
-        return;
-    QMainWindow::keyPressEvent(event);
-}
-
-bool RecordForm::event(QEvent* event) {
-    const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::Close && event->isAccepted())
-        markClosed(this);
-    return handled;
 }
 
 void RecordForm::changeEvent(QEvent* event) {

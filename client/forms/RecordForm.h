@@ -24,7 +24,7 @@
 // removed-lines list emptied. Any failure rolls back at once, before the error dialog, so that no
 // transaction stays open on the shared connection and nothing is half written; the form keeps
 // what the user typed and a later save writes everything again.
-#include "platform/bar/ActionBar.h"
+#include "client/forms/ChildForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -33,6 +33,7 @@
 #include <QPair>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -78,18 +79,16 @@ struct RecordSpec {
     QList<bar::BandSpec> extraBands;
 };
 
-class RecordForm : public QMainWindow {
+class RecordForm : public ChildForm {
     Q_OBJECT
 public:
     ~RecordForm() override;
 
     const RecordSpec& spec() const { return m_spec; }
-    bar::ActionBar* bar() const { return ActiveBar21; }
     controls::SuperList* fieldList1() const { return SuperList1; }
     controls::SuperList* fieldList2() const { return SuperList2; }
     grid::DataGrid* lineGrid() const { return TDBGrid1; }
     QSplitter* splitter() const { return SSSplitter1; }
-    QPushButton* closeButton() const { return btnClose; }
     db::Recordset& lines() { return m_lines; }
     // The ids of stored lines deleted in the grid since the last load or successful save.
     const QList<qint32>& removedLines() const { return m_removed; }
@@ -101,8 +100,13 @@ protected:
                QWidget* parent = nullptr);
 
     // --- Building ------------------------------------------------------------------------------
-    // Applies the field-list layout, creates the line store and binds the grid (widths, hidden
-    // id, caption, bold headings). editable: the grid takes new lines, changes and deletions.
+    // The opening steps of entry, edit and detail windows: the caption, the field-list layout,
+    // the line store and its grid (editable: it takes new lines, changes and deletions), the
+    // fields built by buildFields while changes do not count (a failure goes to the error dialog
+    // as "setDateStru"), and no unsaved changes. The caller applies the deny-list afterwards.
+    void openWithFields(bool editable, const std::function<void()>& buildFields);
+    // The field-list layout, the line store and the grid binding (widths, hidden id, caption,
+    // bold headings), as openWithFields does them.
     void buildCommon(bool editable);
     // Whether changes in the field lists count as the user's edits (off while the window fills
     // them). Also switches the lists' EditEventEnabled.
@@ -113,6 +117,15 @@ protected:
     void clearLines();
     // Appends a line (values in field order, id first) without marking a change.
     void appendLine(const QVariantList& values);
+
+    // --- Unsaved changes ---------------------------------------------------------------------------
+    enum class Settled {
+        Saved,    // Yes, and the save worked
+        Dropped,  // No: go on without saving
+        Stay,     // Cancel, or Yes and the save failed
+    };
+    // Asks the question (Yes/No/Cancel, question icon, the caption as title) and saves on Yes.
+    Settled askSaveChanges(const QString& question, const std::function<bool()>& save);
 
     // --- The save transaction ----------------------------------------------------------------------
     struct SaveOutcome {
@@ -145,17 +158,12 @@ protected:
     // A tool of this window's own (save, add, print, pre, next, edit ...).
     virtual void onTool(bar::Tool* tool) = 0;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
 
-    bar::ActionBar* ActiveBar21 = nullptr;
     QSplitter* SSSplitter1 = nullptr;
     controls::SuperList* SuperList1 = nullptr;
     controls::SuperList* SuperList2 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;
-    QPushButton* btnClose = nullptr;
     db::Recordset m_lines;
     QList<qint32> m_removed;
     bool m_changed = false;

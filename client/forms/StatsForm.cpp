@@ -112,11 +112,8 @@ QDate parseServerDate(const QString& text) {
 
 }  // namespace
 
-StatsForm::StatsForm(StatsSpec spec, QWidget* parent) : QMainWindow(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.formName);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
-
+StatsForm::StatsForm(StatsSpec spec, QWidget* parent)
+    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
     QList<bar::ToolSpec> tools{bar::button(QStringLiteral("print"), QStringLiteral("打印"))};
     tools << m_spec.extraTools;
     tools << bar::separator() << bar::button(QStringLiteral("advance"), QStringLiteral("自定义分析"));
@@ -161,8 +158,6 @@ StatsForm::StatsForm(StatsSpec spec, QWidget* parent) : QMainWindow(parent), m_s
         DateEnd->setMinimumWidth(px(1700));
     }
     buildPanel();
-    saveWindow::addCloseButton(this, this);
-    ui::FormRegistry::add(this, m_spec.formName);
 }
 
 StatsForm::~StatsForm() = default;
@@ -404,13 +399,8 @@ void StatsForm::sortByColumn(int column) {
     const grid::Column* c = TDBGrid1->column(column);
     if (!c || !m_result.isOpen())
         return;
-    const QString field = c->dataField;
-    const QString current = m_result.sort();
-    QString sort = field;
-    if (!current.isEmpty() && current.right(4).toUpper() != QLatin1String("DESC") && current == field)
-        sort = field + QStringLiteral(" DESC");
     try {
-        m_result.setSort(sort);
+        m_result.setSort(formkit::nextSort(m_result.sort(), c->dataField));
     } catch (const db::DbError& e) {
         mainClass::showError(e, QString());
         return;
@@ -450,10 +440,7 @@ void StatsForm::keyPressEvent(QKeyEvent* event) {
         btnExe_Click();
         return;
     }
-    if (auto* close = findChild<QPushButton*>(QStringLiteral("btnClose"));
-        close && saveWindow::escapePressesClose(event, close))
-        return;
-    QMainWindow::keyPressEvent(event);
+    ChildForm::keyPressEvent(event);
 }
 
 }  // namespace orvo::client

@@ -33,7 +33,7 @@
 // The pivot window of a statistics window (registered with the main window's dispatch under
 // StatsSpec::pivotKey) reads what it needs from here: query() with any choice of dimensions,
 // filters, date range and measure ordering, and the pickers through dateBegin() / dateEnd().
-#include "platform/bar/ActionBar.h"
+#include "client/forms/ChildForm.h"
 #include "platform/db/Recordset.h"
 
 #include <QDate>
@@ -108,7 +108,7 @@ struct StatsQuery {
     QVariantList params;
 };
 
-class StatsForm : public QMainWindow {
+class StatsForm : public ChildForm {
     Q_OBJECT
 public:
     explicit StatsForm(StatsSpec spec, QWidget* parent = nullptr);
@@ -138,7 +138,6 @@ public:
     QDate dateEnd() const;
 
     const StatsSpec& spec() const { return m_spec; }
-    bar::ActionBar* bar() const { return ActiveBar21; }
     grid::DataGrid* grid() const { return TDBGrid1; }
     db::Recordset& result() { return m_result; }
     QCheckBox* checkBox(const QString& key) const;
@@ -175,7 +174,6 @@ private:
 
     StatsSpec m_spec;
     db::Recordset m_result;
-    bar::ActionBar* ActiveBar21 = nullptr;
     grid::DataGrid* TDBGrid1 = nullptr;
     QWidget* box = nullptr;
     QPushButton* btnExe = nullptr;

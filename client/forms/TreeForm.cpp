@@ -67,10 +67,8 @@ private:
 
 }  // namespace
 
-TreeForm::TreeForm(TreeSpec spec, QWidget* parent) : QMainWindow(parent), m_spec(std::move(spec)) {
-    setObjectName(m_spec.formName);
-    setAttribute(Qt::WA_DeleteOnClose);
-    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+TreeForm::TreeForm(TreeSpec spec, QWidget* parent)
+    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
     auto tools = [this](const QMap<QString, QString>& captions) {
         QList<bar::ToolSpec> list;
         for (const char* key : {"addSameLevel", "addSubLevel", "modify", "del"})
@@ -108,12 +106,9 @@ TreeForm::TreeForm(TreeSpec spec, QWidget* parent) : QMainWindow(parent), m_spec
     if (m_spec.paneWidths.size() == 3)
         SSSplitter1->setSizes({px(m_spec.paneWidths[0]), px(m_spec.paneWidths[1]), px(m_spec.paneWidths[2])});
     ActiveBar21->setClientWidget(SSSplitter1);
-    btnClose = saveWindow::addCloseButton(this, this);
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { ShowPsnList(); });
     connect(List, &QTreeWidget::itemClicked, this, [this] { showMemberDetailOfSelection(); });
-
-    ui::FormRegistry::add(this, m_spec.formName);
 }
 
 TreeForm::~TreeForm() = default;
@@ -167,13 +162,7 @@ QTreeWidgetItem* TreeForm::unassignedNode() const {
 }
 
 qint32 TreeForm::nodeId(const QTreeWidgetItem* node) {
-    if (!node)
-        return 0;
-    try {
-        return mainClass::getIDByKey(keyOf(node));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return formkit::itemId(node);
 }
 
 void TreeForm::showDept(qint32 topID, QTreeWidgetItem* topNode) {
@@ -265,14 +254,7 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
 }
 
 qint32 TreeForm::selectedMemberId() const {
-    QTreeWidgetItem* item = List->currentItem();
-    if (!item)
-        return 0;
-    try {
-        return mainClass::getIDByKey(keyOf(item));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return formkit::itemId(List->currentItem());
 }
 
 void TreeForm::showMemberDetailOfSelection() {
@@ -504,12 +486,6 @@ bool TreeForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TreeForm::keyPressEvent(QKeyEvent* event) {
-    if (saveWindow::escapePressesClose(event, btnClose))
-        return;
-    QMainWindow::keyPressEvent(event);
 }
 
 }  // namespace orvo::client

@@ -84,7 +84,7 @@ struct TreeSpec {
     QList<int> paneWidths;  // twips of the three panes (tree, members, fields)
 };
 
-class TreeForm : public QMainWindow {
+class TreeForm : public ChildForm {
     Q_OBJECT
 public:
     ~TreeForm() override;
@@ -115,11 +115,9 @@ public:
     static qint32 nodeId(const QTreeWidgetItem* node);
 
     const TreeSpec& spec() const { return m_spec; }
-    bar::ActionBar* bar() const { return ActiveBar21; }
     QTreeWidget* tree() const { return TreeView1; }
     QTreeWidget* memberList() const { return List; }
     controls::SuperList* fields() const { return SuperList1; }
-    QPushButton* closeButton() const { return btnClose; }
     QTreeWidgetItem* unassignedNode() const;
 
 protected:
@@ -133,7 +131,6 @@ protected:
     qint32 selectedMemberId() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onTool(bar::Tool* tool);
@@ -145,12 +142,10 @@ private:
     bool delAllowed() const;
 
     TreeSpec m_spec;
-    bar::ActionBar* ActiveBar21 = nullptr;
     QSplitter* SSSplitter1 = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QTreeWidget* List = nullptr;
     controls::SuperList* SuperList1 = nullptr;
-    QPushButton* btnClose = nullptr;
     QTreeWidgetItem* m_editing = nullptr;  // the node whose name edit is open
 };
 

@@ -1,0 +1,36 @@
+#include "client/forms/ChildForm.h"
+
+#include "client/core/SaveWindowKit.h"
+#include "client/forms/RecordWindow.h"
+#include "platform/ui/FormRegistry.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace orvo::client {
+
+ChildForm::ChildForm(const QString& formName, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(formName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+    btnClose = saveWindow::addCloseButton(this, this);
+    ui::FormRegistry::add(this, formName);
+}
+
+ChildForm::~ChildForm() = default;
+
+void ChildForm::keyPressEvent(QKeyEvent* event) {
+    if (btnClose->isEnabled() && saveWindow::escapePressesClose(event, btnClose))
+        return;
+    QMainWindow::keyPressEvent(event);
+}
+
+bool ChildForm::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Close && event->isAccepted())
+        markClosed(this);
+    return handled;
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,34 @@
+#pragma once
+// ChildForm: what every window skeleton is as a child window of the main window. It carries the
+// window's form name (its objectName, which deny-list entries and the window registry use), its
+// toolbar-and-menu control `ActiveBar21`, and the hidden cancel button `btnClose`: Esc presses it
+// (while it is enabled) and pressing it closes the window. The window deletes itself when it
+// closes, and a close that went through marks it closed at once, so that shared-window lookups
+// (SharedForm) do not hand out a window that is on its way out.
+#include "platform/bar/ActionBar.h"
+
+#include <QMainWindow>
+
+class QPushButton;
+
+namespace orvo::client {
+
+class ChildForm : public QMainWindow {
+    Q_OBJECT
+public:
+    ~ChildForm() override;
+
+    bar::ActionBar* bar() const { return ActiveBar21; }
+    QPushButton* closeButton() const { return btnClose; }
+
+protected:
+    ChildForm(const QString& formName, QWidget* parent);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+    bar::ActionBar* ActiveBar21 = nullptr;
+    QPushButton* btnClose = nullptr;
+};
+
+}  // namespace orvo::client
