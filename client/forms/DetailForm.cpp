@@ -39,23 +39,8 @@ void DetailForm::setDefaultValue() {
     if (id == 0)
         return;
     try {
-        QString text;
-        if (loadRecord(id, &text)) {
-            ActiveBar21->setEnabled(QStringLiteral("print"), true, kBothBands);
-            setWindowTitle(spec().caption + QStringLiteral("-") + text);
-        } else {
-            ActiveBar21->setEnabled(QStringLiteral("print"), false, kBothBands);
-            showMissing();
-            setWindowTitle(m_missingCaption);
-        }
+        ActiveBar21->setEnabled(QStringLiteral("print"), readRecord(id, m_missingCaption), kBothBands);
         setListsLocked(true);
-        if (TDBGrid1) {
-            clearLines();
-            loadLines(id);
-            if (m_lines.recordCount() > 0)
-                m_lines.moveFirst();
-            TDBGrid1->refresh();
-        }
     } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("setDefaultValue"));
     }
@@ -63,9 +48,7 @@ void DetailForm::setDefaultValue() {
 }
 
 void DetailForm::setPreNext() {
-    const mainClass::IdArray* arr = arrID ? &*arrID : nullptr;
-    ActiveBar21->setEnabled(QStringLiteral("pre"), !mainClass::isFirstID(id, arr), kBothBands);
-    ActiveBar21->setEnabled(QStringLiteral("next"), !mainClass::isLastID(id, arr), kBothBands);
+    setPreNextTools(id, arrID);
 }
 
 void DetailForm::step(bool forward) {

@@ -47,9 +47,6 @@ protected:
     DetailForm(RecordSpec spec, QString missingCaption, QWidget* parent = nullptr);
 
     virtual void buildFields() = 0;
-    virtual bool loadRecord(qint32 recordId, QString* captionText) = 0;
-    virtual void showMissing() {}
-    virtual void loadLines(qint32 recordId) { Q_UNUSED(recordId); }
     virtual RecordWindow* editWindow() { return nullptr; }
 
     void setPreNext();

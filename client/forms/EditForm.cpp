@@ -60,37 +60,28 @@ void EditForm::setDefaultValue() {
     loadShown(id);
 }
 
+void EditForm::setEditable(bool editable) {
+    setListsLocked(!editable);
+    if (TDBGrid1) {
+        TDBGrid1->setAllowAddNew(editable);
+        TDBGrid1->setAllowDelete(editable);
+        TDBGrid1->setAllowUpdate(editable);
+    }
+    ActiveBar21->setEnabled(QStringLiteral("save"), editable,
+                            {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+}
+
 void EditForm::loadShown(qint32 recordId) {
     setEditEvents(false);
-    setListsLocked(false);
-    if (TDBGrid1) {
-        TDBGrid1->setAllowAddNew(true);
-        TDBGrid1->setAllowDelete(true);
-        TDBGrid1->setAllowUpdate(true);
-    }
-    ActiveBar21->setEnabled(QStringLiteral("save"), true,
-                            {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+    setEditable(true);
     m_shownId = recordId;
     m_shownArr = arrID;
     m_everLoaded = true;
     try {
-        QString text;
-        const bool found = recordId != 0 && loadRecord(recordId, &text);
-        if (found) {
-            setWindowTitle(spec().caption + QStringLiteral("-") + text);
-        } else {
+        // A missing record keeps its lines editable, but has no save.
+        if (!readRecord(recordId, m_missingCaption))
             ActiveBar21->setEnabled(QStringLiteral("save"), false,
                                     {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
-            showMissing();
-            setWindowTitle(m_missingCaption);
-        }
-        clearLines();
-        if (TDBGrid1) {
-            loadLines(recordId);
-            if (m_lines.recordCount() > 0)
-                m_lines.moveFirst();
-            TDBGrid1->refresh();
-        }
         m_removed.clear();
         m_loadFailed = false;
         setEditEvents(true);
@@ -99,14 +90,7 @@ void EditForm::loadShown(qint32 recordId) {
         // What was read so far stays on screen, but nothing of it can be edited or saved: an edit
         // of a half-loaded record must not be stored over the record.
         m_loadFailed = true;
-        setListsLocked(true);
-        if (TDBGrid1) {
-            TDBGrid1->setAllowAddNew(false);
-            TDBGrid1->setAllowDelete(false);
-            TDBGrid1->setAllowUpdate(false);
-        }
-        ActiveBar21->setEnabled(QStringLiteral("save"), false,
-                                {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+        setEditable(false);
     }
     setPreNext();
 }
@@ -163,10 +147,7 @@ void EditForm::print() {
 }
 
 void EditForm::setPreNext() {
-    const mainClass::IdArray* arr = arrID ? &*arrID : nullptr;
-    const QStringList bands{QStringLiteral("myBand"), QStringLiteral("mnuBand")};
-    ActiveBar21->setEnabled(QStringLiteral("pre"), !mainClass::isFirstID(id, arr), bands);
-    ActiveBar21->setEnabled(QStringLiteral("next"), !mainClass::isLastID(id, arr), bands);
+    setPreNextTools(id, arrID);
 }
 
 void EditForm::onTool(bar::Tool* tool) {

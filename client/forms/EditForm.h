@@ -63,9 +63,6 @@ protected:
     EditForm(RecordSpec spec, QString missingCaption, bool askBeforePrint, QWidget* parent = nullptr);
 
     virtual void buildFields() = 0;
-    virtual bool loadRecord(qint32 recordId, QString* captionText) = 0;
-    virtual void showMissing() {}
-    virtual void loadLines(qint32 recordId) { Q_UNUSED(recordId); }
     virtual void printRecord() {}
 
     void setPreNext();
@@ -74,6 +71,8 @@ protected:
 
 private:
     void loadShown(qint32 recordId);
+    // Field lists, grid and `save` open for edits, or all of them shut.
+    void setEditable(bool editable);
     // Asks about unsaved changes before the record shown goes: false when it must stay.
     bool settleChanges();
 

@@ -61,6 +61,13 @@ qint32 itemId(const QTreeWidgetItem* item) {
     }
 }
 
+QString placeholders(qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
 int px(int twips) {
     return controls::SuperList::toPixels(twips);
 }

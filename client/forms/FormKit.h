@@ -29,6 +29,9 @@ QString nextSort(const QString& current, const QString& key);
 // The id of a list or tree item keyed "key" + id; 0 without an item or a usable key.
 qint32 itemId(const QTreeWidgetItem* item);
 
+// "?, ?, ?": n placeholders for an IN list or a VALUES list.
+QString placeholders(qsizetype n);
+
 // Twips to pixels of the screen (15 twips to the pixel).
 int px(int twips);
 

@@ -30,13 +30,6 @@ namespace {
 // The header row to update is no longer live: nothing was written.
 struct RecordGone {};
 
-QString placeholders(int n) {
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 qint64 insertRow(db::Connection& cn, const QString& table, const ColumnValues& values) {
     QStringList columns;
     QVariantList params;
@@ -44,9 +37,10 @@ qint64 insertRow(db::Connection& cn, const QString& table, const ColumnValues& v
         columns << column;
         params << value;
     }
-    return cn.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(table, columns.join(QStringLiteral(", ")), placeholders(int(columns.size()))),
-                     params);
+    return cn.insert(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size())),
+        params);
 }
 
 // UPDATE table SET ... WHERE id = ? <extra>; the rows changed.
@@ -144,6 +138,32 @@ void RecordForm::openWithFields(bool editable, const std::function<void()>& buil
     }
     setEditEvents(true);
     m_changed = false;
+}
+
+bool RecordForm::readRecord(qint32 recordId, const QString& missingCaption) {
+    QString text;
+    const bool found = recordId != 0 && loadRecord(recordId, &text);
+    if (found) {
+        setWindowTitle(m_spec.caption + QStringLiteral("-") + text);
+    } else {
+        showMissing();
+        setWindowTitle(missingCaption);
+    }
+    if (TDBGrid1) {
+        clearLines();
+        loadLines(recordId);
+        if (m_lines.recordCount() > 0)
+            m_lines.moveFirst();
+        TDBGrid1->refresh();
+    }
+    return found;
+}
+
+void RecordForm::setPreNextTools(qint32 recordId, const std::optional<mainClass::IdArray>& arr) {
+    const mainClass::IdArray* ids = arr ? &*arr : nullptr;
+    const QStringList bands{QStringLiteral("myBand"), QStringLiteral("mnuBand")};
+    ActiveBar21->setEnabled(QStringLiteral("pre"), !mainClass::isFirstID(recordId, ids), bands);
+    ActiveBar21->setEnabled(QStringLiteral("next"), !mainClass::isLastID(recordId, ids), bands);
 }
 
 RecordForm::Settled RecordForm::askSaveChanges(const QString& question, const std::function<bool()>& save) {
@@ -272,7 +292,7 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
                 params << lineId;
             params << savedId;
             cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id IN (%2) AND %3 = ?")
-                           .arg(m_spec.lineTable, placeholders(int(m_removed.size())), m_spec.lineParent),
+                           .arg(m_spec.lineTable, formkit::placeholders(m_removed.size()), m_spec.lineParent),
                        params);
         }
         if (!m_spec.lineTable.isEmpty() && m_lines.isOpen() && m_lines.recordCount() > 0) {

@@ -24,6 +24,7 @@
 // removed-lines list emptied. Any failure rolls back at once, before the error dialog, so that no
 // transaction stays open on the shared connection and nothing is half written; the form keeps
 // what the user typed and a later save writes everything again.
+#include "client/core/MainClassData.h"
 #include "client/forms/ChildForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -117,6 +118,26 @@ protected:
     void clearLines();
     // Appends a line (values in field order, id first) without marking a change.
     void appendLine(const QVariantList& values);
+
+    // --- Showing a stored record (edit and detail windows) -------------------------------------------
+    // Reads the record through the hooks below: the caption "<caption>-<text>" when it is live,
+    // otherwise showMissing() and the missing caption; then its lines, in either case. True when
+    // the record is live. Errors go to the caller.
+    bool readRecord(qint32 recordId, const QString& missingCaption);
+    // The live header row into the fields; false when there is none (voided or missing).
+    // captionText: what follows "<caption>-" in the caption.
+    virtual bool loadRecord(qint32 recordId, QString* captionText) {
+        Q_UNUSED(recordId);
+        Q_UNUSED(captionText);
+        return false;
+    }
+    // The fields of a missing record (empty them, lock what it locks).
+    virtual void showMissing() {}
+    // Appends the record's live lines (appendLine).
+    virtual void loadLines(qint32 recordId) { Q_UNUSED(recordId); }
+    // `pre` and `next` of myBand and mnuBand by the record's place in the id array (none, an empty
+    // array or one of the end slot alone: both off).
+    void setPreNextTools(qint32 recordId, const std::optional<mainClass::IdArray>& arr);
 
     // --- Unsaved changes ---------------------------------------------------------------------------
     enum class Settled {

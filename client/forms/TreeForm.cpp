@@ -36,13 +36,6 @@ const QString kFunctionBand = QStringLiteral("functionBand");
 const QString kMenuBand = QStringLiteral("mnuBand");
 const QString kUnassignedKey = QStringLiteral("key0");
 
-QString placeholders(qsizetype n) {
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 QString keyOf(const QTreeWidgetItem* node) {
     return node ? mainClass::getListItemKey(node).toString() : QString();
 }
@@ -226,7 +219,7 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
     List->hide();
     List->clear();
     try {
-        QString sql = m_spec.memberQuery.arg(placeholders(vbDeptID.size()));
+        QString sql = m_spec.memberQuery.arg(formkit::placeholders(vbDeptID.size()));
         if (!OrderBY.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + OrderBY + OrderDir;
         QVariantList params;
