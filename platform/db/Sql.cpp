@@ -45,4 +45,10 @@ QString likeEscape(const QString& value) {
     return out;
 }
 
+QString lockForWrite(const QString& table, Engine engine) {
+    return engine == Engine::PostgreSQL
+               ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)
+               : QStringLiteral("UPDATE %1 SET id = id WHERE 1 = 0").arg(table);
+}
+
 }  // namespace orvo::db::Sql

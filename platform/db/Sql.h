@@ -68,5 +68,12 @@ QString idColumnDdl(Engine engine);
 // Escapes % _ and \ in a value that goes into a LIKE pattern with ESCAPE '\'
 // (`col LIKE ? ESCAPE '\'` with '%' + Sql::likeEscape(text) + '%' bound).
 QString likeEscape(const QString& value);
+// The first statement of a transaction that must be the only one writing to `table` until it
+// ends: a second transaction running it waits (up to the command time-out) until the first has
+// committed or rolled back, and then reads what the first wrote; readers never wait.
+// `LOCK TABLE <table> IN SHARE ROW EXCLUSIVE MODE` on PostgreSQL; on SQLite, where one connection
+// writes at a time, a write that changes no row (of the table's `id`) takes the database's write
+// lock.
+QString lockForWrite(const QString& table, Engine engine);
 
 }  // namespace orvo::db::Sql

@@ -279,8 +279,10 @@ bool RecordsetModel::deleteRecord(int row) {
     emit beforeDelete(row, &cancel);
     if (cancel)
         return false;
-    moveTo(row);
     beginRemoveRows({}, row, row);
+    // A view moves its current cell off the row while it is told, and the cursor follows the
+    // current cell: the cursor is set on the row again, after the views have been told.
+    moveTo(row);
     m_rs->deleteCurrent();
     endRemoveRows();
     if (recordCount() > 0)
