@@ -1,30 +1,46 @@
 // Connection server under load, on loopback.
-//  1. The real ORVOServer program with 500 workstations connected, each asking for immediate
-//     stock refreshes one after another with nothing pending: the echo time (median and 99th
-//     percentile) and the server's memory.
-//  2. 500 workstations announcing changes of both stocks at once: exactly one rebuild of each
-//     kind runs when the 500 ms ticks (driven here) reach the 61st.
+//  1. The real ORVOServer program with N workstations (2,000 by default) connected, each asking
+//     for immediate stock refreshes one after another with nothing pending, all N requests in
+//     flight at every moment: connect time, echo time (median, 99th percentile), server memory.
+//  2. The same N clients and requests against a bare TCP echo server that runs on a thread of its
+//     own in this process (frames echoed as they come, no site key, no sealing, no matching):
+//     the floor any server of this protocol shape has on this machine. The goal is a 99th
+//     percentile of ORVOServer within 1.5 times this one.
+//  3. A rebuild of the product stock over a fixture of L document lines (1,000,000 by default,
+//     embedded database): how long a second workstation waits for "ConnectionString" while the
+//     rebuild runs, beside the same answer on an idle server.
+//  4. N workstations announcing changes of both stocks at once: exactly one rebuild of each kind
+//     runs when the 500 ms ticks (driven here) reach the 61st.
 //
-// Usage: bench_server [clients=500] [echoes per client=20]
+// Usage: bench_server [clients=2000] [echoes per client=20] [fixture lines=1000000]
+#include "database/Creator.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Ticker.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
-#include "server/FrmMain.h"
+#include "server/ConnectionService.h"
+#include "tests/support/StockFixture.h"
+#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
+using orvo::net::FrameBuffer;
 using orvo::net::SecureChannel;
 
 namespace {
@@ -42,13 +58,17 @@ bool waitFor(Condition condition, int ms) {
     return true;
 }
 
-struct Workstation {
-    QTcpSocket* socket = nullptr;
-    SecureChannel* channel = nullptr;
-    int sent = 0;
-    QString token;
-    QElapsedTimer clock;
-};
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double msSince(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
 
 qint64 memoryKb(qint64 pid, const char* field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -61,44 +81,148 @@ qint64 memoryKb(qint64 pid, const char* field) {
     return -1;
 }
 
-std::vector<std::unique_ptr<Workstation>> connectAll(quint16 port, const QByteArray& key, int count,
-                                                     QObject* owner) {
-    std::vector<std::unique_ptr<Workstation>> all;
+// One workstation of the benchmark: sends a text, hears texts. Over the site-keyed channel to
+// ORVOServer, or as plain frames to the bare echo server.
+struct Station {
+    QTcpSocket* socket = nullptr;
+    SecureChannel* channel = nullptr;  // null: plain frames
+    FrameBuffer frames;
+    std::function<void(const QString&)> onText;
+    int sent = 0;
+    QString expected;
+    QElapsedTimer clock;
+
+    ~Station() {
+        if (channel)
+            delete channel;  // with its socket
+        else
+            delete socket;
+    }
+    bool ready() const {
+        return channel ? channel->isEstablished() : socket->state() == QAbstractSocket::ConnectedState;
+    }
+    bool failed() const {
+        return (channel && channel->isRejected()) || socket->state() == QAbstractSocket::UnconnectedState;
+    }
+    void send(const QString& text) {
+        if (channel)
+            channel->send(text);
+        else
+            socket->write(FrameBuffer::frame(text.toUtf8()));
+    }
+};
+
+using Stations = std::vector<std::unique_ptr<Station>>;
+
+Stations connectAll(quint16 port, const QByteArray& key, int count, QObject* owner) {
+    Stations all;
     // In batches, so that the listener's backlog never overflows.
     for (int i = 0; i < count; i += 50) {
         const int batch = std::min(50, count - i);
         for (int j = 0; j < batch; ++j) {
-            auto w = std::make_unique<Workstation>();
-            w->socket = new QTcpSocket;
-            w->channel = new SecureChannel(w->socket, SecureChannel::Role::Client, key, owner);
-            w->socket->connectToHost(QHostAddress::LocalHost, port);
-            all.push_back(std::move(w));
+            auto s = std::make_unique<Station>();
+            Station* station = s.get();
+            s->socket = new QTcpSocket;
+            if (key.isEmpty()) {
+                s->socket->setParent(owner);
+                QObject::connect(s->socket, &QTcpSocket::readyRead, owner, [station] {
+                    station->frames.append(station->socket->readAll());
+                    QByteArray payload;
+                    while (station->frames.next(&payload))
+                        if (station->onText)
+                            station->onText(QString::fromUtf8(payload));
+                });
+            } else {
+                s->channel = new SecureChannel(s->socket, SecureChannel::Role::Client, key, owner);
+                QObject::connect(s->channel, &SecureChannel::messageReceived, owner,
+                                 [station](const QString& t) {
+                                     if (station->onText)
+                                         station->onText(t);
+                                 });
+            }
+            s->socket->connectToHost(QHostAddress::LocalHost, port);
+            all.push_back(std::move(s));
         }
-        const bool up = waitFor(
+        waitFor(
             [&] {
                 return std::all_of(all.begin(), all.end(),
-                                   [](const auto& w) { return w->channel->isEstablished(); });
+                                   [](const auto& s) { return s->ready() || s->failed(); });
             },
             30000);
+        const bool up = std::all_of(all.begin(), all.end(), [](const auto& s) { return s->ready(); });
         if (!up) {
-            const auto rejected =
-                std::count_if(all.begin(), all.end(), [](const auto& w) { return w->channel->isRejected(); });
-            std::fprintf(stderr, "%zu of %zu workstations established, %ld refused\n",
-                         size_t(std::count_if(all.begin(), all.end(),
-                                              [](const auto& w) { return w->channel->isEstablished(); })),
-                         all.size(), long(rejected));
+            std::fprintf(
+                stderr, "%zu of %zu workstations connected\n",
+                size_t(std::count_if(all.begin(), all.end(), [](const auto& s) { return s->ready(); })),
+                all.size());
             return {};
         }
     }
     return all;
 }
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
+struct EchoRun {
+    std::vector<double> times;
+    double totalMs = 0;
+};
+
+// Every station keeps one immediate request in flight until it has had `echoes` answers.
+EchoRun echoAll(Stations& stations, int echoes) {
+    EchoRun run;
+    run.times.reserve(stations.size() * size_t(echoes));
+    size_t done = 0;
+    auto sendNext = [](Station* s) {
+        s->expected = QString::number(++s->sent) + QStringLiteral(".5");
+        s->clock.start();
+        s->send(QStringLiteral("updateProStoreInfoAtOnce") + s->expected);
+    };
+    for (auto& s : stations) {
+        Station* station = s.get();
+        station->sent = 0;
+        station->onText = [&, station, sendNext](const QString& text) {
+            // The bare server echoes the whole request; ORVOServer answers with the token.
+            if (!text.endsWith(station->expected))
+                return;
+            run.times.push_back(msSince(station->clock));
+            if (station->sent < echoes)
+                sendNext(station);
+            else
+                ++done;
+        };
+    }
+    QElapsedTimer total;
+    total.start();
+    for (auto& s : stations)
+        sendNext(s.get());
+    waitFor([&] { return done == stations.size(); }, 300000);
+    run.totalMs = msSince(total);
+    for (auto& s : stations)
+        s->onText = nullptr;
+    return run;
+}
+
+// The floor: a TCP server on a thread of its own that sends back whatever arrives.
+class BareEcho : public QObject {
+public:
+    quint16 start() {
+        m_server.listen(QHostAddress::LocalHost);
+        m_server.setMaxPendingConnections(1000);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, s, [s] { s->write(s->readAll()); });
+        });
+        return m_server.serverPort();
+    }
+
+private:
+    QTcpServer m_server{this};  // a child, so that it moves to the thread with its owner
+};
+
+void printEchoes(const char* what, const EchoRun& run, int expected) {
+    std::printf(
+        "  %-12s %zu of %d echoes in %.1f ms (%.0f per second); median %.3f ms, 99th percentile %.3f ms\n",
+        what, run.times.size(), expected, run.totalMs, double(run.times.size()) * 1000.0 / run.totalMs,
+        percentile(run.times, 0.5), percentile(run.times, 0.99));
 }
 
 }  // namespace
@@ -107,20 +231,34 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
+    qputenv("ORVO_TEST_ENGINE", "sqlite");
     QTemporaryDir dir;
     qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());
     qputenv("ORVO_SECRET_KEY_FILE", dir.filePath("secret.key").toLocal8Bit());
     qputenv("ORVO_INSTANCE_DIR", dir.filePath("run").toLocal8Bit());
+    // The benchmark's thousands of sockets (workstations and the bare echo server) are served by
+    // Qt's plain poll loop, as the server's are, so that the workstations' side is not what is
+    // measured.
+    qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
-    const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const int echoes = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
+    const qint64 lines = argc > 3 ? std::max(1000LL, atoll(argv[3])) : 1000000;
+    orvo::server::ConnectionService::raiseDescriptorLimit();
 
+    // The fixture the rebuild of part 3 reads, made before the server starts.
+    std::printf("Filling the embedded database with %lld document lines...\n", static_cast<long long>(lines));
+    std::fflush(stdout);
+    orvo::test::TestDb fixture;
+    orvo::database::createSchema(fixture.cn());
+    orvo::test::fillStockLines(fixture.cn(), lines);
     {
         orvo::core::Registry registry;
         const QString key = QStringLiteral("SOFTWARE\\Veltracon\\ORVOSERVER");
         registry.createKey(key);
         registry.setValue(key, QStringLiteral("DataEngine"), QStringLiteral("SQLite"));
-        registry.setValue(key, QStringLiteral("DataFile"), dir.filePath("orvo.db"));
+        registry.setValue(key, QStringLiteral("DataFile"),
+                          orvo::db::ConnectionString::parse(fixture.connectionString()).dataSource());
     }
 
     // --- 1. Echo time against the real program ---
@@ -139,84 +277,126 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ORVOServer could not be started\n");
         return 1;
     }
-    // Ready once a workstation gets the connection string: a connection that comes while the
-    // service is still starting is refused.
+    QObject owner;
+    // Ready once a workstation gets the connection string.
     QByteArray key;
+    Stations probe;
     waitFor(
         [&] {
             key = orvo::net::SiteKey::load(orvo::core::Registry(), orvo::net::SiteKey::serverKeyPath());
             if (key.isEmpty())
                 return false;
-            auto* socket = new QTcpSocket;
-            SecureChannel probe(socket, SecureChannel::Role::Client, key);
-            bool answered = false;
-            QObject::connect(&probe, &SecureChannel::messageReceived, [&] { answered = true; });
-            socket->connectToHost(QHostAddress::LocalHost, port);
-            probe.send(QStringLiteral("ConnectionString"));
-            waitFor([&] { return answered || socket->state() == QAbstractSocket::UnconnectedState; }, 2000);
-            return answered;
+            QElapsedTimer pause;  // the listener may not be open yet
+            pause.start();
+            while (pause.elapsed() < 100)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            probe = connectAll(port, key, 1, &owner);
+            return !probe.empty();
         },
         15000);
+    if (probe.empty()) {
+        std::fprintf(stderr, "ORVOServer does not answer\n");
+        server.kill();
+        return 1;
+    }
     const qint64 idleKb = memoryKb(server.processId(), "VmRSS:");
 
-    QObject owner;
     QElapsedTimer connectClock;
     connectClock.start();
-    auto stations = connectAll(port, key, clients, &owner);
+    Stations stations = connectAll(port, key, clients, &owner);
     if (stations.empty()) {
         std::fprintf(stderr, "the workstations could not all connect\n");
         server.kill();
         return 1;
     }
-    const double connectMs = double(connectClock.nsecsElapsed()) / 1e6;
+    const double connectMs = msSince(connectClock);
     const qint64 connectedKb = memoryKb(server.processId(), "VmRSS:");
-
-    std::vector<double> times;
-    times.reserve(size_t(clients) * size_t(echoes));
-    int done = 0;
-    auto sendNext = [&](Workstation* w) {
-        w->token = QString::number(++w->sent) + QStringLiteral(".5");
-        w->clock.start();
-        w->channel->send(QStringLiteral("updateProStoreInfoAtOnce") + w->token);
-    };
-    for (auto& w : stations) {
-        Workstation* station = w.get();
-        QObject::connect(station->channel, &SecureChannel::messageReceived, &owner,
-                         [&, station](const QString& text) {
-                             if (text != station->token)
-                                 return;
-                             times.push_back(double(station->clock.nsecsElapsed()) / 1e6);
-                             if (station->sent < echoes)
-                                 sendNext(station);
-                             else
-                                 ++done;
-                         });
-    }
-    QElapsedTimer total;
-    total.start();
-    for (auto& w : stations)
-        sendNext(w.get());
-    waitFor([&] { return done == clients; }, 120000);
-    const double totalMs = double(total.nsecsElapsed()) / 1e6;
+    const EchoRun orvo = echoAll(stations, echoes);
     const qint64 busyKb = memoryKb(server.processId(), "VmRSS:");
     const qint64 peakKb = memoryKb(server.processId(), "VmHWM:");
 
-    std::printf("ORVOServer, %d workstations on loopback, %d immediate requests each (nothing pending)\n",
+    // --- 2. The same against a bare echo server on its own thread ---
+    QThread echoThread;
+    auto* bare = new BareEcho;
+    bare->moveToThread(&echoThread);
+    QObject::connect(&echoThread, &QThread::finished, bare, &QObject::deleteLater);
+    echoThread.start();
+    quint16 barePort = 0;
+    QMetaObject::invokeMethod(
+        bare, [&] { barePort = bare->start(); }, Qt::BlockingQueuedConnection);
+    Stations plain = connectAll(barePort, QByteArray(), clients, &owner);
+    const EchoRun floor = plain.empty() ? EchoRun{} : echoAll(plain, echoes);
+    plain.clear();
+    echoThread.quit();
+    echoThread.wait();
+
+    std::printf("%d workstations on loopback, %d immediate requests each, all in flight (nothing pending)\n",
                 clients, echoes);
-    std::printf("  connect + handshake, all:  %.1f ms\n", connectMs);
-    std::printf("  echoes answered:           %zu of %d in %.1f ms (%.0f per second)\n", times.size(),
-                clients * echoes, totalMs, double(times.size()) * 1000.0 / totalMs);
-    std::printf("  echo time median:          %.3f ms\n", percentile(times, 0.5));
-    std::printf("  echo time 99th percentile: %.3f ms\n", percentile(times, 0.99));
+    std::printf("  connect + handshake, all: %.1f ms\n", connectMs);
+    printEchoes("ORVOServer", orvo, clients * echoes);
+    printEchoes("bare echo", floor, clients * echoes);
+    std::printf("  99th percentile ORVOServer / bare echo: %.2f (goal 1.5 or less)\n",
+                percentile(orvo.times, 0.99) / std::max(1e-9, percentile(floor.times, 0.99)));
     std::printf(
-        "  server memory (RSS):       %lld KiB idle, %lld KiB with the workstations connected, %lld KiB "
-        "after the echoes, peak %lld KiB\n",
-        idleKb, connectedKb, busyKb, peakKb);
+        "  server memory (RSS): %lld KiB idle, %lld KiB with %d connected, %lld KiB after the echoes, "
+        "peak %lld KiB\n",
+        idleKb, connectedKb, clients, busyKb, peakKb);
     stations.clear();
+
+    // --- 3. "ConnectionString" while a rebuild runs ---
+    Stations pair = connectAll(port, key, 2, &owner);
+    Station* asker = pair.at(0).get();
+    Station* other = pair.at(1).get();
+    const QString csToken = QStringLiteral("password");
+    std::vector<double> idle, during;
+    auto ask = [&](std::vector<double>& into, const std::function<bool()>& more) {
+        other->onText = [&, more](const QString& text) {
+            if (!text.contains(csToken, Qt::CaseInsensitive))
+                return;
+            into.push_back(msSince(other->clock));
+            if (more()) {
+                other->clock.start();
+                other->send(QStringLiteral("ConnectionString"));
+            }
+        };
+        other->clock.start();
+        other->send(QStringLiteral("ConnectionString"));
+    };
+    ask(idle, [&] { return idle.size() < 200; });
+    waitFor([&] { return idle.size() >= 200; }, 30000);
+
+    bool echoed = false;
+    double rebuildMs = 0;
+    asker->onText = [&](const QString& text) {
+        if (text == QLatin1String("7")) {
+            rebuildMs = msSince(asker->clock);
+            echoed = true;
+        }
+    };
+    asker->clock.start();
+    asker->send(QStringLiteral("updateProStoreInfo"));
+    asker->send(QStringLiteral("updateProStoreInfoAtOnce7"));
+    QElapsedTimer settle;  // let the request reach the server before the asking starts
+    settle.start();
+    waitFor([&] { return settle.elapsed() >= 20; }, 1000);
+    ask(during, [&] { return !echoed; });
+    waitFor([&] { return echoed; }, 600000);
+    waitFor([&] { return false; }, 50);  // the answer in flight
+    std::printf("Rebuild of the product stock over %lld document lines (embedded database)\n",
+                static_cast<long long>(lines));
+    std::printf("  immediate request answered after:      %.0f ms (the rebuild)\n", rebuildMs);
+    std::printf("  \"ConnectionString\" idle:               median %.3f ms, 99th percentile %.3f ms\n",
+                percentile(idle, 0.5), percentile(idle, 0.99));
+    std::printf(
+        "  \"ConnectionString\" during the rebuild: %zu answers, median %.3f ms, 99th percentile "
+        "%.3f ms, longest %.3f ms\n",
+        during.size(), percentile(during, 0.5), percentile(during, 0.99), percentile(during, 1.0));
+    pair.clear();
+    probe.clear();
     server.kill();
     server.waitForFinished();
 
-    // --- 2. One rebuild per kind for a burst of announcements ---
+    // --- 4. One rebuild per kind for a burst of announcements ---
     orvo::core::Ticker::setManual(true);
     int proRuns = 0;
     int ingotRuns = 0;
@@ -224,23 +404,28 @@ int main(int argc, char** argv) {
     options.port = 0;
     options.address = QHostAddress::LocalHost;
     options.siteKey = orvo::net::SiteKey::generate();
-    options.runRoutine = [&](const QString& routine, const QString&) {
-        (routine == QLatin1String("updateProStoreInfo") ? proRuns : ingotRuns)++;
-    };
-    orvo::server::FrmMain window(options);
-    window.load();
+    options.runRoutine = [](const QString&, const QString&) {};
+    orvo::server::ConnectionService service(options);
+    QObject::connect(&service, &orvo::server::ConnectionService::rebuildFinished, &owner,
+                     [&](orvo::server::StockKind kind) {
+                         (kind == orvo::server::StockKind::Product ? proRuns : ingotRuns)++;
+                     });
+    service.listen();
+    service.startService({QHostInfo::localHostName(), QStringLiteral("sa"), QString()});
     int arrived = 0;
-    QObject::connect(&window, &orvo::server::FrmMain::messageArrived, &owner, [&] { ++arrived; });
-    auto burst = connectAll(window.serverPort(), options.siteKey, clients, &owner);
-    for (auto& w : burst) {
-        w->channel->send(QStringLiteral("updateProStoreInfo"));
-        w->channel->send(QStringLiteral("updateIngotStoreInfo"));
+    QObject::connect(&service, &orvo::server::ConnectionService::messageArrived, &owner, [&] { ++arrived; });
+    Stations burst = connectAll(service.serverPort(), options.siteKey, clients, &owner);
+    for (auto& s : burst) {
+        s->send(QStringLiteral("updateProStoreInfo"));
+        s->send(QStringLiteral("updateIngotStoreInfo"));
     }
     waitFor([&] { return arrived == 2 * clients; }, 60000);
     orvo::core::Ticker::advance(30000);
+    waitFor([&] { return !service.rebuildBusy(); }, 10000);
     const int before = proRuns + ingotRuns;
     orvo::core::Ticker::advance(500);
     orvo::core::Ticker::advance(60000);
+    waitFor([&] { return !service.rebuildBusy(); }, 10000);
     std::printf("Burst: %d workstations, each announcing both stocks at once (%d announcements)\n", clients,
                 arrived);
     std::printf("  rebuilds before the 61st tick: %d; after 91 s: product %d, ingot %d\n", before, proRuns,

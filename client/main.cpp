@@ -3,11 +3,12 @@
 //
 // Its one command is for the administrator who admits a workstation to the installation:
 //   ORVO --import-site-key FILE   stores the site key exported by the server, protected, and ends
+#include "client/WindowTable.h"
 #include "client/core/frmClient.h"
-#include "client/core/frmOption.h"
 #include "client/core/var.h"
 #include "database/Routines.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
 
 #include "platform/core/Settings.h"
 #include "platform/net/SiteKey.h"
@@ -43,13 +44,13 @@ int main(int argc, char* argv[]) {
     // ends only through the connection window.
     QApplication::setQuitOnLastWindowClosed(false);
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO"));
+    orvo::ui::installChineseTranslations(app);
     orvo::database::installRoutines();
-    // The core's own windows of the dispatch (the business areas register theirs from static
-    // initialisers of libraries linked whole).
-    frmOption::registerPersonalWindows();
+    // The main menu's windows (client/WindowTable.cpp).
+    orvo::client::installWindowTable();
 
-    var::autoPy = false;
-    auto* client = new frmClient;
+    orvo::client::var::autoPy = false;
+    auto* client = new orvo::client::frmClient;
     client->show();
     const int rc = QApplication::exec();
     delete client;

@@ -201,19 +201,43 @@ void ImageCombo::wheelEvent(QWheelEvent* e) {
 
 // ---------------------------------------------------------------- DateEditor
 
+namespace {
+
+// The date part of a DateEditor. Tab leaves it at once instead of stepping through its year, month
+// and day (those are reached with the arrow keys and by typing), and while the check box is shown
+// Space clears the date, as the check box's own Space sets it again.
+class OneStopDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* e) override {
+        auto* owner = qobject_cast<DateEditor*>(parentWidget());
+        if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && owner &&
+            owner->checkBoxShown()) {
+            owner->setEmptyDate(true);
+            return;
+        }
+        QDateEdit::keyPressEvent(e);
+    }
+};
+
+}  // namespace
+
 DateEditor::DateEditor(QWidget* parent)
-    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new QDateEdit(this)) {
+    : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new OneStopDateEdit(this)) {
     m_edit->setCalendarPopup(true);
     m_edit->setMinimumDate(QDate(1601, 1, 1));
     m_edit->setDate(QDate::currentDate());
     m_check->setChecked(true);
     m_check->hide();
-    setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
-        m_edit->setEnabled(on);
+    connect(m_check, &QCheckBox::toggled, this, [this] {
+        applyEmptyState();
         emit valueChanged();
     });
+    applyEmptyState();
     connect(m_edit, &QDateEdit::dateChanged, this, [this] { emit valueChanged(); });
     place();
 }
@@ -224,9 +248,22 @@ void DateEditor::setCheckBoxShown(bool shown) {
     if (!shown) {
         QSignalBlocker b(m_check);
         m_check->setChecked(true);
-        m_edit->setEnabled(true);
     }
+    applyEmptyState();
     place();
+}
+
+// The element is one stop of the tab order: its date while it has one, else its check box. The
+// keyboard focus follows the stop when the date is cleared or set again.
+void DateEditor::applyEmptyState() {
+    const bool empty = isEmptyDate();
+    const bool focused = m_edit->hasFocus() || m_check->hasFocus();
+    m_edit->setEnabled(!empty);
+    m_check->setFocusPolicy(empty ? Qt::StrongFocus : Qt::ClickFocus);
+    QWidget* stop = empty ? static_cast<QWidget*>(m_check) : m_edit;
+    setFocusProxy(stop);
+    if (focused)
+        stop->setFocus();
 }
 
 bool DateEditor::isEmptyDate() const {
@@ -252,7 +289,7 @@ void DateEditor::setDate(const QDate& d) {
         QSignalBlocker b2(m_edit);
         if (m_checkShown && !m_check->isChecked()) {
             m_check->setChecked(true);
-            m_edit->setEnabled(true);
+            applyEmptyState();
             changed = true;
         }
         if (m_edit->date() != d) {

@@ -92,6 +92,7 @@ protected:
 
 private:
     void place();
+    void applyEmptyState();
     QCheckBox* m_check;
     QDateEdit* m_edit;
     bool m_checkShown = false;

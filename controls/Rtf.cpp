@@ -156,7 +156,7 @@ private:
         }
         if (m_p < n && m_s.at(m_p) == QLatin1Char(' '))
             ++m_p;
-        word_(word, hasParam, param);
+        applyWord(word, hasParam, param);
     }
 
     void controlSymbol(QChar c) {
@@ -189,11 +189,11 @@ private:
         else if (c == QLatin1Char('_'))
             character(QLatin1Char('-'), true);
         else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            word_(QStringLiteral("par"), false, 0);
+            applyWord(QStringLiteral("par"), false, 0);
         // "\-" (optional hyphen) and anything else carries no text.
     }
 
-    void word_(const QString& w, bool hasParam, int param) {
+    void applyWord(const QString& w, bool hasParam, int param) {
         if (m_star) {
             m_star = false;
             if (!isKnownDestination(w)) {

@@ -138,6 +138,7 @@ SuperList::SuperList(QWidget* parent) : QWidget(parent) {
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // Scroll starts off
     m_scrollArea->verticalScrollBar()->setFixedWidth(toPixels(ScrollBarAllowance));
     m_content = new QWidget;
     m_content->setProperty(kRoleProperty, int(RoleSurface));
@@ -148,10 +149,6 @@ SuperList::SuperList(QWidget* parent) : QWidget(parent) {
 
     m_richTextBox1 = new RtfEdit(this);
     m_richTextBox1->hide();
-
-    // The stored settings start at the values a host's saved form gives them.
-    m_elementBackColor = QVariant::fromValue<quint32>(0x80000005u);
-    m_foreColor = QVariant::fromValue<quint32>(0x80000012u);
 
     m_captionList = {QString()};
     m_keyList = {QString()};
@@ -271,7 +268,7 @@ QDate SuperList::textToDate(const QString& text) {
 }
 
 void SuperList::ReadProperties(const QVariantMap& bag) {
-    m_backColor = bag.value(QStringLiteral("BackColor"), 0x8000000Fu).toUInt();
+    m_backColor = bag.value(QStringLiteral("BackColor"), QVariant::fromValue<quint32>(0x8000000Fu));
     m_appearance = bag.value(QStringLiteral("Appearance"), 1).toInt();
     m_elementBackColor =
         bag.value(QStringLiteral("ElementBackColor"), QVariant::fromValue<quint32>(0x80000005u));
@@ -548,11 +545,14 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
 // ---------------------------------------------------------------- appearance
 
 quint32 SuperList::BackColor() {
-    return m_backColor;
+    const QColor shown = m_scrollArea->viewport()->palette().color(QPalette::Window);
+    if (OleColor::toColor(m_backColor) != shown)
+        m_backColor = QVariant::fromValue<quint32>(OleColor::fromColor(shown));
+    return m_backColor.toUInt();
 }
 
 void SuperList::setBackColor(quint32 colour) {
-    m_backColor = colour;
+    m_backColor = QVariant::fromValue<quint32>(colour);
     applyBackColor();
 }
 
@@ -1051,6 +1051,20 @@ QString SuperList::RtfToText(const QString& strRtf) {
 
 int SuperList::getActiveHeight() {
     return getElementTop(m_elementCount) + 2 * m_margin;
+}
+
+QSize SuperList::sizeHint() const {
+    const int frame = 2 * m_scrollArea->frameWidth();
+    // A rich-text box has no natural width of its own; it takes what a text box would.
+    int editor = m_sText.first()->sizeHint().width();
+    for (int i = 0; i < m_elementCount; ++i) {
+        QWidget* e = editorAt(i);
+        if (e && m_editorNameList.at(i) != QLatin1String("sRtf"))
+            editor = qMax(editor, e->sizeHint().width());
+    }
+    const int active = getElementTop(m_elementCount) + 2 * m_margin;
+    // One pixel more than the twips round to, so that rounding never leaves the last row hidden.
+    return {toPixels(m_captionWidth + 3 * m_margin) + editor + frame, toPixels(active) + frame + 1};
 }
 
 void SuperList::resetFirstMembers() {

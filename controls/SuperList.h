@@ -78,6 +78,7 @@ public:
                 bool vbComboImage = false, int ImageIndex = Folder_Close, bool bPassword = false,
                 bool AllowDateEmpty = false);
 
+    // Reading takes the scroll area's current colour (the stored one while that is what it shows).
     quint32 BackColor();
     void setBackColor(quint32 colour);
     int Appearance() const { return m_appearance; }
@@ -113,6 +114,9 @@ public:
     int Margin() const { return m_margin; }
     void setMargin(int m);
     int getActiveHeight();
+    // The size that shows every element without scrolling: getActiveHeight() high, the caption
+    // column and the widest editor's natural width wide, in pixels.
+    QSize sizeHint() const override;
     int rtfHeight() const { return m_rtfHeight; }
     void setRtfHeight(int twips);
     void setFocusByKey(const QString& vbKey);
@@ -238,12 +242,14 @@ private:
     bool m_editEventEnabled = false;
     int m_blankHeight = 0;
     int m_margin = 20;
-    quint32 m_backColor = 0x8000000F;
-    int m_appearance = 1;
+    // A control that no host has saved starts with its stored settings at nothing: no colours, no
+    // border, no scrolling, not locked. append gives ElementBackColor its default when it is empty.
+    QVariant m_backColor;
+    int m_appearance = 0;
     QVariant m_elementBackColor;
     QVariant m_foreColor;
     int m_captionAlign = 0;
-    bool m_scroll = true;
+    bool m_scroll = false;
     bool m_locked = false;
     int m_rtfHeight = 900;
 

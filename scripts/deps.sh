@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  qt6-translations-l10n
   libsodium-dev
   postgresql
   fonts-noto-cjk fonts-liberation2

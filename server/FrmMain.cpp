@@ -1,12 +1,6 @@
 #include "server/FrmMain.h"
 
 #include "platform/bar/ActionBar.h"
-#include "platform/core/Settings.h"
-#include "platform/core/Text.h"
-#include "platform/db/Connection.h"
-#include "platform/db/ConnectionString.h"
-#include "platform/net/SecureChannel.h"
-#include "platform/net/SiteKey.h"
 #include "platform/ui/AboutBox.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
@@ -14,7 +8,6 @@
 #include "platform/ui/Tray.h"
 #include "server/FrmAlert.h"
 #include "server/ServerSettings.h"
-#include "server/registry/RegEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,14 +16,10 @@
 #include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QVBoxLayout>
 
 #ifndef ORVO_VERSION_MAJOR
@@ -52,23 +41,6 @@ constexpr int kHeightTwips = 3945;
 const QString kStarted = QStringLiteral("服务已经启动");
 const QString kStartFailed = QStringLiteral("服务启动失败");
 const QString kStopped = QStringLiteral("服务已经停止");
-const QString kStopFailed = QStringLiteral("操作失败");
-
-bool startsWithKeyword(const QString& text, QLatin1StringView keyword) {
-    return text.size() >= keyword.size() &&
-           QStringView(text).left(keyword.size()).compare(keyword, Qt::CaseInsensitive) == 0;
-}
-
-void runOnFreshConnection(const QString& routine, const QString& connectionString) {
-    // Each run has a connection of its own, closed when the run ends; whatever fails is ignored.
-    try {
-        db::Connection connection;
-        connection.setCommandTimeout(300);
-        connection.open(connectionString);
-        connection.runRoutine(routine);
-    } catch (...) {
-    }
-}
 
 QPixmap backgroundPicture(const QSize& size) {
     return ui::verticalGradient(size, QColor(0xf4, 0xf7, 0xfb), QColor(0xd9, 0xe3, 0xee));
@@ -76,10 +48,11 @@ QPixmap backgroundPicture(const QSize& size) {
 
 }  // namespace
 
-FrmMain::FrmMain(const ServerOptions& options, QWidget* parent) : QMainWindow(parent), m_options(options) {
+FrmMain::FrmMain(const ServerOptions& options, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
-    m_proSchedule = new RefreshSchedule([this] { updateProStoreInfo(); }, this);
-    m_ingotSchedule = new RefreshSchedule([this] { updateIngotStoreInfo(); }, this);
+    m_service = new ConnectionService(options, this);
+    connect(m_service, &ConnectionService::clientCountChanged, this, &FrmMain::showClientCount);
+    connect(m_service, &ConnectionService::messageSent, this, &FrmMain::messageSent);
     m_tray = new ui::SysTray(this);
     m_tray->setObjectName(QStringLiteral("cSysTray1"));
     connect(m_tray, &ui::SysTray::mouseUp, this, &FrmMain::onTrayMouseUp);
@@ -90,13 +63,9 @@ FrmMain::FrmMain(const ServerOptions& options, QWidget* parent) : QMainWindow(pa
 }
 
 FrmMain::~FrmMain() {
-    // Closing the channels must not call back into a window that is going away.
-    for (auto& [index, client] : m_clients) {
-        client.channel->disconnect(this);
-        client.channel->socket()->disconnect(this);
-    }
-    m_clients.clear();
-    m_acceptOrder.clear();
+    // The service outlives nothing of the window: it goes first, its reports unheard.
+    m_service->disconnect(this);
+    delete m_service;
 }
 
 void FrmMain::buildWindow() {
@@ -126,11 +95,14 @@ void FrmMain::buildWindow() {
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    grid->addWidget(new QLabel(QStringLiteral("数据库服务器"), settingsFrame), 0, 0);
+    m_serverNameLabel = new QLabel(QStringLiteral("数据库服务器"), settingsFrame);
+    m_userNameLabel = new QLabel(QStringLiteral("用户名"), settingsFrame);
+    m_passwordLabel = new QLabel(QStringLiteral("密  码"), settingsFrame);
+    grid->addWidget(m_serverNameLabel, 0, 0);
     grid->addWidget(m_serverName, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("用户名"), settingsFrame), 1, 0);
+    grid->addWidget(m_userNameLabel, 1, 0);
     grid->addWidget(m_userName, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("密  码"), settingsFrame), 2, 0);
+    grid->addWidget(m_passwordLabel, 2, 0);
     grid->addWidget(m_password, 2, 1);
     m_start = new QPushButton(style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("启动服务"),
                               settingsFrame);
@@ -154,6 +126,18 @@ void FrmMain::buildWindow() {
     stateGrid->addWidget(new QLabel(QStringLiteral("当前在线用户数"), stateFrame), 0, 0);
     stateGrid->addWidget(m_connectCount, 0, 1);
     stateGrid->addWidget(m_labStatus, 1, 0, 1, 2);
+    // The latest rebuild error or listener failure; the server log holds them all.
+    m_lastError = new QLabel(stateFrame);
+    m_lastError->setObjectName(QStringLiteral("lastError"));
+    m_lastError->setWordWrap(true);
+    m_lastError->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_lastError->hide();
+    stateGrid->addWidget(m_lastError, 2, 0, 1, 2);
+    connect(m_service, &ConnectionService::lastErrorChanged, this, [this](const QString& text) {
+        m_lastError->setText(QStringLiteral("最近的错误：") + text);
+        m_lastError->setToolTip(text);
+        m_lastError->show();
+    });
 
     auto* layout = new QVBoxLayout(body);
     layout->addWidget(settingsFrame);
@@ -210,21 +194,21 @@ QString FrmMain::portFailureText() {
 }
 
 bool FrmMain::load() {
-    m_serverName->setText(QHostInfo::localHostName());
+    m_hostName = QHostInfo::localHostName();
+    // An embedded database has no server and no login: the window names its file instead.
+    const bool embedded = settings::engine() == db::Engine::SQLite;
+    m_serverNameLabel->setText(embedded ? QStringLiteral("数据库文件") : QStringLiteral("数据库服务器"));
+    m_serverName->setText(embedded ? settings::dataFile() : m_hostName);
+    m_serverName->setToolTip(embedded ? m_serverName->text() : QString());
+    for (QWidget* w : {static_cast<QWidget*>(m_userNameLabel), static_cast<QWidget*>(m_userName),
+                       static_cast<QWidget*>(m_passwordLabel), static_cast<QWidget*>(m_password)})
+        w->setVisible(!embedded);
     m_userName->setText(settings::storedUser());
     m_password->setText(settings::storedPassword());
     setWindowTitle(windowCaption());
     m_tray->setInTray(true);
 
-    m_siteKey = m_options.siteKey;
-    if (m_siteKey.isEmpty()) {
-        core::Registry registry(regedit::storeFile());
-        m_siteKey = net::SiteKey::ensureServerKey(registry);
-    }
-    m_listener = new QTcpServer(this);
-    m_listener->setMaxPendingConnections(256);
-    connect(m_listener, &QTcpServer::newConnection, this, &FrmMain::onConnectionRequest);
-    if (!m_listener->listen(m_options.address, m_options.port)) {
+    if (!m_service->listen()) {
         ui::Messages::show(portFailureText(), ui::Buttons::OK, ui::Icon::Critical, QString(), 0, this);
         m_tray->setInTray(false);
         endProgram();
@@ -232,8 +216,8 @@ bool FrmMain::load() {
     }
 
     m_closeForm = false;
-    m_proSchedule->cancel();
-    m_ingotSchedule->cancel();
+    m_service->schedule(StockKind::Product).cancel();
+    m_service->schedule(StockKind::Ingot).cancel();
     m_stop->setToolTip(QStringLiteral("停止服务"));
     m_start->setToolTip(QStringLiteral("启动服务"));
     m_tray->setTrayTip(QStringLiteral("ORVO服务器(ORVO Server)"));
@@ -242,7 +226,7 @@ bool FrmMain::load() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The connection service
+// Driving the service
 
 void FrmMain::setServiceCommands(bool running) {
     const QStringList bands{QStringLiteral("myBand"), QStringLiteral("mnuSystem")};
@@ -252,243 +236,41 @@ void FrmMain::setServiceCommands(bool running) {
     m_bar->setEnabled(QStringLiteral("stop"), running, bands);
 }
 
+void FrmMain::setLoginEditable(bool editable) {
+    m_serverName->setEnabled(false);
+    m_userName->setEnabled(editable);
+    m_password->setEnabled(editable);
+}
+
 void FrmMain::startService() {
-    try {
-        setServiceCommands(true);
-        startSqlServer(m_serverName->text(), m_userName->text(), m_password->text());
-        const db::Engine engine = settings::engine();
-        const QString dataSource = engine == db::Engine::SQLite ? settings::dataFile() : m_serverName->text();
-        m_connectionString =
-            db::ConnectionString::build(engine, m_userName->text(), m_password->text(), dataSource,
-                                        db::ConnectionString::DefaultCatalog, settings::dataPort());
-        m_serverName->setEnabled(false);
-        m_userName->setEnabled(false);
-        m_password->setEnabled(false);
-        broadcast(m_connectionString);
-        QCoreApplication::processEvents();
-        broadcast(QStringLiteral("start"));
-        m_serviceRunning = true;
-        settings::storeLogin(m_userName->text(), m_password->text());
+    setServiceCommands(true);
+    setLoginEditable(false);
+    QString error;
+    if (m_service->startService(Login{m_hostName, m_userName->text(), m_password->text()}, &error)) {
         m_labStatus->setText(kStarted);
-    } catch (const std::exception& error) {
-        m_labStatus->setText(kStartFailed);
-        ui::Messages::show(QString::fromLocal8Bit(error.what()), ui::Buttons::OK, ui::Icon::Information,
-                           QString(), 0, this);
+        showClientCount();
+        return;
     }
+    setServiceCommands(false);
+    setLoginEditable(true);
+    m_labStatus->setText(kStartFailed);
+    ui::Messages::show(error, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
 }
 
 void FrmMain::stopService() {
     if (FrmAlert::ask(this) != ui::AnswerYes)
         return;
-    try {
-        setServiceCommands(false);
-        broadcast(QStringLiteral("stop"));
-        m_serviceRunning = false;
-        m_userName->setEnabled(true);
-        m_password->setEnabled(true);
-        m_labStatus->setText(kStopped);
-    } catch (const std::exception& error) {
-        m_labStatus->setText(kStopFailed);
-        ui::Messages::show(QString::fromLocal8Bit(error.what()), ui::Buttons::OK, ui::Icon::Information,
-                           QString(), 0, this);
-    }
-}
-
-void FrmMain::broadcast(const QString& text) {
-    if (m_clientCount == 0)
-        return;
-    // A client whose send fails is dropped; the others still get the text, in accept order.
-    const QList<int> targets = socketSet();
-    for (int index : targets) {
-        auto it = m_clients.find(index);
-        if (it == m_clients.end() || !it->second.channel->isEstablished())
-            continue;  // gone meanwhile, or not yet proved: it gets nothing
-        sendTo(index, text);
-    }
-}
-
-bool FrmMain::sendTo(int index, const QString& text) {
-    auto it = m_clients.find(index);
-    if (it == m_clients.end() || !it->second.channel->isEstablished())
-        return false;
-    if (it->second.channel->send(text)) {
-        emit messageSent(index, text);
-        return true;
-    }
-    dropClient(index);
-    return false;
-}
-
-int FrmMain::getFreeSocketIndex() const {
-    const int limit = qMin(m_options.maxClients, int(MaxClients));
-    if (!m_freed.empty())
-        return *m_freed.begin();
-    return m_nextIndex <= limit ? m_nextIndex : 0;
-}
-
-QList<int> FrmMain::socketSet() const {
-    QList<int> out;
-    out.reserve(int(m_acceptOrder.size()));
-    for (const auto& [order, index] : m_acceptOrder)
-        out.append(index);
-    return out;
-}
-
-quint16 FrmMain::serverPort() const {
-    return m_listener ? m_listener->serverPort() : 0;
-}
-
-bool FrmMain::isListening() const {
-    return m_listener && m_listener->isListening();
-}
-
-void FrmMain::onConnectionRequest() {
-    while (m_listener && m_listener->hasPendingConnections()) {
-        QTcpSocket* socket = m_listener->nextPendingConnection();
-        if (!socket)
-            break;
-        const int index = m_serviceRunning ? getFreeSocketIndex() : 0;
-        if (index == 0) {
-            // Stopped, or every index in use: this one request is refused at once.
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        if (index == m_nextIndex)
-            ++m_nextIndex;
-        else
-            m_freed.erase(index);
-        const quint64 order = m_nextOrder++;
-        auto* channel = new net::SecureChannel(socket, net::SecureChannel::Role::Server, m_siteKey, this);
-        m_clients[index] = Client{index, order, channel};
-        m_acceptOrder[order] = index;
-        connect(channel, &net::SecureChannel::messageReceived, this,
-                [this, index](const QString& text) { handleMessage(text, index); });
-        connect(channel, &net::SecureChannel::rejected, this, [this, index] { dropClient(index); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, index] { onSocketClose(index); });
-        ++m_clientCount;
-        showClientCount();
-    }
-}
-
-void FrmMain::onSocketClose(int index) {
-    auto it = m_clients.find(index);
-    if (it == m_clients.end())
-        return;
-    net::SecureChannel* channel = it->second.channel;
-    m_acceptOrder.erase(it->second.order);
-    m_clients.erase(it);
-    if (index == m_nextIndex - 1)
-        --m_nextIndex;
-    else
-        m_freed.insert(index);
-    while (!m_freed.empty() && *m_freed.rbegin() == m_nextIndex - 1) {
-        m_freed.erase(std::prev(m_freed.end()));
-        --m_nextIndex;
-    }
-    --m_clientCount;
+    setServiceCommands(false);
+    m_service->stopService();
+    setLoginEditable(true);
+    m_labStatus->setText(kStopped);
     showClientCount();
-    channel->disconnect(this);
-    channel->socket()->disconnect(this);
-    channel->deleteLater();
-}
-
-void FrmMain::dropClient(int index) {
-    auto it = m_clients.find(index);
-    if (it == m_clients.end())
-        return;
-    QTcpSocket* socket = it->second.channel->socket();
-    onSocketClose(index);
-    socket->abort();
 }
 
 void FrmMain::showClientCount() {
-    m_connectCount->setText(QString::number(qint16(m_clientCount)));
-}
-
-net::SecureChannel* FrmMain::channel(int index) const {
-    auto it = m_clients.find(index);
-    return it == m_clients.end() ? nullptr : it->second.channel;
-}
-
-void FrmMain::handleMessage(const QString& text, int index) {
-    emit messageArrived(index, text);
-    if (!m_serviceRunning || !m_clients.count(index))
-        return;
-    if (text.compare(QLatin1String("ConnectionString"), Qt::CaseInsensitive) == 0)
-        sendTo(index, m_connectionString);
-    else if (text.compare(QLatin1String("updateIngotStoreInfo"), Qt::CaseInsensitive) == 0)
-        armRefresh(StockKind::Ingot);
-    else if (text.compare(QLatin1String("updateProStoreInfo"), Qt::CaseInsensitive) == 0)
-        armRefresh(StockKind::Product);
-
-    const QString trimmed = core::trimBlanks(text);
-    static constexpr QLatin1StringView proKeyword("updateProStoreInfoAtOnce");
-    static constexpr QLatin1StringView ingotKeyword("updateIngotStoreInfoAtOnce");
-    if (startsWithKeyword(trimmed, proKeyword)) {
-        runPendingRefresh(StockKind::Product);
-        sendTo(index, trimmed.mid(proKeyword.size()));
-    }
-    if (startsWithKeyword(trimmed, ingotKeyword)) {
-        runPendingRefresh(StockKind::Ingot);
-        sendTo(index, trimmed.mid(ingotKeyword.size()));
-    }
-}
-
-void FrmMain::startSqlServer(const QString& hostName, const QString& loginName, const QString& password) {
-    Q_UNUSED(loginName);
-    Q_UNUSED(password);
-    // SQLite needs no engine. For PostgreSQL: when nothing answers on the engine's port of this
-    // machine, run the configured start command. Whatever happens is ignored.
-    if (settings::engine() != db::Engine::PostgreSQL)
-        return;
-    const QStringList command = QProcess::splitCommand(settings::startCommand());
-    if (command.isEmpty())
-        return;
-    const int port = settings::dataPort() > 0 ? settings::dataPort() : 5432;
-    QTcpSocket probe;
-    probe.connectToHost(hostName.isEmpty() ? QStringLiteral("localhost") : hostName, quint16(port));
-    if (probe.waitForConnected(2000))
-        return;
-    QProcess process;
-    process.setProgram(command.first());
-    process.setArguments(command.mid(1));
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (process.waitForStarted(5000))
-        process.waitForFinished(60000);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stock rebuilds
-
-RefreshSchedule& FrmMain::schedule(StockKind kind) {
-    return kind == StockKind::Product ? *m_proSchedule : *m_ingotSchedule;
-}
-
-void FrmMain::armRefresh(StockKind kind) {
-    schedule(kind).arm();
-}
-
-void FrmMain::runPendingRefresh(StockKind kind) {
-    schedule(kind).runPending();
-}
-
-void FrmMain::updateProStoreInfo() {
-    runRoutine(QStringLiteral("updateProStoreInfo"));
-}
-
-void FrmMain::updateIngotStoreInfo() {
-    runRoutine(QStringLiteral("updateIngotStoreInfo"));
-}
-
-void FrmMain::runRoutine(const QString& routine) {
-    if (m_options.runRoutine)
-        m_options.runRoutine(routine, m_connectionString);
-    else
-        runOnFreshConnection(routine, m_connectionString);
+    // A stopped service serves nobody, whoever stays connected.
+    const int online = m_service->serviceRunning() ? m_service->clientCount() : 0;
+    m_connectCount->setText(QString::number(qint16(online)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,8 +374,13 @@ void FrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!m_closeForm) {
-        // Closing only hides the window; the service and the tray icon stay.
+        // Closing only hides the window; the service and the tray icon stay. Without a
+        // notification area a hidden window could not be reached again: it is minimised.
         event->ignore();
+        if (!ui::SysTray::isAvailable()) {
+            showMinimized();
+            return;
+        }
         hide();
         setWindowState(windowState() & ~Qt::WindowMinimized);
         m_tray->setInTray(true);
@@ -608,7 +395,7 @@ void FrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
-    if (isMinimized()) {
+    if (isMinimized() && ui::SysTray::isAvailable()) {
         // After the event the window may still be made visible (showMinimized): hide it once
         // that is done.
         QMetaObject::invokeMethod(
@@ -631,14 +418,7 @@ void FrmMain::endProgram() {
         return;
     m_ended = true;
     // A pending rebuild does not run; every socket closes without a "stop".
-    m_proSchedule->cancel();
-    m_ingotSchedule->cancel();
-    m_serviceRunning = false;
-    if (m_listener)
-        m_listener->close();
-    const QList<int> indexes = socketSet();
-    for (int index : indexes)
-        dropClient(index);
+    m_service->shutDown();
     m_tray->setInTray(false);
     emit programEnded();
 }

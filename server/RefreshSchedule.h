@@ -1,7 +1,8 @@
 #pragma once
-// One deferred stock rebuild: a plain request arms a 500 ms ticker, the 61st tick runs the
-// rebuild; further requests while it is pending change nothing. An immediate request runs a
-// pending rebuild at once.
+// One deferred stock rebuild: a plain request arms a 500 ms ticker, the 61st tick starts the
+// rebuild; further requests while it is pending change nothing. An immediate request starts a
+// pending rebuild at once. Starting means calling the run given at construction, which hands the
+// rebuild to the rebuild thread (StockRebuilder.h).
 #include "platform/core/Ticker.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ public:
     explicit RefreshSchedule(std::function<void()> run, QObject* parent = nullptr);
 
     void arm();
-    // Runs the rebuild now when one is pending; returns when it has returned.
+    // Starts the rebuild now when one is pending.
     void runPending();
     // Drops a pending rebuild without running it (the program ends).
     void cancel();

@@ -52,6 +52,28 @@ QString startCommand() {
     return read("DataStartCommand", QStringLiteral("pg_ctlcluster 15 main start"), false);
 }
 
+namespace {
+
+int positive(const char* name, int fallback, int most) {
+    bool ok = false;
+    const int value = read(name, QString()).trimmed().toInt(&ok);
+    return ok && value > 0 ? qMin(value, most) : fallback;
+}
+
+}  // namespace
+
+int handshakeSeconds() {
+    return positive("HandshakeSeconds", 10, 3600);
+}
+
+int maxUnproved() {
+    return positive("MaxUnproved", 256, 30000);
+}
+
+int maxQueuedKiB() {
+    return positive("MaxQueuedKiB", 4096, 1 << 20);
+}
+
 quint16 servicePort() {
     if (orvo::core::testMode()) {
         bool ok = false;

@@ -13,6 +13,11 @@
 //                     a program and its arguments (no shell); when unset
 //                     "pg_ctlcluster 15 main start"; an empty value starts nothing
 //   SiteKey           the installation's site key, protected (platform/net/SiteKey.h)
+//   HandshakeSeconds  how long a new connection may take to prove the site key; 10 when unset
+//                     (at most 3600)
+//   MaxUnproved       connections that may wait for their proof at once; 256 when unset
+//   MaxQueuedKiB      KiB that may wait to go out to one workstation before it is dropped;
+//                     4096 when unset (at most 1 GiB)
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -32,6 +37,12 @@ db::Engine engine();
 QString dataFile();
 int dataPort();
 QString startCommand();
+
+// The limits the connection service puts on its peers (values below 1 or not numbers count as
+// unset).
+int handshakeSeconds();
+int maxUnproved();
+int maxQueuedKiB();
 
 // The TCP port of the service: 7510. Only in test mode (ORVO_TEST_MODE) the environment
 // variable ORVO_SERVER_PORT may name another one.

@@ -1,5 +1,6 @@
-// ORVOServer: the connection server. One instance per machine; it lives in the notification
-// area and serves the workstations from start-up on.
+// ORVOServer: the connection server. One instance per machine (a second start says so and ends);
+// it lives in the notification area, or in its window on a desktop without one, and serves the
+// workstations from start-up on.
 //
 //   ORVOServer                          runs the server
 //   ORVOServer --export-site-key FILE   writes the installation's site key into FILE (readable by
@@ -10,6 +11,8 @@
 #include "platform/core/Settings.h"
 #include "platform/net/SiteKey.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
+#include "platform/ui/Tray.h"
 #include "server/FrmMain.h"
 #include "server/ServerSettings.h"
 #include "server/SingleInstance.h"
@@ -63,7 +66,15 @@ int useDatabase(const QString& engine, const QString& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The server watches a socket per workstation, thousands of them: Qt's own poll loop serves
+    // them at a fraction of the cost of the GLib main loop, which walks every source on each
+    // pass. Programs the server starts get the environment as it was.
+    const bool glibChosen = qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (!glibChosen)
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
+    if (!glibChosen)
+        qunsetenv("QT_NO_GLIB");
     app.setApplicationName(QStringLiteral("ORVOServer"));
     app.setApplicationVersion(QStringLiteral(ORVO_VERSION));
     const QStringList args = app.arguments();
@@ -74,23 +85,40 @@ int main(int argc, char** argv) {
     if ((args.size() == 2 || args.size() == 3) && args.at(1) == QLatin1String("--use-postgresql"))
         return useDatabase(QStringLiteral("PostgreSQL"), args.value(2));
 
-    orvo::server::SingleInstance instance;
-    if (!instance.acquire())
-        return 0;  // another server runs already: end without a word
-
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO 服务器"));
+    orvo::ui::installChineseTranslations(app);
+    orvo::server::SingleInstance instance;
+    if (!instance.acquire()) {
+        // Another server runs already and goes on; this start only says so.
+        std::fprintf(stderr, "ORVOServer is already running on this machine.\n");
+        orvo::ui::Messages::show(QStringLiteral("ORVO 服务器已经在运行。"), orvo::ui::Buttons::OK,
+                                 orvo::ui::Icon::Information);
+        return 0;
+    }
+
     app.setQuitOnLastWindowClosed(false);
     orvo::database::installRoutines();
+    // Every workstation holds a descriptor: take all the system allows.
+    orvo::server::ConnectionService::raiseDescriptorLimit();
 
+    namespace settings = orvo::server::settings;
     orvo::server::ServerOptions options;
-    options.port = orvo::server::settings::servicePort();
+    options.port = settings::servicePort();
+    options.handshakeTimeoutMs = settings::handshakeSeconds() * 1000;
+    options.maxUnproved = settings::maxUnproved();
+    options.maxQueuedBytes = qint64(settings::maxQueuedKiB()) * 1024;
     orvo::server::FrmMain window(options);
     QObject::connect(
         &window, &orvo::server::FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     if (!window.load())
         return 1;
-    // Shown minimised, which hides the window at once: only the tray icon remains.
-    window.showMinimized();
+    if (orvo::ui::SysTray::isAvailable()) {
+        // Shown minimised, which hides the window at once: only the tray icon remains.
+        window.showMinimized();
+    } else {
+        // Without a notification area the window is the only way to reach the server.
+        window.showWindow();
+    }
     return app.exec();
 }

@@ -6,68 +6,20 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace orvo::client {
+
 namespace {
 
-struct WindowKey {
-    const char* key;
-    const char* form;
-};
-
-// The main menu's window commands and the window each opens.
-const WindowKey kWindowKeys[] = {
-    {"cstList", "frmCstList"},
-    {"cstArea", "frmAreaSet"},
-    {"cstTotal", "frmCstTotal"},
-    {"saleOrderForm", "frmSaleOrderFormList"},
-    {"saleOrderBack", "frmSaleOrderBackList"},
-    {"orderFormTotal", "frmOrderFormTotal"},
-    {"orderBackTotal", "frmOrderBackTotal"},
-    {"proInStore", "frmInStoreList"},
-    {"proOutStore", "frmProOutStoreList"},
-    {"proStoreChange", "frmInstoreProChangePosList"},
-    {"ingotInStore", "frmIngotList"},
-    {"ingotOutStore", "frmIngotOutList"},
-    {"ingotInStoreChange", "frmIngotChangePosList"},
-    {"instoreProExists", "frmInstoreProExists"},
-    {"instoreIngotExists", "frmInstoreIngotExists"},
-    {"proInStoreTotal", "frmInstoreInTotal"},
-    {"proOutStoreTotal", "frmInstoreOutTotal"},
-    {"ingotInStoreTotal", "frmIngotInTotal"},
-    {"ingotOutStoreTotal", "frmIngotOutTotal"},
-    {"proStoreTotal", "frmInstoreTotal"},
-    {"ingotStoreTotal", "frmIngotStoreTotal"},
-    {"modelExplorer", "frmModelList"},
-    {"modelIn", "frmModelCurList"},
-    {"modelTest", "frmModelTestList"},
-    {"modelUse", "frmModelUseList"},
-    {"modelFix", "frmModelFixList"},
-    {"modelReject", "frmModelRejectList"},
-    {"curModelTotal", "frmModelCurTotal"},
-    {"rejectModelTotal", "frmModelRejectTotal"},
-    {"modelUseTotal", "frmModelUseTotal"},
-    {"modelFixTotal", "frmModelFixTotal"},
-    {"modelTestTotal", "frmModelTestTotal"},
-    {"queryAnaly", "frmAnalysDesign"},
-    {"gridEdit", "frmCellEdit"},
-    {"accountSet", "frmAccountSet"},
-    {"accountPassword", "frmAccountPassword"},
-    {"option", "frmOption"},
-    {"deptMng", "frmDeptList"},
-    {"psnMng", "frmPsnList"},
-    {"companySet", "frmCompanySet"},
-    {"dicMng", "frmDicMng"},
-    {"characterSet", "frmCharacterList"},
-    {"warrantSet", "frmWarrantSet"},
-};
-
-struct Registration {
+struct Row {
+    QString key;
     QString formName;
     FormFactory::Creator creator;
 };
 
 struct State {
-    QHash<QString, Registration> registered;  // key -> creator
-    QHash<QString, QPointer<QWidget>> open;   // key -> the window it opened
+    QList<Row> table;                        // in menu order
+    QStringList keys;                        // the table's keys, in the same order
+    QHash<QString, QPointer<QWidget>> open;  // key -> the window it opened
     FormFactory::ChildHost host;
 };
 
@@ -76,37 +28,60 @@ State& state() {
     return s;
 }
 
+Row* rowOf(const QString& key) {
+    for (Row& row : state().table) {
+        if (row.key == key)
+            return &row;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
+void FormFactory::setWindowTable(const QList<WindowEntry>& table) {
+    State& s = state();
+    s.table.clear();
+    s.keys.clear();
+    for (const WindowEntry& entry : table) {
+        Creator creator;
+        if (entry.create)
+            creator = entry.create;
+        s.table.append(Row{QString::fromLatin1(entry.key), QString::fromLatin1(entry.formName), creator});
+        s.keys.append(s.table.last().key);
+    }
+}
+
 const QStringList& FormFactory::windowKeys() {
-    static const QStringList keys = [] {
-        QStringList list;
-        for (const WindowKey& k : kWindowKeys)
-            list.append(QString::fromLatin1(k.key));
-        return list;
-    }();
-    return keys;
+    return state().keys;
 }
 
 QString FormFactory::formName(const QString& key) {
-    for (const WindowKey& k : kWindowKeys) {
-        if (key == QLatin1String(k.key))
-            return QString::fromLatin1(k.form);
-    }
-    return {};
+    const Row* row = rowOf(key);
+    return row ? row->formName : QString();
 }
 
 bool FormFactory::isWindowKey(const QString& key) {
-    return !formName(key).isEmpty();
-}
-
-bool FormFactory::registerForm(const QString& key, const QString& formName, Creator creator) {
-    state().registered.insert(key, Registration{formName, std::move(creator)});
-    return true;
+    return rowOf(key) != nullptr;
 }
 
 bool FormFactory::isRegistered(const QString& key) {
-    return state().registered.contains(key);
+    const Row* row = rowOf(key);
+    return row && row->creator;
+}
+
+void FormFactory::registerForm(const QString& key, const QString& formName, Creator creator) {
+    if (Row* row = rowOf(key)) {
+        row->formName = formName;
+        row->creator = std::move(creator);
+        return;
+    }
+    state().table.append(Row{key, formName, std::move(creator)});
+    state().keys.append(key);
+}
+
+void FormFactory::unregisterForm(const QString& key) {
+    if (Row* row = rowOf(key))
+        row->creator = nullptr;
 }
 
 QWidget* FormFactory::openWindow(const QString& key) {
@@ -121,16 +96,17 @@ QWidget* FormFactory::open(const QString& key) {
         showChild(window);
         return window;
     }
-    const auto it = state().registered.constFind(key);
-    if (it == state().registered.constEnd() || !it->creator)
+    const Row* row = rowOf(key);
+    if (!row || !row->creator)
         return nullptr;
-    QWidget* window = it->creator();
+    const QString formName = row->formName;
+    QWidget* window = row->creator();
     // A window that refused to open while it loaded (permission error, a wait given up) is
     // simply not shown; the command ends without error.
     if (!window || mainClass::wasUnloaded(window))
         return nullptr;
     if (window->objectName().isEmpty())
-        window->setObjectName(it->formName);
+        window->setObjectName(formName);
     state().open.insert(key, window);
     showChild(window);
     return window;
@@ -152,11 +128,9 @@ void FormFactory::setChildHost(ChildHost host) {
     state().host = std::move(host);
 }
 
-void FormFactory::unregisterForm(const QString& key) {
-    state().registered.remove(key);
-}
-
 void FormFactory::reset() {
     state().open.clear();
     state().host = nullptr;
 }
+
+}  // namespace orvo::client

@@ -1,21 +1,23 @@
 #pragma once
 // The main window's dispatch table: command key -> the window it opens.
 //
-// All 43 window keys of the main menu are known from the start (windowKeys()). The windows
-// themselves live in the business areas; each registers its creator once, from a static
-// initialiser of its own source file:
+// The program installs its window table once at start-up (setWindowTable): one row per window
+// command of the main menu, in the menu's order, naming the command key, the window's form name
+// and the function that makes the window. The table itself lives beside the program's main()
+// (client/WindowTable.cpp), the one place that knows every business area; a window is added by
+// adding its row there:
 //
-//     static const bool registered = FormFactory::registerForm(
-//         QStringLiteral("cstList"), QStringLiteral("frmCstList"),
-//         [] { return new frmCstList; });
+//     {"cstList", "frmCstList", &FormFactory::loaded<frmCstList>},
 //
 // A creator builds and loads the window (its permission check included) and returns it
 // unshown and without parent, or nullptr when the window refused to open while it loaded.
 // A window that unloads itself while loading (mainClass::unloadForm) is not shown either.
+// loaded<W>() is the usual creator: `new W`, then its load().
 //
 // open(key) shows one window per key: created on first use, made visible as a child of the
 // main window and brought to the front; an open window is only brought to the front.
-// A key that names no window, or a window key whose window is not registered, opens nothing.
+// A key that names no window, or a window key whose row has no creator yet, opens nothing.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,22 +25,43 @@
 
 class QWidget;
 
+namespace orvo::client {
+
 class FormFactory {
 public:
     using Creator = std::function<QWidget*()>;
     // Shows a widget as a child of the main window (set by the main window).
     using ChildHost = std::function<void(QWidget*)>;
 
-    // Registers (or replaces) the creator of a window key. Returns true so that it can
-    // initialise a static. formName is the window's name as permission entries name it.
-    static bool registerForm(const QString& key, const QString& formName, Creator creator);
-    static bool isRegistered(const QString& key);
+    // One row of the window table. create is nullptr for a window that is not built yet.
+    struct WindowEntry {
+        const char* key;       // the menu command key ("cstList")
+        const char* formName;  // the window's name, as deny-list entries name it ("frmCstList")
+        QWidget* (*create)();
+    };
 
-    // The 43 window keys in menu order, and the window name each opens ("cstList" ->
+    template <class W>
+    static QWidget* loaded() {
+        auto* window = new W;
+        window->load();
+        return window;
+    }
+
+    // Replaces the whole table (the program once at start-up; tests their own).
+    static void setWindowTable(const QList<WindowEntry>& table);
+
+    // The window keys of the table in menu order, and the window name each opens ("cstList" ->
     // "frmCstList"); the empty text for a key that is not a window key.
     static const QStringList& windowKeys();
     static QString formName(const QString& key);
     static bool isWindowKey(const QString& key);
+    // Whether the key's window can be made (its row has a creator).
+    static bool isRegistered(const QString& key);
+
+    // Tests: gives one key a creator of their own (a key the table lacks is added at its end), or
+    // takes a key's creator away (the key stays a window key).
+    static void registerForm(const QString& key, const QString& formName, Creator creator);
+    static void unregisterForm(const QString& key);
 
     // Opens the window of a key (see above). Returns the window shown, or nullptr.
     static QWidget* open(const QString& key);
@@ -51,8 +74,8 @@ public:
     static void showChild(QWidget* window);
     static void setChildHost(ChildHost host);
 
-    // Tests: forget one registration; forget every open window and the main window's host
-    // (registrations stay).
-    static void unregisterForm(const QString& key);
+    // Tests: forget every open window and the main window's host (the table stays).
     static void reset();
 };
+
+}  // namespace orvo::client

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace orvo::client {
+
 namespace GetPY {
 namespace {
 
@@ -135,3 +137,5 @@ QString removePYPrefix(QVariant& text) {
 }
 
 }  // namespace GetPY
+
+}  // namespace orvo::client

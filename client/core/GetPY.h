@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace orvo::client {
+
 namespace GetPY {
 
 // The initial of one character: an upper-case letter, a digit, or "" when it has none.
@@ -51,3 +53,5 @@ inline QString removePYPrefix(QVariant&& text) {
 }
 
 }  // namespace GetPY
+
+}  // namespace orvo::client

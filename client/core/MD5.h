@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace orvo::client {
+
 namespace MD5 {
 
 // 32 lower-case hexadecimal digits; the input is taken as given (callers upper-case it).
@@ -17,3 +19,5 @@ inline QString passwordDigest(const QString& account, const QString& password) {
 }
 
 }  // namespace MD5
+
+}  // namespace orvo::client

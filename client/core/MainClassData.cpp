@@ -1,21 +1,21 @@
 #include "client/core/MainClassData.h"
 
-#include "platform/db/DE.h"
+#include "client/core/DE.h"
 #include "platform/db/Sql.h"
 
 #include "client/core/MainClassUi.h"
-#include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Launcher.h"
 
 #include <QAbstractItemView>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
 #include <QTreeWidgetItem>
-#include <QUrl>
 
 #include <limits>
+
+namespace orvo::client {
 
 namespace mainClass {
 
@@ -62,7 +62,7 @@ QDate toDate(const QVariant& value) {
 
 QString getServerDate() {
     try {
-        const QDateTime now = orvo::DE::cn().serverDate();
+        const QDateTime now = DE::cn().serverDate();
         if (!now.isValid())
             throw DbError(DbError::Failed, QStringLiteral("getServerDate"),
                           QStringLiteral("the server gave no date"));
@@ -199,9 +199,7 @@ bool shellOpen(QWidget* owner, const QString& filePath, const QString& parameter
     Q_UNUSED(parameters);  // documents take no parameters from the desktop's default action
     if (trimBlanks(filePath).isEmpty())
         return false;
-    if (orvo::core::testMode())
-        return true;  // tests never start outside programs
-    QDesktopServices::openUrl(QUrl::fromLocalFile(filePath));
+    orvo::ui::Launcher::openFile(filePath);
     return true;
 }
 
@@ -257,7 +255,7 @@ bool existsOther(const QString& sqlWithoutId, QVariantList params, qint32 id) {
         params << id;
     }
     sql += orvo::db::Sql::limit(1);
-    const Recordset rs = orvo::DE::cn().query(sql, params);
+    const Recordset rs = DE::cn().query(sql, params);
     return rs.recordCount() > 0;
 }
 
@@ -281,7 +279,7 @@ std::optional<qint32> idByName(const char* procName, const QString& table, const
         const QString sql =
             QStringLiteral("select id from %1 where %2 and visible = 1").arg(table, ciEquals(column)) +
             orvo::db::Sql::limit(1);
-        const Recordset rs = orvo::DE::cn().query(sql, {trimBlanks(name.toString())});
+        const Recordset rs = DE::cn().query(sql, {trimBlanks(name.toString())});
         if (rs.recordCount() == 0 || rs.isNull(0))
             return std::nullopt;
         return rs.value(0).toInt();
@@ -311,7 +309,7 @@ QString nameByID(const char* procName, const QString& table, const QString& colu
             return QString(QLatin1String(""));
         const QString sql =
             QStringLiteral("select %1 from %2 where id = ?").arg(column, table) + orvo::db::Sql::limit(1);
-        const Recordset rs = orvo::DE::cn().query(sql, {*n});
+        const Recordset rs = DE::cn().query(sql, {*n});
         if (rs.recordCount() == 0)
             return QString(QLatin1String(""));
         return nullToEmpty(rs.value(0)).toString();
@@ -389,7 +387,7 @@ QString getAreaByID(const QVariant& id) {
 }
 
 QVariant getModelTokenByID(qint32 id) {
-    const Recordset rs = orvo::DE::cn().query(
+    const Recordset rs = DE::cn().query(
         QStringLiteral("select token from modelIn where id = ?") + orvo::db::Sql::limit(1), {id});
     if (rs.recordCount() == 0)
         return QVariant();
@@ -430,3 +428,5 @@ bool setHeaderDragDrop(QAbstractItemView* view, bool on) {
 }
 
 }  // namespace Api
+
+}  // namespace orvo::client

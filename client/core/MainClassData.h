@@ -21,6 +21,8 @@ class QAbstractItemView;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace orvo::client {
+
 namespace mainClass {
 
 // --- Text and values -------------------------------------------------------------------------
@@ -95,8 +97,9 @@ QString getFileName(const QString& path);
 // The path with one trailing separator ("\" when the path is written with backslashes only,
 // otherwise "/"); unchanged when it already ends in one; "" for a blank path.
 QString fixPath(const QString& path);
-// Opens the file with the desktop's default action for it. False only when the call itself
-// failed (an empty path); whether a program started is not examined.
+// Opens the file with the desktop's default action for it, through the launcher (which tests
+// record). False only when the call itself failed (an empty path); whether a program started is
+// not examined.
 bool shellOpen(QWidget* owner, const QString& filePath, const QString& parameters = QString());
 
 // --- Recordsets and transactions ----------------------------------------------------------------
@@ -153,3 +156,5 @@ namespace Api {
 // True when the view has a header to change.
 bool setHeaderDragDrop(QAbstractItemView* view, bool on);
 }  // namespace Api
+
+}  // namespace orvo::client

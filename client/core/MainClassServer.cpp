@@ -11,12 +11,14 @@
 
 #include <stdexcept>
 
+namespace orvo::client {
+
 namespace mainClass {
 namespace {
 
 const QString kBusyText = QStringLiteral("服务器正更新数据，请等待...");
 const QString kStillWait = QStringLiteral("服务器仍没有返回执行结果，是否仍继续等待？");
-constexpr qint64 kDefaultPasses = 2000000;
+constexpr int kDefaultPatienceMs = 30000;
 
 bool sendRequest(const QString& message, const QString& procName) {
     if (ServerLink::instance().send(message))
@@ -40,7 +42,7 @@ bool requestAtOnce(const QString& prefix) {
 
     setStatus(kBusyText, false, 0);
     const bool echoed = orvo::ui::Wait::until(
-        [&] { return arrived.contains(token); }, stockWaitPasses() + 1,
+        [&] { return arrived.contains(token); }, stockWaitPatienceMs(),
         [] {
             return orvo::ui::Messages::show(kStillWait, orvo::ui::Buttons::YesNo, orvo::ui::Icon::Question) ==
                    orvo::ui::AnswerYes;
@@ -51,12 +53,12 @@ bool requestAtOnce(const QString& prefix) {
 
 }  // namespace
 
-qint64 stockWaitPasses() {
+int stockWaitPatienceMs() {
     const QString text = orvo::core::UserSettings().value(QStringLiteral("ORVO"), QStringLiteral("server"),
-                                                          QStringLiteral("waitPasses"));
+                                                          QStringLiteral("waitMilliseconds"));
     bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok && n > 0 ? n : kDefaultPasses;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : kDefaultPatienceMs;
 }
 
 QString newStockToken() {
@@ -82,3 +84,5 @@ bool updateIngotStoreInfoAtOnce() {
 }
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace orvo::client {
+
 namespace mainClass {
 
 // Fire and forget: "updateProStoreInfo" / "updateIngotStoreInfo". True when the request was sent;
@@ -17,20 +19,22 @@ bool updateProStoreInfo();
 bool updateIngotStoreInfo();
 
 // Immediate: sends "updateProStoreInfoAtOnce" / "updateIngotStoreInfoAtOnce" followed directly by
-// a fresh token, shows "服务器正更新数据，请等待..." and handles events until the server echoes
-// the token. After stockWaitPasses() idle passes it asks "服务器仍没有返回执行结果，是否仍继续等待？":
-// Yes counts again, No gives up. True once the echo arrived, false when the user gave up (or the
-// link was down: reported like the requests above, without waiting). The status is idle again on
-// return. Every arrival since the wait began counts, not only the latest one, so an echo followed
-// at once by another message is still seen.
+// a fresh token, shows "服务器正更新数据，请等待..." and handles events (sleeping while none come)
+// until the server echoes the token. After stockWaitPatienceMs() without the echo it asks
+// "服务器仍没有返回执行结果，是否仍继续等待？": Yes waits as long again, No gives up. True once the echo
+// arrived, false when the user gave up (or the link was down: reported like the requests above, without
+// waiting). The status is idle again on return. Every arrival since the wait began counts, not only the
+// latest one, so an echo followed at once by another message is still seen.
 bool updateProStoreInfoAtOnce();
 bool updateIngotStoreInfoAtOnce();
 
-// The number of idle passes before the question: the per-user setting "ORVO" / "server" /
-// "waitPasses" (2,000,000 when unset or not a positive number).
-qint64 stockWaitPasses();
+// How long a wait goes before the question, in milliseconds: the per-user setting "ORVO" /
+// "server" / "waitMilliseconds" (30 seconds when unset or not a positive number).
+int stockWaitPatienceMs();
 
 // A fresh token: digits and one decimal point, never a letter.
 QString newStockToken();
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

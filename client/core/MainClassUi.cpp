@@ -1,5 +1,7 @@
 #include "client/core/MainClassUi.h"
 
+#include "client/core/DE.h"
+#include "client/core/WarrantLookup.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
 #include "client/core/frmMain.h"
@@ -7,7 +9,6 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
-#include "platform/db/DE.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
@@ -19,6 +20,8 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QWidget>
+
+namespace orvo::client {
 
 namespace mainClass {
 
@@ -128,8 +131,7 @@ bool checkWarrant(QWidget* form) {
             continue;
         if (parts.at(0).toUpper() != upperName)
             continue;
-        const orvo::ui::WarrantLookup found =
-            orvo::ui::FormRegistry::resolveWarrantEntry(form, parts.at(1), parts.at(2), parts.at(3));
+        const WarrantLookup found = resolveWarrantEntry(form, parts.at(1), parts.at(2), parts.at(3));
         if (!found.ok() || !found.tool)
             return refuse();
         found.tool->setVisible(false);
@@ -157,7 +159,7 @@ bool wasUnloaded(const QWidget* form) {
 
 void clearLog() {
     try {
-        orvo::DE::cn().runRoutine(QStringLiteral("ClearLog"));
+        DE::cn().runRoutine(QStringLiteral("ClearLog"));
     } catch (...) {
         // The log clearing never stops a login.
     }
@@ -203,3 +205,5 @@ void setPreviewToolbar(QToolBar* toolbar) {
 }
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

@@ -13,6 +13,8 @@ namespace orvo::db {
 struct DbError;
 }
 
+namespace orvo::client {
+
 namespace mainClass {
 
 // The modal error dialog "系统错误提示" with the error's number, source and description and
@@ -62,3 +64,5 @@ QString soundFileFor(const QString& character);
 void setPreviewToolbar(QToolBar* toolbar);
 
 }  // namespace mainClass
+
+}  // namespace orvo::client

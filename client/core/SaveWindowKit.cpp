@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace orvo::client {
+
 namespace saveWindow {
 
 orvo::bar::ActionBar* addSaveBar(QWidget* window, const std::function<void()>& onSave) {
@@ -47,3 +49,5 @@ bool askSaveBeforeClose(QWidget* window, const QString& question, const std::fun
 }
 
 }  // namespace saveWindow
+
+}  // namespace orvo::client

@@ -14,6 +14,8 @@ namespace orvo::bar {
 class ActionBar;
 }
 
+namespace orvo::client {
+
 namespace saveWindow {
 
 // The tool bar "ActiveBar21" of window: one band "myBand" holding the button "save"
@@ -31,3 +33,5 @@ bool escapePressesClose(const QKeyEvent* event, QPushButton* closeButton);
 bool askSaveBeforeClose(QWidget* window, const QString& question, const std::function<bool()>& save);
 
 }  // namespace saveWindow
+
+}  // namespace orvo::client

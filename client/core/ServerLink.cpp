@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+namespace orvo::client {
+
 struct ServerLink::Private {
     QPointer<QTcpSocket> socket;
     QPointer<orvo::net::SecureChannel> channel;
@@ -18,7 +20,7 @@ struct ServerLink::Private {
     bool failed = false;      // the last attempt could not connect
 };
 
-ServerLink::ServerLink() : d(std::make_unique<Private>()) {}
+ServerLink::ServerLink() : m_d(std::make_unique<Private>()) {}
 
 ServerLink::~ServerLink() = default;
 
@@ -29,37 +31,37 @@ ServerLink& ServerLink::instance() {
 }
 
 void ServerLink::close() {
-    if (d->channel) {
-        d->channel->disconnect(this);
-        if (d->socket) {
-            d->socket->disconnect(this);
-            d->socket->abort();
+    if (m_d->channel) {
+        m_d->channel->disconnect(this);
+        if (m_d->socket) {
+            m_d->socket->disconnect(this);
+            m_d->socket->abort();
         }
-        d->channel->deleteLater();
-    } else if (d->socket) {
-        d->socket->disconnect(this);
-        d->socket->abort();
-        d->socket->deleteLater();
+        m_d->channel->deleteLater();
+    } else if (m_d->socket) {
+        m_d->socket->disconnect(this);
+        m_d->socket->abort();
+        m_d->socket->deleteLater();
     }
-    d->channel = nullptr;
-    d->socket = nullptr;
-    d->peerClosed = false;
-    d->failed = false;
+    m_d->channel = nullptr;
+    m_d->socket = nullptr;
+    m_d->peerClosed = false;
+    m_d->failed = false;
 }
 
 void ServerLink::connectTo(const QString& host, quint16 port) {
     close();
-    d->host = host;
-    d->port = port;
+    m_d->host = host;
+    m_d->port = port;
     if (host.trimmed().isEmpty()) {
-        d->failed = true;
+        m_d->failed = true;
         return;
     }
     const QByteArray key = orvo::net::SiteKey::loadWorkstationKey(orvo::core::Registry());
     auto* socket = new QTcpSocket;
     auto* channel = new orvo::net::SecureChannel(socket, orvo::net::SecureChannel::Role::Client, key, this);
-    d->socket = socket;
-    d->channel = channel;
+    m_d->socket = socket;
+    m_d->channel = channel;
     connect(channel, &orvo::net::SecureChannel::messageReceived, this, &ServerLink::receive);
     // A server that does not know our site key (or speaks no such protocol) ends the
     // conversation: for the client that is the server closing the connection.
@@ -69,43 +71,43 @@ void ServerLink::connectTo(const QString& host, quint16 port) {
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::RemoteHostClosedError)
             return;  // disconnected() follows
-        if (d->socket && d->socket->state() != QAbstractSocket::ConnectedState)
-            d->failed = true;
+        if (m_d->socket && m_d->socket->state() != QAbstractSocket::ConnectedState)
+            m_d->failed = true;
     });
     socket->connectToHost(host.trimmed(), port);
 }
 
 void ServerLink::onDisconnected() {
-    if (d->peerClosed)
+    if (m_d->peerClosed)
         return;
-    d->peerClosed = true;
+    m_d->peerClosed = true;
     emit closedByPeer();
 }
 
 QString ServerLink::host() const {
-    return d->host;
+    return m_d->host;
 }
 
 quint16 ServerLink::port() const {
-    return d->port;
+    return m_d->port;
 }
 
 ServerLink::State ServerLink::state() const {
-    if (d->peerClosed)
+    if (m_d->peerClosed)
         return Closing;
-    if (!d->socket)
-        return d->failed ? Error : Closed;
-    switch (d->socket->state()) {
+    if (!m_d->socket)
+        return m_d->failed ? Error : Closed;
+    switch (m_d->socket->state()) {
         case QAbstractSocket::HostLookupState:
             return ResolvingHost;
         case QAbstractSocket::ConnectingState:
             return Connecting;
         case QAbstractSocket::ConnectedState:
-            return (d->channel && d->channel->isRejected()) ? Closing : Connected;
+            return (m_d->channel && m_d->channel->isRejected()) ? Closing : Connected;
         case QAbstractSocket::ClosingState:
             return Closing;
         default:
-            return d->failed ? Error : Closed;
+            return m_d->failed ? Error : Closed;
     }
 }
 
@@ -114,9 +116,9 @@ bool ServerLink::isConnected() const {
 }
 
 bool ServerLink::send(const QString& message) {
-    if (!isConnected() || !d->channel)
+    if (!isConnected() || !m_d->channel)
         return false;
-    return d->channel->send(message);
+    return m_d->channel->send(message);
 }
 
 void ServerLink::receive(const QString& message) {
@@ -125,3 +127,5 @@ void ServerLink::receive(const QString& message) {
     emit messageArrived(trimmed);
     emit rawMessageArrived(message);
 }
+
+}  // namespace orvo::client

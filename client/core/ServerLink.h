@@ -3,14 +3,17 @@
 // reconnecting, reacting to the server's broadcasts); every other part of the client only
 // sends through it and listens to what arrives.
 //
-// Every arrival is one message. Before any listener hears of it, var::lastServerMessage
-// holds the arrival trimmed of leading and trailing blanks (also for an arrival of blanks
-// only, which then leaves the empty text there). Then messageArrived(trimmed) and
-// rawMessageArrived(asArrived) are emitted, in that order.
+// Every arrival is one message, its text carried as UTF-8 by the secure channel
+// (platform/net/SecureChannel.h), so that paths and tokens in any script arrive intact. Before
+// any listener hears of it, var::lastServerMessage holds the arrival trimmed of leading and
+// trailing blanks (also for an arrival of blanks only, which then leaves the empty text there).
+// Then messageArrived(trimmed) and rawMessageArrived(asArrived) are emitted, in that order.
 #include <QObject>
 #include <QString>
 
 #include <memory>
+
+namespace orvo::client {
 
 class ServerLink : public QObject {
     Q_OBJECT
@@ -59,5 +62,7 @@ private:
     void onDisconnected();
 
     struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<Private> m_d;
 };
+
+}  // namespace orvo::client

@@ -1,13 +1,15 @@
 #include "client/core/filterDataList.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "platform/core/Gbk.h"
-#include "platform/db/DE.h"
 
 #include <QLocale>
 
 #include <algorithm>
+
+namespace orvo::client {
 
 namespace filterDataList {
 
@@ -168,7 +170,7 @@ const Source* findSource(const QString& getter) {
 
 Recordset pickList(const Source& source) {
     try {
-        const Recordset raw = orvo::DE::cn().query(sqlFor(source));
+        const Recordset raw = DE::cn().query(sqlFor(source));
         int definedSize =
             raw.fieldCount() > 0 && orvo::db::isTextType(raw.field(0).type) ? raw.field(0).definedSize : 0;
 
@@ -280,3 +282,5 @@ ORVO_PICK_LIST(getCstSimpleName)
 #undef ORVO_PICK_LIST
 
 }  // namespace filterDataList
+
+}  // namespace orvo::client

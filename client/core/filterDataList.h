@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+namespace orvo::client {
+
 namespace filterDataList {
 
 // How a source reads its values.
@@ -92,3 +94,5 @@ orvo::db::Recordset getCstSimpleName();
 int compareText(const QVariant& a, const QVariant& b);
 
 }  // namespace filterDataList
+
+}  // namespace orvo::client

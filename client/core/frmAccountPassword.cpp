@@ -1,5 +1,6 @@
 #include "client/core/frmAccountPassword.h"
 
+#include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -8,7 +9,6 @@
 #include "controls/SuperList.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Text.h"
-#include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+
+namespace orvo::client {
 
 namespace {
 
@@ -42,18 +44,17 @@ struct WaitCursor {
 frmAccountPassword::frmAccountPassword(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmAccountPassword"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(420, 200);
 
-    ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
+    m_ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
 
-    SuperList1 = new orvo::controls::SuperList(this);
-    SuperList1->setObjectName(QStringLiteral("SuperList1"));
-    connect(SuperList1, &orvo::controls::SuperList::Edit, this, [this] {
+    m_SuperList1 = new orvo::controls::SuperList(this);
+    m_SuperList1->setObjectName(QStringLiteral("SuperList1"));
+    connect(m_SuperList1, &orvo::controls::SuperList::Edit, this, [this] {
         if (m_loaded)
             m_changed = true;
     });
 
-    btnClose = saveWindow::addCloseButton(this, this);
+    m_btnClose = saveWindow::addCloseButton(this, this);
 
     orvo::ui::FormRegistry::add(this, QStringLiteral("frmAccountPassword"));
 }
@@ -65,7 +66,7 @@ bool frmAccountPassword::isAdministrator() const {
 }
 
 void frmAccountPassword::load() {
-    if (orvo::bar::Band* band = ActiveBar21->band(QStringLiteral("myBand"))) {
+    if (orvo::bar::Band* band = m_ActiveBar21->band(QStringLiteral("myBand"))) {
         if (QToolBar* tb = band->toolBar()) {
             QFont f = tb->font();
             f.setPointSize(9);
@@ -73,7 +74,7 @@ void frmAccountPassword::load() {
         }
     }
     setWindowTitle(QStringLiteral("帐号/密码设置"));
-    ActiveBar21->setClientWidget(SuperList1);
+    m_ActiveBar21->setClientWidget(m_SuperList1);
     setDefaultValue();
     m_changed = false;
     m_loaded = true;
@@ -81,42 +82,42 @@ void frmAccountPassword::load() {
 
 void frmAccountPassword::setDefaultValue() {
     try {
-        SuperList1->setMargin(150);
-        SuperList1->setRtfHeight(2000);
-        SuperList1->setBlankHeight(100);
-        SuperList1->setCaptionWidth(800);
-        SuperList1->setCaptionAlign(1);
-        SuperList1->setScroll(true);
-        SuperList1->setEditEventEnabled(false);
+        m_SuperList1->setMargin(150);
+        m_SuperList1->setRtfHeight(2000);
+        m_SuperList1->setBlankHeight(100);
+        m_SuperList1->setCaptionWidth(800);
+        m_SuperList1->setCaptionAlign(1);
+        m_SuperList1->setScroll(true);
+        m_SuperList1->setEditEventEnabled(false);
 
-        orvo::db::Connection& cn = orvo::DE::cn();
+        orvo::db::Connection& cn = DE::cn();
         const orvo::db::Recordset rs =
             cn.query(QStringLiteral("select p.account, d.deptName from person p left join department d"
                                     " on d.id = p.deptID and d.visible = 1 where p.id = ? and p.visible = 1"),
                      {var::userID});
         m_hasRow = rs.recordCount() > 0;
         if (m_hasRow) {
-            m_storedAccount = mainClass::nullToEmpty(rs.value(0)).toString();
+            const QString storedAccount = mainClass::nullToEmpty(rs.value(0)).toString();
             const int passwordSize =
                 qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("password")));
             if (isAdministrator()) {
-                SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
-                                   QStringLiteral("admin"), 0, true);
+                m_SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
+                                     QStringLiteral("admin"), 0, true);
             } else {
                 const int accountSize =
                     qMax(0, cn.definedSize(QStringLiteral("person"), QStringLiteral("account")));
-                SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
-                                   m_storedAccount, qint16(accountSize));
+                m_SuperList1->append(QStringLiteral("帐    号"), kAccount, orvo::controls::SuperList::kelText,
+                                     storedAccount, qint16(accountSize));
             }
-            SuperList1->append(QStringLiteral("新 密 码"), kPassword, orvo::controls::SuperList::kelText,
-                               QString(), qint16(passwordSize), false, false,
-                               orvo::controls::SuperList::Folder_Close, true);
-            SuperList1->append(QStringLiteral("密码确认"), kPasswordOK, orvo::controls::SuperList::kelText,
-                               QString(), qint16(passwordSize), false, false,
-                               orvo::controls::SuperList::Folder_Close, true);
+            m_SuperList1->append(QStringLiteral("新 密 码"), kPassword, orvo::controls::SuperList::kelText,
+                                 QString(), qint16(passwordSize), false, false,
+                                 orvo::controls::SuperList::Folder_Close, true);
+            m_SuperList1->append(QStringLiteral("密码确认"), kPasswordOK, orvo::controls::SuperList::kelText,
+                                 QString(), qint16(passwordSize), false, false,
+                                 orvo::controls::SuperList::Folder_Close, true);
         }
         QCoreApplication::processEvents();
-        SuperList1->setEditEventEnabled(true);
+        m_SuperList1->setEditEventEnabled(true);
     } catch (const orvo::db::DbError& e) {
         mainClass::showError(e, QStringLiteral("setDefaultValue"));
     } catch (const std::exception& e) {
@@ -127,21 +128,21 @@ void frmAccountPassword::setDefaultValue() {
 void frmAccountPassword::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Showing the field list switches its edit events off; the user's edits must count.
-    SuperList1->setEditEventEnabled(true);
+    m_SuperList1->setEditEventEnabled(true);
 }
 
 void frmAccountPassword::information(const QString& text, const QString& focusKey) {
     orvo::ui::Messages::show(text, orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
     try {
-        SuperList1->setFocusByKey(focusKey);
+        m_SuperList1->setFocusByKey(focusKey);
     } catch (const std::exception&) {
     }
 }
 
 bool frmAccountPassword::checkData() {
-    const QString account = SuperList1->getValueByKey(kAccount);
-    const QString password = SuperList1->getValueByKey(kPassword);
-    const QString passwordOK = SuperList1->getValueByKey(kPasswordOK);
+    const QString account = m_SuperList1->getValueByKey(kAccount);
+    const QString password = m_SuperList1->getValueByKey(kPassword);
+    const QString passwordOK = m_SuperList1->getValueByKey(kPasswordOK);
 
     if (passwordOK != password) {
         information(QStringLiteral("输入的密码与确认密码不同,请修改后再作保存!"), kPasswordOK);
@@ -157,10 +158,9 @@ bool frmAccountPassword::checkData() {
         information(QStringLiteral("该帐号已经存在,请修改后再作保存!"), kAccount);
         return false;
     }
-    // The digest joins account and password: a new account with empty password boxes would
-    // silently leave the user with an empty password.
-    if (!isAdministrator() && account != m_storedAccount && password.isEmpty()) {
-        information(QStringLiteral("修改帐号时必须输入新密码,请修改后再作保存!"), kPassword);
+    // An empty password would let anyone log in to the account (the administrator's included).
+    if (password.isEmpty()) {
+        information(QStringLiteral("密码不能为空,请修改后再作保存!"), kPassword);
         return false;
     }
     return true;
@@ -171,22 +171,21 @@ bool frmAccountPassword::doSave() {
         return false;
     try {
         WaitCursor wait;
-        orvo::db::Connection& cn = orvo::DE::cn();
+        orvo::db::Connection& cn = DE::cn();
         const QVariant live =
             cn.scalar(QStringLiteral("select id from person where id = ? and visible = 1"), {var::userID});
         if (!live.isValid() || live.isNull())
             return false;  // the person was deleted meanwhile: nothing is written
 
-        const QString password = SuperList1->getValueByKey(kPassword);
+        const QString password = m_SuperList1->getValueByKey(kPassword);
         if (isAdministrator()) {
             cn.execute(QStringLiteral("update person set password = ? where id = ? and visible = 1"),
                        {MD5::passwordDigest(var::userAccount, password), var::userID});
         } else {
-            const QString account = SuperList1->getValueByKey(kAccount);
+            const QString account = m_SuperList1->getValueByKey(kAccount);
             cn.execute(
                 QStringLiteral("update person set account = ?, password = ? where id = ? and visible = 1"),
                 {account, MD5::passwordDigest(account, password), var::userID});
-            m_storedAccount = account;
         }
         m_changed = false;
     } catch (const orvo::db::DbError& e) {
@@ -202,7 +201,7 @@ bool frmAccountPassword::doSave() {
 
 void frmAccountPassword::keyPressEvent(QKeyEvent* event) {
     // The hidden close button is the window's cancel button: Esc presses it.
-    if (!saveWindow::escapePressesClose(event, btnClose))
+    if (!saveWindow::escapePressesClose(event, m_btnClose))
         QWidget::keyPressEvent(event);
 }
 
@@ -218,3 +217,5 @@ void frmAccountPassword::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
+
+}  // namespace orvo::client

@@ -13,6 +13,8 @@ namespace orvo::controls {
 class SuperList;
 }
 
+namespace orvo::client {
+
 class frmAccountPassword : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +33,9 @@ public:
     bool isChanged() const { return m_changed; }
     bool isAdministrator() const;
 
-    orvo::bar::ActionBar* bar() const { return ActiveBar21; }
-    orvo::controls::SuperList* fields() const { return SuperList1; }
-    QPushButton* closeButton() const { return btnClose; }
+    orvo::bar::ActionBar* bar() const { return m_ActiveBar21; }
+    orvo::controls::SuperList* fields() const { return m_SuperList1; }
+    QPushButton* closeButton() const { return m_btnClose; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,11 +45,12 @@ protected:
 private:
     void information(const QString& text, const QString& focusKey);
 
-    orvo::bar::ActionBar* ActiveBar21 = nullptr;
-    orvo::controls::SuperList* SuperList1 = nullptr;
-    QPushButton* btnClose = nullptr;
-    QString m_storedAccount;  // the account of the row as loaded
+    orvo::bar::ActionBar* m_ActiveBar21 = nullptr;
+    orvo::controls::SuperList* m_SuperList1 = nullptr;
+    QPushButton* m_btnClose = nullptr;
     bool m_hasRow = false;
     bool m_loaded = false;
     bool m_changed = false;
 };
+
+}  // namespace orvo::client

@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QStyle>
 
+namespace orvo::client {
+
 namespace {
 
 using orvo::ui::px;
@@ -38,32 +40,32 @@ frmAlert::frmAlert(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(px(210), px(210), px(375), px(360));
-    Image1->setScaledContents(true);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(375), px(360)));
+    m_Image1 = new QLabel(this);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setGeometry(px(210), px(210), px(375), px(360));
+    m_Image1->setScaledContents(true);
+    m_Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(375), px(360)));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setWordWrap(false);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->installEventFilter(this);
+    m_Label1 = new QLabel(this);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_Label1->setWordWrap(false);
+    m_Label1->setAttribute(Qt::WA_TranslucentBackground);
+    m_Label1->installEventFilter(this);
 
-    btnClose = new QPushButton(QStringLiteral("关 闭"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->resize(px(960), px(330));
-    connect(btnClose, &QPushButton::clicked, this, [this] {
-        Timer1->stop();
+    m_btnClose = new QPushButton(QStringLiteral("关 闭"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->resize(px(960), px(330));
+    connect(m_btnClose, &QPushButton::clicked, this, [this] {
+        m_Timer1->stop();
         unload();
     });
 
     // The tick count starts at 0 and the timer runs from the window's load on.
-    Timer1 = new orvo::core::Ticker(1000, this);
-    connect(Timer1, &orvo::core::Ticker::tick, this, &frmAlert::onTick);
+    m_Timer1 = new orvo::core::Ticker(1000, this);
+    connect(m_Timer1, &orvo::core::Ticker::tick, this, &frmAlert::onTick);
     m_ticks = 0;
-    Timer1->start();
+    m_Timer1->start();
 }
 
 frmAlert::~frmAlert() = default;
@@ -86,16 +88,17 @@ QPoint frmAlert::keepOnScreen(QPoint p, const QSize& window, const QSize& screen
 
 void frmAlert::setup(const QString& text, bool centred, bool autoClose) {
     if (autoClose)
-        Timer1->start();
+        m_Timer1->start();
     else
-        Timer1->stop();
+        m_Timer1->stop();
 
-    Label1->setText(text);
-    Label1->adjustSize();
-    Label1->move(px(800), px(300));
-    const QSize size = windowSizeFor(Label1->size());
+    m_Label1->setText(text);
+    m_Label1->adjustSize();
+    m_Label1->move(px(800), px(300));
+    const QSize size = windowSizeFor(m_Label1->size());
     setFixedSize(size);
-    btnClose->move((size.width() - btnClose->width()) / 2, size.height() - btnClose->height() - px(100));
+    m_btnClose->move((size.width() - m_btnClose->width()) / 2,
+                     size.height() - m_btnClose->height() - px(100));
 
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
@@ -106,32 +109,32 @@ void frmAlert::setup(const QString& text, bool centred, bool autoClose) {
         topLeft = QPoint((area.width() - size.width()) / 2, (area.height() - size.height() - px(300)) / 2);
     } else {
         const QPoint pointer = QCursor::pos() - area.topLeft();
-        topLeft = QPoint(pointer.x() - btnClose->x() - btnClose->width() / 2,
-                         pointer.y() - btnClose->y() - btnClose->height() / 2);
+        topLeft = QPoint(pointer.x() - m_btnClose->x() - m_btnClose->width() / 2,
+                         pointer.y() - m_btnClose->y() - m_btnClose->height() / 2);
     }
     topLeft = keepOnScreen(topLeft, size, area.size());
     move(area.topLeft() + topLeft);
 }
 
 QString frmAlert::text() const {
-    return Label1->text();
+    return m_Label1->text();
 }
 
 bool frmAlert::autoCloseRunning() const {
-    return Timer1->isActive();
+    return m_Timer1->isActive();
 }
 
 void frmAlert::onTick() {
     ++m_ticks;
     if (m_ticks > 3) {
-        Timer1->stop();
+        m_Timer1->stop();
         m_ticks = 0;
         unload();
     }
 }
 
 void frmAlert::unload() {
-    Timer1->stop();
+    m_Timer1->stop();
     close();
 }
 
@@ -166,7 +169,7 @@ void frmAlert::paintEvent(QPaintEvent*) {
 
 void frmAlert::mousePressEvent(QMouseEvent* event) {
     // A press on the icon does nothing; anywhere else on the surface closes the notice.
-    if (Image1->geometry().contains(event->position().toPoint()))
+    if (m_Image1->geometry().contains(event->position().toPoint()))
         return;
     unload();
 }
@@ -176,7 +179,7 @@ void frmAlert::keyPressEvent(QKeyEvent*) {
 }
 
 bool frmAlert::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_Label1 && event->type() == QEvent::MouseButtonPress) {
         unload();
         return true;
     }
@@ -189,7 +192,8 @@ void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, boo
     auto* alert = new frmAlert;
     alert->setup(text, centred, autoClose);
     currentAlert() = alert;
-    shownTexts().append(text);
+    if (orvo::core::testMode())
+        shownTexts().append(text);
     if (modal && !orvo::core::testMode()) {
         // Modal without an owner: the call returns when the notice has closed. Timers and
         // server messages go on being handled meanwhile.
@@ -200,3 +204,5 @@ void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, boo
     alert->activateWindow();
     alert->setFocus();
 }
+
+}  // namespace orvo::client

@@ -12,6 +12,8 @@ namespace orvo::core {
 class Ticker;
 }
 
+namespace orvo::client {
+
 class frmAlert : public QDialog {
     Q_OBJECT
 public:
@@ -25,9 +27,9 @@ public:
     QString text() const;
     int tickCount() const { return m_ticks; }
     bool autoCloseRunning() const;
-    QLabel* label() const { return Label1; }
-    QLabel* icon() const { return Image1; }
-    QPushButton* closeButton() const { return btnClose; }
+    QLabel* label() const { return m_Label1; }
+    QLabel* icon() const { return m_Image1; }
+    QPushButton* closeButton() const { return m_btnClose; }
 
     // Shows a notice (replacing the one on screen). Modal: returns when it has closed; in test
     // mode (ORVO_TEST_MODE) it is always shown without blocking, so a test never hangs.
@@ -38,7 +40,7 @@ public:
     // Unloads the notice on screen (a new notice replaces it; the main window's exit too).
     static void unloadCurrent();
 
-    // Tests: the texts of all notices shown so far.
+    // Tests: the texts of all notices shown so far (kept in test mode only).
     static const QStringList& shown();
     static void reset();
 
@@ -59,9 +61,11 @@ private:
     void onTick();
     void unload();
 
-    QLabel* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* btnClose = nullptr;
-    orvo::core::Ticker* Timer1 = nullptr;
+    QLabel* m_Image1 = nullptr;
+    QLabel* m_Label1 = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    orvo::core::Ticker* m_Timer1 = nullptr;
     int m_ticks = 0;
 };
+
+}  // namespace orvo::client

@@ -1,5 +1,6 @@
 #include "client/core/frmClient.h"
 
+#include "client/core/DE.h"
 #include "client/core/ServerLink.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -9,7 +10,6 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticker.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+
+namespace orvo::client {
 
 namespace {
 
@@ -65,58 +67,58 @@ frmClient::frmClient(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmClient"));
     currentClient() = this;
 
-    txtState = new QPlainTextEdit(this);
-    txtState->setObjectName(QStringLiteral("txtState"));
-    txtState->setReadOnly(true);
-    txtState->setGeometry(px(105), px(735), px(4530), px(855));
+    m_txtState = new QPlainTextEdit(this);
+    m_txtState->setObjectName(QStringLiteral("txtState"));
+    m_txtState->setReadOnly(true);
+    m_txtState->setGeometry(px(105), px(735), px(4530), px(855));
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, PollLimit);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(px(105), px(1785), px(4530), px(225));
+    m_ProgressBar1 = new QProgressBar(this);
+    m_ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    m_ProgressBar1->setRange(0, PollLimit);
+    m_ProgressBar1->setValue(0);
+    m_ProgressBar1->setTextVisible(false);
+    m_ProgressBar1->setGeometry(px(105), px(1785), px(4530), px(225));
 
-    btnConnect = new QPushButton(QStringLiteral("连接服务器"), this);
-    btnConnect->setObjectName(QStringLiteral("btnConnect"));
-    btnConnect->setGeometry(px(105), px(2205), px(1380), px(645));
-    btnConnect->setDefault(true);
+    m_btnConnect = new QPushButton(QStringLiteral("连接服务器"), this);
+    m_btnConnect->setObjectName(QStringLiteral("btnConnect"));
+    m_btnConnect->setGeometry(px(105), px(2205), px(1380), px(645));
+    m_btnConnect->setDefault(true);
 
-    btnSetServerName = new QPushButton(QStringLiteral("设置服务器"), this);
-    btnSetServerName->setObjectName(QStringLiteral("btnSetServerName"));
-    btnSetServerName->setCheckable(true);
-    btnSetServerName->setAutoDefault(false);
-    btnSetServerName->setGeometry(px(1680), px(2205), px(1380), px(645));
+    m_btnSetServerName = new QPushButton(QStringLiteral("设置服务器"), this);
+    m_btnSetServerName->setObjectName(QStringLiteral("btnSetServerName"));
+    m_btnSetServerName->setCheckable(true);
+    m_btnSetServerName->setAutoDefault(false);
+    m_btnSetServerName->setGeometry(px(1680), px(2205), px(1380), px(645));
 
-    Command1 = new QPushButton(QStringLiteral("关闭应用程序"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    Command1->setGeometry(px(3255), px(2205), px(1380), px(645));
+    m_Command1 = new QPushButton(QStringLiteral("关闭应用程序"), this);
+    m_Command1->setObjectName(QStringLiteral("Command1"));
+    m_Command1->setAutoDefault(false);
+    m_Command1->setGeometry(px(3255), px(2205), px(1380), px(645));
 
-    Frame1 = new QGroupBox(QStringLiteral("设置服务器"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(px(105), px(3045), px(4530), px(855));
-    Label1 = new QLabel(QStringLiteral("服务器名称"), Frame1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(px(315), px(420));
-    txtServerName = new QLineEdit(Frame1);
-    txtServerName->setObjectName(QStringLiteral("txtServerName"));
-    txtServerName->setGeometry(px(1575), px(375), px(2745), px(315));
+    m_Frame1 = new QGroupBox(QStringLiteral("设置服务器"), this);
+    m_Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_Frame1->setGeometry(px(105), px(3045), px(4530), px(855));
+    m_Label1 = new QLabel(QStringLiteral("服务器名称"), m_Frame1);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label1->move(px(315), px(420));
+    m_txtServerName = new QLineEdit(m_Frame1);
+    m_txtServerName->setObjectName(QStringLiteral("txtServerName"));
+    m_txtServerName->setGeometry(px(1575), px(375), px(2745), px(315));
 
-    Timer1 = new orvo::core::Ticker(PollMs, this);
-    connect(Timer1, &orvo::core::Ticker::tick, this, &frmClient::onPoll);
+    m_Timer1 = new orvo::core::Ticker(PollMs, this);
+    connect(m_Timer1, &orvo::core::Ticker::tick, this, &frmClient::onPoll);
 
-    connect(btnConnect, &QPushButton::clicked, this, &frmClient::reconnect);
-    connect(btnSetServerName, &QPushButton::toggled, this, [this] { applyServerPanel(); });
-    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btnConnect, &QPushButton::clicked, this, &frmClient::reconnect);
+    connect(m_btnSetServerName, &QPushButton::toggled, this, [this] { applyServerPanel(); });
+    connect(m_Command1, &QPushButton::clicked, this, &QWidget::close);
     // Enter presses the connect button, Esc the close button.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
-            if (btnConnect->isEnabled())
-                btnConnect->click();
+            if (m_btnConnect->isEnabled())
+                m_btnConnect->click();
         });
     }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Command1,
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, m_Command1,
             &QPushButton::click);
 
     ServerLink& link = ServerLink::instance();
@@ -151,21 +153,21 @@ void frmClient::load() {
         QString name = settings.value(kAppTitle, kSection, kKey);
         if (!settings.contains(kAppTitle, kSection, kKey))
             name = QHostInfo::localHostName();
-        txtServerName->setText(name);
+        m_txtServerName->setText(name);
         // Every edit of the name is saved at once and makes the next reconnect use a new socket.
-        connect(txtServerName, &QLineEdit::textChanged, this, [this](const QString& text) {
+        connect(m_txtServerName, &QLineEdit::textChanged, this, [this](const QString& text) {
             orvo::core::UserSettings().setValue(kAppTitle, kSection, kKey, text);
             m_reopen = true;
         });
 
-        ServerLink::instance().connectTo(txtServerName->text().trimmed(), serverPort());
+        ServerLink::instance().connectTo(m_txtServerName->text().trimmed(), serverPort());
         m_reopen = true;
         sCloseForm = false;
-        btnConnect->setEnabled(false);
+        m_btnConnect->setEnabled(false);
         m_counter = 0;
-        Timer1->start();
+        m_Timer1->start();
     } catch (...) {
-        Timer1->start();
+        m_Timer1->start();
         orvo::ui::Messages::show(QStringLiteral("服务器端口已被其它程序占用或本机未安装网卡，") +
                                      QLatin1Char('\r') + QStringLiteral("请重新启动系统后再次运行本程序！"),
                                  orvo::ui::Buttons::OK, orvo::ui::Icon::Critical, QString(), 0, this);
@@ -173,23 +175,23 @@ void frmClient::load() {
 }
 
 void frmClient::setState(const QString& text) {
-    txtState->setPlainText(text);
+    m_txtState->setPlainText(text);
 }
 
 QString frmClient::stateText() const {
-    return txtState->toPlainText();
+    return m_txtState->toPlainText();
 }
 
 int frmClient::progress() const {
-    return ProgressBar1->value();
+    return m_ProgressBar1->value();
 }
 
 bool frmClient::pollRunning() const {
-    return Timer1->isActive();
+    return m_Timer1->isActive();
 }
 
 QString frmClient::serverName() const {
-    return txtServerName->text();
+    return m_txtServerName->text();
 }
 
 void frmClient::onPoll() {
@@ -200,24 +202,24 @@ void frmClient::onPoll() {
         // The text stays until the server's answer replaces it; a stopped service never answers.
         setState(busy);
         ServerLink::instance().send(QStringLiteral("ConnectionString"));
-        Timer1->stop();
-        ProgressBar1->setValue(0);
-        btnConnect->setEnabled(true);
+        m_Timer1->stop();
+        m_ProgressBar1->setValue(0);
+        m_btnConnect->setEnabled(true);
     } else if (state == ServerLink::Closing || state == ServerLink::Connected) {
         setState(busy);
-        Timer1->stop();
+        m_Timer1->stop();
         m_counter = 0;
-        ProgressBar1->setValue(0);
-        btnConnect->setEnabled(true);
+        m_ProgressBar1->setValue(0);
+        m_btnConnect->setEnabled(true);
     } else if (m_counter > PollLimit - 1) {
         setState(QStringLiteral("与服务器对话连接失败!请检查服务器名称设置"));
         showServerPanel();
-        btnConnect->setEnabled(true);
-        Timer1->stop();
+        m_btnConnect->setEnabled(true);
+        m_Timer1->stop();
         m_counter = 0;
-        ProgressBar1->setValue(0);
+        m_ProgressBar1->setValue(0);
     } else {
-        ProgressBar1->setValue(m_counter);
+        m_ProgressBar1->setValue(m_counter);
         ++m_counter;
     }
 }
@@ -242,8 +244,8 @@ void frmClient::handleServerMessage(const QString& message) {
         reconnect();
     } else if (text == QLatin1String("stop")) {
         setState(QStringLiteral("运行在服务器上的服务已被管理员停止，如有数据未保存，请与管理员联系！"));
-        ProgressBar1->setValue(0);
-        btnConnect->setEnabled(true);
+        m_ProgressBar1->setValue(0);
+        m_btnConnect->setEnabled(true);
         hideUserWindow();
         closeDatabase();
         // The server keeps the socket across a stop; so do we.
@@ -254,8 +256,8 @@ void frmClient::handleServerMessage(const QString& message) {
         setState(QStringLiteral("与服务器连接成功!") + QStringLiteral("\r\n") +
                  QStringLiteral("开始连接数据库..."));
         var::connectionString = message;
-        btnConnect->setEnabled(false);
-        ProgressBar1->setValue(PollLimit);
+        m_btnConnect->setEnabled(false);
+        m_ProgressBar1->setValue(PollLimit);
         QCoreApplication::processEvents();
         openDatabase();
     }
@@ -267,7 +269,7 @@ void frmClient::openDatabase() {
     try {
         closeDatabase();
         setState(QStringLiteral("正在连接数据库,请稍等..."));
-        orvo::DE::cn().open(var::connectionString);
+        DE::cn().open(var::connectionString);
         hide();
         QApplication::restoreOverrideCursor();
         if (var::userID <= 0) {
@@ -287,24 +289,24 @@ void frmClient::openDatabase() {
         QApplication::restoreOverrideCursor();
         showNormal();
         setState(QStringLiteral("数据库连接失败！请与管理员联系！"));
-        btnConnect->setEnabled(true);
+        m_btnConnect->setEnabled(true);
         showServerPanel();
-        ProgressBar1->setValue(0);
+        m_ProgressBar1->setValue(0);
     }
 }
 
 void frmClient::reconnect() {
     if (m_reopen) {
         ServerLink::instance().close();
-        btnConnect->setEnabled(false);
+        m_btnConnect->setEnabled(false);
         m_counter = 0;
         // A name that cannot even be tried ends in the poll's failure report.
-        ServerLink::instance().connectTo(txtServerName->text().trimmed(), serverPort());
+        ServerLink::instance().connectTo(m_txtServerName->text().trimmed(), serverPort());
     } else {
-        btnConnect->setEnabled(false);
+        m_btnConnect->setEnabled(false);
         m_counter = 0;
     }
-    Timer1->start();
+    m_Timer1->start();
 }
 
 void frmClient::serverClosed() {
@@ -312,14 +314,14 @@ void frmClient::serverClosed() {
     hideDialogs();
     showNormal();
     setState(QStringLiteral("运行在服务器上的服务已经关闭，如有数据未保存，请与管理员联系！"));
-    ProgressBar1->setValue(0);
+    m_ProgressBar1->setValue(0);
     m_reopen = true;
-    btnConnect->setEnabled(true);
+    m_btnConnect->setEnabled(true);
 }
 
 void frmClient::closeDatabase() {
     try {
-        orvo::DE::cn().close();
+        DE::cn().close();
     } catch (...) {
     }
 }
@@ -340,7 +342,7 @@ void frmClient::collapse() {
 }
 
 void frmClient::applyServerPanel() {
-    if (btnSetServerName->isChecked()) {
+    if (m_btnSetServerName->isChecked()) {
         setFixedHeight(px(3045 + 855 + 500 - kCaptionTwips));
         const QRect area = workArea(this);
         const int bottom = frameGeometry().top() + frameGeometry().height();
@@ -352,12 +354,12 @@ void frmClient::applyServerPanel() {
 }
 
 void frmClient::showServerPanel() {
-    btnSetServerName->setChecked(true);
+    m_btnSetServerName->setChecked(true);
     applyServerPanel();
 }
 
 bool frmClient::serverPanelOpen() const {
-    return btnSetServerName->isChecked() && height() > Frame1->geometry().top();
+    return m_btnSetServerName->isChecked() && height() > m_Frame1->geometry().top();
 }
 
 quint16 frmClient::serverPort() {
@@ -415,3 +417,5 @@ bool frmClient::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace orvo::client

@@ -18,6 +18,8 @@ namespace orvo::core {
 class Ticker;
 }
 
+namespace orvo::client {
+
 class frmClient : public QWidget {
     Q_OBJECT
 public:
@@ -51,10 +53,10 @@ public:
     bool reopenFlag() const { return m_reopen; }
     bool serverPanelOpen() const;
     QString serverName() const;
-    QPushButton* connectButton() const { return btnConnect; }
-    QPushButton* closeButton() const { return Command1; }
-    QPushButton* serverButton() const { return btnSetServerName; }
-    QLineEdit* serverNameBox() const { return txtServerName; }
+    QPushButton* connectButton() const { return m_btnConnect; }
+    QPushButton* closeButton() const { return m_Command1; }
+    QPushButton* serverButton() const { return m_btnSetServerName; }
+    QLineEdit* serverNameBox() const { return m_txtServerName; }
 
     // The server's port (7510; tests point it elsewhere).
     static quint16 serverPort();
@@ -80,16 +82,18 @@ private:
     void hideUserWindow();
     void setState(const QString& text);
 
-    QPlainTextEdit* txtState = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* btnConnect = nullptr;
-    QPushButton* btnSetServerName = nullptr;  // stays pressed while the panel is open
-    QPushButton* Command1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtServerName = nullptr;
-    orvo::core::Ticker* Timer1 = nullptr;
+    QPlainTextEdit* m_txtState = nullptr;
+    QProgressBar* m_ProgressBar1 = nullptr;
+    QPushButton* m_btnConnect = nullptr;
+    QPushButton* m_btnSetServerName = nullptr;  // stays pressed while the panel is open
+    QPushButton* m_Command1 = nullptr;
+    QGroupBox* m_Frame1 = nullptr;
+    QLabel* m_Label1 = nullptr;
+    QLineEdit* m_txtServerName = nullptr;
+    orvo::core::Ticker* m_Timer1 = nullptr;
 
     int m_counter = 0;
     bool m_reopen = true;
 };
+
+}  // namespace orvo::client

@@ -1,5 +1,6 @@
 #include "client/core/frmError.h"
 
+#include "platform/core/Paths.h"
 #include "platform/ui/Drawing.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+
+namespace orvo::client {
 
 namespace {
 
@@ -35,46 +38,46 @@ frmError::frmError(QWidget* owner)
     setWindowTitle(QStringLiteral("系统错误提示"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(px(105), px(105), px(480), px(480));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(480), px(480)));
+    m_Image1 = new QLabel(this);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setGeometry(px(105), px(105), px(480), px(480));
+    m_Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(480), px(480)));
 
-    labInfo = new QLabel(this);
-    labInfo->setObjectName(QStringLiteral("labInfo"));
-    labInfo->setGeometry(px(735), px(210), px(3585), px(540) + 12);
-    labInfo->setWordWrap(true);
-    labInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labInfo = new QLabel(this);
+    m_labInfo->setObjectName(QStringLiteral("labInfo"));
+    m_labInfo->setGeometry(px(735), px(210), px(3585), px(540) + 12);
+    m_labInfo->setWordWrap(true);
+    m_labInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    btnDetail = new QPushButton(QStringLiteral("详细信息"), this);
-    btnDetail->setObjectName(QStringLiteral("btnDetail"));
-    btnDetail->setGeometry(px(1785), px(1005), px(1275), px(330));
-    btnDetail->setCheckable(true);
-    btnDetail->setAutoDefault(false);
+    m_btnDetail = new QPushButton(QStringLiteral("详细信息"), this);
+    m_btnDetail->setObjectName(QStringLiteral("btnDetail"));
+    m_btnDetail->setGeometry(px(1785), px(1005), px(1275), px(330));
+    m_btnDetail->setCheckable(true);
+    m_btnDetail->setAutoDefault(false);
 
-    btnClose = new QPushButton(QStringLiteral("关 闭"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(px(3240), px(1005), px(1170), px(330));
-    btnClose->setDefault(true);
+    m_btnClose = new QPushButton(QStringLiteral("关 闭"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setGeometry(px(3240), px(1005), px(1170), px(330));
+    m_btnClose->setDefault(true);
 
-    ErrInfo = new QPlainTextEdit(this);
-    ErrInfo->setObjectName(QStringLiteral("ErrInfo"));
-    ErrInfo->setGeometry(px(105), px(1470), px(4425), px(1170));
-    ErrInfo->setReadOnly(true);
-    ErrInfo->setBackgroundRole(QPalette::Window);
-    QPalette pal = ErrInfo->palette();
+    m_ErrInfo = new QPlainTextEdit(this);
+    m_ErrInfo->setObjectName(QStringLiteral("ErrInfo"));
+    m_ErrInfo->setGeometry(px(105), px(1470), px(4425), px(1170));
+    m_ErrInfo->setReadOnly(true);
+    m_ErrInfo->setBackgroundRole(QPalette::Window);
+    QPalette pal = m_ErrInfo->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    ErrInfo->setPalette(pal);
+    m_ErrInfo->setPalette(pal);
 
-    setTabOrder(btnClose, labInfo);
-    setTabOrder(labInfo, ErrInfo);
-    setTabOrder(ErrInfo, btnDetail);
+    setTabOrder(m_btnClose, m_labInfo);
+    setTabOrder(m_labInfo, m_ErrInfo);
+    setTabOrder(m_ErrInfo, m_btnDetail);
 
-    connect(btnDetail, &QPushButton::toggled, this, [this] { applyDetailState(); });
+    connect(m_btnDetail, &QPushButton::toggled, this, [this] { applyDetailState(); });
     // Enter and Esc both close: the close button is the default, Esc rejects the dialog.
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    btnDetail->setChecked(false);
+    m_btnDetail->setChecked(false);
     applyDetailState();
     currentDialog() = this;
 }
@@ -82,31 +85,31 @@ frmError::frmError(QWidget* owner)
 frmError::~frmError() = default;
 
 void frmError::applyDetailState() {
-    const int total = btnDetail->isChecked() ? ExpandedTwips : CollapsedTwips;
+    const int total = m_btnDetail->isChecked() ? ExpandedTwips : CollapsedTwips;
     setFixedSize(px(4575), px(total - kCaptionTwips));
 }
 
 bool frmError::isExpanded() const {
-    return btnDetail->isChecked();
+    return m_btnDetail->isChecked();
 }
 
 void frmError::fill(int number, const QString& source, const QString& description, const QString& procName,
                     const QString& supportAddress) {
     setWindowTitle(QStringLiteral("系统错误提示"));
-    labInfo->setText(QStringLiteral("您在运行中出现错误！") + QStringLiteral("\n\n") +
-                     QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
-    ErrInfo->setPlainText(QStringLiteral("错 误 号: ") + QString::number(number) + QStringLiteral("\n") +
-                          QStringLiteral("错 误 源: ") + source + QStringLiteral("\n") +
-                          QStringLiteral("错误描述: ") + description + QStringLiteral("\n") +
-                          QStringLiteral("错误模块: ") + procName);
+    m_labInfo->setText(QStringLiteral("您在运行中出现错误！") + QStringLiteral("\n\n") +
+                       QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
+    m_ErrInfo->setPlainText(QStringLiteral("错 误 号: ") + QString::number(number) + QStringLiteral("\n") +
+                            QStringLiteral("错 误 源: ") + source + QStringLiteral("\n") +
+                            QStringLiteral("错误描述: ") + description + QStringLiteral("\n") +
+                            QStringLiteral("错误模块: ") + procName);
 }
 
 QString frmError::infoText() const {
-    return labInfo->text();
+    return m_labInfo->text();
 }
 
 QString frmError::detailText() const {
-    return ErrInfo->toPlainText();
+    return m_ErrInfo->toPlainText();
 }
 
 frmError* frmError::current() {
@@ -132,5 +135,8 @@ void frmError::reset() {
 }
 
 void frmError::record(const ShownError& error) {
-    shownList().append(error);
+    if (orvo::core::testMode())
+        shownList().append(error);
 }
+
+}  // namespace orvo::client

@@ -11,6 +11,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace orvo::client {
+
 struct ShownError {
     int number = 0;
     QString source;
@@ -35,14 +37,14 @@ public:
     QString infoText() const;
     QString detailText() const;
     bool isExpanded() const;
-    QPushButton* detailButton() const { return btnDetail; }
-    QPushButton* closeButton() const { return btnClose; }
-    QPlainTextEdit* details() const { return ErrInfo; }
+    QPushButton* detailButton() const { return m_btnDetail; }
+    QPushButton* closeButton() const { return m_btnClose; }
+    QPlainTextEdit* details() const { return m_ErrInfo; }
 
     static frmError* current();
 
-    // Tests: errors shown so far; a handler that gets the dialog while it is shown (test mode:
-    // without a handler the dialog is only recorded, never left open).
+    // Tests: errors shown so far (kept in test mode only); a handler that gets the dialog while it
+    // is shown (test mode: without a handler the dialog is only recorded, never left open).
     static const QList<ShownError>& shown();
     static void setTestHandler(std::function<void(frmError&)> handler);
     static std::function<void(frmError&)>& testHandler();
@@ -52,9 +54,11 @@ public:
 private:
     void applyDetailState();
 
-    QLabel* Image1 = nullptr;
-    QLabel* labInfo = nullptr;
-    QPushButton* btnDetail = nullptr;
-    QPushButton* btnClose = nullptr;
-    QPlainTextEdit* ErrInfo = nullptr;
+    QLabel* m_Image1 = nullptr;
+    QLabel* m_labInfo = nullptr;
+    QPushButton* m_btnDetail = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QPlainTextEdit* m_ErrInfo = nullptr;
 };
+
+}  // namespace orvo::client

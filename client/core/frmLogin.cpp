@@ -1,12 +1,12 @@
 #include "client/core/frmLogin.h"
 
+#include "client/core/DE.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MD5.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmClient.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
-#include "platform/db/DE.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -22,8 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
+
+namespace orvo::client {
 
 namespace {
 
@@ -50,32 +51,32 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Window) {
     big.setBold(true);
     welcome->setFont(big);
 
-    account = new QLineEdit(this);
-    account->setObjectName(QStringLiteral("account"));
-    password = new QLineEdit(this);
-    password->setObjectName(QStringLiteral("password"));
-    password->setEchoMode(QLineEdit::Password);
-    password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_account = new QLineEdit(this);
+    m_account->setObjectName(QStringLiteral("account"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    btnLogin = new QPushButton(QStringLiteral(" 登  录"), this);
-    btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    btnClose = new QPushButton(QStringLiteral(" 关  闭"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnLogin = new QPushButton(QStringLiteral(" 登  录"), this);
+    m_btnLogin->setObjectName(QStringLiteral("btnLogin"));
+    m_btnClose = new QPushButton(QStringLiteral(" 关  闭"), this);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
 
-    txtCharacter = new QPlainTextEdit(this);
-    txtCharacter->setObjectName(QStringLiteral("txtCharacter"));
-    txtCharacter->setPlainText(orvo::client::DefaultWarrant::text());
-    txtCharacter->hide();
+    m_txtCharacter = new QPlainTextEdit(this);
+    m_txtCharacter->setObjectName(QStringLiteral("txtCharacter"));
+    m_txtCharacter->setPlainText(orvo::client::DefaultWarrant::text());
+    m_txtCharacter->hide();
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("用户帐号"), this), 0, 0);
-    grid->addWidget(account, 0, 1);
+    grid->addWidget(m_account, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("用户密码"), this), 1, 0);
-    grid->addWidget(password, 1, 1);
+    grid->addWidget(m_password, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnLogin);
-    buttons->addWidget(btnClose);
+    buttons->addWidget(m_btnLogin);
+    buttons->addWidget(m_btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(welcome);
     layout->addLayout(grid);
@@ -84,12 +85,12 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // Enter logs in, Esc closes.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, btnLogin, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, btnClose,
+        connect(new QShortcut(keys, this), &QShortcut::activated, m_btnLogin, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, m_btnClose,
             &QPushButton::click);
-    connect(btnLogin, &QPushButton::clicked, this, [this] { doLogin(); });
+    connect(m_btnLogin, &QPushButton::clicked, this, [this] { doLogin(); });
     // The close button ends the program at once, without a question.
-    connect(btnClose, &QPushButton::clicked, this, [] { frmClient::endProgram(); });
+    connect(m_btnClose, &QPushButton::clicked, this, [] { frmClient::endProgram(); });
 
     // The window's load.
     setWindowTitle(QStringLiteral("登录"));
@@ -97,7 +98,7 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Window) {
         move(s->availableGeometry().center() - rect().center());
     SetFormOnTop(this);
     getColorDepth();
-    QString list = txtCharacter->toPlainText();
+    QString list = m_txtCharacter->toPlainText();
     list.remove(QLatin1Char('\n'));
     list.remove(QLatin1Char('\r'));
     var::defaultWarrant = list;
@@ -110,7 +111,7 @@ frmLogin* frmLogin::current() {
 }
 
 QString frmLogin::defaultListText() const {
-    return txtCharacter->toPlainText();
+    return m_txtCharacter->toPlainText();
 }
 
 void frmLogin::SetFormOnTop(QWidget* form) {
@@ -126,7 +127,7 @@ void frmLogin::getColorDepth() {
 bool frmLogin::event(QEvent* e) {
     // Each time the window is activated the account box takes the focus.
     if (e->type() == QEvent::WindowActivate)
-        account->setFocus();
+        m_account->setFocus();
     return QWidget::event(e);
 }
 
@@ -142,18 +143,18 @@ bool frmLogin::isAdministrator(const QString& account) {
 
 bool frmLogin::doLogin() {
     using orvo::ui::Messages;
-    const QString typed = account->text();
+    const QString typed = m_account->text();
     if (typed.isEmpty()) {
         Messages::show(QStringLiteral("请输入登录帐号!"), orvo::ui::Buttons::OK, orvo::ui::Icon::Information,
                        QString(), 0, this);
-        account->setFocus();
+        m_account->setFocus();
         return false;
     }
-    const QString hash = MD5::getMD5((typed + password->text()).toUpper());
+    const QString hash = MD5::getMD5((typed + m_password->text()).toUpper());
     try {
         // The account compares the way the plant's database always compared it: ignoring
         // letter case and surrounding blanks.
-        orvo::db::Recordset rs = orvo::DE::cn().query(
+        orvo::db::Recordset rs = DE::cn().query(
             QStringLiteral("SELECT id, account, name, deptID, pageSize, autoPy, isSound, queryFlag "
                            "FROM person WHERE lower(trim(account)) = lower(trim(?)) AND password = ? "
                            "AND visible = 1 ORDER BY id LIMIT 1"),
@@ -161,8 +162,8 @@ bool frmLogin::doLogin() {
         if (rs.eof()) {
             Messages::show(QStringLiteral("用户名不存在或密码不正确,请重新输入!"), orvo::ui::Buttons::OK,
                            orvo::ui::Icon::Information, QString(), 0, this);
-            account->setFocus();
-            account->selectAll();
+            m_account->setFocus();
+            m_account->selectAll();
             return false;
         }
         auto flag = [&rs](const char* column) {
@@ -213,10 +214,10 @@ void frmLogin::getWarrant() {
         // A list is never weaker than the built-in default, even before the login window loaded it.
         QString warrant =
             var::defaultWarrant.isEmpty() ? orvo::client::DefaultWarrant::oneLine() : var::defaultWarrant;
-        const QVariant role = orvo::DE::cn().scalar(
+        const QVariant role = DE::cn().scalar(
             QStringLiteral("SELECT characterID FROM person WHERE id = ? ORDER BY id LIMIT 1"), {var::userID});
         if (!role.isNull()) {
-            orvo::db::Recordset rs = orvo::DE::cn().query(
+            orvo::db::Recordset rs = DE::cn().query(
                 QStringLiteral("SELECT warrant FROM character WHERE id = ? ORDER BY id LIMIT 1"),
                 {role.toInt()});
             if (!rs.eof() && !rs.isNull(QStringLiteral("warrant")))
@@ -230,3 +231,5 @@ void frmLogin::getWarrant() {
         mainClass::showError(e, QStringLiteral("getWarrant"));
     }
 }
+
+}  // namespace orvo::client

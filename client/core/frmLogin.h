@@ -8,6 +8,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace orvo::client {
+
 class frmLogin : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +31,10 @@ public:
     // Whether an account is the administrator's ("admin", ignoring case and surrounding blanks).
     static bool isAdministrator(const QString& account);
 
-    QLineEdit* accountBox() const { return account; }
-    QLineEdit* passwordBox() const { return password; }
-    QPushButton* loginButton() const { return btnLogin; }
-    QPushButton* closeButton() const { return btnClose; }
+    QLineEdit* accountBox() const { return m_account; }
+    QLineEdit* passwordBox() const { return m_password; }
+    QPushButton* loginButton() const { return m_btnLogin; }
+    QPushButton* closeButton() const { return m_btnClose; }
     QString defaultListText() const;
 
 protected:
@@ -42,10 +44,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLineEdit* account = nullptr;
-    QLineEdit* password = nullptr;
-    QPushButton* btnLogin = nullptr;
-    QPushButton* btnClose = nullptr;
-    QPlainTextEdit* txtCharacter = nullptr;  // the built-in default deny-list, hidden
+    QLineEdit* m_account = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_btnLogin = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QPlainTextEdit* m_txtCharacter = nullptr;  // the built-in default deny-list, hidden
     bool m_loggedIn = false;
 };
+
+}  // namespace orvo::client

@@ -26,7 +26,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+namespace orvo::client {
 
 namespace {
 
@@ -93,6 +96,32 @@ public:
 private:
     QPointer<QObject> m_filter;
 };
+
+// The size a new child's frame opens at: room for the window's whole content (its size hint, or
+// the size it gave itself when it has none) and for its whole title in the caption bar, but no
+// larger than the frame's work area.
+QSize openingSize(QMdiSubWindow* frame, QWidget* window, const QSize& area) {
+    QSize content = window->sizeHint().expandedTo(window->minimumSizeHint());
+    if (!content.isValid() || window->testAttribute(Qt::WA_Resized))
+        content = content.expandedTo(window->size());
+    const QMargins m = frame->contentsMargins();
+    QSize size = content + QSize(m.left() + m.right(), m.top() + m.bottom());
+
+    QStyleOptionTitleBar bar;
+    bar.initFrom(frame);
+    bar.text = window->windowTitle();
+    bar.titleBarFlags = frame->windowFlags();
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, size.width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+    const int room =
+        frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, frame).width();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);  // the active frame's title is the widest
+    const int title = QFontMetrics(font).horizontalAdvance(window->windowTitle());
+    if (title > room)
+        size.rwidth() += title - room;
+    return size.boundedTo(area);
+}
 
 }  // namespace
 
@@ -350,11 +379,13 @@ void frmMain::showChild(QWidget* window) {
         sub = new ChildFrame(this);
         sub->setWidget(window);
         m_mdi->addSubWindow(sub);
+        sub->resize(openingSize(sub, window, m_mdi->viewport()->size()));
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The frame follows its window: hidden with it, shown with it, gone with it.
         window->installEventFilter(this);
+        // A frame whose window is gone goes too, once the window has finished going.
         connect(window, &QObject::destroyed, this,
-                [this] { QTimer::singleShot(0, this, &frmMain::pruneFrames); });
+                [this] { QMetaObject::invokeMethod(this, &frmMain::pruneFrames, Qt::QueuedConnection); });
     }
     window->show();
     sub->show();
@@ -506,3 +537,5 @@ void frmMain::closeEvent(QCloseEvent* event) {
         frmClient::endProgram();
     }
 }
+
+}  // namespace orvo::client

@@ -13,6 +13,8 @@ class ActionBar;
 class Tool;
 }  // namespace orvo::bar
 
+namespace orvo::client {
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -70,3 +72,5 @@ private:
     bool m_backgroundPainted = false;
     bool m_closing = false;
 };
+
+}  // namespace orvo::client

@@ -1,14 +1,12 @@
 #include "client/core/frmOption.h"
 
-#include "client/core/FormFactory.h"
+#include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
-#include "client/core/frmAccountPassword.h"
 #include "client/core/var.h"
 #include "controls/UpDownText.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
-#include "platform/db/DE.h"
 #include "platform/ui/FormRegistry.h"
 
 #include <QCheckBox>
@@ -26,83 +24,68 @@
 
 #include <stdexcept>
 
+namespace orvo::client {
+
 namespace {
 
 const QString kAppTitle = QStringLiteral("ORVO");
 const QString kSection = QStringLiteral("login");
 const QString kServerKey = QStringLiteral("serverName");
 
-const bool registered = frmOption::registerPersonalWindows();
-
 }  // namespace
 
-bool frmOption::registerPersonalWindows() {
-    FormFactory::registerForm(QStringLiteral("option"), QStringLiteral("frmOption"), [] {
-        auto* w = new frmOption;
-        w->load();
-        return static_cast<QWidget*>(w);
-    });
-    FormFactory::registerForm(QStringLiteral("accountPassword"), QStringLiteral("frmAccountPassword"), [] {
-        auto* w = new frmAccountPassword;
-        w->load();
-        return static_cast<QWidget*>(w);
-    });
-    return true;
-}
-
 frmOption::frmOption(QWidget* parent) : QWidget(parent) {
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("frmOption"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
+    m_ActiveBar21 = saveWindow::addSaveBar(this, [this] { doSave(); });
 
     auto* body = new QWidget(this);
     auto* grid = new QVBoxLayout(body);
 
     auto* queryBox = new QGroupBox(QStringLiteral("统计查询方法"), body);
     auto* queryLayout = new QHBoxLayout(queryBox);
-    queryFlagTrue = new QRadioButton(QStringLiteral("精确查询"), queryBox);
-    queryFlagTrue->setObjectName(QStringLiteral("queryFlagTrue"));
-    queryFlagFalse = new QRadioButton(QStringLiteral("模糊查询"), queryBox);
-    queryFlagFalse->setObjectName(QStringLiteral("queryFlagFalse"));
-    queryLayout->addWidget(queryFlagTrue);
-    queryLayout->addWidget(queryFlagFalse);
+    m_queryFlagTrue = new QRadioButton(QStringLiteral("精确查询"), queryBox);
+    m_queryFlagTrue->setObjectName(QStringLiteral("queryFlagTrue"));
+    m_queryFlagFalse = new QRadioButton(QStringLiteral("模糊查询"), queryBox);
+    m_queryFlagFalse->setObjectName(QStringLiteral("queryFlagFalse"));
+    queryLayout->addWidget(m_queryFlagTrue);
+    queryLayout->addWidget(m_queryFlagFalse);
     grid->addWidget(queryBox);
 
-    autoPy = new QCheckBox(QStringLiteral("操作时是否首字拼音提示"), body);
-    autoPy->setObjectName(QStringLiteral("autoPy"));
-    isSound = new QCheckBox(QStringLiteral("操作时对数字是否声音提示"), body);
-    isSound->setObjectName(QStringLiteral("isSound"));
-    grid->addWidget(autoPy);
-    grid->addWidget(isSound);
+    m_autoPy = new QCheckBox(QStringLiteral("操作时是否首字拼音提示"), body);
+    m_autoPy->setObjectName(QStringLiteral("autoPy"));
+    m_isSound = new QCheckBox(QStringLiteral("操作时对数字是否声音提示"), body);
+    m_isSound->setObjectName(QStringLiteral("isSound"));
+    grid->addWidget(m_autoPy);
+    grid->addWidget(m_isSound);
 
     grid->addWidget(new QLabel(QStringLiteral("列表显示记录数"), body));
-    UpDownText1 = new orvo::controls::UpDownText(body);
-    UpDownText1->setObjectName(QStringLiteral("UpDownText1"));
-    UpDownText1->setMin(1);
-    UpDownText1->setMax(20000);
-    UpDownText1->setMinimumHeight(24);
-    grid->addWidget(UpDownText1);
+    m_UpDownText1 = new orvo::controls::UpDownText(body);
+    m_UpDownText1->setObjectName(QStringLiteral("UpDownText1"));
+    m_UpDownText1->setMin(1);
+    m_UpDownText1->setMax(20000);
+    m_UpDownText1->setMinimumHeight(24);
+    grid->addWidget(m_UpDownText1);
 
     grid->addWidget(new QLabel(QStringLiteral("设置服务器"), body));
-    serverName = new QLineEdit(body);
-    serverName->setObjectName(QStringLiteral("serverName"));
-    grid->addWidget(serverName);
+    m_serverName = new QLineEdit(body);
+    m_serverName->setObjectName(QStringLiteral("serverName"));
+    grid->addWidget(m_serverName);
     grid->addStretch(1);
 
-    btnClose = saveWindow::addCloseButton(this, body);
+    m_btnClose = saveWindow::addCloseButton(this, body);
 
-    ActiveBar21->setClientWidget(body);
+    m_ActiveBar21->setClientWidget(body);
 
-    connect(queryFlagTrue, &QRadioButton::clicked, this, &frmOption::markChanged);
-    connect(queryFlagFalse, &QRadioButton::clicked, this, &frmOption::markChanged);
-    connect(autoPy, &QCheckBox::clicked, this, &frmOption::markChanged);
-    connect(isSound, &QCheckBox::clicked, this, &frmOption::markChanged);
-    connect(serverName, &QLineEdit::textChanged, this, &frmOption::markChanged);
-    connect(UpDownText1, &orvo::controls::UpDownText::Change, this, &frmOption::markChanged);
+    connect(m_queryFlagTrue, &QRadioButton::clicked, this, &frmOption::markChanged);
+    connect(m_queryFlagFalse, &QRadioButton::clicked, this, &frmOption::markChanged);
+    connect(m_autoPy, &QCheckBox::clicked, this, &frmOption::markChanged);
+    connect(m_isSound, &QCheckBox::clicked, this, &frmOption::markChanged);
+    connect(m_serverName, &QLineEdit::textChanged, this, &frmOption::markChanged);
+    connect(m_UpDownText1, &orvo::controls::UpDownText::Change, this, &frmOption::markChanged);
 
     orvo::ui::FormRegistry::add(this, QStringLiteral("frmOption"));
 }
@@ -124,29 +107,29 @@ void frmOption::loadOptions() {
     // The stored page size may lie outside the spinner's range (an unset row gives 20).
     const int pageSize = var::pageSize > 0 ? var::pageSize : 20;
     try {
-        UpDownText1->setValue(qBound(1, pageSize, 20000));
+        m_UpDownText1->setValue(qBound(1, pageSize, 20000));
     } catch (const std::exception&) {
     }
-    isSound->setChecked(false);
-    autoPy->setChecked(false);
+    m_isSound->setChecked(false);
+    m_autoPy->setChecked(false);
     if (var::isSound)
-        isSound->setChecked(true);
+        m_isSound->setChecked(true);
     if (var::autoPy)
-        autoPy->setChecked(true);
+        m_autoPy->setChecked(true);
     if (var::queryFlag)
-        queryFlagTrue->setChecked(true);
+        m_queryFlagTrue->setChecked(true);
     else
-        queryFlagFalse->setChecked(true);
-    serverName->setText(orvo::core::UserSettings().value(kAppTitle, kSection, kServerKey, QString()));
+        m_queryFlagFalse->setChecked(true);
+    m_serverName->setText(orvo::core::UserSettings().value(kAppTitle, kSection, kServerKey, QString()));
 }
 
 bool frmOption::doSave() {
     try {
-        const bool exact = queryFlagTrue->isChecked();
-        const bool pinyin = autoPy->isChecked();
-        const bool sound = isSound->isChecked();
-        const int pageSize = UpDownText1->Value();
-        orvo::DE::cn().execute(
+        const bool exact = m_queryFlagTrue->isChecked();
+        const bool pinyin = m_autoPy->isChecked();
+        const bool sound = m_isSound->isChecked();
+        const int pageSize = m_UpDownText1->Value();
+        DE::cn().execute(
             QStringLiteral(
                 "update person set queryFlag = ?, autoPy = ?, isSound = ?, pageSize = ? where id = ?"),
             {exact ? 1 : 0, pinyin ? 1 : 0, sound ? 1 : 0, pageSize, var::userID});
@@ -156,7 +139,7 @@ bool frmOption::doSave() {
         var::pageSize = pageSize;
         var::queryFlag = exact;
 
-        if (!orvo::core::UserSettings().setValue(kAppTitle, kSection, kServerKey, serverName->text()))
+        if (!orvo::core::UserSettings().setValue(kAppTitle, kSection, kServerKey, m_serverName->text()))
             throw std::runtime_error("服务器名称无法保存到本机设置");
 
         m_changed = false;
@@ -172,7 +155,7 @@ bool frmOption::doSave() {
 
 void frmOption::keyPressEvent(QKeyEvent* event) {
     // The hidden close button is the window's cancel button: Esc presses it.
-    if (!saveWindow::escapePressesClose(event, btnClose))
+    if (!saveWindow::escapePressesClose(event, m_btnClose))
         QWidget::keyPressEvent(event);
 }
 
@@ -186,3 +169,5 @@ void frmOption::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
+
+}  // namespace orvo::client

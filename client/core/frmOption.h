@@ -16,6 +16,8 @@ namespace orvo::controls {
 class UpDownText;
 }
 
+namespace orvo::client {
+
 class frmOption : public QWidget {
     Q_OBJECT
 public:
@@ -33,18 +35,14 @@ public:
 
     bool isChanged() const { return m_changed; }
 
-    // Registers this window and the own-account window with the main window's dispatch
-    // ("option", "accountPassword"). Safe to call more than once.
-    static bool registerPersonalWindows();
-
-    orvo::bar::ActionBar* bar() const { return ActiveBar21; }
-    QRadioButton* exactButton() const { return queryFlagTrue; }
-    QRadioButton* fuzzyButton() const { return queryFlagFalse; }
-    QCheckBox* autoPyBox() const { return autoPy; }
-    QCheckBox* isSoundBox() const { return isSound; }
-    orvo::controls::UpDownText* pageSizeSpinner() const { return UpDownText1; }
-    QLineEdit* serverNameBox() const { return serverName; }
-    QPushButton* closeButton() const { return btnClose; }
+    orvo::bar::ActionBar* bar() const { return m_ActiveBar21; }
+    QRadioButton* exactButton() const { return m_queryFlagTrue; }
+    QRadioButton* fuzzyButton() const { return m_queryFlagFalse; }
+    QCheckBox* autoPyBox() const { return m_autoPy; }
+    QCheckBox* isSoundBox() const { return m_isSound; }
+    orvo::controls::UpDownText* pageSizeSpinner() const { return m_UpDownText1; }
+    QLineEdit* serverNameBox() const { return m_serverName; }
+    QPushButton* closeButton() const { return m_btnClose; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,13 +51,15 @@ protected:
 private:
     void markChanged();
 
-    orvo::bar::ActionBar* ActiveBar21 = nullptr;
-    QRadioButton* queryFlagTrue = nullptr;
-    QRadioButton* queryFlagFalse = nullptr;
-    QCheckBox* autoPy = nullptr;
-    QCheckBox* isSound = nullptr;
-    orvo::controls::UpDownText* UpDownText1 = nullptr;
-    QLineEdit* serverName = nullptr;
-    QPushButton* btnClose = nullptr;
+    orvo::bar::ActionBar* m_ActiveBar21 = nullptr;
+    QRadioButton* m_queryFlagTrue = nullptr;
+    QRadioButton* m_queryFlagFalse = nullptr;
+    QCheckBox* m_autoPy = nullptr;
+    QCheckBox* m_isSound = nullptr;
+    orvo::controls::UpDownText* m_UpDownText1 = nullptr;
+    QLineEdit* m_serverName = nullptr;
+    QPushButton* m_btnClose = nullptr;
     bool m_changed = false;
 };
+
+}  // namespace orvo::client

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+namespace orvo::client {
+
 namespace querySet {
 
 using namespace orvo::db;
@@ -214,3 +216,5 @@ void doFilter(const QLineEdit* keyWord, SuperList* panel, Recordset& rs) {
 }
 
 }  // namespace querySet
+
+}  // namespace orvo::client

@@ -19,6 +19,8 @@ namespace orvo::controls {
 class SuperList;
 }
 
+namespace orvo::client {
+
 namespace querySet {
 
 // Trims the caption in place and spaces out short ones so that they line up with four-character
@@ -50,3 +52,5 @@ void setQueryList(orvo::controls::SuperList* panel, const orvo::db::Recordset& r
 void doFilter(const QLineEdit* keyWord, orvo::controls::SuperList* panel, orvo::db::Recordset& rs);
 
 }  // namespace querySet
+
+}  // namespace orvo::client

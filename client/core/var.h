@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace orvo::client {
+
 namespace var {
 
 inline int userID = 0;       // 0 or less: nobody is logged in
@@ -23,3 +25,5 @@ inline QString defaultWarrant;      // the built-in default deny-list as one lin
 inline int colorDepth = 0;          // the screen's bits per pixel
 
 }  // namespace var
+
+}  // namespace orvo::client

@@ -1,9 +1,9 @@
 #include "client/customers/rptCst.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "controls/Rtf.h"
-#include "platform/db/DE.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 

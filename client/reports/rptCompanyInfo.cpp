@@ -1,8 +1,8 @@
 #include "client/reports/rptCompanyInfo.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
-#include "platform/db/DE.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 

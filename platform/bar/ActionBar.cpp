@@ -93,32 +93,32 @@ ToolSpec widget(const QString& key, const QString& caption) {
 
 Tool::Tool(Band* band, const ToolSpec& def)
     : QObject(band),
-      band_(band),
-      key_(def.key),
-      kind_(def.kind),
-      id_(def.id),
-      caption_(def.caption),
-      toolTip_(def.toolTip),
-      visible_(def.visible),
-      enabled_(def.enabled),
-      checked_(def.checked),
-      tag_(def.tag),
-      category_(def.category) {
+      m_band(band),
+      m_key(def.key),
+      m_kind(def.kind),
+      m_id(def.id),
+      m_caption(def.caption),
+      m_toolTip(def.toolTip),
+      m_visible(def.visible),
+      m_enabled(def.enabled),
+      m_checked(def.checked),
+      m_tag(def.tag),
+      m_category(def.category) {
     setObjectName(def.key);
 }
 
 QString Tool::bandName() const {
-    return band_ ? band_->name() : QString();
+    return m_band ? m_band->name() : QString();
 }
 ActionBar* Tool::bar() const {
-    return band_ ? band_->bar() : nullptr;
+    return m_band ? m_band->bar() : nullptr;
 }
 
 void Tool::build(const ToolSpec& def) {
-    const BandKind bk = band_->kind();
-    const QString objName = band_->name() + QLatin1Char('.') + key_;
+    const BandKind bk = m_band->kind();
+    const QString objName = m_band->name() + QLatin1Char('.') + m_key;
     QWidget* w = nullptr;
-    switch (kind_) {
+    switch (m_kind) {
         case ToolKind::Combo: {
             auto* c = new QComboBox;
             c->setEditable(def.editable);
@@ -167,139 +167,139 @@ void Tool::build(const ToolSpec& def) {
             break;
     }
 
-    const bool clickable = kind_ == ToolKind::Button || kind_ == ToolKind::CheckBox;
+    const bool clickable = m_kind == ToolKind::Button || m_kind == ToolKind::CheckBox;
     if (isActionBand(bk)) {
         if (w) {
             auto* wa = new QWidgetAction(this);
             wa->setDefaultWidget(w);
-            action_ = wa;
+            m_action = wa;
         } else {
-            action_ = new QAction(this);
-            if (kind_ == ToolKind::Separator)
-                action_->setSeparator(true);
+            m_action = new QAction(this);
+            if (m_kind == ToolKind::Separator)
+                m_action->setSeparator(true);
         }
     } else {
         if (clickable) {
-            action_ = new QAction(this);
+            m_action = new QAction(this);
             auto* tb = new QToolButton;
             tb->setAutoRaise(true);
             tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            tb->setDefaultAction(action_);
+            tb->setDefaultAction(m_action);
             w = tb;
         }
-        widgetPlacedDirectly_ = true;
+        m_widgetPlacedDirectly = true;
     }
-    widget_ = w;
+    m_widget = w;
     if (w)
         w->setObjectName(objName);
-    if (action_) {
-        action_->setObjectName(objName);
+    if (m_action) {
+        m_action->setObjectName(objName);
         if (clickable) {
-            action_->setCheckable(kind_ == ToolKind::CheckBox || checked_);
-            connect(action_, &QAction::triggered, this, &Tool::onTriggered);
+            m_action->setCheckable(m_kind == ToolKind::CheckBox || m_checked);
+            connect(m_action, &QAction::triggered, this, &Tool::onTriggered);
         }
         if (!def.icon.isNull())
-            action_->setIcon(def.icon);
+            m_action->setIcon(def.icon);
     }
     if (!def.shortcut.isEmpty())
         setShortcut(def.shortcut);
-    if (!def.icon.isNull() && !action_)
+    if (!def.icon.isNull() && !m_action)
         setIcon(def.icon);
 }
 
 void Tool::onTriggered() {
     // The checked mark is the window's to set; undo the toggle a checkable action makes itself.
-    if (action_ && action_->isCheckable() && action_->isChecked() != checked_) {
-        const QSignalBlocker block(action_);
-        action_->setChecked(checked_);
+    if (m_action && m_action->isCheckable() && m_action->isChecked() != m_checked) {
+        const QSignalBlocker block(m_action);
+        m_action->setChecked(m_checked);
     }
     if (ActionBar* b = bar())
         emit b->toolClick(this);
 }
 
 void Tool::applyText() {
-    if (action_ && !qobject_cast<QWidgetAction*>(action_))
-        action_->setText(caption_);
+    if (m_action && !qobject_cast<QWidgetAction*>(m_action))
+        m_action->setText(m_caption);
     if (QLabel* l = labelWidget()) {
-        if (caption_.isEmpty() && action_ == nullptr && !icon().isNull())
+        if (m_caption.isEmpty() && m_action == nullptr && !icon().isNull())
             l->setPixmap(icon().pixmap(16, 16));
         else
-            l->setText(caption_);
+            l->setText(m_caption);
     }
-    if (widget_ && (kind_ == ToolKind::Combo || kind_ == ToolKind::TextBox))
-        widget_->setAccessibleName(caption_);
+    if (m_widget && (m_kind == ToolKind::Combo || m_kind == ToolKind::TextBox))
+        m_widget->setAccessibleName(m_caption);
 }
 
 void Tool::applyVisible() {
-    if (action_)
-        action_->setVisible(visible_);
-    if (widget_ && widgetPlacedDirectly_)
-        widget_->setVisible(visible_);
+    if (m_action)
+        m_action->setVisible(m_visible);
+    if (m_widget && m_widgetPlacedDirectly)
+        m_widget->setVisible(m_visible);
     // A tool bar shows and hides its buttons when it lays itself out; do it now, so that the
     // window's state is what the user sees at once.
-    if (band_ && band_->toolBar() && band_->toolBar()->layout())
-        band_->toolBar()->layout()->activate();
+    if (m_band && m_band->toolBar() && m_band->toolBar()->layout())
+        m_band->toolBar()->layout()->activate();
 }
 
 void Tool::setCaption(const QString& caption) {
-    caption_ = caption;
+    m_caption = caption;
     applyText();
 }
 
 void Tool::setToolTip(const QString& tip) {
-    toolTip_ = tip;
-    if (action_)
-        action_->setToolTip(tip);  // empty: the caption, as Qt does
-    if (widget_)
-        widget_->setToolTip(tip);
+    m_toolTip = tip;
+    if (m_action)
+        m_action->setToolTip(tip);  // empty: the caption, as Qt does
+    if (m_widget)
+        m_widget->setToolTip(tip);
 }
 
 void Tool::setVisible(bool visible) {
-    visible_ = visible;
+    m_visible = visible;
     applyVisible();
 }
 
 void Tool::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (action_)
-        action_->setEnabled(enabled);
-    if (widget_)
-        widget_->setEnabled(enabled);
+    m_enabled = enabled;
+    if (m_action)
+        m_action->setEnabled(enabled);
+    if (m_widget)
+        m_widget->setEnabled(enabled);
 }
 
 void Tool::setChecked(bool checked) {
-    checked_ = checked;
-    if (!action_ || action_->isSeparator() || qobject_cast<QWidgetAction*>(action_))
+    m_checked = checked;
+    if (!m_action || m_action->isSeparator() || qobject_cast<QWidgetAction*>(m_action))
         return;
-    if (checked && !action_->isCheckable())
-        action_->setCheckable(true);
-    const QSignalBlocker block(action_);
-    action_->setChecked(checked);
+    if (checked && !m_action->isCheckable())
+        m_action->setCheckable(true);
+    const QSignalBlocker block(m_action);
+    m_action->setChecked(checked);
 }
 
 QKeySequence Tool::shortcut() const {
-    return action_ ? action_->shortcut() : QKeySequence();
+    return m_action ? m_action->shortcut() : QKeySequence();
 }
 
 void Tool::setShortcut(const QKeySequence& keys) {
-    if (!action_)
+    if (!m_action)
         return;
-    action_->setShortcut(keys);
-    action_->setShortcutContext(Qt::WindowShortcut);
+    m_action->setShortcut(keys);
+    m_action->setShortcutContext(Qt::WindowShortcut);
     // A shortcut works while its window is active, also for tools of a pop-up that is not open.
-    if (!keys.isEmpty() && bar() && bar()->host() && !bar()->host()->actions().contains(action_))
-        bar()->host()->addAction(action_);
+    if (!keys.isEmpty() && bar() && bar()->host() && !bar()->host()->actions().contains(m_action))
+        bar()->host()->addAction(m_action);
 }
 
 QIcon Tool::icon() const {
-    return action_ ? action_->icon() : iconStore_;
+    return m_action ? m_action->icon() : m_iconStore;
 }
 
 void Tool::setIcon(const QIcon& icon) {
-    if (action_)
-        action_->setIcon(icon);
+    if (m_action)
+        m_action->setIcon(icon);
     else
-        iconStore_ = icon;
+        m_iconStore = icon;
     applyText();
 }
 
@@ -308,8 +308,8 @@ QString Tool::text() const {
         return c->currentText();
     if (QLineEdit* e = lineEdit())
         return e->text();
-    if (kind_ == ToolKind::StatusText || kind_ == ToolKind::Label)
-        return caption_;
+    if (m_kind == ToolKind::StatusText || m_kind == ToolKind::Label)
+        return m_caption;
     return QString();
 }
 
@@ -326,7 +326,7 @@ void Tool::setText(const QString& text) {
         e->setText(text);
         return;
     }
-    if (kind_ == ToolKind::StatusText || kind_ == ToolKind::Label)
+    if (m_kind == ToolKind::StatusText || m_kind == ToolKind::Label)
         setCaption(text);
 }
 
@@ -371,26 +371,26 @@ void Tool::setCurrentIndex(int index) {
 }
 
 void Tool::setSubBand(Band* sub) {
-    pendingSubBand_.clear();
-    subBand_ = sub;
-    if (!action_ || qobject_cast<QWidgetAction*>(action_) || action_->isSeparator())
+    m_pendingSubBand.clear();
+    m_subBand = sub;
+    if (!m_action || qobject_cast<QWidgetAction*>(m_action) || m_action->isSeparator())
         return;
-    action_->setMenu(sub ? sub->menu() : static_cast<QMenu*>(nullptr));
-    if (band_->toolBar())
-        if (auto* tb = qobject_cast<QToolButton*>(band_->toolBar()->widgetForAction(action_)))
+    m_action->setMenu(sub ? sub->menu() : static_cast<QMenu*>(nullptr));
+    if (m_band->toolBar())
+        if (auto* tb = qobject_cast<QToolButton*>(m_band->toolBar()->widgetForAction(m_action)))
             tb->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void Tool::setWidget(QWidget* w) {
-    if (kind_ != ToolKind::Widget || !widget_)
+    if (m_kind != ToolKind::Widget || !m_widget)
         return;
-    QLayout* l = widget_->layout();
-    if (carried_ && carried_ != w) {
-        l->removeWidget(carried_);
-        carried_->hide();
-        carried_->setParent(nullptr);
+    QLayout* l = m_widget->layout();
+    if (m_carried && m_carried != w) {
+        l->removeWidget(m_carried);
+        m_carried->hide();
+        m_carried->setParent(nullptr);
     }
-    carried_ = w;
+    m_carried = w;
     if (w) {
         l->addWidget(w);
         w->show();
@@ -398,194 +398,194 @@ void Tool::setWidget(QWidget* w) {
 }
 
 QWidget* Tool::widget() const {
-    if (carried_)
-        return carried_;
-    if (widget_)
-        return widget_;
-    if (action_ && band_ && band_->toolBar())
-        return band_->toolBar()->widgetForAction(action_);
+    if (m_carried)
+        return m_carried;
+    if (m_widget)
+        return m_widget;
+    if (m_action && m_band && m_band->toolBar())
+        return m_band->toolBar()->widgetForAction(m_action);
     return nullptr;
 }
 
 QComboBox* Tool::comboBox() const {
-    return qobject_cast<QComboBox*>(widget_.data());
+    return qobject_cast<QComboBox*>(m_widget.data());
 }
 QLineEdit* Tool::lineEdit() const {
-    return qobject_cast<QLineEdit*>(widget_.data());
+    return qobject_cast<QLineEdit*>(m_widget.data());
 }
 QLabel* Tool::labelWidget() const {
-    return qobject_cast<QLabel*>(widget_.data());
+    return qobject_cast<QLabel*>(m_widget.data());
 }
 
 bool Tool::click() {
-    if (kind_ != ToolKind::Button && kind_ != ToolKind::CheckBox)
+    if (m_kind != ToolKind::Button && m_kind != ToolKind::CheckBox)
         return false;
-    if (!action_ || !action_->isEnabled() || !action_->isVisible())
+    if (!m_action || !m_action->isEnabled() || !m_action->isVisible())
         return false;
-    action_->trigger();
+    m_action->trigger();
     return true;
 }
 
 // ---------------------------------------------------------------- Band
 
 Band::Band(ActionBar* bar, const BandSpec& def)
-    : QObject(bar), bar_(bar), name_(def.name), kind_(def.kind), caption_(def.caption), dock_(def.dock) {
+    : QObject(bar), m_bar(bar), m_name(def.name), m_kind(def.kind), m_caption(def.caption), m_dock(def.dock) {
     setObjectName(def.name);
 }
 
 void Band::build(bool visible) {
-    QWidget* host = bar_->host();
-    QMainWindow* mw = bar_->mainWindow();
-    switch (kind_) {
+    QWidget* host = m_bar->host();
+    QMainWindow* mw = m_bar->mainWindow();
+    switch (m_kind) {
         case BandKind::MenuBar:
             if (mw && !mw->menuWidget()) {
-                menuBar_ = mw->menuBar();
+                m_menuBar = mw->menuBar();
             } else {
-                menuBar_ = new QMenuBar(host);
+                m_menuBar = new QMenuBar(host);
                 if (mw)
                     mw->addToolBar(Qt::TopToolBarArea, [&] {
-                        auto* tb = new QToolBar(caption_, host);
-                        tb->addWidget(menuBar_);
-                        toolBar_ = tb;
+                        auto* tb = new QToolBar(m_caption, host);
+                        tb->addWidget(m_menuBar);
+                        m_toolBar = tb;
                         return tb;
                     }());
                 else
-                    bar_->addToHostLayout(menuBar_, true);
+                    m_bar->addToHostLayout(m_menuBar, true);
             }
             break;
         case BandKind::SubMenu:
         case BandKind::Popup:
-            menu_ = new QMenu(caption_, host);
+            m_menu = new QMenu(m_caption, host);
             break;
         case BandKind::Toolbar: {
-            toolBar_ = new QToolBar(caption_, host);
-            toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            m_toolBar = new QToolBar(m_caption, host);
+            m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             if (mw) {
                 static const Qt::ToolBarArea areas[] = {Qt::TopToolBarArea, Qt::BottomToolBarArea,
                                                         Qt::LeftToolBarArea, Qt::RightToolBarArea};
-                mw->addToolBar(areas[int(dock_)], toolBar_);
+                mw->addToolBar(areas[int(m_dock)], m_toolBar);
             } else {
-                bar_->addToHostLayout(toolBar_, dock_ != Dock::Bottom);
+                m_bar->addToHostLayout(m_toolBar, m_dock != Dock::Bottom);
             }
             break;
         }
         case BandKind::StatusBar:
             if (mw && !mw->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
-                statusBar_ = mw->statusBar();
+                m_statusBar = mw->statusBar();
             } else {
-                statusBar_ = new QStatusBar(host);
-                bar_->addToHostLayout(statusBar_, false);
+                m_statusBar = new QStatusBar(host);
+                m_bar->addToHostLayout(m_statusBar, false);
             }
             break;
         case BandKind::DockedPane: {
-            dock_widget_ = new QDockWidget(caption_, host);
-            dock_widget_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-            paneBody_ = new QWidget;
-            auto* l = new QVBoxLayout(paneBody_);
+            m_dockWidget = new QDockWidget(m_caption, host);
+            m_dockWidget->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+            m_paneBody = new QWidget;
+            auto* l = new QVBoxLayout(m_paneBody);
             l->setContentsMargins(0, 0, 0, 0);
-            dock_widget_->setWidget(paneBody_);
-            dock_widget_->installEventFilter(bar_);
+            m_dockWidget->setWidget(m_paneBody);
+            m_dockWidget->installEventFilter(m_bar);
             if (mw) {
                 static const Qt::DockWidgetArea areas[] = {Qt::TopDockWidgetArea, Qt::BottomDockWidgetArea,
                                                            Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea};
-                mw->addDockWidget(areas[int(dock_)], dock_widget_);
+                mw->addDockWidget(areas[int(m_dock)], m_dockWidget);
             } else {
-                bar_->addToHostLayout(dock_widget_, dock_ == Dock::Top);
+                m_bar->addToHostLayout(m_dockWidget, m_dock == Dock::Top);
             }
             break;
         }
     }
     if (QWidget* w = widget()) {
-        w->setObjectName(name_);
-        if (kind_ != BandKind::SubMenu && kind_ != BandKind::Popup && !visible)
+        w->setObjectName(m_name);
+        if (m_kind != BandKind::SubMenu && m_kind != BandKind::Popup && !visible)
             w->hide();
     }
 }
 
 void Band::place(Tool* t) {
-    if (QAction* a = t->action_; a && isActionBand(kind_)) {
-        if (menuBar_)
-            menuBar_->addAction(a);
-        else if (menu_)
-            menu_->addAction(a);
-        else if (toolBar_) {
-            toolBar_->addAction(a);
-            if (QWidget* w = toolBar_->widgetForAction(a); w && w->objectName().isEmpty())
+    if (QAction* a = t->m_action; a && isActionBand(m_kind)) {
+        if (m_menuBar)
+            m_menuBar->addAction(a);
+        else if (m_menu)
+            m_menu->addAction(a);
+        else if (m_toolBar) {
+            m_toolBar->addAction(a);
+            if (QWidget* w = m_toolBar->widgetForAction(a); w && w->objectName().isEmpty())
                 w->setObjectName(a->objectName());
         }
         return;
     }
-    QWidget* w = t->widget_;
+    QWidget* w = t->m_widget;
     if (!w)
         return;
-    if (statusBar_) {
+    if (m_statusBar) {
         int stretch = 0;
-        if (t->kind() == ToolKind::StatusText && firstStatusText_) {
+        if (t->kind() == ToolKind::StatusText && m_firstStatusText) {
             // The first text area of the status line takes the free width.
             stretch = 1;
-            firstStatusText_ = false;
+            m_firstStatusText = false;
         }
-        statusBar_->addWidget(w, stretch);
-    } else if (paneBody_) {
-        paneBody_->layout()->addWidget(w);
+        m_statusBar->addWidget(w, stretch);
+    } else if (m_paneBody) {
+        m_paneBody->layout()->addWidget(w);
     }
 }
 
 void Band::setCaption(const QString& caption) {
-    caption_ = caption;
-    if (menu_)
-        menu_->setTitle(caption);
-    if (toolBar_)
-        toolBar_->setWindowTitle(caption);
-    if (dock_widget_)
-        dock_widget_->setWindowTitle(caption);
+    m_caption = caption;
+    if (m_menu)
+        m_menu->setTitle(caption);
+    if (m_toolBar)
+        m_toolBar->setWindowTitle(caption);
+    if (m_dockWidget)
+        m_dockWidget->setWindowTitle(caption);
 }
 
 QWidget* Band::widget() const {
-    if (menu_)
-        return menu_;
-    if (menuBar_)
-        return menuBar_;
-    if (toolBar_)
-        return toolBar_;
-    if (statusBar_)
-        return statusBar_;
-    if (dock_widget_)
-        return dock_widget_;
+    if (m_menu)
+        return m_menu;
+    if (m_menuBar)
+        return m_menuBar;
+    if (m_toolBar)
+        return m_toolBar;
+    if (m_statusBar)
+        return m_statusBar;
+    if (m_dockWidget)
+        return m_dockWidget;
     return nullptr;
 }
 
 bool Band::isVisible() const {
-    if (menu_)
-        return menu_->isVisible();
-    QWidget* w = kind_ == BandKind::MenuBar && toolBar_ ? toolBar_.data() : widget();
+    if (m_menu)
+        return m_menu->isVisible();
+    QWidget* w = m_kind == BandKind::MenuBar && m_toolBar ? m_toolBar.data() : widget();
     return w && !w->isHidden();
 }
 
 void Band::setVisible(bool visible) {
-    if (menu_) {
+    if (m_menu) {
         if (visible)
-            menu_->popup(QCursor::pos());
+            m_menu->popup(QCursor::pos());
         else
-            menu_->hide();
+            m_menu->hide();
         return;
     }
-    QWidget* w = kind_ == BandKind::MenuBar && toolBar_ ? toolBar_.data() : widget();
+    QWidget* w = m_kind == BandKind::MenuBar && m_toolBar ? m_toolBar.data() : widget();
     if (w)
         w->setVisible(visible);
 }
 
 Tool* Band::tool(const QString& key) const {
-    for (Tool* t : tools_)
+    for (Tool* t : m_tools)
         if (sameName(t->key(), key))
             return t;
-    qWarning("ActionBar %s: band %s has no tool %s", qPrintable(bar_->objectName()), qPrintable(name_),
+    qWarning("ActionBar %s: band %s has no tool %s", qPrintable(m_bar->objectName()), qPrintable(m_name),
              qPrintable(key));
     return nullptr;
 }
 
 bool Band::hasTool(const QString& key) const {
-    for (Tool* t : tools_)
+    for (Tool* t : m_tools)
         if (sameName(t->key(), key))
             return true;
     return false;
@@ -594,7 +594,7 @@ bool Band::hasTool(const QString& key) const {
 Tool* Band::addTool(const ToolSpec& def) {
     auto* t = new Tool(this, def);
     t->build(def);
-    tools_.append(t);
+    m_tools.append(t);
     place(t);
     t->applyText();
     t->setToolTip(def.toolTip);
@@ -602,17 +602,17 @@ Tool* Band::addTool(const ToolSpec& def) {
     t->setChecked(def.checked);
     t->applyVisible();
     if (!def.subBand.isEmpty()) {
-        if (Band* sub = bar_->findBand(def.subBand); sub && isMenuKind(sub->kind()))
+        if (Band* sub = m_bar->findBand(def.subBand); sub && isMenuKind(sub->kind()))
             t->setSubBand(sub);
         else
-            t->pendingSubBand_ = def.subBand;
+            t->m_pendingSubBand = def.subBand;
     }
     return t;
 }
 
 // ---------------------------------------------------------------- ActionBar
 
-ActionBar::ActionBar(QWidget* host, const QString& controlName) : QObject(host), host_(host) {
+ActionBar::ActionBar(QWidget* host, const QString& controlName) : QObject(host), m_host(host) {
     setObjectName(controlName);
 }
 
@@ -620,20 +620,20 @@ ActionBar::ActionBar(QWidget* host, const QString& controlName) : QObject(host),
 ActionBar::~ActionBar() = default;
 
 QMainWindow* ActionBar::mainWindow() const {
-    return qobject_cast<QMainWindow*>(host_);
+    return qobject_cast<QMainWindow*>(m_host);
 }
 
 void ActionBar::addToHostLayout(QWidget* w, bool atTop) {
-    if (!host_)
+    if (!m_host)
         return;
-    auto* box = qobject_cast<QBoxLayout*>(host_->layout());
+    auto* box = qobject_cast<QBoxLayout*>(m_host->layout());
     if (!box) {
-        if (host_->layout()) {
+        if (m_host->layout()) {
             // A window with a layout of another kind: the band floats at the top.
-            w->setParent(host_);
+            w->setParent(m_host);
             return;
         }
-        box = new QVBoxLayout(host_);
+        box = new QVBoxLayout(m_host);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
     }
@@ -642,13 +642,13 @@ void ActionBar::addToHostLayout(QWidget* w, bool atTop) {
         return;
     }
     if (atTop)
-        box->insertWidget(topCount_++, w);
+        box->insertWidget(m_topCount++, w);
     else
         box->addWidget(w);
 }
 
 Band* ActionBar::findBand(const QString& name) const {
-    for (Band* b : bands_)
+    for (Band* b : m_bands)
         if (sameName(b->name(), name))
             return b;
     return nullptr;
@@ -661,7 +661,7 @@ Band* ActionBar::addBand(const BandSpec& def) {
     }
     auto* b = new Band(this, def);
     b->build(def.visible);
-    bands_.append(b);
+    m_bands.append(b);
     for (const ToolSpec& ts : def.tools)
         b->addTool(ts);
     resolvePending(b);
@@ -670,9 +670,9 @@ Band* ActionBar::addBand(const BandSpec& def) {
 
 bool ActionBar::resolvePending(Band* added) {
     bool any = false;
-    for (Band* b : bands_)
-        for (Tool* t : b->tools_)
-            if (!t->pendingSubBand_.isEmpty() && sameName(t->pendingSubBand_, added->name()) &&
+    for (Band* b : m_bands)
+        for (Tool* t : b->m_tools)
+            if (!t->m_pendingSubBand.isEmpty() && sameName(t->m_pendingSubBand, added->name()) &&
                 isMenuKind(added->kind())) {
                 t->setSubBand(added);
                 any = true;
@@ -685,12 +685,12 @@ bool ActionBar::build(const QList<BandSpec>& specs) {
     for (const BandSpec& s : specs)
         if (!addBand(s))
             ok = false;
-    for (Band* b : bands_)
-        for (Tool* t : b->tools_)
-            if (!t->pendingSubBand_.isEmpty()) {
+    for (Band* b : m_bands)
+        for (Tool* t : b->m_tools)
+            if (!t->m_pendingSubBand.isEmpty()) {
                 qWarning("ActionBar %s: tool %s.%s opens %s, which is no menu band of this bar",
                          qPrintable(objectName()), qPrintable(b->name()), qPrintable(t->key()),
-                         qPrintable(t->pendingSubBand_));
+                         qPrintable(t->m_pendingSubBand));
                 ok = false;
             }
     return ok;
@@ -719,8 +719,8 @@ bool ActionBar::hasTool(const QString& bandName, const QString& key) const {
 
 QList<Tool*> ActionBar::toolsByKey(const QString& key) const {
     QList<Tool*> out;
-    for (Band* b : bands_)
-        for (Tool* t : b->tools_)
+    for (Band* b : m_bands)
+        for (Tool* t : b->m_tools)
             if (sameName(t->key(), key))
                 out << t;
     return out;
@@ -776,53 +776,39 @@ void ActionBar::setClientWidget(QWidget* w) {
         mw->setCentralWidget(w);
         return;
     }
-    if (!host_)
+    if (!m_host)
         return;
-    auto* box = qobject_cast<QBoxLayout*>(host_->layout());
+    auto* box = qobject_cast<QBoxLayout*>(m_host->layout());
     if (!box) {
-        box = new QVBoxLayout(host_);
+        box = new QVBoxLayout(m_host);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
     }
-    box->insertWidget(topCount_, w, 1);
+    box->insertWidget(m_topCount, w, 1);
 }
 
 void ActionBar::recalcLayout() {
-    if (!host_)
+    if (!m_host)
         return;
-    if (QLayout* l = host_->layout())
+    if (QLayout* l = m_host->layout())
         l->activate();
-    host_->updateGeometry();
-    host_->update();
+    m_host->updateGeometry();
+    m_host->update();
 }
 
 bool ActionBar::clickTool(const QString& bandName, const QString& key) {
     Band* b = findBand(bandName);
     if (!b)
         return false;
-    for (Tool* t : b->tools_)
+    for (Tool* t : b->m_tools)
         if (sameName(t->key(), key))
             return t->click();
     return false;
 }
 
-bool ActionBar::lookupHasBand(const QString& name) const {
-    return findBand(name) != nullptr;
-}
-
-Tool* ActionBar::lookupTool(const QString& bandName, const QString& key) const {
-    Band* b = findBand(bandName);
-    if (!b)
-        return nullptr;
-    for (Tool* t : b->tools_)
-        if (sameName(t->key(), key))
-            return t;
-    return nullptr;
-}
-
 bool ActionBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close)
-        for (Band* b : bands_)
+        for (Band* b : m_bands)
             if (b->dockWidget() == watched) {
                 emit bandClose(b);
                 break;

@@ -24,8 +24,6 @@
 #include <QToolBar>
 #include <QVariant>
 
-#include "platform/ui/FormRegistry.h"
-
 class QAction;
 class QComboBox;
 class QLabel;
@@ -158,29 +156,29 @@ struct BandSpec {
 class Tool : public QObject {
     Q_OBJECT
 public:
-    QString key() const { return key_; }
-    ToolKind kind() const { return kind_; }
-    Band* band() const { return band_; }
+    QString key() const { return m_key; }
+    ToolKind kind() const { return m_kind; }
+    Band* band() const { return m_band; }
     QString bandName() const;
     ActionBar* bar() const;
-    int id() const { return id_; }
-    void setId(int id) { id_ = id; }
+    int id() const { return m_id; }
+    void setId(int id) { m_id = id; }
 
-    QString caption() const { return caption_; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
-    QString toolTip() const { return toolTip_; }
+    QString toolTip() const { return m_toolTip; }
     void setToolTip(const QString& tip);
-    bool isVisible() const { return visible_; }
+    bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
-    bool isEnabled() const { return enabled_; }
+    bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     // Checked is a display state that the window sets; a click does not change it by itself.
-    bool isChecked() const { return checked_; }
+    bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
-    QVariant tag() const { return tag_; }
-    void setTag(const QVariant& tag) { tag_ = tag; }
-    QString category() const { return category_; }
-    void setCategory(const QString& category) { category_ = category; }
+    QVariant tag() const { return m_tag; }
+    void setTag(const QVariant& tag) { m_tag = tag; }
+    QString category() const { return m_category; }
+    void setCategory(const QString& category) { m_category = category; }
     QKeySequence shortcut() const;
     void setShortcut(const QKeySequence& keys);
     QIcon icon() const;
@@ -198,7 +196,7 @@ public:
     void setCurrentIndex(int index);
 
     // The band this tool opens (menu tools), or nullptr.
-    Band* subBand() const { return subBand_; }
+    Band* subBand() const { return m_subBand; }
     void setSubBand(Band* band);
 
     // Widget tools (and the panes of docked bands): place a window's widget in this tool.
@@ -208,7 +206,7 @@ public:
     // The real Qt objects: the action that a click triggers (nullptr for tools placed in the
     // status bar or a docked pane as plain widgets), and the widget that shows the tool where
     // there is one (tool button, combo box, line edit, label, carried widget).
-    QAction* action() const { return action_; }
+    QAction* action() const { return m_action; }
     QWidget* widget() const;
     QComboBox* comboBox() const;
     QLineEdit* lineEdit() const;
@@ -227,54 +225,54 @@ private:
     void applyVisible();
     void applyText();
 
-    Band* band_ = nullptr;
-    QString key_;
-    ToolKind kind_ = ToolKind::Button;
-    int id_ = 0;
-    QString caption_;
-    QString toolTip_;
-    bool visible_ = true;
-    bool enabled_ = true;
-    bool checked_ = false;
-    QVariant tag_;
-    QString category_;
-    Band* subBand_ = nullptr;
-    QString pendingSubBand_;  // a band named before it was built
-    QAction* action_ = nullptr;
-    QPointer<QWidget> widget_;   // the tool's own widget (combo, line edit, label, button, pane holder)
-    QPointer<QWidget> carried_;  // Widget tools: the window's widget placed in it
-    QIcon iconStore_;            // the icon of a tool without an action (status labels)
-    bool widgetPlacedDirectly_ = false;  // in a status bar or pane, not behind an action
+    Band* m_band = nullptr;
+    QString m_key;
+    ToolKind m_kind = ToolKind::Button;
+    int m_id = 0;
+    QString m_caption;
+    QString m_toolTip;
+    bool m_visible = true;
+    bool m_enabled = true;
+    bool m_checked = false;
+    QVariant m_tag;
+    QString m_category;
+    Band* m_subBand = nullptr;
+    QString m_pendingSubBand;  // a band named before it was built
+    QAction* m_action = nullptr;
+    QPointer<QWidget> m_widget;   // the tool's own widget (combo, line edit, label, button, pane holder)
+    QPointer<QWidget> m_carried;  // Widget tools: the window's widget placed in it
+    QIcon m_iconStore;            // the icon of a tool without an action (status labels)
+    bool m_widgetPlacedDirectly = false;  // in a status bar or pane, not behind an action
 };
 
 class Band : public QObject {
     Q_OBJECT
 public:
-    QString name() const { return name_; }
-    BandKind kind() const { return kind_; }
-    ActionBar* bar() const { return bar_; }
-    QString caption() const { return caption_; }
+    QString name() const { return m_name; }
+    BandKind kind() const { return m_kind; }
+    ActionBar* bar() const { return m_bar; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
-    Dock dock() const { return dock_; }
+    Dock dock() const { return m_dock; }
 
     // Shown state of tool bars, the status bar and panes; for pop-up menus, whether the menu is
     // open now (setVisible(false) closes it, setVisible(true) pops it up at the pointer).
     bool isVisible() const;
     void setVisible(bool visible);
 
-    const QList<Tool*>& tools() const { return tools_; }
-    int count() const { return int(tools_.size()); }
+    const QList<Tool*>& tools() const { return m_tools; }
+    int count() const { return int(m_tools.size()); }
     // The first tool of that key, ignoring case; nullptr (with a warning) when none.
     Tool* tool(const QString& key) const;
     bool hasTool(const QString& key) const;
     Tool* addTool(const ToolSpec& def);
 
     // The real widget: exactly one of these is set, after the band's kind.
-    QMenuBar* menuBar() const { return menuBar_; }
-    QMenu* menu() const { return menu_; }
-    QToolBar* toolBar() const { return toolBar_; }
-    QStatusBar* statusBar() const { return statusBar_; }
-    QDockWidget* dockWidget() const { return dock_widget_; }
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QMenu* menu() const { return m_menu; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QStatusBar* statusBar() const { return m_statusBar; }
+    QDockWidget* dockWidget() const { return m_dockWidget; }
     QWidget* widget() const;
 
 private:
@@ -284,24 +282,24 @@ private:
     void build(bool visible);
     void place(Tool* tool);
 
-    ActionBar* bar_ = nullptr;
-    QString name_;
-    BandKind kind_ = BandKind::Toolbar;
-    QString caption_;
-    Dock dock_ = Dock::Top;
-    QList<Tool*> tools_;
-    QPointer<QMenuBar> menuBar_;
-    QPointer<QMenu> menu_;
-    QPointer<QToolBar> toolBar_;
-    QPointer<QStatusBar> statusBar_;
-    QPointer<QDockWidget> dock_widget_;
-    QPointer<QWidget> paneBody_;
-    bool firstStatusText_ = true;
+    ActionBar* m_bar = nullptr;
+    QString m_name;
+    BandKind m_kind = BandKind::Toolbar;
+    QString m_caption;
+    Dock m_dock = Dock::Top;
+    QList<Tool*> m_tools;
+    QPointer<QMenuBar> m_menuBar;
+    QPointer<QMenu> m_menu;
+    QPointer<QToolBar> m_toolBar;
+    QPointer<QStatusBar> m_statusBar;
+    QPointer<QDockWidget> m_dockWidget;
+    QPointer<QWidget> m_paneBody;
+    bool m_firstStatusText = true;
 };
 
-// The control itself. Its objectName is its control name ("mainBar", "ActiveBar21"), which the
-// window registry uses to resolve deny-list entries.
-class ActionBar : public QObject, public orvo::ui::BarLookup {
+// The control itself. Its objectName is its control name ("mainBar", "ActiveBar21"), by which
+// deny-list entries name it.
+class ActionBar : public QObject {
     Q_OBJECT
 public:
     // host: the window the bands are placed on. A QMainWindow takes every kind of band in its
@@ -310,7 +308,7 @@ public:
     ActionBar(QWidget* host, const QString& controlName = QStringLiteral("ActiveBar21"));
     ~ActionBar() override;
 
-    QWidget* host() const { return host_; }
+    QWidget* host() const { return m_host; }
     QString controlName() const { return objectName(); }
 
     // Builds bands from a description. Menu tools may name bands that come later in the list.
@@ -319,7 +317,7 @@ public:
     bool build(const QList<BandSpec>& bands);
     Band* addBand(const BandSpec& def);
 
-    const QList<Band*>& bands() const { return bands_; }
+    const QList<Band*>& bands() const { return m_bands; }
     // Look-ups ignoring case; nullptr (with a warning) when missing.
     Band* band(const QString& name) const;
     Tool* tool(const QString& band, const QString& key) const;
@@ -349,10 +347,6 @@ public:
     // tool is missing, or the tool is hidden or disabled.
     bool clickTool(const QString& band, const QString& key);
 
-    // BarLookup (used by the window registry for deny-list entries).
-    bool lookupHasBand(const QString& band) const override;
-    Tool* lookupTool(const QString& band, const QString& tool) const override;
-
 signals:
     void toolClick(orvo::bar::Tool* tool);
     // A Combo tool's item picked by the user.
@@ -368,12 +362,12 @@ private:
     QMainWindow* mainWindow() const;
     Band* findBand(const QString& name) const;  // quiet
     void addToHostLayout(QWidget* w, bool atTop);
-    int topCount_ = 0;
+    int m_topCount = 0;
     bool resolvePending(Band* added);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QWidget* host_ = nullptr;
-    QList<Band*> bands_;
+    QWidget* m_host = nullptr;
+    QList<Band*> m_bands;
 };
 
 }  // namespace orvo::bar

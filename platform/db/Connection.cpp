@@ -329,13 +329,13 @@ struct Connection::Private {
     }
 };
 
-Connection::Connection() : d(new Private) {
-    d->name = QStringLiteral("orvo.db.%1").arg(++g_connectionCounter);
+Connection::Connection() : m_d(new Private) {
+    m_d->name = QStringLiteral("orvo.db.%1").arg(++g_connectionCounter);
 }
 
 Connection::~Connection() {
     close();
-    delete d;
+    delete m_d;
 }
 
 bool Connection::open(const QString& connectionString) {
@@ -344,20 +344,20 @@ bool Connection::open(const QString& connectionString) {
     if (!cs.hasKnownProvider())
         throw DbError(DbError::Failed, kConnectionSource,
                       QStringLiteral("Unknown provider \"%1\" in the connection string.").arg(cs.provider()));
-    d->engine = cs.engine();
-    d->connectionString = connectionString;
+    m_d->engine = cs.engine();
+    m_d->connectionString = connectionString;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(
-            d->engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), d->name);
+            m_d->engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_d->name);
         if (!db.isValid()) {
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(d->name);
-            throw DbError(DbError::Failed, d->source(),
+            QSqlDatabase::removeDatabase(m_d->name);
+            throw DbError(DbError::Failed, m_d->source(),
                           QStringLiteral("The database driver is not available."));
         }
-        if (d->engine == Engine::SQLite) {
+        if (m_d->engine == Engine::SQLite) {
             if (cs.dataSource().isEmpty())
-                throw DbError(DbError::Failed, d->source(),
+                throw DbError(DbError::Failed, m_d->source(),
                               QStringLiteral("No database file in the connection string."));
             db.setDatabaseName(cs.dataSource());
         } else {
@@ -375,18 +375,18 @@ bool Connection::open(const QString& connectionString) {
         if (!db.open()) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(d->name);
-            d->throwError(e, QStringLiteral("Cannot open the database"));
+            QSqlDatabase::removeDatabase(m_d->name);
+            m_d->throwError(e, QStringLiteral("Cannot open the database"));
         }
     }
-    d->open = true;
+    m_d->open = true;
     try {
-        if (d->engine == Engine::PostgreSQL) {
+        if (m_d->engine == Engine::PostgreSQL) {
             // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
-            QSqlQuery q(d->db());
+            QSqlQuery q(m_d->db());
             q.exec(QStringLiteral("SET client_min_messages = warning"));
         }
-        d->applyTimeout();
+        m_d->applyTimeout();
     } catch (...) {
         close();
         throw;
@@ -395,44 +395,44 @@ bool Connection::open(const QString& connectionString) {
 }
 
 void Connection::close() {
-    if (!d->open)
+    if (!m_d->open)
         return;
     rollbackTrans();
     {
-        QSqlDatabase db = d->db();
+        QSqlDatabase db = m_d->db();
         db.close();
     }
-    QSqlDatabase::removeDatabase(d->name);
-    d->open = false;
+    QSqlDatabase::removeDatabase(m_d->name);
+    m_d->open = false;
 }
 
 bool Connection::isOpen() const {
-    return d->open;
+    return m_d->open;
 }
 Engine Connection::engine() const {
-    return d->engine;
+    return m_d->engine;
 }
 QString Connection::connectionString() const {
-    return d->connectionString;
+    return m_d->connectionString;
 }
 QString Connection::connectionName() const {
-    return d->name;
+    return m_d->name;
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(d->db());
-    d->run(q, sql, params);
+    QSqlQuery q(m_d->db());
+    m_d->run(q, sql, params);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QList<ColumnType> types;
     QStringList declared;
     QList<bool> fromTable;
-    if (d->engine == Engine::SQLite)
+    if (m_d->engine == Engine::SQLite)
         declared = sqliteDeclaredTypes(q, n);
     else
         fromTable = postgresFromTable(q, n);
     for (int c = 0; c < n; ++c) {
-        if (d->engine == Engine::PostgreSQL)
+        if (m_d->engine == Engine::PostgreSQL)
             types << fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c));
         else
             types << fromDeclaredType(c < declared.size() ? declared.at(c) : QString());
@@ -446,7 +446,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
         rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        d->throwError(q.lastError(), QString());
+        m_d->throwError(q.lastError(), QString());
     QList<Field> fields;
     for (int c = 0; c < n; ++c) {
         ColumnType t = types.at(c);
@@ -479,8 +479,8 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(d->db());
-    d->run(q, sql, params);
+    QSqlQuery q(m_d->db());
+    m_d->run(q, sql, params);
     return q.numRowsAffected();
 }
 
@@ -494,89 +494,89 @@ qint64 Connection::insert(const QString& sql, const QVariantList& params, const 
         statement.chop(1);
     // Both engines return the new row (SQLite since 3.35).
     statement += QLatin1String(" RETURNING ") + idColumn;
-    QSqlQuery q(d->db());
-    d->run(q, statement, params);
+    QSqlQuery q(m_d->db());
+    m_d->run(q, statement, params);
     if (!q.next()) {
         if (q.lastError().isValid())
-            d->throwError(q.lastError(), QString());
-        throw DbError(DbError::Failed, d->source(), QStringLiteral("The insert gave back no new row."));
+            m_d->throwError(q.lastError(), QString());
+        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The insert gave back no new row."));
     }
     bool ok = false;
     const qint64 id = q.value(0).toLongLong(&ok);
     if (!ok)
-        throw DbError(DbError::Failed, d->source(), QStringLiteral("The new row has no integer id."));
+        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The new row has no integer id."));
     return id;
 }
 
 void Connection::beginTrans() {
-    d->requireOpen();
-    if (d->inTrans)
+    m_d->requireOpen();
+    if (m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
-    QSqlDatabase db = d->db();
+    QSqlDatabase db = m_d->db();
     if (!db.transaction())
-        d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
-    d->inTrans = true;
-    d->transFailed = false;
+        m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
+    m_d->inTrans = true;
+    m_d->transFailed = false;
 }
 
 void Connection::commitTrans() {
-    d->requireOpen();
-    if (!d->inTrans)
+    m_d->requireOpen();
+    if (!m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("No transaction is open."));
-    if (d->transFailed) {
+    if (m_d->transFailed) {
         // PostgreSQL would turn this commit into a silent rollback; say so on every engine.
         rollbackTrans();
         throw DbError(
-            DbError::Failed, d->source(),
+            DbError::Failed, m_d->source(),
             QStringLiteral("A statement of the transaction failed; the transaction was rolled back."));
     }
-    QSqlDatabase db = d->db();
+    QSqlDatabase db = m_d->db();
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         rollbackTrans();
-        d->throwError(e, QStringLiteral("Cannot commit the transaction"));
+        m_d->throwError(e, QStringLiteral("Cannot commit the transaction"));
     }
-    d->inTrans = false;
+    m_d->inTrans = false;
 }
 
 void Connection::rollbackTrans() {
-    if (!d->open || !d->inTrans)
+    if (!m_d->open || !m_d->inTrans)
         return;
-    QSqlDatabase db = d->db();
+    QSqlDatabase db = m_d->db();
     if (!db.rollback()) {
         // The driver may have lost track after a failed statement; say it plainly.
         QSqlQuery q(db);
         q.exec(QStringLiteral("ROLLBACK"));
     }
-    d->inTrans = false;
-    d->transFailed = false;
+    m_d->inTrans = false;
+    m_d->transFailed = false;
 }
 
 bool Connection::inTransaction() const {
-    return d->inTrans;
+    return m_d->inTrans;
 }
 
 void Connection::setCommandTimeout(int seconds) {
-    d->timeout = seconds < 0 ? 0 : seconds;
-    d->applyTimeout();
+    m_d->timeout = seconds < 0 ? 0 : seconds;
+    m_d->applyTimeout();
 }
 
 int Connection::commandTimeout() const {
-    return d->timeout;
+    return m_d->timeout;
 }
 
 QDateTime Connection::serverDate() {
     const QVariant v =
-        scalar(d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
-                                               : QStringLiteral("SELECT datetime('now','localtime')"));
+        scalar(m_d->engine == Engine::PostgreSQL ? QStringLiteral("SELECT LOCALTIMESTAMP(0)")
+                                                 : QStringLiteral("SELECT datetime('now','localtime')"));
     const QDateTime dt = values::toType(v, adDBTimeStamp).toDateTime();
     if (!dt.isValid())
-        throw DbError(DbError::Failed, d->source(), QStringLiteral("The server gave no date."));
+        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The server gave no date."));
     return dt;
 }
 
 int Connection::definedSize(const QString& table, const QString& column) {
-    if (d->engine == Engine::SQLite) {
+    if (m_d->engine == Engine::SQLite) {
         const QVariant decl =
             scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
                    {table, column});
@@ -612,7 +612,7 @@ void Connection::runRoutine(const QString& name) {
     if (!fn)
         throw DbError(DbError::UnknownRoutine, kConnectionSource,
                       QStringLiteral("No routine named %1.").arg(name));
-    d->requireOpen();
+    m_d->requireOpen();
     fn(*this);
 }
 

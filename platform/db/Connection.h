@@ -72,7 +72,7 @@ public:
 
 private:
     struct Private;
-    Private* d;
+    Private* m_d;
 };
 
 }  // namespace orvo::db

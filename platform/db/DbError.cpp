@@ -4,8 +4,8 @@
 
 namespace orvo::db {
 
-DbError::DbError(int number_, QString source_, QString description_)
-    : number(number_), source(std::move(source_)), description(std::move(description_)) {}
+DbError::DbError(int errorNumber, QString errorSource, QString errorDescription)
+    : number(errorNumber), source(std::move(errorSource)), description(std::move(errorDescription)) {}
 
 const char* DbError::what() const noexcept {
     try {

@@ -29,7 +29,7 @@ bool FrameBuffer::next(QByteArray* payload) {
     if (m_failed || m_data.size() - m_pos < HeaderSize)
         return false;
     const quint32 length = qFromBigEndian<quint32>(m_data.constData() + m_pos);
-    if (length > quint32(MaxPayload)) {
+    if (length > quint32(m_maxPayload)) {
         m_failed = true;
         m_data.clear();
         m_pos = 0;

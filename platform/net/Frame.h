@@ -14,6 +14,12 @@ public:
     static constexpr int MaxPayload = 1 << 20;
     static constexpr int HeaderSize = 4;
 
+    // Lowers (or restores) the largest payload this buffer accepts from now on; a frame whose
+    // length field is larger fails the buffer as soon as its header is in, before its body is
+    // waited for.
+    void setMaxPayload(int bytes) { m_maxPayload = bytes; }
+    int maxPayload() const { return m_maxPayload; }
+
     // The frame that carries `payload` (length field and payload).
     static QByteArray frame(const QByteArray& payload);
 
@@ -28,6 +34,7 @@ public:
 private:
     QByteArray m_data;
     qsizetype m_pos = 0;
+    int m_maxPayload = MaxPayload;
     bool m_failed = false;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/net/SecureChannel.h"
 
-#include "platform/core/Gbk.h"
 #include "platform/net/Frame.h"
 
 #include <QPointer>
@@ -17,6 +16,9 @@ constexpr char kMagic[] = "ORVO";
 constexpr int kMagicSize = 4;
 constexpr char kVersion = 0x01;
 constexpr int kHelloSize = kMagicSize + 1 + SecureChannel::NonceSize;
+static_assert(kHelloSize == SecureChannel::HandshakeMaxPayload);
+// What the socket may hold unread at a time; the frame buffer takes it from there.
+constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kKeySize = 32;
 static_assert(crypto_auth_BYTES == 32 && crypto_auth_KEYBYTES == kKeySize);
 static_assert(crypto_secretbox_KEYBYTES == kKeySize);
@@ -55,10 +57,13 @@ SecureChannel::SecureChannel(QTcpSocket* socket, Role role, const QByteArray& si
     if (sodium_init() < 0 || m_siteKey.size() != kKeySize) {
         // Without a usable key nobody can be proved: the channel refuses everything.
         m_state = State::Rejected;
+        m_refusal = Refusal::NoKey;
     } else {
         m_authKey = keyedHash(kKeySize, m_siteKey, QByteArrayLiteral("ORVO handshake v1"));
     }
     m_socket->setParent(this);
+    m_socket->setReadBufferSize(kReadChunk);
+    m_buffer->setMaxPayload(HandshakeMaxPayload);
     connect(m_socket, &QTcpSocket::readyRead, this, &SecureChannel::onReadyRead);
     if (m_role == Role::Client) {
         connect(m_socket, &QTcpSocket::connected, this, &SecureChannel::onConnected);
@@ -94,7 +99,7 @@ void SecureChannel::onReadyRead() {
     while (self && m_state != State::Rejected && m_buffer->next(&payload))
         handleFrame(payload);
     if (self && m_state != State::Rejected && m_buffer->failed())
-        reject();
+        reject(Refusal::Oversized);
 }
 
 void SecureChannel::handleFrame(const QByteArray& payload) {
@@ -104,7 +109,7 @@ void SecureChannel::handleFrame(const QByteArray& payload) {
                                     payload.startsWith(QByteArray(kMagic, kMagicSize)) &&
                                     payload.at(kMagicSize) == kVersion;
             if (!wellFormed) {
-                reject();
+                reject(Refusal::Malformed);
                 return;
             }
             if (m_role == Role::Server) {
@@ -115,7 +120,7 @@ void SecureChannel::handleFrame(const QByteArray& payload) {
                 writeFrame(helloFrame(m_serverNonce));
             } else {
                 if (!m_helloSent) {
-                    reject();
+                    reject(Refusal::Malformed);
                     return;
                 }
                 m_serverNonce = payload.mid(kMagicSize + 1);
@@ -135,15 +140,16 @@ void SecureChannel::handleFrame(const QByteArray& payload) {
                                    size_t(message.size()),
                                    reinterpret_cast<const unsigned char*>(m_authKey.constData())) == 0;
             if (!proved) {
-                reject();
+                reject(payload.size() == crypto_auth_BYTES ? Refusal::WrongKey : Refusal::Malformed);
                 return;
             }
             deriveKeys();
             if (m_role == Role::Server && !writeFrame(proof("server"))) {
-                reject();
+                reject(Refusal::Malformed);
                 return;
             }
             m_state = State::Established;
+            m_buffer->setMaxPayload(FrameBuffer::MaxPayload);
             QPointer<SecureChannel> self(this);
             emit established();
             if (!self)
@@ -157,7 +163,7 @@ void SecureChannel::handleFrame(const QByteArray& payload) {
         }
         case State::Established: {
             if (payload.size() < int(crypto_secretbox_MACBYTES)) {
-                reject();
+                reject(Refusal::Unopened);
                 return;
             }
             QByteArray plain(payload.size() - int(crypto_secretbox_MACBYTES), Qt::Uninitialized);
@@ -167,11 +173,11 @@ void SecureChannel::handleFrame(const QByteArray& payload) {
                     reinterpret_cast<const unsigned char*>(payload.constData()), size_t(payload.size()),
                     reinterpret_cast<const unsigned char*>(nonce.constData()),
                     reinterpret_cast<const unsigned char*>(m_receiveKey.constData())) != 0) {
-                reject();
+                reject(Refusal::Unopened);
                 return;
             }
             ++m_receiveCounter;
-            emit messageReceived(core::Gbk::decode(plain));
+            emit messageReceived(QString::fromUtf8(plain));
             return;
         }
         case State::Rejected:
@@ -200,10 +206,29 @@ void SecureChannel::deriveKeys() {
     m_receiveCounter = 0;
 }
 
-void SecureChannel::reject() {
+QString SecureChannel::refusalText(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::None:
+            return QString();
+        case Refusal::Malformed:
+            return QStringLiteral("malformed handshake");
+        case Refusal::WrongKey:
+            return QStringLiteral("did not prove the site key");
+        case Refusal::Oversized:
+            return QStringLiteral("frame longer than allowed");
+        case Refusal::Unopened:
+            return QStringLiteral("sealed frame did not open (altered, replayed or reordered)");
+        case Refusal::NoKey:
+            return QStringLiteral("no usable site key");
+    }
+    return QString();
+}
+
+void SecureChannel::reject(Refusal why) {
     if (m_state == State::Rejected)
         return;
     m_state = State::Rejected;
+    m_refusal = why;
     m_waiting.clear();
     wipe(m_sendKey);
     wipe(m_receiveKey);
@@ -219,7 +244,7 @@ bool SecureChannel::writeFrame(const QByteArray& payload) {
 }
 
 bool SecureChannel::sendSealed(const QString& message) {
-    const QByteArray plain = core::Gbk::encode(message);
+    const QByteArray plain = message.toUtf8();
     QByteArray sealed(plain.size() + int(crypto_secretbox_MACBYTES), Qt::Uninitialized);
     const QByteArray nonce = counterNonce(m_sendCounter);
     crypto_secretbox_easy(reinterpret_cast<unsigned char*>(sealed.data()),

@@ -13,14 +13,16 @@
 //   4. server -> client  HMAC-SHA512-256(Ka, "server" Nc Ns)   (32 bytes)
 // The server checks 3 before it sends 4 and before it takes any message; the client checks 4
 // before it takes any message. A wrong or malformed handshake frame ends the connection at once
-// without an answer.
+// without an answer, and so does a length field beyond the largest handshake frame (37 bytes)
+// before the peer has proved the key: an unproved peer never makes either end hold more than a
+// few dozen bytes for it.
 //
 // Session keys: S = BLAKE2b-512 keyed with K over "ORVO session v1" Nc Ns; the first 32 bytes
 // seal what the client sends, the last 32 bytes what the server sends.
 // Every later frame is one message: XSalsa20-Poly1305 (crypto_secretbox_easy) of the message's
-// text in code page 936 (GBK), under the sender's key, with the nonce being the sender's frame
-// counter (0, 1, 2, ...; 8 bytes little-endian followed by 16 zero bytes), not transmitted.
-// A frame that does not open (wrong key, altered, replayed, reordered) ends the connection.
+// text in UTF-8, under the sender's key, with the nonce being the sender's frame counter
+// (0, 1, 2, ...; 8 bytes little-endian followed by 16 zero bytes), not transmitted. A frame that
+// does not open (wrong key, altered, replayed, reordered) ends the connection.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -37,6 +39,18 @@ class SecureChannel : public QObject {
 public:
     enum class Role { Client, Server };
     static constexpr int NonceSize = 32;
+    // The largest frame of the handshake, and so the largest one accepted before the proof.
+    static constexpr int HandshakeMaxPayload = 4 + 1 + NonceSize;
+
+    // Why a channel ended the connection.
+    enum class Refusal {
+        None,
+        Malformed,  // a handshake frame of the wrong shape
+        WrongKey,   // the proof did not match: another installation's key, or none
+        Oversized,  // a length field beyond what the channel's state accepts
+        Unopened,   // a sealed frame that does not open: altered, replayed or reordered
+        NoKey,      // this end has no usable site key
+    };
 
     // The channel takes over the socket (it becomes the channel's child). A client channel
     // opens the handshake as soon as the socket is connected (at once when it already is).
@@ -48,6 +62,9 @@ public:
     Role role() const { return m_role; }
     bool isEstablished() const { return m_state == State::Established; }
     bool isRejected() const { return m_state == State::Rejected; }
+    Refusal refusal() const { return m_refusal; }
+    // The refusal in words, for the server's log (never anything of the key or the messages).
+    static QString refusalText(Refusal refusal);
 
     // Sends one message as one sealed frame. A client's messages sent before the handshake is
     // done wait and go out in order once it is. A server channel refuses to send before the
@@ -66,7 +83,7 @@ private:
     void onConnected();
     void onReadyRead();
     void handleFrame(const QByteArray& payload);
-    void reject();
+    void reject(Refusal why);
     void deriveKeys();
     QByteArray proof(const char* label) const;
     bool writeFrame(const QByteArray& payload);
@@ -75,6 +92,7 @@ private:
     QTcpSocket* m_socket;
     Role m_role;
     State m_state = State::Hello;
+    Refusal m_refusal = Refusal::None;
     FrameBuffer* m_buffer;
     QByteArray m_siteKey;
     QByteArray m_authKey;

@@ -34,50 +34,24 @@ bool isOtherWindow(QObject* o, QObject* root) {
     return w->isWindow() || FormRegistry::contains(w);
 }
 
-// Breadth-first over the window's descendants, not entering other windows: the first object of
-// that name that carries bands, else the first object of that name at all.
-QObject* findControl(QObject* root, const QString& name, bool* isBar) {
-    QObject* firstMatch = nullptr;
+// Breadth-first over the window's descendants, not entering other windows.
+QList<QObject*> findControls(QObject* root, const QString& name) {
+    QList<QObject*> found;
     QList<QObject*> queue{root};
     while (!queue.isEmpty()) {
         QObject* o = queue.takeFirst();
         for (QObject* c : o->children()) {
             if (isOtherWindow(c, root))
                 continue;
-            if (sameName(c->objectName(), name)) {
-                if (dynamic_cast<BarLookup*>(c)) {
-                    *isBar = true;
-                    return c;
-                }
-                if (!firstMatch)
-                    firstMatch = c;
-            }
+            if (sameName(c->objectName(), name))
+                found.append(c);
             queue.append(c);
         }
     }
-    *isBar = false;
-    return firstMatch;
+    return found;
 }
 
 }  // namespace
-
-QString WarrantLookup::describe() const {
-    switch (miss) {
-        case WarrantMiss::None:
-            return QStringLiteral("resolved %1").arg(path);
-        case WarrantMiss::Form:
-            return QStringLiteral("form '%1' not found").arg(missing);
-        case WarrantMiss::Control:
-            return QStringLiteral("control '%1' missing on %2").arg(missing, path);
-        case WarrantMiss::NotABar:
-            return QStringLiteral("control '%1' on %2 carries no bands").arg(missing, path);
-        case WarrantMiss::Band:
-            return QStringLiteral("band '%1' missing on %2").arg(missing, path);
-        case WarrantMiss::Tool:
-            return QStringLiteral("tool '%1' missing in %2").arg(missing, path);
-    }
-    return QString();
-}
 
 void FormRegistry::add(QWidget* form, const QString& name) {
     if (!form)
@@ -146,60 +120,12 @@ void FormRegistry::clear() {
 QObject* FormRegistry::control(QWidget* form, const QString& name) {
     if (!form)
         return nullptr;
-    bool isBar = false;
-    return findControl(form, name, &isBar);
+    const QList<QObject*> found = findControls(form, name);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
-WarrantLookup FormRegistry::resolveWarrantEntry(QWidget* form, const QString& control, const QString& band,
-                                                const QString& tool) {
-    WarrantLookup r;
-    r.form = form;
-    if (!form) {
-        r.miss = WarrantMiss::Form;
-        return r;
-    }
-    r.path = nameOf(form);
-    bool isBar = false;
-    QObject* c = findControl(form, control, &isBar);
-    if (!c) {
-        r.miss = WarrantMiss::Control;
-        r.missing = control;
-        return r;
-    }
-    r.control = c;
-    if (!isBar) {
-        r.miss = WarrantMiss::NotABar;
-        r.missing = control;
-        return r;
-    }
-    r.path += QLatin1Char(':') + c->objectName();
-    auto* bar = dynamic_cast<BarLookup*>(c);
-    if (!bar->lookupHasBand(band)) {
-        r.miss = WarrantMiss::Band;
-        r.missing = band;
-        return r;
-    }
-    r.path += QLatin1Char(':') + band;
-    r.tool = bar->lookupTool(band, tool);
-    if (!r.tool) {
-        r.miss = WarrantMiss::Tool;
-        r.missing = tool;
-        return r;
-    }
-    r.path += QLatin1Char(':') + tool;
-    return r;
-}
-
-WarrantLookup FormRegistry::resolveWarrantEntry(const QString& formName, const QString& control,
-                                                const QString& band, const QString& tool) {
-    QWidget* form = find(formName);
-    if (!form) {
-        WarrantLookup r;
-        r.miss = WarrantMiss::Form;
-        r.missing = formName;
-        return r;
-    }
-    return resolveWarrantEntry(form, control, band, tool);
+QList<QObject*> FormRegistry::controls(QWidget* form, const QString& name) {
+    return form ? findControls(form, name) : QList<QObject*>();
 }
 
 }  // namespace orvo::ui

@@ -90,28 +90,35 @@ QMessageBox::Icon iconOf(Icon i) {
 }
 
 int showForReal(const MessageRequest& r, QWidget* parent) {
-    // Texts break their lines with a bare carriage return; the box needs line feeds. Texts are
-    // shown as they are, never read as markup.
-    QString text = r.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(r.icon), r.title, text, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
+    const std::unique_ptr<QMessageBox> box = Messages::createBox(r, parent);
+    box->exec();
     const QList<int> all = answersOf(r.buttons);
+    QAbstractButton* clicked = box->clickedButton();
     for (int a : all)
-        box.addButton(standardOf(a));
-    box.setDefaultButton(standardOf(defaultOf(r)));
-    // Closing the box with Esc or the title bar gives Cancel where there is one.
-    box.setEscapeButton(all.contains(AnswerCancel) ? standardOf(AnswerCancel) : standardOf(all.last()));
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (int a : all)
-        if (box.button(standardOf(a)) == clicked)
+        if (box->button(standardOf(a)) == clicked)
             return a;
     return all.contains(AnswerCancel) ? AnswerCancel : all.last();
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> Messages::createBox(const MessageRequest& r, QWidget* parent) {
+    // Texts break their lines with a bare carriage return; the box needs line feeds. Texts are
+    // shown as they are, never read as markup.
+    QString text = r.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto box = std::make_unique<QMessageBox>(iconOf(r.icon), r.title.isEmpty() ? defaultTitle() : r.title,
+                                             text, QMessageBox::NoButton, parent);
+    box->setTextFormat(Qt::PlainText);
+    const QList<int> all = answersOf(r.buttons);
+    for (int a : all)
+        box->addButton(standardOf(a));
+    box->setDefaultButton(standardOf(defaultOf(r)));
+    // Closing the box with Esc or the title bar gives Cancel where there is one.
+    box->setEscapeButton(all.contains(AnswerCancel) ? standardOf(AnswerCancel) : standardOf(all.last()));
+    return box;
+}
 
 int Messages::show(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultAnswer,
                    QWidget* parent) {
@@ -129,7 +136,9 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
     MessageRequest r = request;
     if (r.title.isEmpty())
         r.title = defaultTitle();
-    s.shown.append(r);
+    // Only tests read what was asked; a running program keeps nothing of it.
+    if (testMode())
+        s.shown.append(r);
     const QList<int> allowed = answersOf(r.buttons);
     if (!s.queued.isEmpty()) {
         const int a = s.queued.takeFirst();
@@ -146,7 +155,8 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
 
 DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
     State& s = state();
-    s.dialogsShown.append(request);
+    if (testMode())
+        s.dialogsShown.append(request);
     if (s.dialogAnswerer)
         return s.dialogAnswerer(request);
     if (testMode())
@@ -159,8 +169,9 @@ DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
             a.accepted = !a.fileName.isEmpty();
             break;
         case DialogKind::SaveFile:
-            a.fileName =
-                QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter);
+            a.fileName = QFileDialog::getSaveFileName(
+                parent, request.title, request.directory, request.filter, nullptr,
+                request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
             a.accepted = !a.fileName.isEmpty();
             break;
         case DialogKind::Colour:
@@ -211,7 +222,6 @@ QColor Messages::colour(const QColor& initial, QWidget* parent) {
         const DialogAnswer a = dialog(r, parent);
         return a.accepted ? a.colour : QColor();
     }
-    s.dialogsShown.append(r);
     return QColorDialog::getColor(initial, parent);
 }
 

@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QPrinter;
+class QMessageBox;
 class QWidget;
 
 namespace orvo::ui {
@@ -46,6 +48,9 @@ struct DialogRequest {
     QString filter;               // file dialogs: "Table files (*.TBL)"
     QString directory;            // file dialogs: start folder or file
     QPrinter* printer = nullptr;  // PageSetup, Print: the printer the dialog changes
+    // Save dialogs: the dialog itself asks before an existing file is chosen. Off where the
+    // caller asks its own question.
+    bool confirmOverwrite = true;
 };
 
 struct DialogAnswer {
@@ -61,6 +66,8 @@ public:
     static int show(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                     const QString& title = QString(), int defaultAnswer = 0, QWidget* parent = nullptr);
     static int show(const MessageRequest& request, QWidget* parent = nullptr);
+    // The box show() puts on the screen for a request, built but not shown (tests read it).
+    static std::unique_ptr<QMessageBox> createBox(const MessageRequest& request, QWidget* parent = nullptr);
 
     static DialogAnswer dialog(const DialogRequest& request, QWidget* parent = nullptr);
     // Conveniences over dialog(); an empty name or an invalid colour means cancelled.
@@ -83,6 +90,7 @@ public:
     static void setDialogAnswerer(DialogAnswerer answerer);
     // Answers taken in order, one per box; when they run out, the default answer.
     static void queueAnswers(const QList<int>& answers);
+    // What was asked since the last reset, in test mode only (a running program keeps nothing).
     static const QList<MessageRequest>& shown();
     static const QList<DialogRequest>& dialogsShown();
     static void reset();  // forget answerers, queued answers and what was shown

@@ -8,6 +8,12 @@
 
 namespace orvo::ui {
 
+namespace {
+
+int g_availableOverride = -1;  // -1: the desktop decides
+
+}  // namespace
+
 SysTray::SysTray(QObject* parent) : QObject(parent), m_icon(defaultIcon()), m_tip(defaultTip()) {}
 
 SysTray::~SysTray() {
@@ -84,24 +90,7 @@ void SysTray::addIcon() {
     ++m_timesAdded;
     if (!m_system) {
         m_system = new QSystemTrayIcon(this);
-        connect(m_system, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    switch (reason) {
-                        case QSystemTrayIcon::Trigger:
-                            handleTrayMessage(LeftButtonDown, iconId());
-                            handleTrayMessage(LeftButtonUp, iconId());
-                            break;
-                        case QSystemTrayIcon::Context:
-                            handleTrayMessage(RightButtonDown, iconId());
-                            handleTrayMessage(RightButtonUp, iconId());
-                            break;
-                        case QSystemTrayIcon::DoubleClick:
-                            handleTrayMessage(LeftButtonDblClick, iconId());
-                            break;
-                        default:
-                            break;
-                    }
-                });
+        connect(m_system, &QSystemTrayIcon::activated, this, &SysTray::handleActivation);
     }
     m_system->setIcon(m_icon);
     m_system->setToolTip(cutTip(m_tip));
@@ -114,6 +103,34 @@ void SysTray::addIcon() {
 void SysTray::removeIcon() {
     if (m_system)
         m_system->hide();
+}
+
+void SysTray::handleActivation(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            handleTrayMessage(LeftButtonDown, iconId());
+            handleTrayMessage(LeftButtonUp, iconId());
+            break;
+        case QSystemTrayIcon::Context:
+            handleTrayMessage(RightButtonDown, iconId());
+            handleTrayMessage(RightButtonUp, iconId());
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            handleTrayMessage(LeftButtonDblClick, iconId());
+            break;
+        default:
+            break;
+    }
+}
+
+bool SysTray::isAvailable() {
+    if (g_availableOverride >= 0)
+        return g_availableOverride > 0;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SysTray::setAvailableOverride(int available) {
+    g_availableOverride = available < 0 ? -1 : (available > 0 ? 1 : 0);
 }
 
 void SysTray::handleTrayMessage(int mouseMessage, int id) {

@@ -9,9 +9,8 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QVariant>
-
-class QSystemTrayIcon;
 
 namespace orvo::ui {
 
@@ -53,6 +52,15 @@ public:
 
     // One mouse message of the notification area for the icon with that id.
     void handleTrayMessage(int mouseMessage, int id);
+    // One activation of the desktop's icon, turned into mouse messages: a click into its
+    // button's down and up, a double click into the left double click; anything else into none.
+    void handleActivation(QSystemTrayIcon::ActivationReason reason);
+
+    // Whether the desktop has a notification area at all. Without one an icon cannot be
+    // reached, and a program must show its window instead.
+    static bool isAvailable();
+    // Tests decide the answer: 0 none, 1 present, -1 (the default) the desktop's own.
+    static void setAvailableOverride(int available);
 
     QSystemTrayIcon* systemTrayIcon() const { return m_system; }
     static QIcon defaultIcon();

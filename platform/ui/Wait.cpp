@@ -10,6 +10,8 @@
 namespace orvo::ui {
 namespace {
 
+using orvo::core::Ticker;
+
 QElapsedTimer& monotonic() {
     static QElapsedTimer t = [] {
         QElapsedTimer e;
@@ -19,48 +21,74 @@ QElapsedTimer& monotonic() {
     return t;
 }
 
+// Sleeps in a nested event loop (events keep being handled) for about ms milliseconds. A precise
+// timer, because status texts are timed by it.
+void sleepHandlingEvents(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 }  // namespace
 
 qint64 Wait::now() {
-    if (orvo::core::Ticker::isManual())
-        return orvo::core::Ticker::manualNow();
+    if (Ticker::isManual())
+        return Ticker::manualNow();
     return monotonic().elapsed();
 }
 
 void Wait::ticks(int ms) {
     if (ms < 0)
         ms = 0;
-    if (orvo::core::Ticker::isManual()) {
+    if (Ticker::isManual()) {
         QCoreApplication::processEvents();
-        orvo::core::Ticker::advance(ms + 1);
+        Ticker::advance(ms + 1);
         QCoreApplication::processEvents();
         return;
     }
     const qint64 start = monotonic().elapsed();
-    // Sleep in a nested loop until the time is nearly up (events keep being handled), then spin
-    // the last stretch so that the wait ends as soon as more than ms have passed.
-    if (ms > 1) {
-        QEventLoop loop;
-        QTimer::singleShot(ms - 1, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    while (monotonic().elapsed() - start <= ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // A timer may fire a little early: sleep again for what is left until more than ms have passed.
+    for (qint64 left = ms + 1; left > 0; left = ms + 1 - (monotonic().elapsed() - start))
+        sleepHandlingEvents(int(left));
 }
 
-bool Wait::until(const std::function<bool()>& done, qint64 passes, const std::function<bool()>& stillWait) {
+bool Wait::until(const std::function<bool()>& done, int patienceMs, const std::function<bool()>& stillWait) {
     if (done())
         return true;
-    qint64 count = 0;
+    const int patience = qMax(0, patienceMs);
+    if (Ticker::isManual()) {
+        int waited = 0;
+        for (;;) {
+            QCoreApplication::processEvents();
+            if (done())
+                return true;
+            if (waited >= patience) {
+                if (!stillWait || !stillWait())
+                    return false;
+                waited = 0;
+                continue;
+            }
+            Ticker::advance(1);
+            ++waited;
+        }
+    }
+    // The patience runs on a timer of its own, whose timeout also wakes the wait when nothing else
+    // happens.
+    QTimer patienceOver;
+    patienceOver.setSingleShot(true);
+    patienceOver.setTimerType(Qt::PreciseTimer);
+    bool over = false;
+    QObject::connect(&patienceOver, &QTimer::timeout, [&] { over = true; });
+    patienceOver.start(patience);
     for (;;) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (done())
             return true;
-        if (++count > passes) {
-            if (stillWait && stillWait())
-                count = 0;
-            else
+        if (over) {
+            if (!stillWait || !stillWait())
                 return false;
+            over = false;
+            patienceOver.start(patience);
         }
     }
 }

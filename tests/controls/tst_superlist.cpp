@@ -1,6 +1,7 @@
 // SuperList through its real widgets: the layout numbers in twips, element keys, values and
 // combo keys, the editor events, locking and appearance, and a demo host that drives every kind
 // of element with key and mouse events.
+#include "controls/OleColor.h"
 #include "controls/Rtf.h"
 #include "controls/SuperList.h"
 #include "platform/ui/Messages.h"
@@ -19,6 +20,7 @@
 using orvo::controls::ControlError;
 using orvo::controls::DateEditor;
 using orvo::controls::ImageCombo;
+using orvo::controls::OleColor;
 using orvo::controls::Rtf;
 using orvo::controls::RtfEdit;
 using orvo::controls::SuperList;
@@ -104,6 +106,8 @@ private slots:
     void clearFromAnEvent();
     void tallContentScrolls();
     void focusBehaviour();
+    void dateElementIsOneTabStop_data();
+    void dateElementIsOneTabStop();
     void storedSettings();
     void demoHostWithRealInput();
 };
@@ -901,6 +905,7 @@ void TestSuperList::clearFromAnEvent() {
 
 void TestSuperList::tallContentScrolls() {
     Host h(366, 100);
+    h.list->setScroll(true);
     h.appendKinds(QStringLiteral("TTTTTTTTTT"));
     h.show();
     QScrollBar* bar = h.list->scrollArea()->verticalScrollBar();
@@ -950,17 +955,70 @@ void TestSuperList::focusBehaviour() {
     l->sCombo(0)->hidePopup();
 }
 
+// The elements' order is the tab order: a date element, with or without its check box, is one stop
+// (its date, or its check box while the date is empty), and Space clears or sets the date there.
+void TestSuperList::dateElementIsOneTabStop_data() {
+    QTest::addColumn<bool>("allowEmpty");
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("date") << false << false;
+    QTest::newRow("date with its check box") << true << false;
+    QTest::newRow("empty date") << true << true;
+}
+void TestSuperList::dateElementIsOneTabStop() {
+    QFETCH(bool, allowEmpty);
+    QFETCH(bool, empty);
+    Host h;
+    SuperList* l = h.list;
+    l->append(QStringLiteral("单号"), QStringLiteral("no"));
+    l->append(QStringLiteral("日期"), QStringLiteral("date"), SuperList::kelDate,
+              QStringLiteral("2026-01-01"), 0, false, false, SuperList::Folder_Close, false, allowEmpty);
+    l->append(QStringLiteral("备注"), QStringLiteral("memo"));
+    l->sDate(0)->setEmptyDate(empty);
+    h.show();
+    QWidget* dateStop = l->sDate(0)->dateEdit();
+    QWidget* emptyStop = l->sDate(0)->checkBox();
+    QWidget* stop = empty ? emptyStop : dateStop;
+    const auto press = [](Qt::Key key, QWidget* expected) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+    };
+    l->sText(0)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(0)));
+    press(Qt::Key_Tab, stop);
+    press(Qt::Key_Tab, l->sText(1));
+    press(Qt::Key_Backtab, stop);
+    press(Qt::Key_Backtab, l->sText(0));
+    QCOMPARE(l->getValueByKey(QStringLiteral("date")), empty ? QString() : QStringLiteral("2026-01-01"));
+    if (!allowEmpty)
+        return;
+    // Space turns the date empty or back, and the element's one stop moves with it.
+    press(Qt::Key_Tab, stop);
+    press(Qt::Key_Space, empty ? dateStop : emptyStop);
+    QCOMPARE(l->getValueByKey(QStringLiteral("date")), empty ? QStringLiteral("2026-01-01") : QString());
+    press(Qt::Key_Tab, l->sText(1));
+}
+
 void TestSuperList::storedSettings() {
+    // A control no host has saved: nothing in the colours, no border, no scrolling, not locked.
     SuperList l;
     const QVariantMap start = l.WriteProperties();
     QCOMPARE(start.size(), 7);
-    QCOMPARE(start.value(QStringLiteral("BackColor")).toUInt(), 0x8000000Fu);
-    QCOMPARE(start.value(QStringLiteral("Appearance")).toInt(), 1);
-    QCOMPARE(start.value(QStringLiteral("ElementBackColor")).toUInt(), 0x80000005u);
-    QCOMPARE(start.value(QStringLiteral("ForeColor")).toUInt(), 0x80000012u);
+    for (const char* colour : {"BackColor", "ElementBackColor", "ForeColor"})
+        QVERIFY2(!start.value(QLatin1String(colour)).isValid(), colour);
+    QCOMPARE(start.value(QStringLiteral("Appearance")).toInt(), 0);
     QCOMPARE(start.value(QStringLiteral("CaptionAlign")).toInt(), 0);
-    QCOMPARE(start.value(QStringLiteral("Scroll")).toBool(), true);
+    QCOMPARE(start.value(QStringLiteral("Scroll")).toBool(), false);
     QCOMPARE(start.value(QStringLiteral("Locked")).toBool(), false);
+    QCOMPARE(l.scrollArea()->frameShape(), QFrame::NoFrame);
+    QCOMPARE(l.scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The first append gives the element background its default; the text colour stays empty.
+    l.append(QStringLiteral("名称"), QStringLiteral("name"));
+    QCOMPARE(l.ElementBackColor().toUInt(), 0x80000005u);
+    QVERIFY(!l.ForeColor().isValid());
+    // Reading BackColor takes what the scroll area shows.
+    QCOMPARE(OleColor::toColor(l.BackColor()), l.scrollArea()->viewport()->palette().color(QPalette::Window));
+    l.setBackColor(0x8000000Fu);
+    QCOMPARE(l.BackColor(), 0x8000000Fu);
     QCOMPARE(l.CaptionWidth(), 800);
     QCOMPARE(l.Margin(), 20);
     QCOMPARE(l.blankHeight(), 0);
@@ -971,7 +1029,10 @@ void TestSuperList::storedSettings() {
     l.ReadProperties({{QStringLiteral("Locked"), true}, {QStringLiteral("CaptionAlign"), 2}});
     QVERIFY(l.Locked());
     QCOMPARE(l.CaptionAlign(), 2);
-    QCOMPARE(l.ForeColor().toUInt(), 0x80000012u);  // missing names take their defaults
+    // Missing names take their defaults.
+    QCOMPARE(l.ForeColor().toUInt(), 0x80000012u);
+    QCOMPARE(l.Appearance(), 1);
+    QVERIFY(l.Scroll());
     QCOMPARE(l.WriteProperties().value(QStringLiteral("Locked")).toBool(), true);
 }
 

@@ -18,9 +18,9 @@ using namespace orvo;
 class TstCreatedb : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    bool postgres = false;
-    QString dbName;
+    QTemporaryDir m_dir;
+    bool m_postgres = false;
+    QString m_dbName;
 
     struct Run {
         int code;
@@ -42,24 +42,24 @@ class TstCreatedb : public QObject {
                 QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
     }
 
-    QString shipped(const QString& name) const { return dir.filePath(QStringLiteral("share/") + name); }
+    QString shipped(const QString& name) const { return m_dir.filePath(QStringLiteral("share/") + name); }
 
     QStringList targetArgs() const {
-        if (!postgres)
+        if (!m_postgres)
             return {QStringLiteral("--engine"), QStringLiteral("sqlite"),
-                    QStringLiteral("--file"),   dir.filePath("orvo.db"),
+                    QStringLiteral("--file"),   m_dir.filePath("orvo.db"),
                     QStringLiteral("--from"),   shipped(QStringLiteral("ORVO.sqlite"))};
         return {QStringLiteral("--engine"), QStringLiteral("postgres"),
-                QStringLiteral("--dbname"), dbName,
+                QStringLiteral("--dbname"), m_dbName,
                 QStringLiteral("--from"),   shipped(QStringLiteral("ORVO-postgresql.sql"))};
     }
 
     QString targetConnection() const {
-        if (!postgres)
-            return db::ConnectionString::build(db::Engine::SQLite, {}, {}, dir.filePath("orvo.db"));
+        if (!m_postgres)
+            return db::ConnectionString::build(db::Engine::SQLite, {}, {}, m_dir.filePath("orvo.db"));
         return db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
                                            qEnvironmentVariable("PGPASSWORD"), qEnvironmentVariable("PGHOST"),
-                                           dbName, qEnvironmentVariable("PGPORT").toInt());
+                                           m_dbName, qEnvironmentVariable("PGPORT").toInt());
     }
 
     QString adminDigest() {
@@ -70,22 +70,22 @@ class TstCreatedb : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        postgres = test::TestDb::engineFromEnvironment() == db::Engine::PostgreSQL;
-        dbName = QStringLiteral("orvo_createdb_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        const Run r = run({QStringLiteral("--write-shipped"), dir.filePath(QStringLiteral("share"))});
+        QVERIFY(m_dir.isValid());
+        m_postgres = test::TestDb::engineFromEnvironment() == db::Engine::PostgreSQL;
+        m_dbName = QStringLiteral("orvo_createdb_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const Run r = run({QStringLiteral("--write-shipped"), m_dir.filePath(QStringLiteral("share"))});
         QVERIFY2(r.code == 0, qPrintable(r.output));
     }
 
     void cleanupTestCase() {
-        if (!postgres)
+        if (!m_postgres)
             return;
         db::Connection admin;
         admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
                                                qEnvironmentVariable("PGPASSWORD"),
                                                qEnvironmentVariable("PGHOST"), QStringLiteral("postgres"),
                                                qEnvironmentVariable("PGPORT").toInt()));
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName));
     }
 
     void shippedFilesHoldTheSchemaAndAnAdministratorWithoutPassword() {
@@ -116,7 +116,7 @@ private slots:
     }
 
     void refusesToOverwriteUnlessForced() {
-        QFile pwFile(dir.filePath(QStringLiteral("pw.txt")));
+        QFile pwFile(m_dir.filePath(QStringLiteral("pw.txt")));
         QVERIFY(pwFile.open(QIODevice::WriteOnly));
         pwFile.write("second\n");
         pwFile.close();

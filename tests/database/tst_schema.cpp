@@ -18,18 +18,18 @@ class TstSchema : public QObject {
     Q_OBJECT
 
     // One database with the schema serves the tests that only add rows of their own.
-    std::unique_ptr<test::TestDb> shared;
+    std::unique_ptr<test::TestDb> m_shared;
 
 private slots:
     void initTestCase() {
         database::installRoutines();
-        shared = std::make_unique<test::TestDb>();
-        database::createSchema(shared->cn());
+        m_shared = std::make_unique<test::TestDb>();
+        database::createSchema(m_shared->cn());
     }
-    void cleanupTestCase() { shared.reset(); }
+    void cleanupTestCase() { m_shared.reset(); }
 
     void createsEveryTableWithItsDefinedSizes() {
-        test::TestDb& db = *shared;
+        test::TestDb& db = *m_shared;
         QVERIFY(database::hasSchema(db.cn()));
         for (const database::Table& t : database::tables()) {
             for (const database::Column& c : t.columns) {
@@ -81,7 +81,7 @@ private slots:
     void newRowsTakeTheDefaultsTheFormsRelyOn() {
         QFETCH(QString, header);
         QFETCH(QString, lines);
-        auto& cn = shared->cn();
+        auto& cn = m_shared->cn();
         const bool document = header != QLatin1String("customer");
         // A reserved number: the insert names only the token (a customer only its short name).
         const qint64 first = cn.insert(
@@ -109,7 +109,7 @@ private slots:
     void otherTablesGiveNewRowsIdsAndLiveFlags() {
         // Every table with a visible flag makes a new row live by default, and every id is
         // assigned on insert and readable back.
-        test::TestDb& db = *shared;
+        test::TestDb& db = *m_shared;
         for (const database::Table& t : database::tables()) {
             if (!database::findColumn(t.name, QStringLiteral("id")))
                 continue;
@@ -125,7 +125,7 @@ private slots:
     }
 
     void textLongerThanItsColumnIsRefused() {
-        test::TestDb& db = *shared;
+        test::TestDb& db = *m_shared;
         const QString fits(database::size::DocNumber, QLatin1Char('9'));
         db.cn().insert(QStringLiteral("INSERT INTO sto_In (token) VALUES (?)"), {fits});
         bool refused = false;
@@ -183,7 +183,7 @@ private slots:
     void viewsHaveExactlyTheirColumns() {
         QFETCH(QString, view);
         QFETCH(QStringList, columns);
-        test::TestDb& db = *shared;
+        test::TestDb& db = *m_shared;
         db::Recordset rs = db.cn().query(QStringLiteral("SELECT * FROM %1").arg(view));
         QStringList got;
         for (const db::Field& f : rs.fields())

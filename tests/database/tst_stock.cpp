@@ -116,15 +116,15 @@ const QVariant N;  // NULL
 class TstStock : public QObject {
     Q_OBJECT
 
-    qint64 p1 = 0, p2 = 0, p3 = 0;
+    qint64 m_p1 = 0, m_p2 = 0, m_p3 = 0;
 
     // Products: every kind, voided/reserved headers, hidden lines, NULL quantities, empty keys
     // stored as NULL, '' and blanks.
     void fillProducts(db::Connection& cn) {
         Fixture f(cn);
-        p1 = f.pos(QStringLiteral("A区"));
-        p2 = f.pos(QStringLiteral("B区"), 0);  // deleted position, still named
-        p3 = f.pos(QStringLiteral("C区"));
+        m_p1 = f.pos(QStringLiteral("A区"));
+        m_p2 = f.pos(QStringLiteral("B区"), 0);  // deleted position, still named
+        m_p3 = f.pos(QStringLiteral("C区"));
         const qint64 series = cn.insert(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('门窗')"));
         const qint64 old = cn.insert(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('旧系列')"));
         cn.insert(
@@ -141,59 +141,60 @@ class TstStock : public QObject {
 
         const QDate d1(2024, 1, 10), d2(2024, 2, 1);
         const qint64 in1 = f.header(QStringLiteral("sto_In"), d1, 1, 1, 10.0);
-        f.productLine("sto_InDetail", in1, {"T100", 6.0, "银白", "6063", N, 100, 1.2, p1});
-        f.productLine("sto_InDetail", in1, {" T100 ", 6.0, "银白 ", "6063", "", 50, 0.6, p1});
-        f.productLine("sto_InDetail", in1, {"T100", 6.0, "银白", "6063", N, 1000, 9.0, p1}, 0);  // hidden
-        f.productLine("sto_InDetail", in1, {"T999", 6.0, "银白", "6063", N, N, N, p1});  // moves nothing
-        f.productLine("sto_InDetail", in1, {"T200", N, N, "", "  ", 10, N, p2});
-        f.productLine("sto_InDetail", in1, {"T100", 4.0, "银白", "6063", N, 10, 0.1, p1});
+        f.productLine("sto_InDetail", in1, {"T100", 6.0, "银白", "6063", N, 100, 1.2, m_p1});
+        f.productLine("sto_InDetail", in1, {" T100 ", 6.0, "银白 ", "6063", "", 50, 0.6, m_p1});
+        f.productLine("sto_InDetail", in1, {"T100", 6.0, "银白", "6063", N, 1000, 9.0, m_p1}, 0);  // hidden
+        f.productLine("sto_InDetail", in1, {"T999", 6.0, "银白", "6063", N, N, N, m_p1});  // moves nothing
+        f.productLine("sto_InDetail", in1, {"T200", N, N, "", "  ", 10, N, m_p2});
+        f.productLine("sto_InDetail", in1, {"T100", 4.0, "银白", "6063", N, 10, 0.1, m_p1});
         const qint64 voided = f.header(QStringLiteral("sto_In"), d1, 1, 0, 99.0);
-        f.productLine("sto_InDetail", voided, {"T100", 6.0, "银白", "6063", N, 500, 5.0, p1});
+        f.productLine("sto_InDetail", voided, {"T100", 6.0, "银白", "6063", N, 500, 5.0, m_p1});
         const qint64 reserved = f.reserved(QStringLiteral("sto_In"));
-        f.productLine("sto_InDetail", reserved, {"T100", 6.0, "银白", "6063", N, 700, 7.0, p1});
+        f.productLine("sto_InDetail", reserved, {"T100", 6.0, "银白", "6063", N, 700, 7.0, m_p1});
 
         const qint64 out = f.header(QStringLiteral("sto_Out"), d2, 1, 1, 2.0);
-        f.productLine("sto_OutDetail", out, {"T100", 6.0, "银白", "6063", "", 30, 0.36, p1});
-        f.productLine("sto_OutDetail", out, {"T100", 6.0, "银白", "6063", "", 5, N, p1});
-        f.productLine("sto_OutDetail", out, {"T100", 4.0, "银白", "6063", N, 10, 0.1, p1});
+        f.productLine("sto_OutDetail", out, {"T100", 6.0, "银白", "6063", "", 30, 0.36, m_p1});
+        f.productLine("sto_OutDetail", out, {"T100", 6.0, "银白", "6063", "", 5, N, m_p1});
+        f.productLine("sto_OutDetail", out, {"T100", 4.0, "银白", "6063", N, 10, 0.1, m_p1});
         const qint64 outReserved = f.reserved(QStringLiteral("sto_Out"));
-        f.productLine("sto_OutDetail", outReserved, {"T100", 6.0, "银白", "6063", "", 60, 0.6, p1});
+        f.productLine("sto_OutDetail", outReserved, {"T100", 6.0, "银白", "6063", "", 60, 0.6, m_p1});
 
         const qint64 move = f.header(QStringLiteral("sto_ProStoreChangePos"), d2);
-        f.productLine("sto_ProStoreChangeDetail", move, {"T100", 6.0, "银白", "6063", "  ", 20, p3, p1});
-        f.productLine("sto_ProStoreChangeDetail", move, {"T100", 6.0, "银白", "6063", N, N, p3, p1});
+        f.productLine("sto_ProStoreChangeDetail", move, {"T100", 6.0, "银白", "6063", "  ", 20, m_p3, m_p1});
+        f.productLine("sto_ProStoreChangeDetail", move, {"T100", 6.0, "银白", "6063", N, N, m_p3, m_p1});
         const qint64 moveVoided = f.header(QStringLiteral("sto_ProStoreChangePos"), d2, 1, 0);
-        f.productLine("sto_ProStoreChangeDetail", moveVoided, {"T100", 6.0, "银白", "6063", N, 40, p3, p1});
+        f.productLine("sto_ProStoreChangeDetail", moveVoided,
+                      {"T100", 6.0, "银白", "6063", N, 40, m_p3, m_p1});
 
         const qint64 order = f.header(QStringLiteral("orderForm"), d2, 1, 1, 1.0);
-        f.productLine("orderDetail", order, {"T100", 6.0, "银白", "6063", "", 5, 0.06, p3});
-        f.productLine("orderDetail", order, {"T300", 6.0, "银白", "6063", "", 50, 0.5, p2});
+        f.productLine("orderDetail", order, {"T100", 6.0, "银白", "6063", "", 5, 0.06, m_p3});
+        f.productLine("orderDetail", order, {"T300", 6.0, "银白", "6063", "", 50, 0.5, m_p2});
         const qint64 back = f.header(QStringLiteral("orderBack"), d2, 1, 1, 0.5);
-        f.productLine("orderBackDetail", back, {"T100", 6.0, "银白", "6063", N, 2, 0.024, p3});
-        f.productLine("orderBackDetail", back, {"T100", 6.0, "银白", "6063", N, 9, 0.1, p3}, 0);  // hidden
+        f.productLine("orderBackDetail", back, {"T100", 6.0, "银白", "6063", N, 2, 0.024, m_p3});
+        f.productLine("orderBackDetail", back, {"T100", 6.0, "银白", "6063", N, 9, 0.1, m_p3}, 0);  // hidden
         const qint64 backVoided = f.header(QStringLiteral("orderBack"), d2, 1, 0, 7.0);
-        f.productLine("orderBackDetail", backVoided, {"T100", 6.0, "银白", "6063", N, 9, 0.1, p3});
+        f.productLine("orderBackDetail", backVoided, {"T100", 6.0, "银白", "6063", N, 9, 0.1, m_p3});
     }
 
     void fillIngots(db::Connection& cn) {
         Fixture f(cn);
         const QDate d1(2024, 1, 10), d2(2024, 2, 1);
         const qint64 in = f.header(QStringLiteral("ingotIn"), d1);
-        f.ingotLine("ingotInDetail", in, {"φ178", "B1", "6063", 10, 5.0, p1});
-        f.ingotLine("ingotInDetail", in, {"φ178", "", " 6063", 4, 2.0, p1});
-        f.ingotLine("ingotInDetail", in, {"φ178 ", "B1", "6063", 3, N, p1});
-        f.ingotLine("ingotInDetail", in, {"φ178", "B1", "6063", 100, 50.0, p1}, 0);  // hidden
-        f.ingotLine("ingotInDetail", in, {"φ178", "B1", "6063", N, N, p1});          // moves nothing
+        f.ingotLine("ingotInDetail", in, {"φ178", "B1", "6063", 10, 5.0, m_p1});
+        f.ingotLine("ingotInDetail", in, {"φ178", "", " 6063", 4, 2.0, m_p1});
+        f.ingotLine("ingotInDetail", in, {"φ178 ", "B1", "6063", 3, N, m_p1});
+        f.ingotLine("ingotInDetail", in, {"φ178", "B1", "6063", 100, 50.0, m_p1}, 0);  // hidden
+        f.ingotLine("ingotInDetail", in, {"φ178", "B1", "6063", N, N, m_p1});          // moves nothing
         const qint64 voided = f.header(QStringLiteral("ingotIn"), d1, 1, 0);
-        f.ingotLine("ingotInDetail", voided, {"φ178", "B1", "6063", 10, 5.0, p1});
+        f.ingotLine("ingotInDetail", voided, {"φ178", "B1", "6063", 10, 5.0, m_p1});
         const qint64 reserved = f.reserved(QStringLiteral("ingotIn"));
-        f.ingotLine("ingotInDetail", reserved, {"φ178", "B1", "6063", 10, 5.0, p1});
+        f.ingotLine("ingotInDetail", reserved, {"φ178", "B1", "6063", 10, 5.0, m_p1});
 
         const qint64 out = f.header(QStringLiteral("ingotOut"), d2);
-        f.ingotLine("ingotOutDetail", out, {"φ178", "B1", "6063", 2, 1.0, p1});
+        f.ingotLine("ingotOutDetail", out, {"φ178", "B1", "6063", 2, 1.0, m_p1});
         const qint64 move = f.header(QStringLiteral("ingotChangePos"), d2);
-        f.ingotLine("ingotChangePosDetail", move, {"φ178", " B1 ", "6063", 3, 1.5, p1, p3});
-        f.ingotLine("ingotChangePosDetail", move, {"φ178", "B1", "6063", N, N, p1, p3});
+        f.ingotLine("ingotChangePosDetail", move, {"φ178", " B1 ", "6063", 3, 1.5, m_p1, m_p3});
+        f.ingotLine("ingotChangePosDetail", move, {"φ178", "B1", "6063", N, N, m_p1, m_p3});
     }
 
     static QStringList productKey() { return {"posid", "token", "fixsize", "oxcolor", "metal", "agreenum"}; }
@@ -226,30 +227,30 @@ private slots:
         };
         QCOMPARE(rows.size(), 5);
         // 100 + 50 received (untrimmed and '' batch fold into the same key), 30 + 5 issued, 20 moved away.
-        const QVariantList a = rows.value(k(p1, "T100", 6, "银白", "6063"));
+        const QVariantList a = rows.value(k(m_p1, "T100", 6, "银白", "6063"));
         QCOMPARE(a.value(0).toLongLong(), 95);
         QVERIFY(near(a.value(1).toDouble(), 1.2 + 0.6 - 0.36));
         QVERIFY(near(a.value(2).toDouble(), 95 * 6 * 2.0 / 1000));  // the live code's unit weight
         QCOMPARE(a.value(3).toString(), QStringLiteral("A区"));
         QCOMPARE(a.value(4).toString(), QStringLiteral("门窗"));
         // 20 moved in, 5 sold, 2 returned.
-        const QVariantList c = rows.value(k(p3, "T100", 6, "银白", "6063"));
+        const QVariantList c = rows.value(k(m_p3, "T100", 6, "银白", "6063"));
         QCOMPARE(c.value(0).toLongLong(), 17);
         QVERIFY(near(c.value(1).toDouble(), -0.06 + 0.024));
         QVERIFY(near(c.value(2).toDouble(), 17 * 6 * 2.0 / 1000));
         // Empty cut length counts as 0; a deleted position keeps its name; a deleted code its series.
-        const QVariantList b = rows.value(k(p2, "T200", 0, nullptr, nullptr));
+        const QVariantList b = rows.value(k(m_p2, "T200", 0, nullptr, nullptr));
         QCOMPARE(b.value(0).toLongLong(), 10);
         QCOMPARE(b.value(3).toString(), QStringLiteral("B区"));
         QCOMPARE(b.value(4).toString(), QStringLiteral("门窗"));
         QVERIFY(near(b.value(2).toDouble(), 0));
         // A sale without stock leaves a negative row; an unknown code weighs 0 in theory.
-        const QVariantList neg = rows.value(k(p2, "T300", 6, "银白", "6063"));
+        const QVariantList neg = rows.value(k(m_p2, "T300", 6, "银白", "6063"));
         QCOMPARE(neg.value(0).toLongLong(), -50);
         QVERIFY(neg.value(4).isNull());
         QVERIFY(near(neg.value(2).toDouble(), 0));
         // Received and issued alike: the row stays with zero.
-        const QVariantList zero = rows.value(k(p1, "T100", 4, "银白", "6063"));
+        const QVariantList zero = rows.value(k(m_p1, "T100", 4, "银白", "6063"));
         QCOMPARE(zero.size(), 5);
         QCOMPARE(zero.value(0).toLongLong(), 0);
     }
@@ -268,13 +269,13 @@ private slots:
                 .join('|');
         };
         QCOMPARE(got.size(), 3);
-        QCOMPARE(got.value(k(p1, "B1")).pieces, 10 + 3 - 2 - 3);
-        QVERIFY(near(got.value(k(p1, "B1")).weight, 5.0 - 1.0 - 1.5));
-        QCOMPARE(got.value(k(p1, nullptr)).pieces, 4);
-        QVERIFY(near(got.value(k(p1, nullptr)).weight, 2.0));
-        QCOMPARE(got.value(k(p3, "B1")).pieces, 3);
-        QVERIFY(near(got.value(k(p3, "B1")).weight, 1.5));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT posName FROM sto_IngotStoreInfo WHERE posID = ?"), {p3})
+        QCOMPARE(got.value(k(m_p1, "B1")).pieces, 10 + 3 - 2 - 3);
+        QVERIFY(near(got.value(k(m_p1, "B1")).weight, 5.0 - 1.0 - 1.5));
+        QCOMPARE(got.value(k(m_p1, nullptr)).pieces, 4);
+        QVERIFY(near(got.value(k(m_p1, nullptr)).weight, 2.0));
+        QCOMPARE(got.value(k(m_p3, "B1")).pieces, 3);
+        QVERIFY(near(got.value(k(m_p3, "B1")).weight, 1.5));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT posName FROM sto_IngotStoreInfo WHERE posID = ?"), {m_p3})
                      .toString(),
                  QStringLiteral("C区"));
     }
@@ -362,7 +363,7 @@ private slots:
         database::updateProStoreInfo(cn);
         QCOMPARE(cn.scalar(QStringLiteral(
                                "SELECT branchNum FROM sto_proStoreInfo WHERE posID = ? AND token = 'T100'"),
-                           {p3})
+                           {m_p3})
                      .toLongLong(),
                  22);
         QCOMPARE(

@@ -1,13 +1,18 @@
-// The program as a whole: the real ORVOServer started headless serves a workstation, a second
-// start ends silently, the site key is exported for workstations; and the local database
-// engine is started only when it is down.
-#include "ServerTestKit.h"
+// The program as a whole: the real ORVOServer started headless serves a workstation with all the
+// descriptors the system allows it, a second start says that a server is running and ends, the
+// site key is exported for workstations; and the local database engine is started only when it
+// is down.
+#include "tests/support/ServerTestKit.h"
 
 #include "platform/core/Secret.h"
+#include "server/ServerSettings.h"
 #include "server/SingleInstance.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
+
+#include <sys/resource.h>
 
 using namespace kit;
 
@@ -21,6 +26,20 @@ quint16 freePort() {
 
 QString program() {
     return QCoreApplication::applicationDirPath() + "/ORVOServer";
+}
+
+// The soft and hard limits of open descriptors of a running process.
+QPair<QString, QString> descriptorLimits(qint64 pid) {
+    QFile file(QString("/proc/%1/limits").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString& line : QString::fromLatin1(file.readAll()).split('\n')) {
+        if (line.startsWith("Max open files")) {
+            const QStringList parts = line.mid(14).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            return {parts.value(0), parts.value(1)};
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -43,8 +62,7 @@ void TestProgram::singleInstanceInProcess() {
 }
 
 void TestProgram::realProgram() {
-    if (!QFile::exists(program()))
-        QSKIP("ORVOServer is not built");
+    QVERIFY2(QFile::exists(program()), qPrintable("the server program is missing: " + program()));
     Env env;
     const quint16 port = freePort();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -52,9 +70,17 @@ void TestProgram::realProgram() {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("ORVO_TEST_MODE", "1");
 
+    env.setting("HandshakeSeconds", "1");
+    // Started with a low soft limit of descriptors, which it raises to the hard one.
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(256, saved.rlim_max);
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &low) == 0);
     QProcess first;
     first.setProcessEnvironment(environment);
     first.start(program(), {});
+    setrlimit(RLIMIT_NOFILE, &saved);
     QVERIFY(first.waitForStarted());
 
     // It generates the installation's site key at its first start; a workstation of this
@@ -76,15 +102,25 @@ void TestProgram::realProgram() {
     Client& client = *connected;
     QVERIFY(client.got.first().contains("password", Qt::CaseInsensitive));
     QVERIFY(orvo::core::Secret::isProtected(env.stored("DataPassword")));
+    const auto limits = descriptorLimits(first.processId());
+    QVERIFY(!limits.first.isEmpty());
+    QCOMPARE(limits.first, limits.second);
 
-    // A second start ends at once, without a word, and the first one goes on.
+    // A connection that says nothing is closed once the configured deadline has passed.
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(silent.waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
+    QVERIFY(!client.closed);
+
+    // A second start says that a server is running and ends; the first one goes on.
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(program(), {});
     QVERIFY(second.waitForFinished(15000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY(second.readAllStandardOutput().isEmpty());
+    QVERIFY(second.readAllStandardError().contains("already running"));
     QCOMPARE(first.state(), QProcess::Running);
     client.send("updateProStoreInfoAtOnceZ");
     QVERIFY(client.waitCount(2));
@@ -123,10 +159,12 @@ void TestProgram::engineStart() {
     env.setting("DataPort", QString::number(port));
     // A program and its arguments, never a shell: the blank inside the quoted name stays.
     env.setting("DataStartCommand", QString("touch \"%1\"").arg(marker));
-    auto server = env.server();  // its start runs startSqlServer
-    server->startSqlServer("localhost", "sa", "pw");
+    auto service = env.service();  // its start runs startSqlServer
+    QVERIFY(service);
+    QFile::remove(marker);
+    service->startSqlServer("localhost", "sa", "pw");
     QCOMPARE(QFile::exists(marker), commandRuns);
-    QVERIFY(server->serviceRunning());  // the outcome changes nothing
+    QVERIFY(service->serviceRunning());  // the outcome changes nothing
 }
 
 QTEST_MAIN(TestProgram)

@@ -1,11 +1,15 @@
 // The two deferred stock rebuilds, driven by requests of a real workstation connection and by
-// manually advanced 500 ms ticks.
-#include "ServerTestKit.h"
+// manually advanced 500 ms ticks; the rebuild thread, the order of the echoes behind it, and
+// what becomes of a failed rebuild.
+#include "tests/support/ServerTestKit.h"
 
 #include "platform/core/Ticker.h"
 #include "platform/db/Connection.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <stdexcept>
 
 using namespace kit;
 using orvo::core::Ticker;
@@ -19,8 +23,11 @@ private slots:
     void schedule_data();
     void schedule();
     void runsOnFreshConnection();
+    void echoWaitsForTheRunningRebuild();
+    void waitingEchoesCountAgainstTheQueueLimit();
     void unreachableDatabase();
-    void exitDropsPendingRebuild();
+    void errorsAreLoggedWithoutTheLogin();
+    void shutDownDropsPendingAndQueuedRebuilds();
 };
 
 void TestSchedule::schedule_data() {
@@ -46,10 +53,10 @@ void TestSchedule::schedule_data() {
 void TestSchedule::schedule() {
     QFETCH(QStringList, script);
     Env env;
-    auto server = env.server();
-    Client client(server->serverPort(), env.siteKey);
+    auto service = env.service();
+    Client client(service->serverPort(), env.siteKey);
     QVERIFY(client.waitEstablished());
-    QSignalSpy arrived(server.get(), &FrmMain::messageArrived);
+    QSignalSpy arrived(service.get(), &ConnectionService::messageArrived);
     int token = 0;
     for (const QString& step : script) {
         if (step == "P" || step == "I") {
@@ -63,10 +70,11 @@ void TestSchedule::schedule() {
         } else if (step.startsWith('+')) {
             Ticker::advance(step.mid(1).toInt());
         } else if (step == "stop") {
-            answerStop(orvo::ui::AnswerYes);
-            server->stopService();
-            QVERIFY(!server->serviceRunning());
+            service->stopService();
+            QVERIFY(!service->serviceRunning());
         } else if (step.startsWith('=')) {
+            // Whatever was handed to the rebuild thread has ended and been counted.
+            QTRY_VERIFY(!service->rebuildBusy());
             const QStringList counts = step.mid(1).split(',');
             QCOMPARE(env.runCount("updateProStoreInfo"), counts.at(0).toInt());
             QCOMPARE(env.runCount("updateIngotStoreInfo"), counts.at(1).toInt());
@@ -74,25 +82,29 @@ void TestSchedule::schedule() {
     }
     // Every run used the connection string of the latest start.
     if (!env.runs.isEmpty())
-        QCOMPARE(env.lastRunString, server->connectionString());
+        QCOMPARE(env.lastRunString, service->connectionString());
 }
 
 void TestSchedule::runsOnFreshConnection() {
     // The real run: a connection of its own, opened with the service's string, a 300 s time-out,
-    // closed afterwards.
+    // closed afterwards, on a thread other than the service's.
     struct Seen {
         int runs = 0;
         int timeout = 0;
         QString string;
         QStringList connections;
+        bool offTheServiceThread = true;
     };
     static Seen seen;
     seen = {};
+    static QThread* serviceThread = nullptr;
+    serviceThread = QThread::currentThread();
     auto record = [](orvo::db::Connection& cn) {
         ++seen.runs;
         seen.timeout = cn.commandTimeout();
         seen.string = cn.connectionString();
         seen.connections << cn.connectionName();
+        seen.offTheServiceThread = seen.offTheServiceThread && QThread::currentThread() != serviceThread;
     };
     orvo::db::Connection::registerRoutine("updateProStoreInfo", record);
     orvo::db::Connection::registerRoutine("updateIngotStoreInfo", record);
@@ -100,9 +112,8 @@ void TestSchedule::runsOnFreshConnection() {
     Env env;
     ServerOptions options = env.options();
     options.runRoutine = nullptr;
-    FrmMain server(options);
-    QVERIFY(server.load());
-    Client client(server.serverPort(), env.siteKey);
+    auto service = env.service(options);
+    Client client(service->serverPort(), env.siteKey);
     client.send("updateProStoreInfo");
     client.send("updateProStoreInfoAtOnce1");
     QVERIFY(client.waitCount(1));
@@ -111,9 +122,64 @@ void TestSchedule::runsOnFreshConnection() {
     QVERIFY(client.waitCount(2));
     QCOMPARE(seen.runs, 2);
     QCOMPARE(seen.timeout, 300);
-    QCOMPARE(seen.string, server.connectionString());
+    QCOMPARE(seen.string, service->connectionString());
     QCOMPARE(seen.connections.size(), 2);
     QVERIFY(seen.connections.at(0) != seen.connections.at(1));
+    QVERIFY(seen.offTheServiceThread);
+    QVERIFY(service->lastError().isEmpty());
+}
+
+void TestSchedule::echoWaitsForTheRunningRebuild() {
+    // A deferred rebuild is running when requests come: the others are answered at once; an
+    // immediate request of that kind is echoed only after it, and what its sender asks next
+    // comes after the echo.
+    Env env;
+    Gate gate;
+    auto service = env.service(env.options(gate));
+    auto open = qScopeGuard([&] { gate.release(); });
+    Client a(service->serverPort(), env.siteKey), b(service->serverPort(), env.siteKey);
+    QVERIFY(a.waitEstablished() && b.waitEstablished());
+    a.send("updateProStoreInfo");
+    QTRY_VERIFY(service->schedule(StockKind::Product).isPending());
+    Ticker::advance(30500);
+    QVERIFY(gate.waitEntered());
+
+    a.send("updateProStoreInfoAtOnce1");
+    a.send("ConnectionString");
+    b.send("updateIngotStoreInfoAtOnce2");  // the other kind, nothing pending: at once
+    QVERIFY(b.waitCount(1));
+    QCOMPARE(b.drainWith(service->connectionString()), QStringList{"2"});
+    QVERIFY(a.got.isEmpty());
+    QVERIFY(env.runs.isEmpty());
+
+    gate.release();
+    QVERIFY(a.waitCount(2));
+    QCOMPARE(a.got, (QStringList{"1", service->connectionString()}));
+    QCOMPARE(env.runs, QStringList{"updateProStoreInfo"});  // the echo needed no second run
+}
+
+void TestSchedule::waitingEchoesCountAgainstTheQueueLimit() {
+    // Echoes held back behind a rebuild are bytes the server keeps for that workstation too.
+    Env env;
+    Gate gate;
+    ServerOptions options = env.options(gate);
+    options.maxQueuedBytes = 1 << 20;
+    auto service = env.service(options);
+    auto open = qScopeGuard([&] { gate.release(); });
+    QSignalSpy dropped(service.get(), &ConnectionService::clientDropped);
+    Client greedy(service->serverPort(), env.siteKey), other(service->serverPort(), env.siteKey);
+    QVERIFY(greedy.waitEstablished() && other.waitEstablished());
+    greedy.send("updateProStoreInfo");
+    greedy.send("updateProStoreInfoAtOnce0");
+    QVERIFY(gate.waitEntered());
+    const QString token(100000, 'x');  // 200 KB each while it waits
+    for (int i = 1; i <= 6; ++i)
+        greedy.send("updateProStoreInfoAtOnce" + token);
+    QVERIFY(greedy.waitClosed());
+    QCOMPARE(dropped.count(), 1);
+    QVERIFY(env.logText().contains("bytes waiting to be sent, more than 1048576"));
+    gate.release();
+    QCOMPARE(other.drainWith(service->connectionString()), QStringList());
 }
 
 void TestSchedule::unreachableDatabase() {
@@ -121,32 +187,71 @@ void TestSchedule::unreachableDatabase() {
     env.setting("DataFile", env.dir.filePath("no/such/folder/orvo.db"));
     ServerOptions options = env.options();
     options.runRoutine = nullptr;
-    FrmMain server(options);
-    QVERIFY(server.load());
-    Client client(server.serverPort(), env.siteKey);
+    auto service = env.service(options);
+    QSignalSpy finished(service.get(), &ConnectionService::rebuildFinished);
+    Client client(service->serverPort(), env.siteKey);
     client.send("updateProStoreInfo");
     client.send("updateProStoreInfoAtOnce9");
     QVERIFY(client.waitCount(1));
     QCOMPARE(client.got, QStringList{"9"});  // echoed although the run failed
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!finished.first().at(1).toString().isEmpty());
     QVERIFY(orvo::ui::Messages::shown().isEmpty());
-    QVERIFY(!server.schedule(StockKind::Product).isPending());
+    QVERIFY(!service->schedule(StockKind::Product).isPending());
+    // The failure is kept: in the log and as the last error.
+    QVERIFY(service->lastError().contains("updateProStoreInfo failed: "));
+    QVERIFY(env.logText().contains("updateProStoreInfo failed: "));
     // The next request schedules as usual.
     client.send("updateProStoreInfo");
-    QTRY_VERIFY(server.schedule(StockKind::Product).isPending());
+    QTRY_VERIFY(service->schedule(StockKind::Product).isPending());
 }
 
-void TestSchedule::exitDropsPendingRebuild() {
+void TestSchedule::errorsAreLoggedWithoutTheLogin() {
     Env env;
-    auto server = env.server();
-    Client client(server->serverPort(), env.siteKey);
+    ServerOptions options = env.options();
+    options.runRoutine = [](const QString&, const QString& cs) {
+        const auto parsed = orvo::db::ConnectionString::parse(cs);
+        throw std::runtime_error(QString("login failed for %1 with password %2; string %3")
+                                     .arg(parsed.userId(), parsed.password(), cs)
+                                     .toStdString());
+    };
+    ConnectionService service(options);
+    QVERIFY(service.listen());
+    QVERIFY(service.startService({"host", "orvo", "Sekr3t;pw"}));
+    Client client(service.serverPort(), env.siteKey);
+    client.send("updateIngotStoreInfo");
+    client.send("updateIngotStoreInfoAtOnce1");
+    QVERIFY(client.waitCount(1));
+    const QString log = env.logText();
+    QVERIFY2(log.contains("updateIngotStoreInfo failed: login failed for orvo with password ***; string ***"),
+             qPrintable(log));
+    QVERIFY(!log.contains("Sekr3t"));
+    QVERIFY(!service.lastError().contains("Sekr3t"));
+    QVERIFY(service.lastError().contains("updateIngotStoreInfo failed"));
+}
+
+void TestSchedule::shutDownDropsPendingAndQueuedRebuilds() {
+    Env env;
+    Gate gate;
+    auto service = env.service(env.options(gate));
+    auto open = qScopeGuard([&] { gate.release(); });
+    Client client(service->serverPort(), env.siteKey);
     QVERIFY(client.waitEstablished());
+    // A product run is running, an ingot run queued behind it, and another product run pending.
     client.send("updateProStoreInfo");
-    QTRY_VERIFY(server->schedule(StockKind::Product).isPending());
-    orvo::ui::Messages::queueAnswers({orvo::ui::AnswerYes});
-    server->bar()->clickTool("mnuSystem", "exit");
-    QVERIFY(server->hasEnded());
+    client.send("updateProStoreInfoAtOnce1");
+    QVERIFY(gate.waitEntered());
+    client.send("updateIngotStoreInfo");
+    client.send("updateIngotStoreInfoAtOnce2");
+    client.send("updateProStoreInfo");
+    QTRY_VERIFY(service->schedule(StockKind::Product).isPending());
+
+    service->shutDown();
+    QVERIFY(client.waitClosed());
+    gate.release();
     Ticker::advance(60000);
-    QVERIFY(env.runs.isEmpty());
+    QTRY_VERIFY(!service->rebuildBusy());
+    QCOMPARE(env.runs, QStringList{"updateProStoreInfo"});  // only the one already running
 }
 
 QTEST_MAIN(TestSchedule)

@@ -1,23 +1,47 @@
-// The connection service through real workstation connections on loopback: message matching,
-// framing, index assignment and broadcast order, the stopped state, the stored login and the
-// peer check.
-#include "ServerTestKit.h"
+// The connection service driven directly, through real workstation connections on loopback:
+// message matching, framing, index assignment and broadcast order, the stopped state, texts in
+// any script, and the peers it must not let harm it: the unproved, the oversized, the ones that
+// never read, and a listener out of descriptors.
+#include "tests/support/ServerTestKit.h"
 
-#include "platform/core/Secret.h"
+#include "platform/db/Connection.h"
 #include "platform/net/Frame.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace kit;
+using orvo::core::Ticker;
 using orvo::server::StockKind;
+
+namespace {
+
+// A peer that speaks raw bytes: a stranger, or a workstation cut short.
+struct RawPeer {
+    QTcpSocket socket;
+    explicit RawPeer(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        (void)socket.waitForConnected(5000);
+    }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+};
+
+QByteArray hello() {
+    return orvo::net::FrameBuffer::frame(QByteArray("ORVO\x01", 5) + QByteArray(32, 'n'));
+}
+
+}  // namespace
 
 class TestService : public QObject {
     Q_OBJECT
 private slots:
-    void init() { orvo::core::Ticker::setManual(true); }
+    void init() { Ticker::setManual(true); }
     void matching_data();
     void matching();
     void twoRequestsInOneWrite();
@@ -25,11 +49,18 @@ private slots:
     void failingSendDropsOnlyThatClient();
     void fullRefusesOneConnection();
     void stoppedState();
-    void startWithChangedLogin();
-    void storedLogin_data();
-    void storedLogin();
+    void requestDuringStartIsServed();
+    void pathsInAnyScript();
+    void limitSettings_data();
+    void limitSettings();
     void peerCheck_data();
     void peerCheck();
+    void handshakeDeadline();
+    void unprovedCap();
+    void sizeBeforeProof_data();
+    void sizeBeforeProof();
+    void clientThatNeverReads();
+    void descriptorsRunOut();
 };
 
 void TestService::matching_data() {
@@ -57,6 +88,9 @@ void TestService::matching_data() {
     QTest::newRow("tab is no blank") << "\tupdateProStoreInfoAtOnce1" << none << false << false;
     QTest::newRow("anything else") << "hello" << none << false << false;
     QTest::newRow("chinese token") << "updateProStoreInfoAtOnce库存" << QStringList{"库存"} << false << false;
+    // Outside code page 936: Cyrillic, Greek, Arabic, a character beyond the basic plane.
+    QTest::newRow("token in any script")
+        << "updateIngotStoreInfoAtOnceЖΩع𝄞é" << QStringList{"ЖΩع𝄞é"} << false << false;
 }
 
 void TestService::matching() {
@@ -65,72 +99,73 @@ void TestService::matching() {
     QFETCH(bool, proArmed);
     QFETCH(bool, ingotArmed);
     Env env;
-    auto server = env.server();
-    QVERIFY(server);
-    Client client(server->serverPort(), env.siteKey);
+    auto service = env.service();
+    QVERIFY(service);
+    Client client(service->serverPort(), env.siteKey);
     QVERIFY(client.waitEstablished());
 
     client.send(message);
-    const QString cs = server->connectionString();
+    const QString cs = service->connectionString();
     QStringList got = client.drainWith(cs);
     for (QString& r : replies)
         r.replace("<cs>", cs);
     // drainWith removed its own answer; a reply that was the connection string stays.
     QCOMPARE(got, replies);
-    QCOMPARE(server->schedule(StockKind::Product).isPending(), proArmed);
-    QCOMPARE(server->schedule(StockKind::Ingot).isPending(), ingotArmed);
-    QVERIFY(env.runs.isEmpty());  // nothing was pending, so no at-once request ran anything
+    QCOMPARE(service->schedule(StockKind::Product).isPending(), proArmed);
+    QCOMPARE(service->schedule(StockKind::Ingot).isPending(), ingotArmed);
+    QVERIFY(!service->rebuildBusy());  // nothing was pending, so no at-once request ran anything
+    QVERIFY(env.runs.isEmpty());
 }
 
 void TestService::twoRequestsInOneWrite() {
     Env env;
-    auto server = env.server();
-    Client client(server->serverPort(), env.siteKey);
+    auto service = env.service();
+    Client client(service->serverPort(), env.siteKey);
     // Queued before the handshake ends, the four go out back to back in one write.
     client.send("updateProStoreInfo");
     client.send("updateIngotStoreInfo");
     client.send("ConnectionString");
     client.send("updateIngotStoreInfoAtOnce7");
     QVERIFY(client.waitCount(2));
-    QCOMPARE(client.got, (QStringList{server->connectionString(), "7"}));
-    QVERIFY(server->schedule(StockKind::Product).isPending());
-    // The ingot request was armed and then run at once by the immediate request.
+    QCOMPARE(client.got, (QStringList{service->connectionString(), "7"}));
+    QVERIFY(service->schedule(StockKind::Product).isPending());
+    // The ingot request was armed and then run at once by the immediate request, before its echo.
     QCOMPARE(env.runs, QStringList{"updateIngotStoreInfo"});
 
     // And the other way: the connection string and "start" of a start reach the client as two
     // messages, the string intact.
-    answerStop(orvo::ui::AnswerYes);
-    server->stopService();
-    server->startService();
+    service->stopService();
+    QVERIFY(service->startService({"host", "sa", ""}));
     QVERIFY(client.waitCount(5));
-    QCOMPARE(client.got.mid(2), (QStringList{"stop", server->connectionString(), "start"}));
+    QCOMPARE(client.got.mid(2), (QStringList{"stop", service->connectionString(), "start"}));
 }
 
 void TestService::indexesAndBroadcastOrder() {
     Env env;
-    auto server = env.server();
-    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("0"));
-    QCOMPARE(server->getFreeSocketIndex(), 1);
-    auto a = std::make_unique<Client>(server->serverPort(), env.siteKey);
+    auto service = env.service();
+    QSignalSpy counted(service.get(), &ConnectionService::clientCountChanged);
+    QCOMPARE(service->getFreeSocketIndex(), 1);
+    auto a = std::make_unique<Client>(service->serverPort(), env.siteKey);
     QVERIFY(a->waitEstablished());
-    auto b = std::make_unique<Client>(server->serverPort(), env.siteKey);
+    auto b = std::make_unique<Client>(service->serverPort(), env.siteKey);
     QVERIFY(b->waitEstablished());
-    auto c = std::make_unique<Client>(server->serverPort(), env.siteKey);
+    auto c = std::make_unique<Client>(service->serverPort(), env.siteKey);
     QVERIFY(c->waitEstablished());
-    QCOMPARE(server->socketSet(), (QList<int>{1, 2, 3}));
-    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("3"));
+    QCOMPARE(service->socketSet(), (QList<int>{1, 2, 3}));
+    QCOMPARE(service->clientCount(), 3);
+    QCOMPARE(counted.last().at(0).toInt(), 3);
 
     b.reset();  // B closes
-    QTRY_COMPARE(server->clientCount(), 2);
-    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("2"));
-    QCOMPARE(server->getFreeSocketIndex(), 2);
-    auto d = std::make_unique<Client>(server->serverPort(), env.siteKey);
+    QTRY_COMPARE(service->clientCount(), 2);
+    QCOMPARE(counted.last().at(0).toInt(), 2);
+    QCOMPARE(service->getFreeSocketIndex(), 2);
+    auto d = std::make_unique<Client>(service->serverPort(), env.siteKey);
     QVERIFY(d->waitEstablished());
-    QCOMPARE(server->socketSet(), (QList<int>{1, 3, 2}));
-    QCOMPARE(server->getFreeSocketIndex(), 4);
+    QCOMPARE(service->socketSet(), (QList<int>{1, 3, 2}));
+    QCOMPARE(service->getFreeSocketIndex(), 4);
 
-    QSignalSpy sent(server.get(), &FrmMain::messageSent);
-    server->broadcast("hello");
+    QSignalSpy sent(service.get(), &ConnectionService::messageSent);
+    service->broadcast("hello");
     QCOMPARE(sent.count(), 3);
     QList<int> order;
     for (const auto& call : sent)
@@ -140,26 +175,26 @@ void TestService::indexesAndBroadcastOrder() {
 
     // Closing the highest index frees it, and then the lowest free one is taken again.
     c.reset();
-    QTRY_COMPARE(server->clientCount(), 2);
-    QCOMPARE(server->getFreeSocketIndex(), 3);
+    QTRY_COMPARE(service->clientCount(), 2);
+    QCOMPARE(service->getFreeSocketIndex(), 3);
 }
 
 void TestService::failingSendDropsOnlyThatClient() {
     Env env;
-    auto server = env.server();
-    Client a(server->serverPort(), env.siteKey), b(server->serverPort(), env.siteKey),
-        c(server->serverPort(), env.siteKey);
+    auto service = env.service();
+    Client a(service->serverPort(), env.siteKey), b(service->serverPort(), env.siteKey),
+        c(service->serverPort(), env.siteKey);
     QVERIFY(a.waitEstablished() && b.waitEstablished() && c.waitEstablished());
-    QTRY_COMPARE(server->clientCount(), 3);
+    QTRY_COMPARE(service->clientCount(), 3);
     // B's socket breaks before the server has heard of it: the next send to it fails.
-    QTcpSocket* broken = server->channel(2)->socket();
+    QTcpSocket* broken = service->channel(2)->socket();
     broken->blockSignals(true);
     broken->abort();
     broken->blockSignals(false);
 
-    server->broadcast("hello");
-    QCOMPARE(server->socketSet(), (QList<int>{1, 3}));
-    QCOMPARE(server->clientCount(), 2);
+    service->broadcast("hello");
+    QCOMPARE(service->socketSet(), (QList<int>{1, 3}));
+    QCOMPARE(service->clientCount(), 2);
     QVERIFY(a.waitCount(1) && c.waitCount(1));
     QCOMPARE(a.got, QStringList{"hello"});
     QCOMPARE(c.got, QStringList{"hello"});
@@ -167,164 +202,143 @@ void TestService::failingSendDropsOnlyThatClient() {
 
 void TestService::fullRefusesOneConnection() {
     Env env;
-    auto server = env.server(2);
-    Client a(server->serverPort(), env.siteKey), b(server->serverPort(), env.siteKey);
+    auto service = env.service(env.options(2));
+    Client a(service->serverPort(), env.siteKey), b(service->serverPort(), env.siteKey);
     QVERIFY(a.waitEstablished() && b.waitEstablished());
-    QCOMPARE(server->getFreeSocketIndex(), 0);
-    Client refused(server->serverPort(), env.siteKey);
+    QCOMPARE(service->getFreeSocketIndex(), 0);
+    Client refused(service->serverPort(), env.siteKey);
     QVERIFY(refused.waitClosed());
-    QCOMPARE(server->clientCount(), 2);
-    QVERIFY(orvo::ui::Messages::shown().isEmpty());
+    QCOMPARE(service->clientCount(), 2);
+    QVERIFY(env.logText().contains("refused: every connection index is in use"));
     // The server goes on serving.
-    QCOMPARE(a.drainWith(server->connectionString()), QStringList());
-    QVERIFY(server->isListening());
+    QCOMPARE(a.drainWith(service->connectionString()), QStringList());
+    QVERIFY(service->isListening());
 }
 
 void TestService::stoppedState() {
     Env env;
-    auto server = env.server();
-    Client a(server->serverPort(), env.siteKey);
+    auto service = env.service();
+    Client a(service->serverPort(), env.siteKey);
     QVERIFY(a.waitEstablished());
 
-    // Declined: nothing changes.
-    answerStop(orvo::ui::AnswerNo);
-    server->stopButton()->click();
-    QVERIFY(server->serviceRunning());
-    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
-
-    answerStop(orvo::ui::AnswerYes);
-    server->stopButton()->click();
-    QVERIFY(!server->serviceRunning());
-    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经停止"));
+    service->stopService();
+    QVERIFY(!service->serviceRunning());
     QVERIFY(a.waitCount(1));
     QCOMPARE(a.got.takeFirst(), QStringLiteral("stop"));
-    QVERIFY(server->startButton()->isEnabled() && !server->stopButton()->isEnabled());
-    QVERIFY(server->bar()->tool("mnuSystem", "start")->isEnabled());
-    QVERIFY(!server->bar()->tool("myBand", "stop")->isEnabled());
-    QVERIFY(server->userNameBox()->isEnabled() && server->passwordBox()->isEnabled());
-    QVERIFY(!server->serverNameBox()->isEnabled());
 
     // Requests of a connected client get nothing and arm nothing.
-    QSignalSpy arrived(server.get(), &FrmMain::messageArrived);
+    QSignalSpy arrived(service.get(), &ConnectionService::messageArrived);
     for (const char* request : {"ConnectionString", "updateProStoreInfo", "updateIngotStoreInfoAtOnce1"})
         a.send(request);
     QTRY_COMPARE(arrived.count(), 3);
-    QVERIFY(!server->schedule(StockKind::Product).isPending());
+    QVERIFY(!service->schedule(StockKind::Product).isPending());
 
     // A new connection is not accepted; the count stays.
-    Client late(server->serverPort(), env.siteKey);
+    Client late(service->serverPort(), env.siteKey);
     QVERIFY(late.waitClosed());
-    QCOMPARE(server->clientCount(), 1);
-    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(service->clientCount(), 1);
 
     // The next start reaches the client that stayed: the string, then "start", and nothing that
     // was asked while stopped.
-    server->bar()->clickTool("mnuSystem", "start");
-    QVERIFY(server->serviceRunning());
+    QVERIFY(service->startService({"host", "sa", ""}));
+    QVERIFY(service->serviceRunning());
     QVERIFY(a.waitCount(2));
-    QCOMPARE(a.got, (QStringList{server->connectionString(), "start"}));
-    QVERIFY(!server->startButton()->isEnabled() && server->stopButton()->isEnabled());
-    QVERIFY(!server->userNameBox()->isEnabled());
+    QCOMPARE(a.got, (QStringList{service->connectionString(), "start"}));
 }
 
-void TestService::startWithChangedLogin() {
+void TestService::requestDuringStartIsServed() {
+    // A workstation that connects and asks while the service is starting is served once the
+    // start is done: starting handles no event half-way.
     Env env;
-    auto server = env.server();
-    Client a(server->serverPort(), env.siteKey);
-    QVERIFY(a.waitEstablished());
-    answerStop(orvo::ui::AnswerYes);
-    server->stopService();
-    server->userNameBox()->setText("orvo_app");
-    server->passwordBox()->setText("新密码;x");
-    server->startButton()->click();
-    const auto cs = orvo::db::ConnectionString::parse(server->connectionString());
-    QCOMPARE(cs.userId(), QStringLiteral("orvo_app"));
-    QCOMPARE(cs.password(), QStringLiteral("新密码;x"));
-    QVERIFY(server->connectionString().contains("Password = ", Qt::CaseInsensitive));
-    QVERIFY(a.waitCount(3));
-    QCOMPARE(a.got.at(1), server->connectionString());
-    QCOMPARE(env.stored("DataUser"), QStringLiteral("orvo_app"));
-    QCOMPARE(orvo::server::settings::storedPassword(), QStringLiteral("新密码;x"));
+    ConnectionService service(env.options());
+    QVERIFY(service.listen());
+    QObject owner;
+    auto* socket = new QTcpSocket;
+    socket->connectToHost(QHostAddress::LocalHost, service.serverPort());
+    QVERIFY(socket->waitForConnected(5000));
+    auto* channel =
+        new orvo::net::SecureChannel(socket, orvo::net::SecureChannel::Role::Client, env.siteKey, &owner);
+    QStringList got;
+    connect(channel, &orvo::net::SecureChannel::messageReceived, this, [&](const QString& m) { got << m; });
+    channel->send("ConnectionString");
+    QVERIFY(socket->waitForBytesWritten(5000));  // the hello is on its way
+
+    QVERIFY(service.startService({"host", "sa", ""}));
+    QTRY_COMPARE(got, QStringList{service.connectionString()});
+    QCOMPARE(service.clientCount(), 1);
 }
 
-void TestService::storedLogin_data() {
-    QTest::addColumn<QString>("user");      // "-": no value at all
-    QTest::addColumn<QString>("password");  // "-": no value; "protected:x": x stored protected
-    QTest::addColumn<QString>("shownUser");
-    QTest::addColumn<QString>("shownPassword");
-    QTest::newRow("nothing stored") << "-"
-                                    << "-"
-                                    << "sa"
-                                    << "";
-    QTest::newRow("blank user") << "   "
-                                << "-"
-                                << "sa"
-                                << "";
-    QTest::newRow("stored login") << "orvo"
-                                  << "protected:pw 1"
-                                  << "orvo"
-                                  << "pw 1";
-    QTest::newRow("legacy plain password") << "orvo"
-                                           << "oldpw"
-                                           << "orvo"
-                                           << "oldpw";
-    QTest::newRow("blank password") << "orvo"
-                                    << "  "
-                                    << "orvo"
-                                    << "";
-    QTest::newRow("unreadable protected value") << "orvo"
-                                                << "ORVOPROT1:AAAA"
-                                                << "orvo"
-                                                << "";
-}
-
-void TestService::storedLogin() {
-    QFETCH(QString, user);
-    QFETCH(QString, password);
-    QFETCH(QString, shownUser);
-    QFETCH(QString, shownPassword);
+void TestService::pathsInAnyScript() {
+    // The database file lies in a folder whose name code page 936 cannot write; the workstation
+    // receives its path intact and opens it.
     Env env;
-    if (user != "-")
-        env.setting("DataUser", user);
-    if (password.startsWith("protected:"))
-        env.setting("DataPassword", orvo::core::Secret::protect(password.mid(10)));
-    else if (password != "-")
-        env.setting("DataPassword", password);
+    const QString folder = env.dir.filePath("Ωмега ملف 🙂");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/ORVO.sqlite";
+    env.setting("DataFile", file);
+    {
+        orvo::db::Connection cn;
+        cn.open(orvo::db::ConnectionString::build(orvo::db::Engine::SQLite, {}, {}, file));
+        cn.execute("CREATE TABLE probe (x integer)");
+    }
+    auto service = env.service();
+    Client client(service->serverPort(), env.siteKey);
+    client.send("ConnectionString");
+    QVERIFY(client.waitCount(1));
+    const auto cs = orvo::db::ConnectionString::parse(client.got.first());
+    QCOMPARE(cs.dataSource(), file);
+    orvo::db::Connection cn;
+    QVERIFY(cn.open(client.got.first()));
+    QCOMPARE(cn.scalar("SELECT count(*) FROM probe").toInt(), 0);
+}
 
-    auto server = env.server();
-    QCOMPARE(server->userNameBox()->text(), shownUser);
-    QCOMPARE(server->passwordBox()->text(), shownPassword);
-    QCOMPARE(server->serverNameBox()->text(), QHostInfo::localHostName());
-    QVERIFY(server->serviceRunning());  // started at once, empty password or not
+void TestService::limitSettings_data() {
+    QTest::addColumn<QString>("stored");     // "-": no value
+    QTest::addColumn<QList<int>>("limits");  // handshake seconds, unproved, queued KiB
+    QTest::newRow("unset") << "-" << QList<int>{10, 256, 4096};
+    QTest::newRow("set") << "3" << QList<int>{3, 3, 3};
+    QTest::newRow("zero") << "0" << QList<int>{10, 256, 4096};
+    QTest::newRow("not a number") << "many" << QList<int>{10, 256, 4096};
+    QTest::newRow("beyond reason") << "2000000000" << QList<int>{3600, 30000, 1 << 20};
+}
 
-    // Written back at the start: the user as shown, the password only in protected form.
-    QCOMPARE(env.stored("DataUser"), shownUser);
-    const QString stored = env.stored("DataPassword");
-    QVERIFY(orvo::core::Secret::isProtected(stored));
-    QVERIFY(shownPassword.isEmpty() || !stored.contains(shownPassword));
-    QCOMPARE(orvo::core::Secret::unprotect(stored), shownPassword);
+void TestService::limitSettings() {
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, limits);
+    Env env;
+    if (stored != "-") {
+        for (const char* name : {"HandshakeSeconds", "MaxUnproved", "MaxQueuedKiB"})
+            env.setting(name, stored);
+    }
+    namespace settings = orvo::server::settings;
+    QCOMPARE((QList<int>{settings::handshakeSeconds(), settings::maxUnproved(), settings::maxQueuedKiB()}),
+             limits);
 }
 
 void TestService::peerCheck_data() {
     QTest::addColumn<QByteArray>("key");  // a client channel with this key; empty: raw bytes
     QTest::addColumn<QByteArray>("raw");
-    QTest::newRow("another installation's key") << orvo::net::SiteKey::generate() << QByteArray();
-    QTest::newRow("plain request") << QByteArray() << QByteArray("updateProStoreInfo");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("another installation's key")
+        << orvo::net::SiteKey::generate() << QByteArray() << "did not prove the site key";
+    QTest::newRow("plain request") << QByteArray() << QByteArray("updateProStoreInfo")
+                                   << "frame longer than allowed";
     QTest::newRow("framed plain request")
-        << QByteArray() << orvo::net::FrameBuffer::frame("ConnectionString");
+        << QByteArray() << orvo::net::FrameBuffer::frame("ConnectionString") << "malformed handshake";
 }
 
 void TestService::peerCheck() {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, raw);
+    QFETCH(QString, logged);
     Env env;
-    auto server = env.server();
-    QSignalSpy arrived(server.get(), &FrmMain::messageArrived);
+    auto service = env.service();
+    QSignalSpy arrived(service.get(), &ConnectionService::messageArrived);
     QByteArray answered;
     std::unique_ptr<Client> client;
     QTcpSocket rawSocket;
     if (!key.isEmpty()) {
-        client = std::make_unique<Client>(server->serverPort(), key);
+        client = std::make_unique<Client>(service->serverPort(), key);
         client->send("updateProStoreInfo");
         client->send("ConnectionString");
         QVERIFY(client->waitClosed());
@@ -332,19 +346,191 @@ void TestService::peerCheck() {
         QVERIFY(!client->channel->isEstablished());
     } else {
         connect(&rawSocket, &QTcpSocket::readyRead, this, [&] { answered += rawSocket.readAll(); });
-        rawSocket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+        rawSocket.connectToHost(QHostAddress::LocalHost, service->serverPort());
         QVERIFY(rawSocket.waitForConnected(5000));
         rawSocket.write(raw);
         QTRY_COMPARE(rawSocket.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(answered.isEmpty());
     }
-    QTRY_COMPARE(server->clientCount(), 0);
+    QTRY_COMPARE(service->clientCount(), 0);
     QCOMPARE(arrived.count(), 0);
-    QVERIFY(!server->schedule(StockKind::Product).isPending());
+    QVERIFY(!service->schedule(StockKind::Product).isPending());
+    QVERIFY2(env.logText().contains("127.0.0.1:") && env.logText().contains("refused: " + logged),
+             qPrintable(env.logText()));
     // The index is free again for a workstation of this installation.
-    Client good(server->serverPort(), env.siteKey);
+    Client good(service->serverPort(), env.siteKey);
     QVERIFY(good.waitEstablished());
-    QCOMPARE(server->socketSet(), QList<int>{1});
+    QCOMPARE(service->socketSet(), QList<int>{1});
+}
+
+void TestService::handshakeDeadline() {
+    Env env;
+    ServerOptions options = env.options();
+    options.handshakeTimeoutMs = 10000;
+    auto service = env.service(options);
+    QSignalSpy dropped(service.get(), &ConnectionService::clientDropped);
+
+    RawPeer silent(service->serverPort());
+    RawPeer halfHello(service->serverPort());
+    halfHello.socket.write(hello());  // says its hello, never proves the key
+    Client proved(service->serverPort(), env.siteKey);
+    QVERIFY(proved.waitEstablished());
+    QTRY_COMPARE(service->clientCount(), 3);
+    QTRY_COMPARE(service->unprovedCount(), 2);
+    QTRY_VERIFY(halfHello.socket.bytesAvailable() > 0);  // the server's own hello came back
+
+    Ticker::advance(9999);
+    QTest::qWait(20);
+    QVERIFY(!silent.closed() && !halfHello.closed());
+    Ticker::advance(1);
+    QTRY_VERIFY(silent.closed());
+    QTRY_VERIFY(halfHello.closed());
+    QCOMPARE(dropped.count(), 2);
+    QCOMPARE(service->clientCount(), 1);
+    QCOMPARE(service->unprovedCount(), 0);
+    QCOMPARE(env.logText().count("closed: no proof of the site key within 10000 ms"), 2);
+
+    // The proved workstation is never timed out.
+    Ticker::advance(600000);
+    QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
+    QVERIFY(!proved.closed);
+}
+
+void TestService::unprovedCap() {
+    Env env;
+    ServerOptions options = env.options();
+    options.maxUnproved = 2;
+    auto service = env.service(options);
+    Client proved(service->serverPort(), env.siteKey);
+    QVERIFY(proved.waitEstablished());
+
+    RawPeer first(service->serverPort());
+    QTRY_COMPARE(service->unprovedCount(), 1);
+    RawPeer second(service->serverPort());
+    QTRY_COMPARE(service->unprovedCount(), 2);
+    // A third unproved peer takes the place of the oldest.
+    RawPeer third(service->serverPort());
+    QTRY_VERIFY(first.closed());
+    QTRY_COMPARE(service->clientCount(), 3);
+    QCOMPARE(service->unprovedCount(), 2);
+    QVERIFY(!second.closed() && !third.closed());
+    QVERIFY(env.logText().contains("closed: more than 2 connections waiting for their proof"));
+
+    // A workstation proving the key takes its place too, and then leaves the unproved.
+    Client late(service->serverPort(), env.siteKey);
+    QVERIFY(late.waitEstablished());
+    QTRY_VERIFY(second.closed());
+    QCOMPARE(service->unprovedCount(), 1);
+    QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
+    QCOMPARE(late.drainWith(service->connectionString()), QStringList());
+}
+
+void TestService::sizeBeforeProof_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // A 1 MiB frame announced and all but its last byte sent: refused on its length field.
+    QTest::newRow("1 MiB frame, body cut") << QByteArray::fromHex("00100000") + QByteArray(4096, 'x');
+    // One byte longer than any handshake frame.
+    QTest::newRow("38-byte frame") << orvo::net::FrameBuffer::frame(QByteArray(38, 'x'));
+    QTest::newRow("hello, then a long frame")
+        << hello() + orvo::net::FrameBuffer::frame(QByteArray(1000, 'x'));
+}
+
+void TestService::sizeBeforeProof() {
+    QFETCH(QByteArray, bytes);
+    Env env;
+    auto service = env.service();
+    RawPeer peer(service->serverPort());
+    peer.socket.write(bytes);
+    // Closed at once, not after the deadline (no time passes here).
+    QTRY_VERIFY(peer.closed());
+    QTRY_COMPARE(service->clientCount(), 0);
+    QVERIFY(env.logText().contains("refused: frame longer than allowed"));
+
+    // After the proof, frames up to the protocol's limit pass.
+    Client client(service->serverPort(), env.siteKey);
+    const QString token(200000, QChar(0x4E2D));
+    client.send("updateProStoreInfoAtOnce" + token);
+    QVERIFY(client.waitCount(1));
+    QCOMPARE(client.got.first(), token);
+}
+
+void TestService::clientThatNeverReads() {
+    Env env;
+    ServerOptions options = env.options();
+    options.maxQueuedBytes = 1 << 20;
+    auto service = env.service(options);
+    QSignalSpy dropped(service.get(), &ConnectionService::clientDropped);
+    Client other(service->serverPort(), env.siteKey);
+    Client sink(service->serverPort(), env.siteKey);
+    QVERIFY(other.waitEstablished() && sink.waitEstablished());
+
+    // From now on the sink takes nothing off its socket.
+    sink.socket->disconnect(sink.channel);
+    const QString token(256 * 1024, 'x');
+    for (int i = 0; i < 300 && !sink.closed && dropped.isEmpty(); ++i) {
+        sink.send("updateProStoreInfoAtOnce" + token);
+        QTest::qWait(1);
+    }
+    QTRY_COMPARE(dropped.count(), 1);
+    QVERIFY(dropped.first().at(1).toString().contains("bytes waiting to be sent"));
+    QVERIFY(env.logText().contains("bytes waiting to be sent, more than 1048576"));
+    QCOMPARE(service->clientCount(), 1);
+    // The others go on.
+    QCOMPARE(other.drainWith(service->connectionString()), QStringList());
+}
+
+void TestService::descriptorsRunOut() {
+    Env env;
+    ServerOptions options = env.options();
+    options.acceptPauseMs = 1000;
+    auto service = env.service(options);
+    Client working(service->serverPort(), env.siteKey);
+    QVERIFY(working.waitEstablished());
+
+    // Leave this process exactly one free descriptor under a low limit.
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    int highest = 0;
+    for (const QString& name :
+         QDir("/proc/self/fd").entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        highest = std::max(highest, name.toInt());
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(highest + 8);
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &low) == 0);
+    std::vector<int> spare;
+    for (int fd; (fd = fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+        spare.push_back(fd);
+    const auto release = [&] {
+        for (int fd : spare)
+            ::close(fd);
+        spare.clear();
+        setrlimit(RLIMIT_NOFILE, &saved);
+    };
+    ::close(spare.back());
+    spare.pop_back();
+
+    // The newcomer's own socket takes the last descriptor: the server cannot accept it.
+    Client newcomer(service->serverPort(), env.siteKey);
+    const bool paused = QTest::qWaitFor([&] { return service->acceptFailures() > 0; }, 5000);
+    if (!paused)
+        release();
+    QVERIFY(paused);
+    QVERIFY(!service->isAccepting());
+    // Resting, not spinning: no further attempt while the pause lasts, and the others are served.
+    QCOMPARE(working.drainWith(service->connectionString()), QStringList());
+    QTest::qWait(200);
+    const int failures = service->acceptFailures();
+    release();
+    QCOMPARE(failures, 1);
+    QVERIFY(env.logText().contains("accepting paused: no descriptor or memory left"));
+    QVERIFY(service->lastError().contains("accepting paused"));
+
+    // Once descriptors are free again, the pause ends and the newcomer is served.
+    Ticker::advance(options.acceptPauseMs);
+    QVERIFY(service->isAccepting());
+    QVERIFY(newcomer.waitEstablished());
+    QCOMPARE(newcomer.drainWith(service->connectionString()), QStringList());
+    QVERIFY(env.logText().contains("accepting again after 1 failed attempts"));
 }
 
 QTEST_MAIN(TestService)

@@ -1,12 +1,15 @@
-// The server window through its real widgets: bands and tools, hiding into the tray, the tray's
+// The server window through its real widgets: bands and tools, the login boxes and the state it
+// shows, starting and stopping, hiding into the tray (and not hiding without one), the tray's
 // mouse actions, the tools that start programs, the about box, exit and a failed load.
-#include "ServerTestKit.h"
+#include "tests/support/ServerTestKit.h"
 
+#include "platform/core/Secret.h"
 #include "platform/ui/AboutBox.h"
 #include "platform/ui/Tray.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -19,10 +22,23 @@ using orvo::ui::SysTray;
 class TestWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init() { orvo::core::Ticker::setManual(true); }
+    void init() {
+        orvo::core::Ticker::setManual(true);
+        SysTray::setAvailableOverride(1);
+    }
+    void cleanup() { SysTray::setAvailableOverride(-1); }
     void bands_data();
     void bands();
+    void stopAndStart();
+    void startWithChangedLogin();
+    void storedLogin_data();
+    void storedLogin();
+    void databaseShown_data();
+    void databaseShown();
+    void failedStartLeavesItStopped();
+    void lastErrorShown();
     void closeAndMinimiseHide();
+    void withoutNotificationArea();
     void trayMouse_data();
     void trayMouse();
     void tools_data();
@@ -86,6 +102,201 @@ void TestWindow::bands() {
     QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
 }
 
+void TestWindow::stopAndStart() {
+    Env env;
+    auto server = env.server();
+    Client a(server->serverPort(), env.siteKey), b(server->serverPort(), env.siteKey);
+    QVERIFY(a.waitEstablished() && b.waitEstablished());
+    QTRY_COMPARE(server->connectCountLabel()->text(), QStringLiteral("2"));
+
+    // Declined: nothing changes.
+    answerStop(orvo::ui::AnswerNo);
+    server->stopButton()->click();
+    QVERIFY(server->serviceRunning());
+    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
+
+    answerStop(orvo::ui::AnswerYes);
+    server->stopButton()->click();
+    QVERIFY(!server->serviceRunning());
+    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经停止"));
+    QVERIFY(server->startButton()->isEnabled() && !server->stopButton()->isEnabled());
+    QVERIFY(server->bar()->tool("mnuSystem", "start")->isEnabled());
+    QVERIFY(!server->bar()->tool("myBand", "stop")->isEnabled());
+    QVERIFY(server->userNameBox()->isEnabled() && server->passwordBox()->isEnabled());
+    QVERIFY(!server->serverNameBox()->isEnabled());
+    // Nobody is served while stopped, though the workstations stay connected.
+    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("0"));
+    QVERIFY(a.waitCount(1));
+    QCOMPARE(server->service()->clientCount(), 2);
+    b.socket->abort();
+    QTRY_COMPARE(server->service()->clientCount(), 1);
+    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("0"));
+
+    server->bar()->clickTool("mnuSystem", "start");
+    QVERIFY(server->serviceRunning());
+    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
+    QVERIFY(!server->startButton()->isEnabled() && server->stopButton()->isEnabled());
+    QVERIFY(!server->userNameBox()->isEnabled());
+    QVERIFY(a.waitCount(3));
+    QCOMPARE(a.got, (QStringList{"stop", server->connectionString(), "start"}));
+}
+
+void TestWindow::startWithChangedLogin() {
+    Env env;
+    env.setting("DataEngine", "PostgreSQL");
+    env.setting("DataStartCommand", "");
+    auto server = env.server();
+    Client a(server->serverPort(), env.siteKey);
+    QVERIFY(a.waitEstablished());
+    answerStop(orvo::ui::AnswerYes);
+    server->stopService();
+    server->userNameBox()->setText("orvo_app");
+    server->passwordBox()->setText("新密码;x");
+    server->startButton()->click();
+    const auto cs = orvo::db::ConnectionString::parse(server->connectionString());
+    QCOMPARE(cs.userId(), QStringLiteral("orvo_app"));
+    QCOMPARE(cs.password(), QStringLiteral("新密码;x"));
+    QCOMPARE(cs.dataSource(), QHostInfo::localHostName());
+    QVERIFY(server->connectionString().contains("Password = ", Qt::CaseInsensitive));
+    QVERIFY(a.waitCount(3));
+    QCOMPARE(a.got.at(1), server->connectionString());
+    QCOMPARE(env.stored("DataUser"), QStringLiteral("orvo_app"));
+    QCOMPARE(orvo::server::settings::storedPassword(), QStringLiteral("新密码;x"));
+}
+
+void TestWindow::storedLogin_data() {
+    QTest::addColumn<QString>("user");      // "-": no value at all
+    QTest::addColumn<QString>("password");  // "-": no value; "protected:x": x stored protected
+    QTest::addColumn<QString>("shownUser");
+    QTest::addColumn<QString>("shownPassword");
+    QTest::newRow("nothing stored") << "-"
+                                    << "-"
+                                    << "sa"
+                                    << "";
+    QTest::newRow("blank user") << "   "
+                                << "-"
+                                << "sa"
+                                << "";
+    QTest::newRow("stored login") << "orvo"
+                                  << "protected:pw 1"
+                                  << "orvo"
+                                  << "pw 1";
+    QTest::newRow("legacy plain password") << "orvo"
+                                           << "oldpw"
+                                           << "orvo"
+                                           << "oldpw";
+    QTest::newRow("blank password") << "orvo"
+                                    << "  "
+                                    << "orvo"
+                                    << "";
+    QTest::newRow("unreadable protected value") << "orvo"
+                                                << "ORVOPROT1:AAAA"
+                                                << "orvo"
+                                                << "";
+}
+
+void TestWindow::storedLogin() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, shownUser);
+    QFETCH(QString, shownPassword);
+    Env env;
+    env.setting("DataEngine", "PostgreSQL");
+    env.setting("DataStartCommand", "");
+    if (user != "-")
+        env.setting("DataUser", user);
+    if (password.startsWith("protected:"))
+        env.setting("DataPassword", orvo::core::Secret::protect(password.mid(10)));
+    else if (password != "-")
+        env.setting("DataPassword", password);
+
+    auto server = env.server();
+    QCOMPARE(server->userNameBox()->text(), shownUser);
+    QCOMPARE(server->passwordBox()->text(), shownPassword);
+    QCOMPARE(server->serverNameBox()->text(), QHostInfo::localHostName());
+    QVERIFY(server->serviceRunning());  // started at once, empty password or not
+
+    // Written back at the start: the user as shown, the password only in protected form.
+    QCOMPARE(env.stored("DataUser"), shownUser);
+    const QString stored = env.stored("DataPassword");
+    QVERIFY(orvo::core::Secret::isProtected(stored));
+    QVERIFY(shownPassword.isEmpty() || !stored.contains(shownPassword));
+    QCOMPARE(orvo::core::Secret::unprotect(stored), shownPassword);
+}
+
+void TestWindow::databaseShown_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("loginShown");
+    QTest::newRow("embedded") << "SQLite"
+                              << "数据库文件" << false;
+    QTest::newRow("server") << "PostgreSQL"
+                            << "数据库服务器" << true;
+}
+
+void TestWindow::databaseShown() {
+    QFETCH(QString, engine);
+    QFETCH(QString, caption);
+    QFETCH(bool, loginShown);
+    Env env;
+    env.setting("DataEngine", engine);
+    env.setting("DataStartCommand", "");
+    auto server = env.server();
+    server->showWindow();
+    QCOMPARE(server->serverNameLabel()->text(), caption);
+    const QString expected = loginShown ? QHostInfo::localHostName() : env.dir.filePath("orvo.db");
+    QCOMPARE(server->serverNameBox()->text(), expected);
+    QCOMPARE(server->userNameBox()->isVisible(), loginShown);
+    QCOMPARE(server->passwordBox()->isVisible(), loginShown);
+    QCOMPARE(orvo::db::ConnectionString::parse(server->connectionString()).dataSource(), expected);
+}
+
+void TestWindow::failedStartLeavesItStopped() {
+    Env env;
+    env.setting("DataFile", "");  // an embedded database without its file
+    auto server = env.server();
+    QVERIFY(server);
+    QVERIFY(!server->serviceRunning());
+    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务启动失败"));
+    QVERIFY(server->startButton()->isEnabled() && !server->stopButton()->isEnabled());
+    QVERIFY(server->bar()->tool("mnuSystem", "start")->isEnabled());
+    QVERIFY(!server->bar()->tool("myBand", "stop")->isEnabled());
+    QVERIFY(server->userNameBox()->isEnabled());
+    QCOMPARE(orvo::ui::Messages::shown().size(), 1);
+    QCOMPARE(orvo::ui::Messages::shown().first().icon, orvo::ui::Icon::Information);
+    QCOMPARE(orvo::ui::Messages::shown().first().text, QStringLiteral("未设置数据库文件，服务无法启动。"));
+    QCOMPARE(server->connectCountLabel()->text(), QStringLiteral("0"));
+    Client refused(server->serverPort(), env.siteKey);
+    QVERIFY(refused.waitClosed());
+
+    // Once the file is set, the start command works.
+    env.setting("DataFile", env.dir.filePath("orvo.db"));
+    server->startButton()->click();
+    QVERIFY(server->serviceRunning());
+    QCOMPARE(server->statusLabel()->text(), QStringLiteral("服务已经启动"));
+    QVERIFY(!server->startButton()->isEnabled() && server->stopButton()->isEnabled());
+}
+
+void TestWindow::lastErrorShown() {
+    Env env;
+    ServerOptions options = env.options();
+    options.runRoutine = [](const QString&, const QString&) {
+        throw std::runtime_error("database is locked");
+    };
+    FrmMain server(options);
+    QVERIFY(server.load());
+    QVERIFY(server.lastErrorLabel()->isHidden());
+    Client client(server.serverPort(), env.siteKey);
+    client.send("updateProStoreInfo");
+    client.send("updateProStoreInfoAtOnce1");
+    QVERIFY(client.waitCount(1));
+    server.showWindow();
+    QVERIFY(server.lastErrorLabel()->isVisible());
+    QVERIFY2(server.lastErrorLabel()->text().contains("updateProStoreInfo failed: database is locked"),
+             qPrintable(server.lastErrorLabel()->text()));
+}
+
 void TestWindow::closeAndMinimiseHide() {
     Env env;
     auto server = env.server();
@@ -119,24 +330,51 @@ void TestWindow::closeAndMinimiseHide() {
     QCOMPARE(client.drainWith(server->connectionString()), QStringList());  // nothing was broadcast
 }
 
+void TestWindow::withoutNotificationArea() {
+    // Without a notification area a hidden window could never be found again: closing and
+    // minimising leave it reachable.
+    SysTray::setAvailableOverride(0);
+    Env env;
+    auto server = env.server();
+    server->showWindow();
+    QVERIFY(!server->close());
+    QVERIFY(server->isVisible());
+    QVERIFY(server->isMinimized());
+    QVERIFY(server->serviceRunning());
+    server->showWindow();
+    server->showMinimized();
+    QTest::qWait(20);
+    QVERIFY(server->isVisible());
+}
+
 void TestWindow::trayMouse_data() {
+    // A mouse message of the notification area, or an activation of the desktop's icon (-1: none).
     QTest::addColumn<int>("message");
+    QTest::addColumn<int>("activation");
     QTest::addColumn<bool>("popup");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("right button up") << int(SysTray::RightButtonUp) << true << false;
-    QTest::newRow("right button down") << int(SysTray::RightButtonDown) << false << false;
-    QTest::newRow("left button up") << int(SysTray::LeftButtonUp) << false << false;
-    QTest::newRow("right double click") << int(SysTray::RightButtonDblClick) << false << true;
-    QTest::newRow("middle button") << 519 << false << false;
+    QTest::newRow("right button up") << int(SysTray::RightButtonUp) << -1 << true << false;
+    QTest::newRow("right button down") << int(SysTray::RightButtonDown) << -1 << false << false;
+    QTest::newRow("left button up") << int(SysTray::LeftButtonUp) << -1 << false << false;
+    QTest::newRow("right double click") << int(SysTray::RightButtonDblClick) << -1 << false << true;
+    QTest::newRow("middle button") << 519 << -1 << false << false;
+    QTest::newRow("desktop: right click") << 0 << int(QSystemTrayIcon::Context) << true << false;
+    QTest::newRow("desktop: left click") << 0 << int(QSystemTrayIcon::Trigger) << false << false;
+    QTest::newRow("desktop: double click") << 0 << int(QSystemTrayIcon::DoubleClick) << false << true;
+    QTest::newRow("desktop: middle click") << 0 << int(QSystemTrayIcon::MiddleClick) << false << false;
 }
 
 void TestWindow::trayMouse() {
     QFETCH(int, message);
+    QFETCH(int, activation);
     QFETCH(bool, popup);
     QFETCH(bool, shown);
     Env env;
     auto server = env.server();
-    server->tray()->handleTrayMessage(message, 0);
+    if (activation < 0)
+        server->tray()->handleTrayMessage(message, 0);
+    else
+        server->tray()->handleActivation(QSystemTrayIcon::ActivationReason(activation));
     QMenu* menu = server->bar()->band("myBand")->menu();
     QCOMPARE(menu->isVisible(), popup);
     QCOMPARE(server->isVisible(), shown);
@@ -253,7 +491,7 @@ void TestWindow::exitCommand() {
     QCOMPARE(ended.count(), 1);
     QVERIFY(server->hasEnded());
     QVERIFY(!server->tray()->inTray());
-    QVERIFY(!server->isListening());
+    QVERIFY(!server->service()->isListening());
     QVERIFY(client.waitClosed());
     QVERIFY(client.got.isEmpty());  // no "stop" before the end
 }

@@ -52,50 +52,50 @@ QString TestDb::engineName() {
                                                          : QStringLiteral("postgres");
 }
 
-TestDb::TestDb() : d(std::make_unique<Private>()) {
-    d->engine = engineFromEnvironment();
-    if (d->engine == db::Engine::SQLite) {
-        d->dir = std::make_unique<QTemporaryDir>();
-        if (!d->dir->isValid())
+TestDb::TestDb() : m_d(std::make_unique<Private>()) {
+    m_d->engine = engineFromEnvironment();
+    if (m_d->engine == db::Engine::SQLite) {
+        m_d->dir = std::make_unique<QTemporaryDir>();
+        if (!m_d->dir->isValid())
             throw db::DbError(db::DbError::Failed, kSource,
                               QStringLiteral("No temporary folder for the database."));
-        d->connectionString = db::ConnectionString::build(db::Engine::SQLite, QString(), QString(),
-                                                          d->dir->filePath(QStringLiteral("orvo.db")));
+        m_d->connectionString = db::ConnectionString::build(db::Engine::SQLite, QString(), QString(),
+                                                            m_d->dir->filePath(QStringLiteral("orvo.db")));
     } else {
-        d->pgDatabase = QStringLiteral("orvo_test_%1_%2")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        m_d->pgDatabase = QStringLiteral("orvo_test_%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
         db::Connection admin;
         admin.open(postgresString(QStringLiteral("postgres")));
         // The name is made here of digits and hex letters only, so it can be written into the statement.
         admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
-                          .arg(d->pgDatabase));
-        d->connectionString = postgresString(d->pgDatabase);
+                          .arg(m_d->pgDatabase));
+        m_d->connectionString = postgresString(m_d->pgDatabase);
     }
-    d->cn.open(d->connectionString);
+    m_d->cn.open(m_d->connectionString);
 }
 
 TestDb::~TestDb() {
-    d->cn.close();
-    if (!d->pgDatabase.isEmpty()) {
+    m_d->cn.close();
+    if (!m_d->pgDatabase.isEmpty()) {
         try {
             db::Connection admin;
             admin.open(postgresString(QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d->pgDatabase));
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_d->pgDatabase));
         } catch (const db::DbError& e) {
-            qWarning("TestDb: cannot drop %s: %s", qPrintable(d->pgDatabase), e.what());
+            qWarning("TestDb: cannot drop %s: %s", qPrintable(m_d->pgDatabase), e.what());
         }
     }
 }
 
 db::Engine TestDb::engine() const {
-    return d->engine;
+    return m_d->engine;
 }
 QString TestDb::connectionString() const {
-    return d->connectionString;
+    return m_d->connectionString;
 }
 db::Connection& TestDb::cn() {
-    return d->cn;
+    return m_d->cn;
 }
 
 }  // namespace orvo::test

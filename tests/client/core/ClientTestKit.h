@@ -1,11 +1,16 @@
 #pragma once
 // Fixture code the client core tests share.
+#include "client/core/DE.h"
 #include "database/Creator.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMdiSubWindow>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace clienttest {
 
@@ -19,14 +24,14 @@ public:
     explicit ClientDb(Schema schema = Schema::Created) {
         reopen();
         if (schema == Schema::Created)
-            orvo::database::createSchema(orvo::DE::cn());
+            orvo::database::createSchema(orvo::client::DE::cn());
     }
-    ~ClientDb() { orvo::DE::cn().close(); }
+    ~ClientDb() { orvo::client::DE::cn().close(); }
     ClientDb(const ClientDb&) = delete;
     ClientDb& operator=(const ClientDb&) = delete;
 
     // Opens the connection again after a test closed it to make something fail.
-    void reopen() { orvo::DE::cn().open(m_db.connectionString()); }
+    void reopen() { orvo::client::DE::cn().open(m_db.connectionString()); }
 
 private:
     orvo::test::TestDb m_db;
@@ -38,6 +43,28 @@ inline QStringList messagesShown() {
     for (const auto& r : orvo::ui::Messages::shown())
         texts << r.text;
     return texts;
+}
+
+// The room a child frame's caption bar gives its title, and the width the title needs there (bold,
+// as the active frame draws it). The title shows unshortened when the room is enough.
+inline int titleRoom(QMdiSubWindow* frame) {
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.text = frame->windowTitle();
+    option.titleBarFlags = frame->windowFlags();
+    option.titleBarState = int(frame->windowState());
+    option.subControls = QStyle::SC_All;
+    option.rect =
+        QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+    return frame->style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, frame)
+        .width();
+}
+
+inline int titleWidth(QMdiSubWindow* frame) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(frame->windowTitle());
 }
 
 }  // namespace clienttest

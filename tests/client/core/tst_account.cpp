@@ -2,6 +2,7 @@
 // The own-account window through its real field list: loading the user's row, the checks before a
 // save with their messages, what a save writes, the administrator, a deleted row and closing with
 // unsaved changes.
+#include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/frmAccountPassword.h"
 #include "client/core/frmAlert.h"
@@ -9,7 +10,6 @@
 #include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "platform/bar/ActionBar.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using namespace orvo;
 using ui::Messages;
@@ -99,7 +101,7 @@ private slots:
         const QString differ = "输入的密码与确认密码不同,请修改后再作保存!";
         const QString empty = "帐号不能为空,请修改后再作保存!";
         const QString taken = "该帐号已经存在,请修改后再作保存!";
-        const QString needPassword = "修改帐号时必须输入新密码,请修改后再作保存!";
+        const QString noPassword = "密码不能为空,请修改后再作保存!";
         QTest::newRow("confirmation differs in case") << "zhang"
                                                       << "abc"
                                                       << "ABC" << differ << "passwordOK";
@@ -124,9 +126,7 @@ private slots:
                                      << "";
         QTest::newRow("own account, empty password") << "zhang"
                                                      << ""
-                                                     << ""
-                                                     << ""
-                                                     << "";
+                                                     << "" << noPassword << "password";
         QTest::newRow("administrator's account") << "admin"
                                                  << "x"
                                                  << "x" << taken << "account";
@@ -135,7 +135,7 @@ private slots:
                                                                 << "x" << taken << "account";
         QTest::newRow("new account without password") << "zhang2"
                                                       << ""
-                                                      << "" << needPassword << "password";
+                                                      << "" << noPassword << "password";
         QTest::newRow("new account with password") << "zhang2"
                                                    << "p"
                                                    << "p"
@@ -182,11 +182,35 @@ private slots:
         QCOMPARE(var::userAccount, QString("zhang"));  // the running client keeps its login
     }
 
-    // Both boxes empty on the own account: accepted, the password becomes empty.
-    void emptyPasswordOnOwnAccount() {
+    // Saving with both password boxes empty is refused for every account, the administrator's
+    // included: the window says so, the password box takes the focus and nothing is written.
+    void emptyPasswordIsRefused_data() {
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("own account") << false;
+        QTest::newRow("administrator") << true;
+    }
+    void emptyPasswordIsRefused() {
+        QFETCH(bool, administrator);
+        if (administrator) {
+            var::userID = m_admin;
+            var::userAccount = "admin";
+        }
         auto w = loaded();
-        QVERIFY(w->doSave());
-        QCOMPARE(row(m_zhang), (QVariantList{"zhang", MD5::passwordDigest("zhang", "")}));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        const QVariantList before = row(var::userID);
+        QVERIFY(w->bar()->clickTool("myBand", "save"));
+        QCOMPARE(clienttest::messagesShown(), QStringList{"密码不能为空,请修改后再作保存!"});
+        QVERIFY(QTest::qWaitFor([&] { return editor(w.get(), 1)->hasFocus(); }, 2000));
+        QCOMPARE(row(var::userID), before);
+        QVERIFY(frmAlert::shown().isEmpty());
+        // Typed in both boxes, the same password saves.
+        QTest::keyClicks(editor(w.get(), 1), "Secret");
+        QTest::keyClicks(editor(w.get(), 2), "Secret");
+        QVERIFY(w->bar()->clickTool("myBand", "save"));
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QCOMPARE(row(var::userID).value(1).toString(), MD5::passwordDigest(var::userAccount, "Secret"));
     }
 
     void administratorChangesOnlyThePassword() {

@@ -1,6 +1,7 @@
 // The connection window against a real ORVOServer in the same process: start-up, the server's
 // "stop" and "start", a closed connection and reconnecting, a server that cannot be reached,
 // and the reactions to single arrivals.
+#include "client/core/DE.h"
 #include "client/core/ServerLink.h"
 #include "client/core/frmClient.h"
 #include "client/core/frmLogin.h"
@@ -11,7 +12,6 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/DE.h"
 #include "platform/net/SiteKey.h"
 #include "platform/ui/Messages.h"
 #include "server/FrmAlert.h"
@@ -27,6 +27,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using orvo::core::Ticker;
 using orvo::ui::Messages;
@@ -104,7 +106,7 @@ private slots:
         delete m_client.data();
         m_server.reset();
         ServerLink::instance().close();
-        orvo::DE::cn().close();
+        DE::cn().close();
         var::userID = 0;
     }
 
@@ -120,7 +122,7 @@ private slots:
         Ticker::advance(frmClient::PollMs);
         QTRY_VERIFY(loginShown());
         QVERIFY(var::connectionString.contains(QStringLiteral("Password = ")));
-        QVERIFY(orvo::DE::cn().isOpen());
+        QVERIFY(DE::cn().isOpen());
         QVERIFY(!m_client->isVisible());
         QCOMPARE(m_client->progress(), frmClient::PollLimit);
 
@@ -128,7 +130,7 @@ private slots:
         confirmServerStop();
         m_server->stopService();
         QTRY_COMPARE(m_client->stateText(), kStopped);
-        QVERIFY(!orvo::DE::cn().isOpen());
+        QVERIFY(!DE::cn().isOpen());
         QVERIFY(!loginShown());
         QVERIFY(m_client->isVisible());
         QVERIFY(!m_client->reopenFlag());
@@ -148,7 +150,7 @@ private slots:
         QTRY_VERIFY(m_client->pollRunning());
         Ticker::advance(frmClient::PollMs);
         QTRY_VERIFY(loginShown());
-        QVERIFY(orvo::DE::cn().isOpen());
+        QVERIFY(DE::cn().isOpen());
 
         // Log in; a restart of the server then brings the main window back without a login.
         frmLogin::current()->accountBox()->setText(QStringLiteral("admin"));
@@ -172,7 +174,7 @@ private slots:
         QVERIFY(m_client->isVisible());
         QVERIFY(m_client->reopenFlag());
         QVERIFY(m_client->connectButton()->isEnabled());
-        QVERIFY(orvo::DE::cn().isOpen());
+        QVERIFY(DE::cn().isOpen());
 
         // A new server; "连接服务器" opens a new socket and everything comes back.
         startServer();

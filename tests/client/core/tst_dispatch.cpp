@@ -1,5 +1,6 @@
-// The main window's command dispatch: the 43 window keys and 7 action keys, one window of each
-// kind, the refusals around the options window, and the window arrangement.
+// The main window's command dispatch over a window table: one window of each kind, the refusals
+// around the options window, the always-running actions and the window arrangement. The program's
+// own table is tested beside it (tests/client).
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmMain.h"
@@ -15,9 +16,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using clienttest::messagesShown;
 using orvo::ui::Messages;
@@ -27,6 +31,16 @@ namespace {
 const QString kOptionsOpen = QStringLiteral("正在进行\"选项\"设置，\r请关闭\"选项\"窗口后再进行相应操作！");
 const QString kChildrenOpen =
     QStringLiteral("因该操作对所有应用窗口均产生影响，\r请先关闭所有应用窗口后，再进行\"选项\"设置！");
+
+// A window table of a few rows, none with a window of its own: each test gives the windows it needs.
+const QList<FormFactory::WindowEntry> kTable = {
+    {"cstList", "frmCstList", nullptr},
+    {"cstArea", "frmAreaSet", nullptr},
+    {"proOutStore", "frmProOutStoreList", nullptr},
+    {"option", "frmOption", nullptr},
+    {"psnMng", "frmPsnList", nullptr},
+    {"dicMng", "frmDicMng", nullptr},
+};
 
 }  // namespace
 
@@ -38,8 +52,7 @@ private slots:
         Messages::reset();
         orvo::ui::Launcher::reset();
         FormFactory::reset();
-        for (const QString& key : FormFactory::windowKeys())
-            FormFactory::unregisterForm(key);
+        FormFactory::setWindowTable(kTable);
         m_created.clear();
         var::warrantList.clear();
         var::warrantLoaded = true;
@@ -54,20 +67,6 @@ private slots:
             if (w->objectName() == QLatin1String("frmAbout"))
                 delete w;
         }
-    }
-
-    void everyKeyHasItsMenuItem() {
-        const QStringList& keys = FormFactory::windowKeys();
-        QCOMPARE(keys.size(), 43);
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 43);
-        QCOMPARE(frmMain::actionKeys().size(), 7);
-        for (const QString& key : keys + frmMain::actionKeys()) {
-            QVERIFY2(!m_main->mainBar()->toolsByKey(key).isEmpty(), qPrintable(key));
-            if (keys.contains(key))
-                QVERIFY(FormFactory::formName(key).startsWith(QLatin1String("frm")));
-        }
-        QCOMPARE(FormFactory::formName(QStringLiteral("proOutStore")), QStringLiteral("frmProOutStoreList"));
-        QCOMPARE(FormFactory::formName(QStringLiteral("option")), QStringLiteral("frmOption"));
     }
 
     void keysWithoutAWindowOpenNothing_data() {
@@ -192,6 +191,41 @@ private slots:
         }
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("关于 Veltracon ORVO"));
+    }
+
+    // A new child's frame opens at the size its content asks for, wide enough for its whole title,
+    // and never larger than the frame's work area.
+    void childFramesOpenWhole_data() {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("content larger than a default frame") << QSize(500, 300) << "客户资料";
+        QTest::newRow("long title, little content") << QSize(20, 20) << QString(40, QChar(0x5BA2));
+        QTest::newRow("content larger than the work area") << QSize(3000, 2000) << "客户资料";
+    }
+    void childFramesOpenWhole() {
+        QFETCH(QSize, content);
+        QFETCH(QString, title);
+        m_main->resize(1024, 768);
+        FormFactory::registerForm(QStringLiteral("cstList"), QStringLiteral("frmCstList"), [content, title] {
+            auto* w = new QWidget;
+            w->setWindowTitle(title);
+            auto* layout = new QVBoxLayout(w);
+            auto* body = new QWidget;
+            body->setMinimumSize(content);
+            layout->addWidget(body);
+            return w;
+        });
+        m_main->dispatch(QStringLiteral("cstList"));
+        QWidget* window = FormFactory::openWindow(QStringLiteral("cstList"));
+        QMdiSubWindow* frame = m_main->subWindowOf(window);
+        QVERIFY(frame);
+        const QSize area = m_main->mdiArea()->viewport()->size();
+        QVERIFY(frame->width() <= area.width() && frame->height() <= area.height());
+        if (content.width() < area.width() && content.height() < area.height()) {
+            QVERIFY(window->width() >= window->sizeHint().width());
+            QVERIFY(window->height() >= window->sizeHint().height());
+        }
+        QVERIFY(clienttest::titleWidth(frame) <= clienttest::titleRoom(frame));
     }
 
     void windowArrangement() {

@@ -15,6 +15,8 @@
 
 #include <stdexcept>
 
+using namespace orvo::client;
+
 using orvo::core::Ticker;
 
 class TestError : public QObject {
@@ -100,6 +102,19 @@ private slots:
         QCOMPARE(frmError::shown().at(1).description, QStringLiteral("boom"));
         QCOMPARE(frmError::shown().at(2).number, 42);
         QCOMPARE(frmError::shown().at(2).source, QStringLiteral("db"));
+    }
+
+    // A running program keeps no history of its errors and notices; only tests read one.
+    void nothingKeptOutsideTestMode() {
+        qunsetenv("ORVO_TEST_MODE");
+        frmError::record(ShownError{1, QStringLiteral("ORVO"), QStringLiteral("boom"), QStringLiteral("x")});
+        mainClass::showAlert(QStringLiteral("保存成功!"), false, true, false);
+        QPointer<frmAlert> alert = frmAlert::current();
+        qputenv("ORVO_TEST_MODE", "1");
+        QVERIFY(alert && alert->isVisible());
+        frmAlert::unloadCurrent();
+        QVERIFY(frmError::shown().isEmpty());
+        QVERIFY(frmAlert::shown().isEmpty());
     }
 
     void noticeClosesItselfAtTheFourthTick() {

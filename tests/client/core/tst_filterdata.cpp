@@ -2,14 +2,16 @@
 // The pick-list sources on a seeded database: trimming, one row per value, deleted and blank
 // rows, the administrator, the joined sources, fix sizes as text, the active flag, Chinese order
 // and a closed connection.
+#include "client/core/DE.h"
 #include "client/core/filterDataList.h"
 #include "client/core/frmError.h"
-#include "platform/db/DE.h"
 #include "tests/client/core/ClientTestKit.h"
 
 #include <QTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using namespace orvo;
 

@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL
 // Login against live person rows: accounts, passwords, deleted persons, the client globals and
 // the deny-list each kind of person gets.
+#include "client/core/DE.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MD5.h"
 #include "client/core/frmClient.h"
@@ -11,7 +12,6 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "platform/bar/ActionBar.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
@@ -21,6 +21,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using orvo::ui::Messages;
 
@@ -90,7 +92,7 @@ private slots:
                 "INSERT INTO person (id, name, account, password, visible) VALUES (70000, NULL, ?, ?, 1)"),
             {QStringLiteral("big"), MD5::passwordDigest(QStringLiteral("big"), QStringLiteral("pw"))});
 
-        orvo::DE::cn().open(m_db->connectionString());
+        DE::cn().open(m_db->connectionString());
         Messages::reset();
         frmError::reset();
         resetGlobals();
@@ -100,7 +102,7 @@ private slots:
     void cleanup() {
         delete m_login.data();
         delete frmMain::current();
-        orvo::DE::cn().close();
+        DE::cn().close();
         m_db.reset();
     }
 
@@ -246,7 +248,7 @@ private slots:
     }
 
     void databaseErrorKeepsTheWindow() {
-        orvo::DE::cn().close();
+        DE::cn().close();
         m_login->accountBox()->setText(QStringLiteral("admin"));
         m_login->passwordBox()->setText(QStringLiteral("Secret1"));
         QVERIFY(!m_login->doLogin());

@@ -1,15 +1,17 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The one-row lookups and existence checks on the shared connection: bound values, blanks, letter
 // case, deleted rows, the record being edited, and the errors they report themselves.
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
-#include "platform/db/DE.h"
 #include "platform/db/Recordset.h"
 #include "tests/client/core/ClientTestKit.h"
 
 #include <QTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using namespace orvo;
 using Op = std::function<QVariant()>;
@@ -36,6 +38,8 @@ private slots:
         exec(person, {103, "李四", "lisi", 0});
         exec(person, {104, "王五  ", "Wang  ", 1});
         exec(person, {105, "赵 六", "zhao", 1});
+        // The shared client connection is a connection like any other.
+        QCOMPARE(DE::cn().scalar("select count(*) from person where id > 100").toInt(), 5);
         const QString cst = "insert into customer (id, name, simpleName, visible) values (?, ?, ?, ?)";
         exec(cst, {1, "甲公司", "甲", 1});
         exec(cst, {2, "乙公司", "乙", 0});

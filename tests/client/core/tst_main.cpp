@@ -1,5 +1,6 @@
 // The main window: its menus, background, exit question and F1, and the small services it
 // carries (key sounds, the report preview's toolbar, the log clearing).
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmAlert.h"
@@ -8,7 +9,6 @@
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "platform/bar/ActionBar.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Sound.h"
@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using orvo::ui::Messages;
 
@@ -224,7 +226,7 @@ private slots:
 
     void clearLogIgnoresEveryFailure() {
         frmError::reset();
-        orvo::DE::cn().close();
+        DE::cn().close();
         mainClass::clearLog();
         QVERIFY(frmError::shown().isEmpty());
     }

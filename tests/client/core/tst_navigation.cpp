@@ -1,9 +1,13 @@
 // Id stepping through the list hand-over array, key texts, dates and file-name helpers.
 #include "client/core/MainClassData.h"
+#include "platform/ui/Launcher.h"
 
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+using namespace orvo::client;
 
 using mainClass::IdArray;
 
@@ -143,6 +147,20 @@ private slots:
         QFETCH(QString, fixed);
         QCOMPARE(mainClass::getFileName(path), fileName);
         QCOMPARE(mainClass::fixPath(path), fixed);
+    }
+
+    // A document goes to the desktop through the launcher, which tests record instead of running.
+    void shellOpenGoesThroughTheLauncher() {
+        orvo::ui::Launcher::reset();
+        QTemporaryDir dir;
+        QFile file(dir.filePath("report.TBL"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(mainClass::shellOpen(nullptr, file.fileName()));
+        QVERIFY(!mainClass::shellOpen(nullptr, "  "));
+        QCOMPARE(orvo::ui::Launcher::calls().size(), 1);
+        QCOMPARE(orvo::ui::Launcher::calls().first().kind, orvo::ui::LaunchCall::OpenFile);
+        QCOMPARE(orvo::ui::Launcher::calls().first().target, QFileInfo(file).absoluteFilePath());
     }
 
     void transpose() {

@@ -1,8 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The options window through its real widgets: loading from the globals, saving to the person row,
-// the globals and the workstation setting, the unsaved-changes question, failures, and its place
-// in the main window's dispatch.
-#include "client/core/FormFactory.h"
+// the globals and the workstation setting, the unsaved-changes question and failures.
+#include "client/core/DE.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
 #include "client/core/frmOption.h"
@@ -10,7 +9,6 @@
 #include "controls/UpDownText.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
@@ -22,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using namespace orvo;
 using ui::Messages;
@@ -201,18 +201,6 @@ private slots:
             w->setAttribute(Qt::WA_DeleteOnClose, false);
         else
             (void)w.release();
-    }
-
-    void registeredWithTheDispatch() {
-        QVERIFY(FormFactory::isRegistered("option"));
-        QVERIFY(FormFactory::isRegistered("accountPassword"));
-        QCOMPARE(FormFactory::formName("option"), QString("frmOption"));
-        QCOMPARE(FormFactory::formName("accountPassword"), QString("frmAccountPassword"));
-        QWidget* w = FormFactory::open("option");
-        QVERIFY(qobject_cast<frmOption*>(w));
-        QCOMPARE(w->windowTitle(), QString("选项"));
-        QVERIFY(w->isVisible());
-        w->close();
     }
 };
 

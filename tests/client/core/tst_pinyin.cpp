@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace orvo::client;
+
 class TestPinyin : public QObject {
     Q_OBJECT
 private slots:

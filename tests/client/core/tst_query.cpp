@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTest>
 
+using namespace orvo::client;
+
 using namespace orvo::db;
 
 Q_DECLARE_METATYPE(QList<orvo::db::Field>)

@@ -1,10 +1,10 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL (the date elements take the server date first).
 // The query panel built on a real field list from a list's recordset, and the filter that the
 // quick-search box or the panel puts on that recordset.
+#include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/core/querySet.h"
 #include "controls/SuperList.h"
-#include "platform/db/DE.h"
 #include "tests/client/core/ClientTestKit.h"
 
 #include <QCheckBox>
@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace orvo::client;
 
 using namespace orvo;
 using orvo::controls::SuperList;

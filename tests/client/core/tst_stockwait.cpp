@@ -7,9 +7,11 @@
 #include "client/core/frmError.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
-#include "tests/server/ServerTestKit.h"
+#include "tests/support/ServerTestKit.h"
 
 #include <QTest>
+
+using namespace orvo::client;
 
 using orvo::server::StockKind;
 
@@ -28,8 +30,8 @@ class TestStockWait : public QObject {
         return QTest::qWaitFor([cs] { return var::lastServerMessage == cs; }, 5000);
     }
 
-    void setPasses(int passes) {
-        orvo::core::UserSettings().setValue("ORVO", "server", "waitPasses", QString::number(passes));
+    void setPatience(int ms) {
+        orvo::core::UserSettings().setValue("ORVO", "server", "waitMilliseconds", QString::number(ms));
     }
 
     static QStringList questions() {
@@ -50,7 +52,7 @@ private slots:
         QVERIFY(m_server->serviceRunning());
         frmError::reset();
         orvo::ui::Messages::reset();
-        setPasses(2000);
+        setPatience(5000);
         QVERIFY(connectLink());
     }
     void cleanup() {
@@ -60,13 +62,13 @@ private slots:
         orvo::ui::Messages::reset();
     }
 
-    void defaultIdleLimit() {
-        orvo::core::UserSettings().remove("ORVO", "server", "waitPasses");
-        QCOMPARE(mainClass::stockWaitPasses(), qint64(2000000));
-        setPasses(0);
-        QCOMPARE(mainClass::stockWaitPasses(), qint64(2000000));
-        setPasses(15);
-        QCOMPARE(mainClass::stockWaitPasses(), qint64(15));
+    void defaultPatience() {
+        orvo::core::UserSettings().remove("ORVO", "server", "waitMilliseconds");
+        QCOMPARE(mainClass::stockWaitPatienceMs(), 30000);
+        setPatience(0);
+        QCOMPARE(mainClass::stockWaitPatienceMs(), 30000);
+        setPatience(15);
+        QCOMPARE(mainClass::stockWaitPatienceMs(), 15);
     }
 
     void tokensAreDigits() {
@@ -93,7 +95,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_server->schedule(kind).isPending(); }, 5000));
         QVERIFY(m_env->runs.isEmpty());
 
-        setPasses(2000000);
+        setPatience(30000);
         QVERIFY(product ? mainClass::updateProStoreInfoAtOnce() : mainClass::updateIngotStoreInfoAtOnce());
         QCOMPARE(m_env->runs, QStringList{routine});
         QVERIFY(!m_server->schedule(kind).isPending());
@@ -124,7 +126,7 @@ private slots:
                 together = true;
             }
         });
-        setPasses(2000000);
+        setPatience(30000);
         orvo::ui::Messages::queueAnswers({orvo::ui::AnswerNo});
         QVERIFY(mainClass::updateProStoreInfoAtOnce());
         QVERIFY(!echoed.isEmpty());
@@ -133,15 +135,15 @@ private slots:
         QCOMPARE(var::lastServerMessage, QString("start"));
     }
 
-    // A stopped service answers nothing: after the idle passes the user is asked; Yes waits a
-    // full count again, No gives up with false.
+    // A stopped service answers nothing: once the patience is over the user is asked; Yes waits as
+    // long again, No gives up with false.
     void stoppedServiceAndGivingUp() {
         kit::answerStop(orvo::ui::AnswerYes);
         m_server->stopService();
         QVERIFY(!m_server->serviceRunning());
         QVERIFY(QTest::qWaitFor([] { return var::lastServerMessage == "stop"; }, 5000));
 
-        setPasses(50);
+        setPatience(50);
         frmMain main;  // its status bar shows the wait
         QStringList statusWhileAsked;
         orvo::ui::Messages::setAnswerer([&](const orvo::ui::MessageRequest&) {
@@ -171,7 +173,7 @@ private slots:
         QStringList arrivals;
         connect(&ServerLink::instance(), &ServerLink::messageArrived, &scope,
                 [&](const QString& m) { arrivals << m; });
-        setPasses(20000);
+        setPatience(200);
         int asked = 0;
         orvo::ui::Messages::setAnswerer([&](const orvo::ui::MessageRequest&) {
             if (++asked == 1)

@@ -1,6 +1,7 @@
 // The rights tree, the built-in default deny-list and the permission check on windows.
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/WarrantLookup.h"
 #include "client/core/frmClient.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
@@ -9,9 +10,13 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
+#include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
 #include <QtTest>
+
+using namespace orvo::client;
 
 using clienttest::messagesShown;
 using orvo::client::DefaultWarrant;
@@ -121,6 +126,56 @@ private slots:
         const QString key = DefaultWarrant::rightsTree().at(node - 1).key;
         QVERIFY2(key.contains(present), qPrintable(key));
         QVERIFY2(!key.contains(absent), qPrintable(key));
+    }
+
+    // One entry resolved against open windows: a list inside the main window, as an MDI child.
+    void entriesResolveOnOpenWindows_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("miss");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("list tool") << "frmCstList:ActiveBar21:functionBand:del" << int(WarrantMiss::None)
+                                   << "";
+        QTest::newRow("any case") << "FRMCSTLIST:activebar21:MNUBAND:Del" << int(WarrantMiss::None) << "";
+        QTest::newRow("frame menu") << "frmMain:mainBar:mnuCstMng:cstList" << int(WarrantMiss::None) << "";
+        QTest::newRow("no such window")
+            << "frmNone:ActiveBar21:functionBand:del" << int(WarrantMiss::Form) << "frmNone";
+        QTest::newRow("no such control")
+            << "frmCstList:mainBar:functionBand:del" << int(WarrantMiss::Control) << "mainBar";
+        QTest::newRow("control without bands")
+            << "frmCstList:List:functionBand:del" << int(WarrantMiss::NotABar) << "List";
+        QTest::newRow("no such band")
+            << "frmCstList:ActiveBar21:myBand:del" << int(WarrantMiss::Band) << "myBand";
+        QTest::newRow("no such tool")
+            << "frmCstList:ActiveBar21:functionBand:order" << int(WarrantMiss::Tool) << "order";
+        // The frame does not lend its children's controls.
+        QTest::newRow("child's bar from the frame")
+            << "frmMain:ActiveBar21:functionBand:del" << int(WarrantMiss::Control) << "ActiveBar21";
+    }
+    void entriesResolveOnOpenWindows() {
+        QFETCH(QString, entry);
+        QFETCH(int, miss);
+        QFETCH(QString, missing);
+        frmMain main;
+        QVERIFY(main.load());
+        QWidget* list = makeListWindow(QStringLiteral("frmCstList"));
+        (new QListWidget(list))->setObjectName(QStringLiteral("List"));
+        main.showChild(list);
+
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        const WarrantLookup r = resolveWarrantEntry(parts[0], parts[1], parts[2], parts[3]);
+        QCOMPARE(int(r.miss), miss);
+        QCOMPARE(r.missing, missing);
+        QCOMPARE(r.ok(), miss == int(WarrantMiss::None));
+        if (r.ok()) {
+            QVERIFY(r.tool);
+            QCOMPARE(r.tool->key().toLower(), parts[3].toLower());
+            QCOMPARE(r.tool->bandName().toLower(), parts[2].toLower());
+        } else {
+            QVERIFY(!r.tool);
+            QVERIFY(r.describe().contains(missing));
+        }
+        QCOMPARE(int(resolveWarrantEntry(static_cast<QWidget*>(nullptr), parts[1], parts[2], parts[3]).miss),
+                 int(WarrantMiss::Form));
     }
 
     void checkWarrantOnAListWindow_data() {

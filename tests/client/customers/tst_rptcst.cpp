@@ -2,9 +2,9 @@
 // The printed customer sheet: its fixed geometry, the fields of a live customer with NULLs and
 // its rich-text remark, one line per live contact over two pages with "n/m" numbering, a
 // missing or voided customer, page setup, Esc, and the PDF.
+#include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/customers/rptCst.h"
-#include "platform/db/DE.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 using namespace orvo;
+using namespace orvo::client;
 using client::rptCst;
 using report::Kind;
 

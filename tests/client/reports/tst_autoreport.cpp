@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 using namespace orvo;
+using namespace orvo::client;
 using client::AutoReport;
 using client::rptAutoReport;
 using report::Control;

@@ -1,14 +1,15 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The company letterhead from the first company row: its three or four lines, NULL columns,
 // an empty table and a failing read.
+#include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/reports/rptCompanyInfo.h"
-#include "platform/db/DE.h"
 #include "tests/client/core/ClientTestKit.h"
 
 #include <QTest>
 
 using namespace orvo;
+using namespace orvo::client;
 using client::rptCompanyInfo;
 
 class TestCompanyInfo : public QObject {

@@ -1,7 +1,6 @@
 // The toolbar-and-menu control through its real Qt widgets: a frame with menus and a status line,
 // and a list window with a tool bar, a pop-up menu, a status band and a docked pane.
 #include "platform/bar/ActionBar.h"
-#include "platform/ui/FormRegistry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,8 +15,6 @@
 #include <memory>
 
 using namespace orvo::bar;
-using orvo::ui::FormRegistry;
-using orvo::ui::WarrantMiss;
 
 namespace {
 
@@ -87,8 +84,6 @@ struct Window {
 class TestActionBar : public QObject {
     Q_OBJECT
 private slots:
-    void init() { FormRegistry::clear(); }
-
     void lookups_data() {
         QTest::addColumn<QString>("band");
         QTest::addColumn<QString>("key");
@@ -458,64 +453,6 @@ private slots:
         QTest::keyClick(w.host.get(), Qt::Key_F8);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).value<Tool*>(), del);
-    }
-
-    void warrantEntriesResolveOnRegisteredWindows_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("miss");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("list tool") << "frmCstList:ActiveBar21:functionBand:del" << int(WarrantMiss::None)
-                                   << "";
-        QTest::newRow("any case") << "FRMCSTLIST:activebar21:MNUBAND:Del" << int(WarrantMiss::None) << "";
-        QTest::newRow("frame menu") << "frmMain:mainBar:mnuCstMng:cstList" << int(WarrantMiss::None) << "";
-        QTest::newRow("no such window")
-            << "frmNone:ActiveBar21:functionBand:del" << int(WarrantMiss::Form) << "frmNone";
-        QTest::newRow("no such control")
-            << "frmCstList:mainBar:functionBand:del" << int(WarrantMiss::Control) << "mainBar";
-        QTest::newRow("control without bands")
-            << "frmCstList:List:functionBand:del" << int(WarrantMiss::NotABar) << "List";
-        QTest::newRow("no such band")
-            << "frmCstList:ActiveBar21:myBand:del" << int(WarrantMiss::Band) << "myBand";
-        QTest::newRow("no such tool")
-            << "frmCstList:ActiveBar21:functionBand:order" << int(WarrantMiss::Tool) << "order";
-        // The frame does not lend its children's controls.
-        QTest::newRow("child's bar from the frame")
-            << "frmMain:ActiveBar21:functionBand:del" << int(WarrantMiss::Control) << "ActiveBar21";
-    }
-    void warrantEntriesResolveOnRegisteredWindows() {
-        QFETCH(QString, entry);
-        QFETCH(int, miss);
-        QFETCH(QString, missing);
-        Window frame(frameBands(), "mainBar");
-        FormRegistry::add(frame.host.get(), "frmMain");
-        // The list lives inside the frame, as an MDI child does.
-        auto* list = new QMainWindow(frame.host.get(), Qt::Widget);
-        auto* bar = new ActionBar(list);
-        bar->build(listBands());
-        auto* view = new QListWidget;
-        view->setObjectName("List");
-        bar->setClientWidget(view);
-        frame.host->setCentralWidget(list);
-        FormRegistry::add(list, "frmCstList");
-
-        const QStringList parts = entry.split(':');
-        const auto r = FormRegistry::resolveWarrantEntry(parts[0], parts[1], parts[2], parts[3]);
-        QCOMPARE(int(r.miss), miss);
-        QCOMPARE(r.missing, missing);
-        QCOMPARE(r.ok(), miss == int(WarrantMiss::None));
-        if (r.ok()) {
-            QVERIFY(r.tool);
-            QCOMPARE(r.tool->key().toLower(), parts[3].toLower());
-            QCOMPARE(r.tool->bandName().toLower(), parts[2].toLower());
-            // What a deny-list does with it shows on the real widgets.
-            r.tool->setVisible(false);
-            r.tool->setEnabled(false);
-            QVERIFY(!r.tool->action()->isVisible());
-            QVERIFY(!r.tool->action()->isEnabled());
-        } else {
-            QVERIFY(!r.tool);
-            QVERIFY(r.describe().contains(missing));
-        }
     }
 };
 

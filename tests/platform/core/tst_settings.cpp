@@ -5,13 +5,38 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace orvo::core;
 
 namespace {
 const QString kServerKey = QStringLiteral("SOFTWARE\\Veltracon\\ORVOSERVER");
+
+// Runs a check (0: passed, else the number of the failing step) with the rights of an ordinary
+// account: in this process when it has them, otherwise in a child that gives up the superuser's
+// rights for those of the unprivileged account "nobody" first.
+int asOrdinaryAccount(const std::function<int()>& check) {
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -2;
+    return WEXITSTATUS(status);
 }
+
+}  // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -140,21 +165,34 @@ private slots:
         QVERIFY(reg.keyExists(kServerKey));
     }
 
+    // A store that is not writable refuses every write and keeps what it holds. File permissions
+    // bind every account but the superuser, which is how CI runs: there the check runs in a child
+    // process that has given up the superuser's rights.
     void readOnlyStoreRefusesWrites() {
-        if (::geteuid() == 0)
-            QSKIP("file permissions do not bind the superuser");
         const QString path = file(QStringLiteral("ro/machine.ini"));
         Registry reg(path);
         QVERIFY(reg.createKey(kServerKey));
         QVERIFY(reg.setValue(kServerKey, QStringLiteral("DataUser"), QStringLiteral("sa")));
-        QFile::setPermissions(path, QFile::ReadOwner);
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("ro")), QFile::ReadOwner | QFile::ExeOwner);
-        QVERIFY(reg.openKey(kServerKey, Registry::Access::Read));
-        QVERIFY(!reg.openKey(kServerKey, Registry::Access::ReadWrite));
-        QVERIFY(!reg.setValue(kServerKey, QStringLiteral("DataUser"), QStringLiteral("other")));
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto exec = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), readOnly | exec | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("ro")), readOnly | exec));
+        const int failed = asOrdinaryAccount([&] {
+            if (!reg.openKey(kServerKey, Registry::Access::Read))
+                return 1;
+            if (reg.openKey(kServerKey, Registry::Access::ReadWrite))
+                return 2;
+            if (reg.setValue(kServerKey, QStringLiteral("DataUser"), QStringLiteral("other")))
+                return 3;
+            if (reg.value(kServerKey, QStringLiteral("DataUser")) != QStringLiteral("sa"))
+                return 4;
+            return 0;
+        });
+        QVERIFY(
+            QFile::setPermissions(m_dir.filePath(QStringLiteral("ro")), readOnly | exec | QFile::WriteOwner));
+        QCOMPARE(failed, 0);
         QCOMPARE(reg.value(kServerKey, QStringLiteral("DataUser")), QStringLiteral("sa"));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("ro")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void environmentChoosesTheFiles() {

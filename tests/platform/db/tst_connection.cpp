@@ -3,11 +3,12 @@
 // both engines.
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/DE.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 #include "tests/support/TestDb.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace orvo::db;
 using orvo::test::TestDb;
@@ -330,12 +331,21 @@ void TestConnection::rollbackWithoutTransaction() {
 }
 
 void TestConnection::serverDate() {
+    // The test server runs on this machine: in this machine's time zone its local time is this
+    // machine's clock, to the second.
+    if (cn().engine() == Engine::PostgreSQL)
+        cn().scalar(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+                    {QString::fromLatin1(QTimeZone::systemTimeZoneId())});
     const QDateTime server = cn().serverDate();
     QVERIFY(server.isValid());
-    QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 24 * 3600);
-    const QDateTime expr = cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toDateTime();
-    QVERIFY(expr.isValid() ||
-            !cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())).toString().isEmpty());
+    QVERIFY2(qAbs(server.secsTo(QDateTime::currentDateTime())) <= 5,
+             qPrintable(server.toString(Qt::ISODate)));
+    // The portable "now" of SQL text is the same moment.
+    const QDateTime expr =
+        values::toType(cn().scalar(QStringLiteral("SELECT ") + Sql::now(cn().engine())), adDBTimeStamp)
+            .toDateTime();
+    QVERIFY(expr.isValid());
+    QVERIFY(qAbs(expr.secsTo(server)) <= 5);
     cn().setCommandTimeout(300);
     QCOMPARE(cn().commandTimeout(), 300);
     QVERIFY(cn().serverDate().isValid());
@@ -369,10 +379,6 @@ void TestConnection::secondConnectionAndFailures() {
     other.close();
     other.close();
     QVERIFY(!other.isOpen());
-    // The shared client connection is a connection like any other.
-    orvo::DE::cn().open(m_db->connectionString());
-    QCOMPARE(orvo::DE::cn().scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt(), 1);
-    orvo::DE::cn().close();
 
     QVERIFY_THROWS_EXCEPTION(DbError, other.open(QStringLiteral("Provider=MSDASQL;Data Source=x")));
     ConnectionString bad = ConnectionString::parse(m_db->connectionString());

@@ -1,5 +1,6 @@
 // The shared connection layer: frames taken whole from a byte stream, the site-key handshake,
-// sealed messages, and the refusal of every peer that does not prove the key.
+// sealed messages in any script, and the refusal of every peer that does not prove the key, of
+// frames too long for the moment, and of sealed frames altered, replayed or reordered on the way.
 #include "platform/core/Settings.h"
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
@@ -46,6 +47,55 @@ struct Pair {
     }
 };
 
+// Sits between a workstation and the server and passes the frames on; in one direction it can
+// play a sealed frame twice or swap the first two. Frames 0 and 1 of each direction are the
+// handshake (hello, proof); the sealed messages follow.
+struct Relay : QObject {
+    enum Trick { Pass, Replay, Reorder };
+    QTcpServer front;
+    QTcpSocket* near = nullptr;  // the workstation's connection, accepted here
+    QTcpSocket far;              // on to the server
+    FrameBuffer buffers[2];      // 0: workstation to server, 1: server to workstation
+    int passed[2] = {0, 0};
+    QByteArray held;
+    Trick trick = Pass;
+    int direction = 0;
+
+    bool start(quint16 serverPort) {
+        if (!front.listen(QHostAddress::LocalHost))
+            return false;
+        connect(&front, &QTcpServer::newConnection, this, [this] {
+            near = front.nextPendingConnection();
+            connect(near, &QTcpSocket::readyRead, this, [this] { relay(0, near->readAll()); });
+        });
+        connect(&far, &QTcpSocket::readyRead, this, [this] { relay(1, far.readAll()); });
+        far.connectToHost(QHostAddress::LocalHost, serverPort);
+        return far.waitForConnected(5000);
+    }
+    void relay(int way, const QByteArray& bytes) {
+        QTcpSocket* out = way == 0 ? &far : near;
+        buffers[way].append(bytes);
+        QByteArray payload;
+        while (buffers[way].next(&payload)) {
+            const int index = passed[way]++;
+            const QByteArray frame = FrameBuffer::frame(payload);
+            if (way != direction || index < 2 || trick == Pass) {
+                out->write(frame);
+            } else if (trick == Replay) {
+                out->write(frame);
+                if (index == 2)
+                    out->write(frame);
+            } else if (index == 2) {
+                held = frame;  // the first sealed frame waits behind the second
+            } else {
+                out->write(frame);
+                if (index == 3)
+                    out->write(held);
+            }
+        }
+    }
+};
+
 }  // namespace
 
 class TestSecureChannel : public QObject {
@@ -59,7 +109,10 @@ private slots:
     void conversation();
     void refusedPeers_data();
     void refusedPeers();
+    void longFrameToAWorkstationBeforeTheProof();
     void alteredFrameEndsConnection();
+    void replayedOrReorderedFrame_data();
+    void replayedOrReorderedFrame();
 };
 
 void TestSecureChannel::frames_data() {
@@ -159,24 +212,39 @@ void TestSecureChannel::conversation() {
     QVERIFY(pair.server->send(QStringLiteral("Password = 密码")));
     QVERIFY(pair.server->send(QString()));
     QVERIFY(pair.server->send(QStringLiteral("start")));
-    QTRY_COMPARE(clientGot.count(), 3);
+    // Texts travel as UTF-8: what code page 936 cannot write arrives intact.
+    const QString anyScript = QStringLiteral("Data Source=/srv/Ωмега ملف/🙂.sqlite");
+    QVERIFY(pair.server->send(anyScript));
+    QTRY_COMPARE(clientGot.count(), 4);
     QCOMPARE(clientGot.at(0).at(0).toString(), QStringLiteral("Password = 密码"));
     QCOMPARE(clientGot.at(1).at(0).toString(), QString());
     QCOMPARE(clientGot.at(2).at(0).toString(), QStringLiteral("start"));
+    QCOMPARE(clientGot.at(3).at(0).toString(), anyScript);
 }
 
 void TestSecureChannel::refusedPeers_data() {
+    using R = SecureChannel::Refusal;
     QTest::addColumn<QByteArray>("clientKey");  // empty: a raw client that writes `raw`
     QTest::addColumn<QByteArray>("raw");
-    QTest::newRow("wrong key") << SiteKey::generate() << QByteArray();
-    QTest::newRow("plain text") << QByteArray() << QByteArray("ConnectionString");
-    QTest::newRow("framed plain text") << QByteArray() << FrameBuffer::frame("ConnectionString");
-    QTest::newRow("oversized length") << QByteArray() << QByteArray::fromHex("ffffffff");
+    QTest::addColumn<R>("refusal");
+    QTest::newRow("wrong key") << SiteKey::generate() << QByteArray() << R::WrongKey;
+    QTest::newRow("plain text") << QByteArray() << QByteArray("ConnectionString") << R::Oversized;
+    QTest::newRow("framed plain text")
+        << QByteArray() << FrameBuffer::frame("ConnectionString") << R::Malformed;
+    QTest::newRow("oversized length") << QByteArray() << QByteArray::fromHex("ffffffff") << R::Oversized;
+    // Before the proof nothing longer than a hello is taken: refused on the length field alone,
+    // without waiting for a body that may never come.
+    QTest::newRow("1 MiB announced, body held back")
+        << QByteArray() << QByteArray::fromHex("00100000") + QByteArray(100, 'x') << R::Oversized;
+    QTest::newRow("one byte longer than a hello")
+        << QByteArray() << FrameBuffer::frame(QByteArray(SecureChannel::HandshakeMaxPayload + 1, 'x'))
+        << R::Oversized;
 }
 
 void TestSecureChannel::refusedPeers() {
     QFETCH(QByteArray, clientKey);
     QFETCH(QByteArray, raw);
+    QFETCH(SecureChannel::Refusal, refusal);
     Pair pair;
     QVERIFY(pair.connectPair(SiteKey::generate(), clientKey));
     QSignalSpy rejected(pair.server, &SecureChannel::rejected);
@@ -194,8 +262,24 @@ void TestSecureChannel::refusedPeers() {
     QCOMPARE(serverGot.count(), 0);
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(seenByPeer.isEmpty());  // no answer of any kind
+    QCOMPARE(pair.server->refusal(), refusal);
     if (pair.client)
         QVERIFY(!pair.client->isEstablished());
+}
+
+void TestSecureChannel::longFrameToAWorkstationBeforeTheProof() {
+    // The workstation's end holds a stranger to the same rule.
+    QTcpServer fake;
+    QVERIFY(fake.listen(QHostAddress::LocalHost));
+    auto* socket = new QTcpSocket;
+    SecureChannel client(socket, SecureChannel::Role::Client, SiteKey::generate());
+    QSignalSpy rejected(&client, &SecureChannel::rejected);
+    socket->connectToHost(QHostAddress::LocalHost, fake.serverPort());
+    QVERIFY(fake.waitForNewConnection(5000));
+    QTcpSocket* server = fake.nextPendingConnection();
+    server->write(QByteArray::fromHex("00100000") + QByteArray(100, 'x'));
+    QTRY_COMPARE(rejected.count(), 1);
+    QCOMPARE(client.refusal(), SecureChannel::Refusal::Oversized);
 }
 
 void TestSecureChannel::alteredFrameEndsConnection() {
@@ -212,6 +296,54 @@ void TestSecureChannel::alteredFrameEndsConnection() {
     pair.client->socket()->write(FrameBuffer::frame(QByteArray(16 + 5, 'x')));
     QTRY_COMPARE(rejected.count(), 1);
     QCOMPARE(serverGot.count(), 0);
+}
+
+void TestSecureChannel::replayedOrReorderedFrame_data() {
+    QTest::addColumn<int>("trick");
+    QTest::addColumn<int>("direction");  // 0: workstation to server, 1: the other way
+    QTest::addColumn<QStringList>("delivered");
+    QTest::newRow("replayed to the server") << int(Relay::Replay) << 0 << QStringList{"first"};
+    QTest::newRow("reordered to the server") << int(Relay::Reorder) << 0 << QStringList();
+    QTest::newRow("replayed to the workstation") << int(Relay::Replay) << 1 << QStringList{"first"};
+    QTest::newRow("reordered to the workstation") << int(Relay::Reorder) << 1 << QStringList();
+    QTest::newRow("passed on as sent") << int(Relay::Pass) << 0 << QStringList{"first", "second"};
+}
+
+void TestSecureChannel::replayedOrReorderedFrame() {
+    QFETCH(int, trick);
+    QFETCH(int, direction);
+    QFETCH(QStringList, delivered);
+    const QByteArray key = SiteKey::generate();
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    Relay relay;
+    relay.trick = Relay::Trick(trick);
+    relay.direction = direction;
+    QVERIFY(relay.start(listener.serverPort()));
+    QVERIFY(listener.waitForNewConnection(5000));
+    SecureChannel server(listener.nextPendingConnection(), SecureChannel::Role::Server, key);
+    auto* socket = new QTcpSocket;
+    SecureChannel client(socket, SecureChannel::Role::Client, key);
+    socket->connectToHost(QHostAddress::LocalHost, relay.front.serverPort());
+    QSignalSpy clientUp(&client, &SecureChannel::established);
+    QTRY_COMPARE(clientUp.count(), 1);
+
+    SecureChannel& sender = direction == 0 ? client : server;
+    SecureChannel& receiver = direction == 0 ? server : client;
+    QStringList got;
+    connect(&receiver, &SecureChannel::messageReceived, this, [&](const QString& m) { got << m; });
+    QSignalSpy rejected(&receiver, &SecureChannel::rejected);
+    QVERIFY(sender.send("first"));
+    QVERIFY(sender.send("second"));
+    if (Relay::Trick(trick) == Relay::Pass) {
+        QTRY_COMPARE(got, delivered);
+        QVERIFY(!receiver.isRejected());
+        return;
+    }
+    QTRY_COMPARE(rejected.count(), 1);
+    QCOMPARE(receiver.refusal(), SecureChannel::Refusal::Unopened);
+    QCOMPARE(got, delivered);  // nothing after the frame that did not open
+    QVERIFY(!receiver.send("third"));
 }
 
 QTEST_GUILESS_MAIN(TestSecureChannel)

@@ -1,6 +1,6 @@
 // The window registry: windows by name ignoring case, gone when destroyed, and controls found
 // inside a window without reaching into other windows. Resolving whole deny-list entries against
-// real toolbars is tested with the toolbar control.
+// real toolbars is the client's permission check and is tested there.
 #include "platform/ui/FormRegistry.h"
 
 #include <QLineEdit>
@@ -52,37 +52,12 @@ private slots:
         QCOMPARE(FormRegistry::control(&frame, "USERNAME"), box);
         QCOMPARE(FormRegistry::control(&frame, "password"), nullptr);
         QCOMPARE(FormRegistry::control(child, "password"), inner);
-    }
-
-    void missesBeforeTheBar_data() {
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<int>("miss");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("no window") << "frmNone"
-                                   << "ActiveBar21" << int(WarrantMiss::Form) << "frmNone";
-        QTest::newRow("no control") << "frmCstList"
-                                    << "ActiveBar21" << int(WarrantMiss::Control) << "ActiveBar21";
-        QTest::newRow("control without bands") << "frmCstList"
-                                               << "List" << int(WarrantMiss::NotABar) << "List";
-    }
-    void missesBeforeTheBar() {
-        QFETCH(QString, form);
-        QFETCH(QString, control);
-        QFETCH(int, miss);
-        QFETCH(QString, missing);
-        QWidget w;
-        (new QWidget(&w))->setObjectName("List");
-        FormRegistry::add(&w, "frmCstList");
-        const WarrantLookup r = FormRegistry::resolveWarrantEntry(form, control, "functionBand", "del");
-        QCOMPARE(int(r.miss), miss);
-        QCOMPARE(r.missing, missing);
-        QVERIFY(!r.ok());
-        QVERIFY(!r.tool);
-        QVERIFY(r.describe().contains(missing));
-        QCOMPARE(
-            int(FormRegistry::resolveWarrantEntry(static_cast<QWidget*>(nullptr), control, "b", "t").miss),
-            int(WarrantMiss::Form));
+        // Every control of a name, the nearest first.
+        auto* deeper = new QLineEdit(new QWidget(&frame));
+        deeper->setObjectName("UserName");
+        QCOMPARE(FormRegistry::controls(&frame, "userName"), (QList<QObject*>{box, deeper}));
+        QVERIFY(FormRegistry::controls(&frame, "password").isEmpty());
+        QVERIFY(FormRegistry::controls(nullptr, "userName").isEmpty());
     }
 };
 

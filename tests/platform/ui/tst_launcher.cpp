@@ -21,11 +21,11 @@ void touch(const QString& path) {
 class TestLauncher : public QObject {
     Q_OBJECT
     QTemporaryDir root;  // the installation folder
-    QTemporaryDir outside;
+    QTemporaryDir m_outside;
 
 private slots:
     void initTestCase() {
-        QVERIFY(root.isValid() && outside.isValid());
+        QVERIFY(root.isValid() && m_outside.isValid());
         QVERIFY(QDir(root.path()).mkpath("help"));
         QVERIFY(QDir(root.path()).mkpath("sound"));
         QVERIFY(QDir(root.path()).mkpath("sub"));
@@ -35,7 +35,7 @@ private slots:
         touch(root.filePath("help/orvos.chm"));
         touch(root.filePath("sound/7.wav"));
         touch(root.filePath("sound/dot.wav"));
-        touch(outside.filePath("evil"));
+        touch(m_outside.filePath("evil"));
     }
     void init() {
         Launcher::reset();
@@ -73,7 +73,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, runs);
         if (QByteArray(QTest::currentDataTag()) == "absolute path")
-            name = outside.filePath("evil");
+            name = m_outside.filePath("evil");
         const bool ok = Launcher::startProgram(name, {"-x", "a b"});
         QCOMPARE(ok, !runs.isEmpty());
         if (runs.isEmpty()) {
@@ -94,8 +94,8 @@ private slots:
         QVERIFY(!Launcher::openHelp("../dbpass"));  // not in the help folder
         QVERIFY(Launcher::openUrl(QString("http://www.example.com/orvo")));
         QVERIFY(!Launcher::openUrl(QString("   ")));
-        QVERIFY(Launcher::openFile(outside.filePath("evil")));  // documents may lie anywhere
-        QVERIFY(!Launcher::openFile(outside.filePath("none.tbl")));
+        QVERIFY(Launcher::openFile(m_outside.filePath("evil")));  // documents may lie anywhere
+        QVERIFY(!Launcher::openFile(m_outside.filePath("none.tbl")));
         const QList<LaunchCall>& c = Launcher::calls();
         QCOMPARE(c.size(), 3);
         QCOMPARE(c[0].kind, LaunchCall::OpenHelp);

@@ -1,6 +1,9 @@
 // The message-box and dialog service answers from a script in tests and records what it was asked.
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translations.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace orvo::ui;
@@ -63,6 +66,44 @@ private slots:
         // Queued answers come before the answerer.
         Messages::queueAnswers({AnswerNo});
         QCOMPARE(Messages::show("您确实要停止服务吗?", Buttons::YesNo), int(AnswerNo));
+    }
+
+    // A running program keeps nothing of what it asked; only tests read it.
+    void nothingKeptOutsideTestMode() {
+        Messages::setAnswerer([](const MessageRequest&) { return int(AnswerNo); });
+        Messages::setDialogAnswerer([](const DialogRequest&) { return DialogAnswer{}; });
+        qunsetenv("ORVO_TEST_MODE");
+        const int answer = Messages::show("确实要退出ORVO吗？", Buttons::YesNo);
+        Messages::openFileName("打开", "Table files (*.TBL)");
+        qputenv("ORVO_TEST_MODE", "1");
+        QCOMPARE(answer, int(AnswerNo));
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(Messages::dialogsShown().isEmpty());
+    }
+
+    // The programs load Qt's Chinese translations: the standard buttons of a question speak Chinese.
+    void standardButtonsSpeakChinese_data() {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("exit question") << Buttons::YesNo << QStringList{"是(&Y)", "否(&N)"};
+        QTest::newRow("save question") << Buttons::YesNoCancel << QStringList{"是(&Y)", "否(&N)", "取消"};
+        QTest::newRow("error") << Buttons::OK << QStringList{"确定"};
+    }
+    void standardButtonsSpeakChinese() {
+        QFETCH(Buttons, buttons);
+        QFETCH(QStringList, texts);
+        QVERIFY(installChineseTranslations(*QCoreApplication::instance()));
+        MessageRequest question;
+        question.text = "确实要退出ORVO吗？";
+        question.buttons = buttons;
+        question.icon = Icon::Question;
+        const std::unique_ptr<QMessageBox> box = Messages::createBox(question);
+        QStringList shown;
+        for (QAbstractButton* b : box->buttons())
+            shown << b->text();
+        shown.sort();
+        texts.sort();
+        QCOMPARE(shown, texts);
     }
 
     void dialogs() {

@@ -77,22 +77,33 @@ void TestTray::tipCut() {
 }
 
 void TestTray::mouseMessages_data() {
+    // A mouse message of the notification area, or (activation >= 0) an activation of the
+    // desktop's icon; the events raised, name(button).
     QTest::addColumn<int>("message");
-    QTest::addColumn<QString>("event");  // name(button), or empty for none
-    QTest::newRow("move") << 512 << "move";
-    QTest::newRow("left down") << 513 << "down(1)";
-    QTest::newRow("left up") << 514 << "up(1)";
-    QTest::newRow("left double") << 515 << "dbl(1)";
-    QTest::newRow("right down") << 516 << "down(2)";
-    QTest::newRow("right up") << 517 << "up(2)";
-    QTest::newRow("right double") << 518 << "dbl(2)";
-    QTest::newRow("middle down") << 519 << "";
-    QTest::newRow("middle up") << 520 << "";
+    QTest::addColumn<int>("activation");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("move") << 512 << -1 << QStringList{"move"};
+    QTest::newRow("left down") << 513 << -1 << QStringList{"down(1)"};
+    QTest::newRow("left up") << 514 << -1 << QStringList{"up(1)"};
+    QTest::newRow("left double") << 515 << -1 << QStringList{"dbl(1)"};
+    QTest::newRow("right down") << 516 << -1 << QStringList{"down(2)"};
+    QTest::newRow("right up") << 517 << -1 << QStringList{"up(2)"};
+    QTest::newRow("right double") << 518 << -1 << QStringList{"dbl(2)"};
+    QTest::newRow("middle down") << 519 << -1 << QStringList();
+    QTest::newRow("middle up") << 520 << -1 << QStringList();
+    // The desktop tells clicks only: a click is its button's down and up.
+    QTest::newRow("desktop left click")
+        << 0 << int(QSystemTrayIcon::Trigger) << QStringList{"down(1)", "up(1)"};
+    QTest::newRow("desktop right click")
+        << 0 << int(QSystemTrayIcon::Context) << QStringList{"down(2)", "up(2)"};
+    QTest::newRow("desktop double click") << 0 << int(QSystemTrayIcon::DoubleClick) << QStringList{"dbl(1)"};
+    QTest::newRow("desktop middle click") << 0 << int(QSystemTrayIcon::MiddleClick) << QStringList();
 }
 
 void TestTray::mouseMessages() {
     QFETCH(int, message);
-    QFETCH(QString, event);
+    QFETCH(int, activation);
+    QFETCH(QStringList, events);
     SysTray tray;
     QStringList raised;
     connect(&tray, &SysTray::mouseMove, this,
@@ -100,8 +111,11 @@ void TestTray::mouseMessages() {
     connect(&tray, &SysTray::mouseDown, this, [&](int b, int) { raised << QString("down(%1)").arg(b); });
     connect(&tray, &SysTray::mouseUp, this, [&](int b, int) { raised << QString("up(%1)").arg(b); });
     connect(&tray, &SysTray::mouseDblClick, this, [&](int b, int) { raised << QString("dbl(%1)").arg(b); });
-    tray.handleTrayMessage(message, 0);
-    QCOMPARE(raised, event.isEmpty() ? QStringList() : QStringList{event});
+    if (activation < 0)
+        tray.handleTrayMessage(message, 0);
+    else
+        tray.handleActivation(QSystemTrayIcon::ActivationReason(activation));
+    QCOMPARE(raised, events);
 }
 
 QTEST_MAIN(TestTray)

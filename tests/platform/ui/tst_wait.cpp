@@ -22,9 +22,12 @@ private slots:
         orvo::ui::waitTicks(20);
         QVERIFY(handled);
         QVERIFY(t.elapsed() > 20);
-        // Zero and negative counts return without hanging.
-        Wait::ticks(0);
-        Wait::ticks(-5);
+        // Zero and negative counts return as soon as the clock has moved on.
+        for (const int ms : {0, -5}) {
+            const qint64 start = Wait::now();
+            Wait::ticks(ms);
+            QVERIFY(Wait::now() > start);
+        }
     }
 
     void ticksMoveTheManualClock() {
@@ -47,9 +50,9 @@ private slots:
     void untilEndsOnItsCondition() {
         QString last;
         QTimer::singleShot(0, this, [&] { last = "start"; });
-        QTimer::singleShot(0, this, [&] { last = "0.4711"; });
+        QTimer::singleShot(30, this, [&] { last = "0.4711"; });
         int asked = 0;
-        QVERIFY(Wait::until([&] { return last == "0.4711"; }, 1000000,
+        QVERIFY(Wait::until([&] { return last == "0.4711"; }, 10000,
                             [&] {
                                 ++asked;
                                 return false;
@@ -57,20 +60,52 @@ private slots:
         QCOMPARE(asked, 0);
     }
 
-    void untilAsksAfterItsPasses_data() {
+    void untilAsksOnceItsPatienceIsOver_data() {
         QTest::addColumn<int>("yesAnswers");
         QTest::newRow("give up at once") << 0;
         QTest::newRow("wait twice more") << 2;
     }
-    void untilAsksAfterItsPasses() {
+    void untilAsksOnceItsPatienceIsOver() {
         QFETCH(int, yesAnswers);
-        int passes = 0;
         int asked = 0;
-        const bool r = Wait::until([&] { return ++passes < 0; }, 10, [&] { return ++asked <= yesAnswers; });
+        QElapsedTimer t;
+        t.start();
+        const bool r = Wait::until([] { return false; }, 40, [&] { return ++asked <= yesAnswers; });
         QVERIFY(!r);
         QCOMPARE(asked, yesAnswers + 1);
-        // The condition is tested before the first pass and after each of the 10 (+ fresh count) passes.
-        QCOMPARE(passes, 1 + 11 * (yesAnswers + 1));
+        // Each Yes grants the whole patience again.
+        QVERIFY(t.elapsed() >= 40 * (yesAnswers + 1));
+    }
+
+    // While nothing happens the wait sleeps: its condition is looked at when events come, not
+    // over and over (a spinning wait looks thousands of times in a fraction of a second).
+    void untilSleepsWhileNothingHappens() {
+        int looks = 0;
+        QVERIFY(!Wait::until(
+            [&] {
+                ++looks;
+                return false;
+            },
+            300));
+        QVERIFY2(looks < 50, qPrintable(QString::number(looks)));
+    }
+
+    // Driven by hand, the patience runs out on the manual clock, firing the tickers due meanwhile.
+    void untilOnTheManualClock() {
+        Ticker::setManual(true);
+        Ticker poll(50);
+        int polls = 0;
+        connect(&poll, &Ticker::tick, this, [&] { ++polls; });
+        poll.start();
+        int asked = 0;
+        const qint64 before = Wait::now();
+        QVERIFY(!Wait::until([] { return false; }, 1000, [&] { return ++asked < 2; }));
+        QCOMPARE(asked, 2);
+        QCOMPARE(Wait::now() - before, qint64(2000));
+        QCOMPARE(polls, 40);
+        // A condition the tickers bring about ends the wait on their clock.
+        QVERIFY(Wait::until([&] { return polls >= 45; }, 1000));
+        QCOMPARE(Wait::now() - before, qint64(2250));
     }
 
     void untilTrueAtOnceTouchesNothing() {

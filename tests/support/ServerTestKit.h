@@ -1,6 +1,9 @@
 #pragma once
-// What the server tests share: a private machine store, a test client that speaks the
-// workstation's side of the protocol, and scripted answers for the stop confirmation.
+// What the tests that run a connection server share (the server's own and the workstation's): a
+// private machine store, a server window or a bare connection service on a free loopback port, a
+// test client that speaks the workstation's side of the protocol, and scripted answers for the
+// stop confirmation. Header only: a test that includes it links orvo_server.
+#include "platform/bar/ActionBar.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/ConnectionString.h"
@@ -8,14 +11,14 @@
 #include "platform/net/SiteKey.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "server/ConnectionService.h"
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
 #include "server/ServerSettings.h"
 #include "server/registry/RegEdit.h"
 
-#include "platform/bar/ActionBar.h"
-
 #include <QApplication>
+#include <QFile>
 #include <QHostInfo>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -23,19 +26,54 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace kit {
 
+using orvo::server::ConnectionService;
 using orvo::server::FrmMain;
 using orvo::server::ServerOptions;
 
-// A private machine store, secret key and instance folder for one test.
+// Holds a rebuild on the rebuild thread until the test lets it go, so that a test sees what the
+// server does while a rebuild runs.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<int> entered{0};
+
+    // Called on the rebuild thread.
+    void pass() {
+        ++entered;
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [this] { return open; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        cv.notify_all();
+    }
+    bool waitEntered(int n = 1) {
+        return QTest::qWaitFor([this, n] { return entered >= n; }, 5000);
+    }
+};
+
+// A private machine store, secret key and instance folder for one test, and a record of the
+// stock routines its servers run.
 struct Env {
     QTemporaryDir dir;
     QByteArray siteKey = orvo::net::SiteKey::generate();
-    QStringList runs;       // routines run, in order
-    QString lastRunString;  // the connection string of the latest run
+    // Routines run, in order, and the connection string of the latest run. The runs happen on
+    // the rebuild thread; they are recorded here on the test's thread, before the server hears
+    // that the run ended.
+    QStringList runs;
+    QString lastRunString;
+    QObject recorder;
 
     Env() {
         qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());
@@ -57,25 +95,56 @@ struct Env {
     QString stored(const QString& name) const {
         return orvo::core::Registry().value(orvo::server::settings::keyPath(), name);
     }
+    // Records a run on the test's thread; called on the rebuild thread.
+    void record(const QString& routine, const QString& connectionString) {
+        QMetaObject::invokeMethod(
+            &recorder,
+            [this, routine, connectionString] {
+                runs << routine;
+                lastRunString = connectionString;
+            },
+            Qt::QueuedConnection);
+    }
     ServerOptions options(int maxClients = FrmMain::MaxClients) {
         ServerOptions o;
         o.port = 0;
         o.address = QHostAddress::LocalHost;
         o.siteKey = siteKey;
         o.maxClients = maxClients;
-        o.runRoutine = [this](const QString& routine, const QString& cs) {
-            runs << routine;
-            lastRunString = cs;
+        o.runRoutine = [this](const QString& routine, const QString& cs) { record(routine, cs); };
+        return o;
+    }
+    // Options whose rebuilds each wait at the gate until the test releases it.
+    ServerOptions options(Gate& gate) {
+        ServerOptions o = options();
+        o.runRoutine = [this, &gate](const QString& routine, const QString& cs) {
+            gate.pass();
+            record(routine, cs);
         };
         return o;
     }
+    // The server window, loaded: listening and started.
     std::unique_ptr<FrmMain> server(int maxClients = FrmMain::MaxClients) {
         auto f = std::make_unique<FrmMain>(options(maxClients));
         if (!f->load())
             return nullptr;
         return f;
     }
+    // The bare service, listening and started with the login "sa" and no password.
+    std::unique_ptr<ConnectionService> service(const ServerOptions& o) {
+        auto s = std::make_unique<ConnectionService>(o);
+        if (!s->listen() || !s->startService(orvo::server::Login{QHostInfo::localHostName(),
+                                                                 QStringLiteral("sa"), QString()}))
+            return nullptr;
+        return s;
+    }
+    std::unique_ptr<ConnectionService> service() { return service(options()); }
     int runCount(const QString& routine) const { return int(runs.count(routine)); }
+    // What the server log holds so far.
+    QString logText() const {
+        QFile file(dir.filePath("ORVOServer.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 };
 
 // The workstation's end of one connection.

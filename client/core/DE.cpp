@@ -1,8 +1,8 @@
-#include "platform/db/DE.h"
+#include "client/core/DE.h"
 
 #include <QCoreApplication>
 
-namespace orvo::DE {
+namespace orvo::client::DE {
 
 namespace {
 
@@ -27,4 +27,4 @@ db::Connection& cn() {
     return instance();
 }
 
-}  // namespace orvo::DE
+}  // namespace orvo::client::DE

@@ -1,0 +1,227 @@
+// Pivot benchmark. 1,000,000 sales rows (30 regions, 2,000 customers each in one region, 12 months,
+// two amounts) are pivoted by region and customer on the rows, month on the columns, with two sums,
+// subtotals and grand totals. The engine's time is set against the same GROUP BY run by SQLite and by
+// PostgreSQL over the same rows in the same run (goal: the engine within 2x of the database), with
+// the memory the rows and the pivot take. Then a layout with 20,000 row members (customers) opens in
+// the pivot surface and scrolls from top to bottom, counting the cells each paint draws.
+//
+//   bench_pivot [--rows N] [--runs R] [--engines sqlite,postgres]
+// PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD); an
+// engine that cannot be reached is reported and skipped.
+#include "bench/BenchKit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/pivot/Engine.h"
+#include "platform/pivot/PivotGridView.h"
+#include "platform/pivot/PivotView.h"
+#include "platform/pivot/ReadOnlyQuery.h"
+#include "platform/pivot/Source.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace orvo;
+using bench::seconds;
+
+namespace {
+
+// One row of the data, the same formulas in C++ and in SQL.
+uint64_t spread(qint64 i) {
+    return (uint64_t(i) * 2654435761ULL) % 4294967296ULL;
+}
+int customerOf(qint64 i, int customers) {
+    return int(spread(i) % uint64_t(customers));
+}
+int monthOf(qint64 i) {
+    return int((i * 40503) % 65537) % 12 + 1;
+}
+double amountOf(qint64 i) {
+    return double(i % 1000) * 0.25;
+}
+double weightOf(qint64 i) {
+    return double(i % 97) * 0.5;
+}
+
+qint64 rssKb(const char* field = "VmRSS:") {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+std::shared_ptr<const pivot::Source> buildSource(qint64 rows, int customers) {
+    pivot::SourceBuilder b({{QStringLiteral("region"), db::adVarWChar},
+                            {QStringLiteral("customer"), db::adVarWChar},
+                            {QStringLiteral("month"), db::adInteger},
+                            {QStringLiteral("amount"), db::adDouble},
+                            {QStringLiteral("weight"), db::adDouble}});
+    b.reserve(int(rows));
+    for (qint64 i = 1; i <= rows; ++i) {
+        const int c = customerOf(i, customers);
+        b.setText(0, QStringLiteral("区域") + QString::number(c % 30));
+        b.setText(1, QStringLiteral("客户") + QString::number(c));
+        b.setNumber(2, monthOf(i));
+        b.setNumber(3, amountOf(i));
+        b.setNumber(4, weightOf(i));
+        b.endRow();
+    }
+    return b.finish();
+}
+
+pivot::Layout salesLayout() {
+    pivot::Layout l;
+    l.rows = {pivot::AxisField(QStringLiteral("region")), pivot::AxisField(QStringLiteral("customer"))};
+    l.columns = {pivot::AxisField(QStringLiteral("month"))};
+    l.data = {pivot::DataField(QStringLiteral("amount"), pivot::Aggregate::Sum),
+              pivot::DataField(QStringLiteral("weight"), pivot::Aggregate::Sum)};
+    return l;
+}
+
+const char* kGroupBy =
+    "SELECT region, customer, month, sum(amount), sum(weight) FROM sale GROUP BY region, customer, month";
+
+void fill(db::Connection& cn, qint64 rows) {
+    cn.execute(
+        QStringLiteral("CREATE TABLE sale (region VARCHAR(20), customer VARCHAR(20), month INTEGER, "
+                       "amount DOUBLE PRECISION, weight DOUBLE PRECISION)"));
+    const QString columns = QStringLiteral(
+        "'区域' || (CAST(i AS BIGINT) * 2654435761 % 4294967296 % 2000 % 30), "
+        "'客户' || (CAST(i AS BIGINT) * 2654435761 % 4294967296 % 2000), "
+        "CAST(i AS BIGINT) * 40503 % 65537 % 12 + 1, (i % 1000) * 0.25, (i % 97) * 0.5");
+    const QString numbered = bench::numbered(cn.engine(), columns);
+    cn.beginTrans();
+    cn.execute(QStringLiteral("INSERT INTO sale (region, customer, month, amount, weight) ") + numbered,
+               {rows});
+    cn.commitTrans();
+    if (cn.engine() == db::Engine::PostgreSQL)
+        cn.execute(QStringLiteral("ANALYZE sale"));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qint64 rows = 1000000;
+    int runs = 3;
+    QStringList engines{QStringLiteral("sqlite"), QStringLiteral("postgres")};
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--rows"))
+            rows = args[i + 1].toLongLong();
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--engines"))
+            engines = args[i + 1].split(QLatin1Char(','));
+    }
+
+    std::printf(
+        "pivot of %lld rows: rows region > customer (2,000), columns month, sums of amount and weight; "
+        "best of %d runs\n",
+        rows, runs);
+    const qint64 rssStart = rssKb();
+    QElapsedTimer t;
+    t.start();
+    const std::shared_ptr<const pivot::Source> source = buildSource(rows, 2000);
+    const double buildSeconds = t.nsecsElapsed() / 1e9;
+    const qint64 rssSource = rssKb();
+    const pivot::Layout layout = salesLayout();
+    std::shared_ptr<pivot::Result> result;
+    const double engineSeconds =
+        seconds([&] { result = std::make_shared<pivot::Result>(pivot::compute(source, layout)); }, runs);
+    std::printf("  rows held by the pivot:       %.0f MiB (built in %.2f s; process grew %.0f MiB)\n",
+                source->memoryUsed() / 1048576.0, buildSeconds, (rssSource - rssStart) / 1024.0);
+    std::printf("  engine, whole pivot:          %.3f s  (%d lines x %d column groups, pivot %.1f MiB)\n",
+                engineSeconds, int(result->items(pivot::Axis::Rows).size()),
+                int(result->items(pivot::Axis::Columns).size()), result->memoryUsed() / 1048576.0);
+    const double grandAmount = result->nodeValue(0, 0, 0).toDouble();
+
+    for (const QString& engine : engines) {
+        qputenv("ORVO_TEST_ENGINE", engine.toUtf8());
+        try {
+            test::TestDb database;
+            db::Connection& cn = database.cn();
+            t.restart();
+            fill(cn, rows);
+            const double fillSeconds = t.nsecsElapsed() / 1e9;
+            int groups = 0;
+            const double dbSeconds =
+                seconds([&] { groups = cn.query(QString::fromLatin1(kGroupBy)).recordCount(); }, runs);
+            const double dbTotal = cn.scalar(QStringLiteral("SELECT sum(amount) FROM sale")).toDouble();
+            // The way the analyser reads a design's rows: the query, read-only, into the pivot's columns.
+            t.restart();
+            const auto loaded = pivot::Source::fromRecordset(pivot::runReadOnly(
+                cn, QStringLiteral("SELECT region, customer, month, amount, weight FROM sale")));
+            const double loadSeconds = t.nsecsElapsed() / 1e9;
+            const pivot::Result check = pivot::compute(loaded, layout);
+            int leafCells = 0;
+            for (const pivot::AxisItem& r : check.items(pivot::Axis::Rows))
+                for (const pivot::AxisItem& c : check.items(pivot::Axis::Columns))
+                    if (r.kind == pivot::ItemKind::Member && c.kind == pivot::ItemKind::Member &&
+                        check.nodeValue(r.node, c.node, 0).isValid())
+                        ++leafCells;
+            std::printf("  %-8s GROUP BY:            %.3f s  (%d groups; engine %.2fx of it)  fill %.1f s\n",
+                        qPrintable(engine), dbSeconds, groups, engineSeconds / dbSeconds, fillSeconds);
+            std::printf(
+                "  %-8s query into the pivot: %.2f s  (peak process memory %.0f MiB)  same figures: %s\n",
+                qPrintable(engine), loadSeconds, rssKb("VmHWM:") / 1024.0,
+                leafCells == groups && std::abs(check.nodeValue(0, 0, 0).toDouble() - dbTotal) < 1e-6 &&
+                        std::abs(grandAmount - dbTotal) < 1e-6
+                    ? "yes"
+                    : "NO");
+        } catch (const db::DbError& e) {
+            std::printf("  %-8s skipped: %s\n", qPrintable(engine), qPrintable(e.description));
+        }
+    }
+    result.reset();
+
+    // 20,000 row members in the surface.
+    const std::shared_ptr<const pivot::Source> wide = buildSource(rows, 20000);
+    pivot::Layout byCustomer;
+    byCustomer.rows = {pivot::AxisField(QStringLiteral("customer"))};
+    byCustomer.columns = {pivot::AxisField(QStringLiteral("month"))};
+    byCustomer.data = {pivot::DataField(QStringLiteral("amount"), pivot::Aggregate::Sum)};
+    pivot::PivotView view;
+    view.resize(1280, 800);
+    view.show();
+    view.setSource(wide);
+    t.restart();
+    view.setPivotLayout(byCustomer);
+    QApplication::processEvents();
+    const double openSeconds = t.nsecsElapsed() / 1e9;
+    pivot::PivotGridView* grid = view.grid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    int paints = 0, maxCells = 0;
+    double slowest = 0, total = 0;
+    for (int value = 0;; value = std::min(bar->maximum(), value + bar->pageStep())) {
+        bar->setValue(value);
+        QElapsedTimer p;
+        p.start();
+        grid->viewport()->repaint();
+        const double s = p.nsecsElapsed() / 1e9;
+        slowest = std::max(slowest, s);
+        total += s;
+        ++paints;
+        maxCells = std::max(maxCells, grid->lastPaintedCells());
+        if (value == bar->maximum())
+            break;
+    }
+    std::printf(
+        "20,000 customers x 12 months (%d grid lines): opens in %.3f s; scrolled top to bottom in %d "
+        "pages, %.2f ms a page on average, %.2f ms the slowest; at most %d cells painted a page of "
+        "%d x %d\n",
+        grid->model().rowCount(), openSeconds, paints, total / paints * 1000, slowest * 1000, maxCells,
+        grid->model().rowCount(), grid->model().columnCount());
+    return 0;
+}

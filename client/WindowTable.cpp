@@ -1,0 +1,95 @@
+// The main menu's window commands, in the order of the menu, each with the window it opens and
+// the function that makes it. This is the one list of the client's windows.
+//
+// To add a window: include its header and fill in the third column of its row, usually
+//     &FormFactory::loaded<frmXxx>      (new frmXxx, then its load())
+// or a function of the window's own when it is made another way. A row whose third column is
+// nullptr is a command whose window is not built yet: choosing it opens nothing. Windows never
+// register themselves; only this table makes them reachable from the menu.
+#include "client/WindowTable.h"
+
+#include "client/core/frmAccountPassword.h"
+#include "client/core/frmOption.h"
+#include "client/reports/frmAnalysDesign.h"
+#include "client/reports/frmCellEdit.h"
+
+#include <iterator>
+
+namespace orvo::client {
+
+namespace {
+
+using W = FormFactory::WindowEntry;
+
+QWidget* makeCellEdit() {
+    return new frmCellEdit;
+}
+
+constexpr W kWindows[] = {
+    // 客户
+    W{"cstList", "frmCstList", nullptr},
+    W{"cstArea", "frmAreaSet", nullptr},
+    W{"cstTotal", "frmCstTotal", nullptr},
+    // 销售
+    W{"saleOrderForm", "frmSaleOrderFormList", nullptr},
+    W{"saleOrderBack", "frmSaleOrderBackList", nullptr},
+    W{"orderFormTotal", "frmOrderFormTotal", nullptr},
+    W{"orderBackTotal", "frmOrderBackTotal", nullptr},
+    // 库存
+    W{"proInStore", "frmInStoreList", nullptr},
+    W{"proOutStore", "frmProOutStoreList", nullptr},
+    W{"proStoreChange", "frmInstoreProChangePosList", nullptr},
+    W{"ingotInStore", "frmIngotList", nullptr},
+    W{"ingotOutStore", "frmIngotOutList", nullptr},
+    W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
+    //   结存报表
+    W{"instoreProExists", "frmInstoreProExists", nullptr},
+    W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
+    //   出入库报表
+    W{"proInStoreTotal", "frmInstoreInTotal", nullptr},
+    W{"proOutStoreTotal", "frmInstoreOutTotal", nullptr},
+    W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
+    W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
+    //   库存货品统计
+    W{"proStoreTotal", "frmInstoreTotal", nullptr},
+    W{"ingotStoreTotal", "frmIngotStoreTotal", nullptr},
+    // 模具
+    W{"modelExplorer", "frmModelList", nullptr},
+    W{"modelIn", "frmModelCurList", nullptr},
+    W{"modelTest", "frmModelTestList", nullptr},
+    W{"modelUse", "frmModelUseList", nullptr},
+    W{"modelFix", "frmModelFixList", nullptr},
+    W{"modelReject", "frmModelRejectList", nullptr},
+    //   模具统计
+    W{"curModelTotal", "frmModelCurTotal", nullptr},
+    W{"rejectModelTotal", "frmModelRejectTotal", nullptr},
+    W{"modelUseTotal", "frmModelUseTotal", nullptr},
+    W{"modelFixTotal", "frmModelFixTotal", nullptr},
+    W{"modelTestTotal", "frmModelTestTotal", nullptr},
+    // 报表工具
+    W{"queryAnaly", "frmAnalysDesign", &FormFactory::loaded<frmAnalysDesign>},
+    W{"gridEdit", "frmCellEdit", &makeCellEdit},
+    // 个人设置
+    W{"accountSet", "frmAccountSet", nullptr},
+    W{"accountPassword", "frmAccountPassword", &FormFactory::loaded<frmAccountPassword>},
+    W{"option", "frmOption", &FormFactory::loaded<frmOption>},
+    // 系统设置
+    W{"deptMng", "frmDeptList", nullptr},
+    W{"psnMng", "frmPsnList", nullptr},
+    W{"companySet", "frmCompanySet", nullptr},
+    W{"dicMng", "frmDicMng", nullptr},
+    W{"characterSet", "frmCharacterList", nullptr},
+    W{"warrantSet", "frmWarrantSet", nullptr},
+};
+
+}  // namespace
+
+QList<FormFactory::WindowEntry> windowTable() {
+    return QList<W>(std::begin(kWindows), std::end(kWindows));
+}
+
+void installWindowTable() {
+    FormFactory::setWindowTable(windowTable());
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,523 @@
+#include "client/reports/analyse.h"
+
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/reports/TableEditorHandOver.h"
+#include "client/reports/frmAnalysDesign.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/core/Paths.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/pivot/PivotGridView.h"
+#include "platform/pivot/PivotView.h"
+#include "platform/pivot/ReadOnlyQuery.h"
+#include "platform/pivot/Source.h"
+#include "platform/ui/Launcher.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace orvo::client {
+
+namespace {
+
+using ui::Messages;
+
+const QString kFormatMessage = QStringLiteral("数据分析文件格式不正确!");
+const QString kCopyFailedMessage = QStringLiteral("数据复制出错!");
+const QString kHelpFile = QStringLiteral("pivot.chm");
+
+// The hourglass while the analyser reads or writes.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool endsInMdl(const QString& fileName) {
+    return fileName.right(3).compare(QLatin1String("mdl"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+struct analyse::Prepared {
+    PivotDefinition definition;
+    std::shared_ptr<const pivot::Source> source;
+};
+
+analyse::analyse(QWidget* parent) : QMainWindow(parent) {
+    // A control inside its host window, not a window of its own.
+    setWindowFlags(Qt::Widget);
+    setObjectName(QStringLiteral("analyse1"));
+
+    PivotTable1 = new pivot::PivotView(this);
+    ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
+    ActiveBar21->build({
+        bar::BandSpec{
+            QStringLiteral("barStandard"),
+            bar::BandKind::Toolbar,
+            QStringLiteral("Standard"),
+            {bar::button(QStringLiteral("open"), QStringLiteral("打开(&O)"), QStringLiteral("打开")),
+             bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"), QStringLiteral("保存"))
+                 .opening(QStringLiteral("bandSave")),
+             bar::separator(),
+             bar::button(QStringLiteral("mnuCopy"), QStringLiteral("复制(&C)"), QStringLiteral("复制")),
+             bar::separator(),
+             bar::check(QStringLiteral("modelVisible"), QStringLiteral("模板")).tip(QStringLiteral("模板")),
+             bar::separator(),
+             bar::button(QStringLiteral("mnuEdit"), QStringLiteral("格式编辑(&E)"),
+                         QStringLiteral("格式编辑"))},
+            bar::Dock::Top},
+        bar::BandSpec{QStringLiteral("bandSave"),
+                      bar::BandKind::SubMenu,
+                      QStringLiteral("保存"),
+                      {bar::button(QStringLiteral("saveAs"), QStringLiteral("另存为..."))}},
+        bar::BandSpec{QStringLiteral("barModel"),
+                      bar::BandKind::DockedPane,
+                      QStringLiteral("报表模板"),
+                      {bar::widget(QStringLiteral("model"))},
+                      bar::Dock::Left,
+                      false},
+        bar::BandSpec{QStringLiteral("mnuModel"),
+                      bar::BandKind::Popup,
+                      QStringLiteral("模板"),
+                      {bar::button(QStringLiteral("openModel"), QStringLiteral("打开模板"))}},
+    });
+    // What the tools do, shown in the status line while the pointer rests on them.
+    const struct {
+        const char* key;
+        const char* text;
+    } descriptions[] = {{"open", "Opens an existing document"},
+                        {"save", "Saves the active document"},
+                        {"mnuCopy", "Copies the selection and puts it on the clipboard"}};
+    for (const auto& d : descriptions)
+        if (bar::Tool* t = ActiveBar21->tool(QStringLiteral("barStandard"), QString::fromLatin1(d.key)))
+            if (t->action())
+                t->action()->setStatusTip(QString::fromLatin1(d.text));
+    for (bar::Band* band : ActiveBar21->bands()) {
+        if (QWidget* w = band->widget()) {
+            QFont f = w->font();
+            f.setPointSize(9);
+            w->setFont(f);
+        }
+    }
+
+    // The template pane: a borderless panel filled by the list.
+    Picture3 = new QWidget;
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    auto* paneLayout = new QVBoxLayout(Picture3);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    ListView1 = new QTreeWidget(Picture3);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setHeaderHidden(true);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setColumnCount(1);
+    ListView1->viewport()->installEventFilter(this);
+    paneLayout->addWidget(ListView1);
+    ActiveBar21->tool(QStringLiteral("barModel"), QStringLiteral("model"))->setWidget(Picture3);
+
+    ActiveBar21->setClientWidget(PivotTable1);
+
+    // The help button at the left end of the pivot's own toolbar, shown exactly while it is.
+    Picture2 = new QToolButton(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setToolTip(QStringLiteral("帮助"));
+    Picture2->setText(QStringLiteral("?"));
+    Picture2->setFixedSize(405 / 15, 330 / 15);
+    QToolBar* pivotTools = PivotTable1->toolBar();
+    pivotTools->insertWidget(pivotTools->actions().value(0), Picture2);
+
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this, &analyse::onToolClick);
+    connect(ActiveBar21, &bar::ActionBar::bandClose, this, [this](bar::Band* band) {
+        if (band->name().compare(QLatin1String("barModel"), Qt::CaseInsensitive) == 0)
+            ActiveBar21->setChecked(QStringLiteral("modelVisible"), false);
+    });
+    connect(PivotTable1, &pivot::PivotView::viewChanged, this, &analyse::onViewChanged);
+    connect(Picture2, &QToolButton::clicked, this, &analyse::openHelp);
+
+    setFocusProxy(PivotTable1);
+    changeFlag = false;
+}
+
+analyse::~analyse() = default;
+
+void analyse::setConnection(db::Connection* connection) {
+    m_connection = connection;
+}
+
+QString analyse::ConnectionString() const {
+    if (!m_connection)
+        return {};
+    return db::ConnectionString::providerName(m_connection->engine());
+}
+
+void analyse::setCommandText(const QString& commandText) {
+    std::shared_ptr<const pivot::Source> source;
+    if (commandText.trimmed().isEmpty()) {
+        source = std::make_shared<const pivot::Source>();
+    } else {
+        if (!m_connection)
+            throw db::DbError(db::DbError::NotOpen, QStringLiteral("analyse"),
+                              QStringLiteral("The analyser has no connection."));
+        WaitCursor wait;
+        source = pivot::Source::fromRecordset(pivot::runReadOnly(*m_connection, commandText));
+    }
+    m_commandText = commandText;
+    PivotTable1->setSource(source);
+}
+
+void analyse::DispFieldList(bool vbDisp) {
+    PivotTable1->setFieldListVisible(vbDisp);
+}
+
+bool analyse::DisplayFieldList() const {
+    return PivotTable1->isFieldListVisible();
+}
+
+QString analyse::XMLData() const {
+    return pivotFile::toXml(PivotDefinition{m_commandText, PivotTable1->pivotLayout()}, ConnectionString());
+}
+
+void analyse::setXMLData(const QString& xml) {
+    Outcome outcome;
+    if (const std::optional<Prepared> prepared = prepare(xml, &outcome))
+        apply(*prepared);
+}
+
+std::optional<analyse::Prepared> analyse::prepare(const QString& xml, Outcome* outcome) const {
+    *outcome = Outcome();
+    const std::optional<PivotDefinition> definition = pivotFile::fromXml(xml);
+    if (!definition) {
+        outcome->failure = Failure::Format;
+        outcome->message = kFormatMessage;
+        return std::nullopt;
+    }
+    Prepared prepared{*definition, std::make_shared<const pivot::Source>()};
+    if (definition->commandText.trimmed().isEmpty())
+        return prepared;
+    try {
+        if (!m_connection)
+            throw db::DbError(db::DbError::NotOpen, QStringLiteral("analyse"),
+                              QStringLiteral("The analyser has no connection."));
+        WaitCursor wait;
+        prepared.source =
+            pivot::Source::fromRecordset(pivot::runReadOnly(*m_connection, definition->commandText));
+    } catch (const pivot::QueryRefused& refused) {
+        outcome->failure = Failure::Refused;
+        outcome->message = refused.text;
+        return std::nullopt;
+    } catch (const db::DbError& error) {
+        outcome->failure = Failure::Database;
+        outcome->number = error.number;
+        outcome->source = error.source;
+        outcome->message = error.description;
+        return std::nullopt;
+    }
+    return prepared;
+}
+
+void analyse::apply(const Prepared& prepared) {
+    // Hidden while it loads, so that the half-loaded pivot never paints.
+    PivotTable1->setUpdatesEnabled(false);
+    m_commandText = prepared.definition.commandText;
+    PivotTable1->setSource(prepared.source);
+    PivotTable1->setPivotLayout(prepared.definition.layout);
+    PivotTable1->setUpdatesEnabled(true);
+}
+
+void analyse::reportFailure(const Outcome& outcome, const QString& procName) {
+    switch (outcome.failure) {
+        case Failure::None:
+            return;
+        case Failure::Format:
+        case Failure::Refused:
+            Messages::show(outcome.message, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+            return;
+        case Failure::Database:
+            mainClass::showError(outcome.number, outcome.source, outcome.message, procName);
+            return;
+    }
+}
+
+void analyse::setHolderCaption(const QString& path) {
+    QWidget* holder = parentWidget() ? parentWidget() : this;
+    holder->setWindowTitle(mainClass::getFileName(path));
+}
+
+analyse* analyse::newDesignWindow() {
+    frmAnalysDesign* window = frmAnalysDesign::createWindow(m_connection);
+    return window ? window->analyser() : nullptr;
+}
+
+void analyse::onViewChanged() {
+    changeFlag = true;
+    emit viewChanged();
+}
+
+void analyse::onToolClick(bar::Tool* tool) {
+    const QString key = tool->key();
+    auto is = [&key](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("mnuEdit")) {
+        editInTableEditor();
+    } else if (is("mnuCopy")) {
+        try {
+            PivotTable1->copySelection();
+        } catch (const std::exception&) {
+            // A failed copy goes unnoticed, as it always has.
+        }
+    } else if (is("open")) {
+        openFile();
+    } else if (is("save")) {
+        doSave();
+    } else if (is("saveAs")) {
+        doSaveAs();
+    } else if (is("openModel")) {
+        openTemplate(ListView1->currentItem(), false);
+    } else if (is("modelVisible")) {
+        const bool shown = !tool->isChecked();
+        ActiveBar21->setChecked(QStringLiteral("modelVisible"), shown);
+        ActiveBar21->band(QStringLiteral("barModel"))->setVisible(shown);
+        if (shown)
+            loadModelList();
+        ActiveBar21->recalcLayout();
+    }
+}
+
+void analyse::showModelVisilbe(bool vbVisible) {
+    ActiveBar21->setChecked(QStringLiteral("modelVisible"), vbVisible);
+    ActiveBar21->band(QStringLiteral("barModel"))->setVisible(vbVisible);
+    loadModelList();
+    ActiveBar21->recalcLayout();
+}
+
+// --- Files -----------------------------------------------------------------------------------------
+
+QString analyse::readAnalysisFile(const QString& path) const {
+    const QString text = pivotFile::readText(path);
+    if (text.isEmpty())
+        return {};
+    return pivotFile::fillConnectionString(text, ConnectionString());
+}
+
+bool analyse::writeAnalysisFile(const QString& path, const QString& definition) {
+    const QString text = pivotFile::stripConnectionString(definition);
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = pivotFile::writeText(path, text);
+    }
+    if (!written)
+        Messages::show(
+            path + QStringLiteral("\n没有打开该文件的权限。\n请向文件所有者或管理员联系以获得相应权限。"),
+            ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("另存为"), 0, this);
+    return written;
+}
+
+bool analyse::confirmReplace(const QString& path, const QString& title) {
+    if (!QFileInfo::exists(path))
+        return true;
+    return Messages::show(QStringLiteral("文件 ") + path + QStringLiteral(" 已存在。\n要替换它吗?"),
+                          ui::Buttons::YesNo, ui::Icon::Warning, title, 0, this) == ui::AnswerYes;
+}
+
+bool analyse::doSave() {
+    try {
+        bool written = false;
+        if (!sPath.isEmpty()) {
+            written = writeAnalysisFile(sPath, XMLData());
+        } else {
+            const QString name = Messages::saveFileName(
+                QStringLiteral("保存"), QStringLiteral("数据分析文件(*.ANS)"), QString(), this);
+            if (name.isEmpty())
+                return false;
+            if (!confirmReplace(name, QStringLiteral("保存")))
+                return false;
+            written = writeAnalysisFile(name, XMLData());
+            if (written) {
+                sPath = name;
+                setHolderCaption(name);
+            }
+        }
+        if (!written)
+            return false;
+        changeFlag = false;
+        return true;
+    } catch (const std::exception& error) {
+        mainClass::showError(error, QStringLiteral("doSave"));
+        return false;
+    }
+}
+
+void analyse::doSaveAs() {
+    const QString name =
+        Messages::saveFileName(QStringLiteral("另存为"), QStringLiteral("表格文件(*.ANS)"), sPath, this);
+    if (name.isEmpty() || !confirmReplace(name, QStringLiteral("另存为")))
+        return;
+    if (!writeAnalysisFile(name, XMLData()))
+        return;
+    sPath = name;
+    setHolderCaption(name);
+    changeFlag = false;
+}
+
+void analyse::openFile() {
+    const QString name = Messages::openFileName(
+        QString(), QStringLiteral("数据分析文件(*.ANS *.ans);;所有文件(*.*)"), QString(), this);
+    if (name.isEmpty())
+        return;
+    // The file is read and its query run before anything changes, so that a file that cannot be
+    // loaded leaves every window as it was.
+    Outcome outcome;
+    const std::optional<Prepared> prepared = prepare(readAnalysisFile(name), &outcome);
+    if (!prepared) {
+        reportFailure(outcome, QStringLiteral("openFile"));
+        return;
+    }
+    if (!sPath.isEmpty() || changeFlag) {
+        // This window keeps its document; the file opens in a new design window.
+        analyse* other = newDesignWindow();
+        if (!other)
+            return;
+        WaitCursor wait;
+        other->apply(*prepared);
+        other->sPath = name;
+        other->setHolderCaption(name);
+        other->changeFlag = true;
+        return;
+    }
+    apply(*prepared);
+    sPath = name;
+    setHolderCaption(name);
+    changeFlag = true;
+}
+
+void analyse::setXMLURL(const QString& vbPath) {
+    Outcome outcome;
+    const std::optional<Prepared> prepared = prepare(readAnalysisFile(vbPath), &outcome);
+    if (!prepared) {
+        reportFailure(outcome, QStringLiteral("setXMLURL"));
+        return;
+    }
+    apply(*prepared);
+    sPath = vbPath;
+    setHolderCaption(vbPath);
+}
+
+// --- Templates -----------------------------------------------------------------------------------
+
+void analyse::loadModelList() {
+    ListView1->clear();
+    const QDir folder(core::Paths::reportModelDir());
+    if (!folder.exists())
+        return;
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        if (!endsInMdl(file.fileName()))
+            continue;
+        auto* item = new QTreeWidgetItem(ListView1, {file.fileName()});
+        item->setIcon(0, icon);
+        mainClass::setListItemKey(item, file.absoluteFilePath());
+    }
+}
+
+void analyse::openTemplate(QTreeWidgetItem* item, bool byDoubleClick) {
+    if (!item)
+        return;
+    const QString text = readAnalysisFile(mainClass::getListItemKey(item).toString());
+    std::optional<Prepared> prepared;
+    if (!text.isEmpty()) {
+        Outcome outcome;
+        prepared = prepare(text, &outcome);
+        // A template that is no design loads nothing; a query that is refused or fails is told.
+        if (!prepared && outcome.failure != Failure::Format) {
+            reportFailure(outcome, QStringLiteral("openModel"));
+            return;
+        }
+    }
+    if (changeFlag) {
+        // This window keeps its changes; the template opens in a new design window.
+        WaitCursor wait;
+        analyse* other = newDesignWindow();
+        if (other && prepared)
+            other->apply(*prepared);
+        return;
+    }
+    if (!prepared)
+        return;
+    apply(*prepared);
+    if (byDoubleClick)
+        changeFlag = false;
+}
+
+bool analyse::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::RightButton) {
+                const QPointF pos = e->position();
+                const bool hit = mainClass::isListItemHit(ListView1, float(pos.x()), float(pos.y()));
+                if (hit)
+                    ListView1->setCurrentItem(ListView1->itemAt(pos.toPoint()));
+                ActiveBar21->setEnabled(QStringLiteral("openModel"), hit);
+                ActiveBar21->showPopup(QStringLiteral("mnuModel"), e->globalPosition().toPoint());
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            openTemplate(ListView1->itemAt(e->position().toPoint()), true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Copy, export, help ----------------------------------------------------------------------------
+
+void analyse::editInTableEditor() {
+    try {
+        PivotTable1->setFocus();
+        pivot::PivotGridView* grid = PivotTable1->grid();
+        grid->selectAll();
+        QMimeData* copy = PivotTable1->copyAll();
+        // The whole table stays selected no longer than the copy needs.
+        grid->setCurrentCell(QPoint(0, 1));
+        pasteIntoTableEditor(m_tableEditor, QStringLiteral("分析数据编辑"), copy);
+    } catch (const std::exception&) {
+        Messages::show(kCopyFailedMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+    }
+}
+
+void analyse::openHelp() {
+    ui::Launcher::openHelp(kHelpFile);
+    PivotTable1->setFocus();
+}
+
+bool analyse::confirmClose() {
+    if (!changeFlag)
+        return true;
+    const int answer =
+        Messages::show(QStringLiteral("文件的内容已改变,希望保存文件吗?"), ui::Buttons::YesNoCancel,
+                       ui::Icon::Warning, QStringLiteral("数据分析器"), 0, this);
+    if (answer == ui::AnswerNo)
+        return true;
+    if (answer != ui::AnswerYes)
+        return false;
+    if (!doSave())
+        return false;
+    changeFlag = false;
+    return true;
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,143 @@
+#pragma once
+// The pivot analyser control `analyse`: our pivot surface under a toolbar of its own, with a pane
+// of pivot templates, the handling of analysis files (*.ANS), copying, and the export of the whole
+// pivot into the table editor. The design window (frmAnalysDesign) and the pivot windows of the
+// statistics windows host it.
+//
+// A host that analyses a query:
+//     analyse1->setConnection(&DE::cn());      // the client's open connection, never a login
+//     analyse1->setCommandText(query);         // runs it read-only; throws on failure
+//     analyse1->changeFlag = false;            // loading the data is no change
+//     analyse1->DispFieldList(true);
+// and when it closes asks confirmClose() (the question "文件的内容已改变,希望保存文件吗?").
+//
+// The query of a design always runs through pivot::runReadOnly: one SELECT statement, read-only;
+// anything else is refused with a message and nothing is run.
+#include "client/reports/PivotDefinition.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orvo::bar {
+class ActionBar;
+class Tool;
+}  // namespace orvo::bar
+namespace orvo::db {
+class Connection;
+}
+namespace orvo::pivot {
+class PivotView;
+class Source;
+}  // namespace orvo::pivot
+
+namespace orvo::client {
+
+class analyse : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit analyse(QWidget* parent = nullptr);
+    ~analyse() override;
+
+    // The document's file; empty until it was opened from a file or saved to one.
+    QString sPath;
+    // Unsaved changes of the design: every change the user makes to the pivot sets it.
+    bool changeFlag = false;
+
+    // The connection the design's query reads through: the client's open connection.
+    void setConnection(db::Connection* connection);
+    db::Connection* connection() const { return m_connection; }
+    // What the design's connection element shows: the kind of connection it reads through
+    // ("ORVO.SQLite", "ORVO.PostgreSQL"), never a login; empty without a connection.
+    QString ConnectionString() const;
+
+    // The query whose result the pivot analyses. Setting it runs it read-only on the connection and
+    // shows its columns in the field list, keeping the design; it throws pivot::QueryRefused or
+    // db::DbError and then changes nothing. An empty query empties the pivot.
+    QString CommandText() const { return m_commandText; }
+    void setCommandText(const QString& commandText);
+
+    // Shows (true) or hides the pivot's field list.
+    void DispFieldList(bool vbDisp);
+    bool DisplayFieldList() const;
+    void setDisplayFieldList(bool visible) { DispFieldList(visible); }
+
+    // The whole design as text (PivotDefinition.h). Setting it loads a design, ignoring every error
+    // (a design that cannot be loaded leaves the pivot as it was).
+    QString XMLData() const;
+    void setXMLData(const QString& xml);
+
+    // Saves the document (asking for a name the first time); true when it was saved.
+    bool doSave();
+    // Opens the analysis file at vbPath into this analyser; a file that cannot be loaded is
+    // reported and leaves the path and the document as they were.
+    void setXMLURL(const QString& vbPath);
+    // Shows or hides the template pane and reloads its list (the name is spelt so).
+    void showModelVisilbe(bool vbVisible);
+
+    // The question a host asks before it closes: true when it may close (nothing to save, the
+    // user declined to save, or the save succeeded, which clears changeFlag).
+    bool confirmClose();
+
+    // Parts, for the hosts and the tests.
+    bar::ActionBar* bar() const { return ActiveBar21; }
+    pivot::PivotView* pivotTable() const { return PivotTable1; }
+    QTreeWidget* modelList() const { return ListView1; }
+    QToolButton* helpButton() const { return Picture2; }
+    // The table-editor window of this analyser's exports (null before the first one).
+    QWidget* tableEditorWindow() const { return m_tableEditor.data(); }
+
+signals:
+    // The user changed the design (changeFlag has just been set).
+    void viewChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Prepared;
+    enum class Failure { None, Format, Refused, Database };
+    struct Outcome {
+        Failure failure = Failure::None;
+        QString message;
+        int number = 0;
+        QString source;
+    };
+
+    void onToolClick(bar::Tool* tool);
+    void onViewChanged();
+    // The design a text holds, with its query's rows; nothing when it cannot be loaded.
+    std::optional<Prepared> prepare(const QString& xml, Outcome* outcome) const;
+    void apply(const Prepared& prepared);
+    void reportFailure(const Outcome& outcome, const QString& procName);
+    void setHolderCaption(const QString& path);
+    analyse* newDesignWindow();
+
+    void editInTableEditor();
+    void loadModelList();
+    QString readAnalysisFile(const QString& path) const;
+    bool writeAnalysisFile(const QString& path, const QString& definition);
+    void openFile();
+    void doSaveAs();
+    bool confirmReplace(const QString& path, const QString& title);
+    void openTemplate(QTreeWidgetItem* item, bool byDoubleClick);
+    void openHelp();
+
+    bar::ActionBar* ActiveBar21 = nullptr;
+    pivot::PivotView* PivotTable1 = nullptr;
+    QWidget* Picture3 = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QToolButton* Picture2 = nullptr;
+    db::Connection* m_connection = nullptr;
+    QString m_commandText;
+    QPointer<QWidget> m_tableEditor;
+};
+
+}  // namespace orvo::client

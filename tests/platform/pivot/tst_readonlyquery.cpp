@@ -1,0 +1,158 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The pivot's data source: only one SELECT statement passes the check, read the way each engine's
+// lexer reads it, and it runs in a read-only transaction that leaves the connection as it was; the
+// pivot of its result groups, orders and sums as the database's own GROUP BY ... ORDER BY does.
+#include "platform/pivot/Engine.h"
+#include "platform/pivot/ReadOnlyQuery.h"
+#include "tests/support/TestDb.h"
+
+#include <QTest>
+
+using namespace orvo;
+using pivot::checkSingleSelect;
+
+namespace {
+
+enum Engines { Both, SQLiteOnly, PostgresOnly };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Engines)
+
+class TestReadOnlyQuery : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestDb> m_db;
+
+    int rowCount() { return m_db->cn().scalar("select count(*) from t").toInt(); }
+
+private slots:
+    void initTestCase() {
+        m_db = std::make_unique<test::TestDb>();
+        m_db->cn().execute("create table t (id integer, name varchar(20))");
+        m_db->cn().execute("insert into t (id, name) values (1, 'a'), (2, 'b')");
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void check_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Engines>("engines");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain select") << "select id from t" << Both << true;
+        QTest::newRow("case, blanks, trailing semicolons and comment")
+            << "  \n SeLeCt id FROM t ;; -- done" << Both << true;
+        QTest::newRow("leading comments") << "/* a */ -- b\nselect 1" << Both << true;
+        QTest::newRow("semicolon in a string") << "select ';' as x from t" << Both << true;
+        QTest::newRow("semicolon in a quoted name") << "select 1 as \"a;b\"" << Both << true;
+        QTest::newRow("Chinese aliases")
+            << "select name as \"客户\", count(*) as \"记录数\" from t group by name" << Both << true;
+        QTest::newRow("not a select") << "delete from t" << Both << false;
+        QTest::newRow("update") << "update t set id = 3" << Both << false;
+        QTest::newRow("two statements") << "select 1; delete from t" << Both << false;
+        QTest::newRow("two selects") << "select 1;select 2" << Both << false;
+        QTest::newRow("select into") << "select * into t2 from t" << Both << false;
+        QTest::newRow("with") << "with x as (select 1) select * from x" << Both << false;
+        QTest::newRow("unterminated string") << "select 'abc" << Both << false;
+        QTest::newRow("unterminated comment") << "select 1 /* abc" << Both << false;
+        QTest::newRow("empty") << "  " << Both << false;
+        QTest::newRow("E-string holding a quote and a semicolon")
+            << "select E'\\'; delete from t; --'" << PostgresOnly << true;
+        QTest::newRow("statement after an E-string")
+            << "select E'a\\'' ; delete from t; --'" << PostgresOnly << false;
+        QTest::newRow("backslash string read both ways")
+            << "select 'a\\'; delete from t; --'" << PostgresOnly << false;
+        QTest::newRow("dollar quoting") << "select $$;$$" << PostgresOnly << false;
+        QTest::newRow("nested comment") << "select 1 /* /* */ ; delete */" << PostgresOnly << true;
+        QTest::newRow("nested comment ends early")
+            << "select 1 /* /* */ ; delete from t */" << SQLiteOnly << false;
+        QTest::newRow("bracketed name") << "select [a;b] from t" << SQLiteOnly << true;
+    }
+    void check() {
+        QFETCH(QString, sql);
+        QFETCH(Engines, engines);
+        QFETCH(bool, accepted);
+        const db::Engine engine = m_db->engine();
+        if ((engines == SQLiteOnly && engine != db::Engine::SQLite) ||
+            (engines == PostgresOnly && engine != db::Engine::PostgreSQL))
+            QSKIP("a reading of the other engine");
+        const QString why = checkSingleSelect(sql, engine);
+        QCOMPARE(why.isEmpty(), accepted);
+        if (!accepted)
+            QCOMPARE(why, pivot::onlySelectMessage());
+    }
+
+    void runsTheSelectAndLeavesTheConnectionWritable() {
+        db::Connection& cn = m_db->cn();
+        const db::Recordset rs = pivot::runReadOnly(cn, "select id, name as \"名称\" from t order by id; ");
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.field(1).name, QString("名称"));
+        QVERIFY(!cn.inTransaction());
+        cn.execute("insert into t (id, name) values (9, 'z')");
+        QCOMPARE(rowCount(), 3);
+        cn.execute("delete from t where id = 9");
+    }
+
+    void refusedStatementRunsNothing() {
+        try {
+            pivot::runReadOnly(m_db->cn(), "delete from t");
+            QFAIL("the statement ran");
+        } catch (const pivot::QueryRefused& e) {
+            QCOMPARE(e.text, pivot::onlySelectMessage());
+        }
+        QCOMPARE(rowCount(), 2);
+    }
+
+    void theSelectRunsReadOnly() {
+        db::Connection& cn = m_db->cn();
+        if (m_db->engine() == db::Engine::PostgreSQL) {
+            QCOMPARE(
+                pivot::runReadOnly(cn, "select current_setting('transaction_read_only')").value(0).toString(),
+                QString("on"));
+            cn.execute("create sequence s");
+            QVERIFY_THROWS_EXCEPTION(db::DbError, pivot::runReadOnly(cn, "select nextval('s')"));
+            QCOMPARE(cn.scalar("select nextval('s')").toInt(), 1);
+        } else {
+            QCOMPARE(pivot::runReadOnly(cn, "select * from pragma_query_only()").value(0).toInt(), 1);
+            QCOMPARE(cn.scalar("pragma query_only").toInt(), 0);
+        }
+        QVERIFY(!cn.inTransaction());
+    }
+
+    void openTransactionIsRolledBackFirst() {
+        db::Connection& cn = m_db->cn();
+        cn.beginTrans();
+        cn.execute("insert into t (id, name) values (7, 'x')");
+        const db::Recordset rs = pivot::runReadOnly(cn, "select id from t");
+        QCOMPARE(rs.recordCount(), 2);
+        QVERIFY(!cn.inTransaction());
+        QCOMPARE(rowCount(), 2);
+    }
+
+    void pivotOfTheResultMatchesTheDatabaseGrouping() {
+        db::Connection& cn = m_db->cn();
+        cn.execute("create table sale (who varchar(20), amount numeric(12,2))");
+        const QVariantList names = {"赵", "李", "王", "张", "B", "b", "张三", QVariant(), "李"};
+        for (int i = 0; i < 90; ++i)
+            cn.execute("insert into sale (who, amount) values (?, ?)",
+                       {names.at(i % names.size()), i * 1.25});
+        const db::Recordset grouped =
+            cn.query("select who, sum(amount), count(*) from sale group by who order by who nulls first");
+        pivot::Layout layout;
+        layout.rows = {pivot::AxisField("who")};
+        layout.data = {pivot::DataField("amount", pivot::Aggregate::Sum),
+                       pivot::DataField("amount", pivot::Aggregate::Count)};
+        const pivot::Result r = pivot::compute(
+            pivot::Source::fromRecordset(pivot::runReadOnly(cn, "select who, amount from sale")), layout);
+        const QList<QVariantList> expected = grouped.visibleRows();
+        QCOMPARE(r.items(pivot::Axis::Rows).size(), expected.size() + 1);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QVariant who = expected.at(i).at(0);
+            QCOMPARE(r.memberText(pivot::Axis::Rows, r.items(pivot::Axis::Rows).at(i).node),
+                     who.isNull() ? pivot::blankMemberCaption() : who.toString());
+            QCOMPARE(r.value(int(i), 0, 0).toDouble(), expected.at(i).at(1).toDouble());
+            QCOMPARE(r.value(int(i), 0, 1).toLongLong(), expected.at(i).at(2).toLongLong());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadOnlyQuery)
+#include "tst_readonlyquery.moc"

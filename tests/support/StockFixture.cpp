@@ -1,0 +1,110 @@
+#include "tests/support/StockFixture.h"
+
+#include "database/Schema.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace orvo::test {
+
+namespace {
+
+const std::vector<StockDocumentKind> kKinds = {
+    {"sto_In", "sto_InDetail", "madeDate", 0.30, true, false, true},
+    {"sto_Out", "sto_OutDetail", "madeDate", 0.20, true, false, true},
+    {"sto_ProStoreChangePos", "sto_ProStoreChangeDetail", "madeDate", 0.10, true, true, false},
+    {"orderForm", "orderDetail", "madeDate", 0.15, true, false, true},
+    {"orderBack", "orderBackDetail", "madeDate", 0.05, true, false, true},
+    {"ingotIn", "ingotInDetail", "inDate", 0.10, false, false, true},
+    {"ingotOut", "ingotOutDetail", "madeDate", 0.06, false, false, true},
+    {"ingotChangePos", "ingotChangePosDetail", "madeDate", 0.04, false, true, true},
+};
+
+constexpr int kLinesPerDocument = 10;
+
+// `SELECT <columns> FROM` a run of numbers i = 1..n, in the engine's own way.
+QString numbered(db::Engine engine, const QString& columns) {
+    if (engine == db::Engine::PostgreSQL)
+        return QStringLiteral("SELECT %1 FROM generate_series(1, ?) AS n(i)").arg(columns);
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+               "SELECT %1 FROM n")
+        .arg(columns);
+}
+
+QString dayExpr(db::Engine engine) {
+    if (engine == db::Engine::PostgreSQL)
+        return QStringLiteral("CAST(DATE '2024-01-01' + (i % 365) AS TIMESTAMP)");
+    return QStringLiteral("datetime('2024-01-01', '+' || (i % 365) || ' days')");
+}
+
+}  // namespace
+
+const std::vector<StockDocumentKind>& stockDocumentKinds() {
+    return kKinds;
+}
+
+void fillStockLines(db::Connection& cn, qint64 total) {
+    const db::Engine e = cn.engine();
+    cn.beginTrans();
+    cn.execute(numbered(e, QStringLiteral("'P' || i")).prepend(QStringLiteral("INSERT INTO sto_Pos (pos) ")),
+               {20});
+    cn.execute(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('S1'), ('S2'), ('S3')"));
+    cn.execute(numbered(e, QStringLiteral("'T' || (i - 1), 1 + (i % 3), 0.5 + (i % 7) * 0.25"))
+                   .prepend(QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight) ")),
+               {100});
+    for (const StockDocumentKind& k : kKinds) {
+        const qint64 lines = qint64(total * k.share);
+        const qint64 docs = (lines + kLinesPerDocument - 1) / kLinesPerDocument;
+        cn.execute(numbered(e, QStringLiteral("'D' || i, %1, 'bench', 1, 1").arg(dayExpr(e)))
+                       .prepend(QStringLiteral("INSERT INTO %1 (token, %2, madeBy, valid, visible) ")
+                                    .arg(QLatin1String(k.header), QLatin1String(k.dateColumn))),
+                   {docs});
+        // j spreads the lines over about 5,000 stock keys.
+        const QString j = QStringLiteral("(i % 5000)");  // 100 codes x 50 batches
+        QStringList cols{QStringLiteral("mainID"), QStringLiteral("token"),     QStringLiteral("agreeNum"),
+                         QStringLiteral("metal"),  QStringLiteral("branchNum"), QStringLiteral("posID")};
+        QStringList vals{QStringLiteral("1 + (i - 1) / %1").arg(kLinesPerDocument),
+                         QStringLiteral("'T' || (%1 % 100)").arg(j),
+                         QStringLiteral("'B' || (%1 / 100)").arg(j),
+                         QStringLiteral("'M' || (%1 % 2)").arg(j),
+                         QStringLiteral("1 + i % 9"),
+                         QStringLiteral("1 + %1 % 20").arg(j)};
+        if (k.product) {
+            cols << QStringLiteral("fixSize") << QStringLiteral("oxColor");
+            vals << QStringLiteral("3 + %1 % 7").arg(j) << QStringLiteral("'C' || (%1 % 3)").arg(j);
+        }
+        if (k.weight) {
+            cols << QStringLiteral("weight");
+            vals << QStringLiteral("0.01 * (1 + i % 9)");
+        }
+        if (k.move) {
+            cols << QStringLiteral("toPosID");
+            vals << QStringLiteral("1 + (%1 + 7) % 20").arg(j);
+        }
+        cn.execute(numbered(e, vals.join(QStringLiteral(", ")))
+                       .prepend(QStringLiteral("INSERT INTO %1 (%2) ")
+                                    .arg(QLatin1String(k.lines), cols.join(QStringLiteral(", ")))),
+                   {lines});
+    }
+    cn.commitTrans();
+    // Fresh statistics for the planner; on PostgreSQL only our own tables (a plain ANALYZE warns
+    // about every shared catalogue the login does not own).
+    if (e == db::Engine::SQLite) {
+        cn.execute(QStringLiteral("ANALYZE"));
+    } else {
+        for (const database::Table& t : database::tables())
+            cn.execute(QStringLiteral("ANALYZE %1").arg(t.name));
+    }
+}
+
+qint64 stockLinesOf(bool product, qint64 total) {
+    qint64 n = 0;
+    for (const StockDocumentKind& k : kKinds)
+        if (k.product == product)
+            n += qint64(total * k.share);
+    return n;
+}
+
+}  // namespace orvo::test

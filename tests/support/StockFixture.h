@@ -1,0 +1,33 @@
+#pragma once
+// A large stock fixture: live documents of every stock kind with their lines, spread over about
+// 5,000 stock keys and 20 storage positions, written in one transaction with the engine's own
+// number series (no statement per line). The stock benchmarks and the tests of rebuilds under
+// load share it.
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace orvo::test {
+
+struct StockDocumentKind {
+    const char* header;
+    const char* lines;
+    const char* dateColumn;
+    double share;  // of all lines
+    bool product;
+    bool move;    // relocation: has toPosID
+    bool weight;  // has a weight column
+};
+
+const std::vector<StockDocumentKind>& stockDocumentKinds();
+
+// Fills an empty ORVO database (schema created) with `total` document lines, ten to a document,
+// and fresh planner statistics.
+void fillStockLines(db::Connection& cn, qint64 total);
+
+// How many of `total` lines are product (or ingot) lines.
+qint64 stockLinesOf(bool product, qint64 total);
+
+}  // namespace orvo::test
