@@ -10,6 +10,7 @@
 
 #include "client/core/frmAccountPassword.h"
 #include "client/core/frmOption.h"
+#include "client/dictionary/frmDicMng.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 
@@ -77,7 +78,7 @@ constexpr W kWindows[] = {
     W{"deptMng", "frmDeptList", nullptr},
     W{"psnMng", "frmPsnList", nullptr},
     W{"companySet", "frmCompanySet", nullptr},
-    W{"dicMng", "frmDicMng", nullptr},
+    W{"dicMng", "frmDicMng", &FormFactory::loaded<frmDicMng>},
     W{"characterSet", "frmCharacterList", nullptr},
     W{"warrantSet", "frmWarrantSet", nullptr},
 };

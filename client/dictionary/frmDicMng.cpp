@@ -1,5 +1,6 @@
 #include "client/dictionary/frmDicMng.h"
 
+#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -7,7 +8,6 @@
 #include "client/core/var.h"
 #include "client/reports/AutoReport.h"
 #include "platform/bar/ActionBar.h"
-#include "platform/db/DE.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
 #include "platform/ui/FormRegistry.h"
@@ -36,8 +36,6 @@ const QString kOnlyAddOrDelete = QStringLiteral("对基本信息只能进行删�
 // Every visible column of a kind starts this wide (twips).
 constexpr int kColumnWidth = 2000;
 
-const bool registered = frmDicMng::registerWindow();
-
 // The busy pointer for the life of a load or a save; released early before a dialog.
 class BusyPointer {
 public:
@@ -64,16 +62,7 @@ bool isKeyField(const QString& field) {
 
 }  // namespace
 
-bool frmDicMng::registerWindow() {
-    return FormFactory::registerForm(QStringLiteral("dicMng"), QStringLiteral("frmDicMng"), [] {
-        auto* w = new frmDicMng;
-        w->load();
-        return static_cast<QWidget*>(w);
-    });
-}
-
 frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("frmDicMng"));
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -81,8 +70,8 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
     QList<ToolSpec> kindTools{label(kKindsBand, QStringLiteral("基本信息"))};
     for (const DicKind& k : dicKinds())
         kindTools << check(k.key, k.caption).withCategory(kCategory);
-    ActiveBar21 = new ActionBar(this, QStringLiteral("ActiveBar21"));
-    ActiveBar21->build({
+    m_ActiveBar21 = new ActionBar(this, QStringLiteral("ActiveBar21"));
+    m_ActiveBar21->build({
         BandSpec{QStringLiteral("myBand"),
                  BandKind::Toolbar,
                  QStringLiteral("工具栏"),
@@ -99,34 +88,34 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
                   statusText(QStringLiteral("info"))}},
     });
 
-    TDBGrid1 = new grid::DataGrid(this);
-    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    TDBGrid1->setAllowAddNew(true);
-    TDBGrid1->setAllowDelete(true);
-    TDBGrid1->setDataSource(&m_rsDic);
-    ActiveBar21->setClientWidget(TDBGrid1);
-    workShopDropDown = new grid::DropDown(this);
-    workShopDropDown->setObjectName(QStringLiteral("workShopDropDown"));
-    workShopDropDown->setColumnHeaders(false);
+    m_TDBGrid1 = new grid::DataGrid(this);
+    m_TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    m_TDBGrid1->setAllowAddNew(true);
+    m_TDBGrid1->setAllowDelete(true);
+    m_TDBGrid1->setDataSource(&m_rsDic);
+    m_ActiveBar21->setClientWidget(m_TDBGrid1);
+    m_workShopDropDown = new grid::DropDown(this);
+    m_workShopDropDown->setObjectName(QStringLiteral("workShopDropDown"));
+    m_workShopDropDown->setColumnHeaders(false);
 
-    connect(ActiveBar21, &ActionBar::toolClick, this, &frmDicMng::toolClick);
-    connect(TDBGrid1, &grid::DataGrid::rowColChange, this, [this](int lastRow, int) {
-        if (lastRow != TDBGrid1->row())
+    connect(m_ActiveBar21, &ActionBar::toolClick, this, &frmDicMng::toolClick);
+    connect(m_TDBGrid1, &grid::DataGrid::rowColChange, this, [this](int lastRow, int) {
+        if (lastRow != m_TDBGrid1->row())
             rowChanged();
     });
-    connect(TDBGrid1, &grid::DataGrid::beforeColEdit, this, [this](int, bool* cancel) {
+    connect(m_TDBGrid1, &grid::DataGrid::beforeColEdit, this, [this](int, bool* cancel) {
         if (currentRowStored()) {
             *cancel = true;
             refuseEdit();
         }
     });
-    connect(TDBGrid1, &grid::DataGrid::onAddNew, this, [this] {
+    connect(m_TDBGrid1, &grid::DataGrid::onAddNew, this, [this] {
         if (const DicKind* k = shownKind())
             m_rsDic.setValue(k->keyColumn(), 0);
         m_changeFlag = true;
     });
-    connect(TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this] { m_changeFlag = true; });
-    connect(TDBGrid1, &grid::DataGrid::beforeDelete, this, [this](bool*) {
+    connect(m_TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this] { m_changeFlag = true; });
+    connect(m_TDBGrid1, &grid::DataGrid::beforeDelete, this, [this](bool*) {
         const DicKind* k = shownKind();
         const int position = m_rsDic.absolutePosition();
         if (!k || position < 1)
@@ -134,29 +123,29 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
         if (const qint32 id = storedId(*k, m_rsDic, position); id > 0)
             m_delIDs << id;
     });
-    connect(TDBGrid1, &grid::DataGrid::afterDelete, this, [this] {
+    connect(m_TDBGrid1, &grid::DataGrid::afterDelete, this, [this] {
         m_changeFlag = true;
         rowChanged();
     });
-    connect(TDBGrid1, &grid::DataGrid::dataError, this,
+    connect(m_TDBGrid1, &grid::DataGrid::dataError, this,
             [] { mainClass::showAlert(QStringLiteral("数据格式不正确!")); });
-    TDBGrid1->view()->installEventFilter(this);
-    TDBGrid1->view()->viewport()->installEventFilter(this);
+    m_TDBGrid1->view()->installEventFilter(this);
+    m_TDBGrid1->view()->viewport()->installEventFilter(this);
 
     ui::FormRegistry::add(this, QStringLiteral("frmDicMng"));
 }
 
 frmDicMng::~frmDicMng() {
     // The grid and the pick list point at recordsets of this window, which go first.
-    TDBGrid1->setDataSource(nullptr);
-    workShopDropDown->setDataSource(nullptr);
+    m_TDBGrid1->setDataSource(nullptr);
+    m_workShopDropDown->setDataSource(nullptr);
 }
 
 bool frmDicMng::load() {
     setWindowTitle(QStringLiteral("基础信息管理"));
     m_rsDic = Recordset();
     m_curKind.clear();
-    for (Tool* t : ActiveBar21->band(kKindsBand)->tools()) {
+    for (Tool* t : m_ActiveBar21->band(kKindsBand)->tools()) {
         if (t->category() == kCategory) {
             chooseKind(t);
             break;
@@ -173,7 +162,7 @@ QString frmDicMng::delIDList() const {
 }
 
 const DicKind* frmDicMng::shownKind() const {
-    for (Tool* t : ActiveBar21->band(kKindsBand)->tools())
+    for (Tool* t : m_ActiveBar21->band(kKindsBand)->tools())
         if (t->category() == kCategory && t->isChecked())
             return findDicKind(t->key());
     return nullptr;
@@ -202,70 +191,70 @@ void frmDicMng::chooseKind(Tool* tool) {
         m_curKind = tool->key();
         m_changeFlag = false;
         showDic();
-        TDBGrid1->setCaption(tool->caption());
+        m_TDBGrid1->setCaption(tool->caption());
     }
     setRecordCount();
 }
 
 void frmDicMng::clearDicCheck() {
-    for (Tool* t : ActiveBar21->band(kKindsBand)->tools())
+    for (Tool* t : m_ActiveBar21->band(kKindsBand)->tools())
         if (t->category() == kCategory)
             t->setChecked(false);
 }
 
 void frmDicMng::setRecordCount() {
-    ActiveBar21->tool(kStatusBand, QStringLiteral("recordCount"))
+    m_ActiveBar21->tool(kStatusBand, QStringLiteral("recordCount"))
         ->setText(QStringLiteral("记录数:") + QString::number(m_rsDic.isOpen() ? m_rsDic.recordCount() : 0));
-    ActiveBar21->recalcLayout();
+    m_ActiveBar21->recalcLayout();
 }
 
 void frmDicMng::showInfo(const QString& text) {
-    ActiveBar21->tool(kStatusBand, QStringLiteral("info"))->setText(text);
-    ActiveBar21->tool(kStatusBand, QStringLiteral("bmp"))->setVisible(!text.isEmpty());
-    ActiveBar21->recalcLayout();
+    m_ActiveBar21->tool(kStatusBand, QStringLiteral("info"))->setText(text);
+    m_ActiveBar21->tool(kStatusBand, QStringLiteral("bmp"))->setVisible(!text.isEmpty());
+    m_ActiveBar21->recalcLayout();
 }
 
 void frmDicMng::showDic() {
     m_rsDic = Recordset();
-    TDBGrid1->setDataSource(&m_rsDic);
+    m_TDBGrid1->setDataSource(&m_rsDic);
     if (const DicKind* kind = shownKind())
         loadKind(*kind);
     m_delIDs.clear();
 }
 
 void frmDicMng::loadKind(const DicKind& kind) {
-    TDBGrid1->hide();
+    m_TDBGrid1->hide();
     BusyPointer busy;
-    workShopDropDown->setDataSource(nullptr);
+    m_workShopDropDown->setDataSource(nullptr);
     try {
         m_rsDic = loadDicRows(kind, var::connectionString, DE::cn());
-        TDBGrid1->setDataSource(&m_rsDic);
+        m_TDBGrid1->setDataSource(&m_rsDic);
         if (kind.reference) {
             m_rsPickList = DE::cn().query(kind.reference->pickSql);
-            workShopDropDown->setDataSource(&m_rsPickList);
-            workShopDropDown->setDataField(kind.reference->pickField);
-            TDBGrid1->setColumnDropDown(kind.reference->column, workShopDropDown);
+            m_workShopDropDown->setDataSource(&m_rsPickList);
+            m_workShopDropDown->setDataField(kind.reference->pickField);
+            m_TDBGrid1->setColumnDropDown(kind.reference->column, m_workShopDropDown);
         }
-        TDBGrid1->setDefColWidth(kColumnWidth);
+        m_TDBGrid1->setDefColWidth(kColumnWidth);
         for (const QString& key : kind.hiddenColumns()) {
-            TDBGrid1->setColumnVisible(key, false);
-            TDBGrid1->setColumnAllowSizing(key, false);
+            m_TDBGrid1->setColumnVisible(key, false);
+            m_TDBGrid1->setColumnAllowSizing(key, false);
         }
     } catch (const std::exception& e) {
         // What was read is dropped: the grid shows no rows and takes none.
         m_rsDic = Recordset();
-        TDBGrid1->setDataSource(&m_rsDic);
-        TDBGrid1->show();
+        m_TDBGrid1->setDataSource(&m_rsDic);
+        m_TDBGrid1->show();
         busy.release();
         mainClass::showError(e, kind.loadRoutine);
     }
-    TDBGrid1->show();
+    m_TDBGrid1->show();
     rowChanged();
 }
 
 bool frmDicMng::currentRowStored() const {
     const DicKind* kind = shownKind();
-    const int row = TDBGrid1->row();
+    const int row = m_TDBGrid1->row();
     if (!kind || !m_rsDic.isOpen() || row < 0 || row >= m_rsDic.recordCount())
         return false;
     return isStoredRow(*kind, m_rsDic, row + 1);
@@ -274,7 +263,7 @@ bool frmDicMng::currentRowStored() const {
 void frmDicMng::rowChanged() {
     const bool stored = currentRowStored();
     showInfo(stored ? kOnlyAddOrDelete : QString());
-    TDBGrid1->setAllColumnsLocked(stored);
+    m_TDBGrid1->setAllColumnsLocked(stored);
 }
 
 void frmDicMng::refuseEdit() {
@@ -284,9 +273,9 @@ void frmDicMng::refuseEdit() {
 bool frmDicMng::eventFilter(QObject* watched, QEvent* event) {
     // A stored row's cells are locked; an attempt to type into one (or to open it for editing)
     // says why nothing happens.
-    const bool onGrid = watched == TDBGrid1->view() || watched == TDBGrid1->view()->viewport();
+    const bool onGrid = watched == m_TDBGrid1->view() || watched == m_TDBGrid1->view()->viewport();
     if (onGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonDblClick) &&
-        !TDBGrid1->isEditing() && currentRowStored()) {
+        !m_TDBGrid1->isEditing() && currentRowStored()) {
         bool attempt = event->type() == QEvent::MouseButtonDblClick;
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -304,10 +293,10 @@ bool frmDicMng::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDicMng::standOn(int position, const QString& column) {
-    const int col = TDBGrid1->columnIndex(column);
-    TDBGrid1->setCurrentCell(position - 1, col < 0 ? 0 : col);
+    const int col = m_TDBGrid1->columnIndex(column);
+    m_TDBGrid1->setCurrentCell(position - 1, col < 0 ? 0 : col);
     m_rsDic.setAbsolutePosition(position);
-    TDBGrid1->focusGrid();
+    m_TDBGrid1->focusGrid();
 }
 
 bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
@@ -323,14 +312,14 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
             dataFields << f;
 
     // The grid would follow every move of the check; it is shown again before anything is said.
-    TDBGrid1->hide();
+    m_TDBGrid1->hide();
     const int rows = m_rsDic.recordCount();
     QStringList names;
     for (int p = 1; p <= rows; ++p) {
         for (int i = 0; i < dataFields.size(); ++i) {
             const QString field = m_rsDic.field(dataFields.at(i)).name;
             if (isBlank(m_rsDic.valueAt(p, dataFields.at(i)))) {
-                TDBGrid1->show();
+                m_TDBGrid1->show();
                 standOn(p, field);
                 mainClass::showAlert(field + QStringLiteral("不能为空!"));
                 return false;
@@ -338,11 +327,11 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
             if (i == 0 && reference) {
                 const QVariant named = m_rsDic.valueAt(p, m_rsDic.fieldIndex(reference->column));
                 if (mainClass::notInComboList(named, m_rsPickList, reference->pickField)) {
-                    TDBGrid1->show();
+                    m_TDBGrid1->show();
                     standOn(p, reference->column);
                     ui::Messages::show(reference->missingMessage, ui::Buttons::OK, ui::Icon::Information,
                                        QString(), 0, this);
-                    TDBGrid1->focusGrid();
+                    m_TDBGrid1->focusGrid();
                     return false;
                 }
             }
@@ -354,7 +343,7 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
             continue;
         for (int q = 1; q <= rows; ++q) {
             if (q != p && names.at(p - 1).compare(names.at(q - 1), Qt::CaseInsensitive) == 0) {
-                TDBGrid1->show();
+                m_TDBGrid1->show();
                 standOn(p, nameColumn);
                 ui::Messages::show(nameColumn + QStringLiteral("不能有重名!"), ui::Buttons::OK,
                                    ui::Icon::Information, QStringLiteral("提示"), 0, this);
@@ -362,7 +351,7 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
             }
         }
     }
-    TDBGrid1->show();
+    m_TDBGrid1->show();
     return true;
 }
 
@@ -413,7 +402,7 @@ bool frmDicMng::saveKind(const DicKind& kind) {
             positions << p;
         }
     } catch (const std::exception& e) {
-        TDBGrid1->show();
+        m_TDBGrid1->show();
         mainClass::showError(e, kind.saveRoutine);
         return false;
     }
@@ -453,7 +442,7 @@ bool frmDicMng::saveKind(const DicKind& kind) {
         m_rsDic.moveLast();
         m_rsDic.moveNext();
     }
-    TDBGrid1->refresh();
+    m_TDBGrid1->refresh();
     rowChanged();
     m_changeFlag = false;
     m_delIDs.clear();
@@ -463,8 +452,8 @@ bool frmDicMng::saveKind(const DicKind& kind) {
 
 void frmDicMng::doPrint() {
     AutoReport job;
-    job.title = TDBGrid1->caption();
-    job.DBGrid = TDBGrid1;
+    job.title = m_TDBGrid1->caption();
+    job.DBGrid = m_TDBGrid1;
     job.formCaption = QStringLiteral("打印预览");
     job.ShowReport();
 }

@@ -56,12 +56,9 @@ public:
     // The ids of the stored rows deleted since the last load or save, each followed by a comma.
     QString delIDList() const;
     db::Recordset& rows() { return m_rsDic; }
-    grid::DataGrid* grid() const { return TDBGrid1; }
-    grid::DropDown* pickList() const { return workShopDropDown; }
-    bar::ActionBar* bar() const { return ActiveBar21; }
-
-    // Registers the window with the main window's dispatch ("dicMng"). Safe to call more than once.
-    static bool registerWindow();
+    grid::DataGrid* grid() const { return m_TDBGrid1; }
+    grid::DropDown* pickList() const { return m_workShopDropDown; }
+    bar::ActionBar* bar() const { return m_ActiveBar21; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,9 +80,9 @@ private:
     void standOn(int position, const QString& column);
     void refuseEdit();
 
-    bar::ActionBar* ActiveBar21 = nullptr;
-    grid::DataGrid* TDBGrid1 = nullptr;
-    grid::DropDown* workShopDropDown = nullptr;
+    bar::ActionBar* m_ActiveBar21 = nullptr;
+    grid::DataGrid* m_TDBGrid1 = nullptr;
+    grid::DropDown* m_workShopDropDown = nullptr;
 
     QString m_curKind;
     bool m_changeFlag = false;

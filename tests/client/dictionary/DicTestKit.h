@@ -39,7 +39,7 @@ inline QList<QStringList> seededRows(const QString& key) {
 }
 
 inline orvo::db::Connection& cn() {
-    return orvo::DE::cn();
+    return orvo::client::DE::cn();
 }
 
 inline qint32 insertRow(const QString& table, const QStringList& columns, const QVariantList& values) {
