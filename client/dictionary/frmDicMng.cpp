@@ -459,16 +459,11 @@ void frmDicMng::doPrint() {
 }
 
 void frmDicMng::closeEvent(QCloseEvent* event) {
-    if (m_changeFlag) {
-        // The close may come from the main window: the question stands over this window.
+    // The close may come from the main window: the question stands over this window.
+    if (m_changeFlag)
         FormFactory::showChild(this);
-        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前记录!"),
-                                            [this] { return doSave(); })) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    saveWindow::answerClose(event, this, m_changeFlag, QStringLiteral("是否保存当前记录!"),
+                            [this] { return doSave(); });
 }
 
 }  // namespace orvo::client
