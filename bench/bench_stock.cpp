@@ -1,14 +1,17 @@
 // Stock rebuild benchmark: fills a database with live document lines of every kind (1,000,000 by
-// default), then times both stock rebuilds, a balance over view_stoInfo, and one bare aggregate over
-// the same lines (the grouped sums per raw stock key, without header tests or key normalisation),
-// so that the ratio rebuild / bare aggregate shows what the counting rules cost. A plain ungrouped
-// sum over the lines is printed as well, as the floor of any pass over them.
+// default), their keys in mixed letter case and some with trailing blanks, then times both stock
+// rebuilds, a balance over view_stoInfo, and for each rebuild its baseline: one grouped scan over
+// the same lines doing the same sums (pieces and weight), a relocation line counted on both its
+// positions, with the same key normalisation (trimmed, lower case), but without header tests,
+// spellings or names. The ratio rebuild / baseline shows what the counting rules cost; the goal
+// is at most 2. A plain ungrouped sum over the lines is printed as well, as the floor of any pass.
 //
 //   bench_stock [--engine sqlite|postgres] [--lines N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
+#include "database/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/StockFixture.h"
@@ -28,23 +31,40 @@ using bench::seconds;
 
 namespace {
 
-// The grouped sums per raw key over the lines of the given kinds: what any rebuild has to read and
-// add up, without the header join, the sign rules or the key normalisation.
-QString bareAggregate(bool product) {
+// The baseline of a rebuild: one grouped scan over the lines of the given kinds, with the same sums
+// (pieces and weight, a relocation line on both its positions) and the same key normalisation, but
+// without the header tests, the spellings and the names. The outer sums keep PostgreSQL's planner
+// from dropping an inner one that nothing reads.
+QString baseline(bool product) {
+    const auto key = [](const char* column) {
+        return QStringLiteral("lower(NULLIF(TRIM(%1), ''))").arg(QLatin1String(column));
+    };
+    const QString columns = product ? QStringLiteral("token, fixSize, oxColor, metal, agreeNum")
+                                    : QStringLiteral("token, agreeNum, metal");
     QStringList parts;
     for (const test::StockDocumentKind& k : test::stockDocumentKinds()) {
         if (k.product != product)
             continue;
-        parts << (product ? QStringLiteral(
-                                "SELECT posID, token, fixSize, oxColor, metal, agreeNum, branchNum FROM %1")
-                          : QStringLiteral("SELECT posID, token, agreeNum, metal, branchNum FROM %1"))
-                     .arg(QLatin1String(k.lines));
+        const QString weight = k.weight ? QStringLiteral("weight") : QStringLiteral("0");
+        const QString line = QStringLiteral("SELECT %1, %2, %3 AS pieces, %4 AS weight FROM %5");
+        if (k.move) {
+            parts << line.arg(QStringLiteral("posID"), columns, QStringLiteral("-branchNum"),
+                              QStringLiteral("-") + weight, QLatin1String(k.lines));
+            parts << line.arg(QStringLiteral("toPosID"), columns, QStringLiteral("branchNum"), weight,
+                              QLatin1String(k.lines));
+        } else {
+            parts << line.arg(QStringLiteral("posID"), columns, QStringLiteral("branchNum"), weight,
+                              QLatin1String(k.lines));
+        }
     }
-    const QString keys = product ? QStringLiteral("posID, token, fixSize, oxColor, metal, agreeNum")
-                                 : QStringLiteral("posID, token, agreeNum, metal");
+    QStringList keys{QStringLiteral("posID"), key("token")};
+    if (product)
+        keys << QStringLiteral("COALESCE(fixSize, 0)") << key("oxColor");
+    keys << key("metal") << key("agreeNum");
     return QStringLiteral(
-               "SELECT count(*) FROM (SELECT %1, SUM(branchNum) AS pieces FROM (%2) l GROUP BY %1) g")
-        .arg(keys, parts.join(QStringLiteral(" UNION ALL ")));
+               "SELECT count(*), SUM(pieces), SUM(weight) FROM (SELECT %1, SUM(pieces) AS pieces, "
+               "SUM(weight) AS weight FROM (%2) l GROUP BY %1) g")
+        .arg(keys.join(QStringLiteral(", ")), parts.join(QStringLiteral(" UNION ALL ")));
 }
 
 // The plainest aggregate over the same lines: one sum, no grouping (printed for comparison).
@@ -94,24 +114,23 @@ int main(int argc, char** argv) {
         report("plain sum, products", seconds([&] { cn.scalar(plainSum(true)); }, runs), productLines);
         report("plain sum, ingots", seconds([&] { cn.scalar(plainSum(false)); }, runs), ingotLines);
 
-        qint64 bareKeys = 0;
-        const double barePro = seconds([&] { bareKeys = cn.scalar(bareAggregate(true)).toLongLong(); }, runs);
-        report("bare aggregate, products", barePro, productLines);
+        qint64 keys = 0;
+        const double basePro = seconds([&] { keys = cn.scalar(baseline(true)).toLongLong(); }, runs);
+        report("baseline, products", basePro, productLines);
         const double rebuildPro = seconds([&] { cn.runRoutine(QStringLiteral("updateProStoreInfo")); }, runs);
         report("updateProStoreInfo", rebuildPro, productLines);
-        std::printf("  stock rows: %lld (raw keys %lld)   ratio rebuild / bare: %.2f\n",
+        std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo")).toLongLong(),
-                    static_cast<long long>(bareKeys), rebuildPro / barePro);
+                    static_cast<long long>(keys), rebuildPro / basePro);
 
-        const double bareIngot =
-            seconds([&] { bareKeys = cn.scalar(bareAggregate(false)).toLongLong(); }, runs);
-        report("bare aggregate, ingots", bareIngot, ingotLines);
+        const double baseIngot = seconds([&] { keys = cn.scalar(baseline(false)).toLongLong(); }, runs);
+        report("baseline, ingots", baseIngot, ingotLines);
         const double rebuildIngot =
             seconds([&] { cn.runRoutine(QStringLiteral("updateIngotStoreInfo")); }, runs);
         report("updateIngotStoreInfo", rebuildIngot, ingotLines);
-        std::printf("  stock rows: %lld (raw keys %lld)   ratio rebuild / bare: %.2f\n",
+        std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_IngotStoreInfo")).toLongLong(),
-                    static_cast<long long>(bareKeys), rebuildIngot / bareIngot);
+                    static_cast<long long>(keys), rebuildIngot / baseIngot);
 
         // The balance report's detailed statement, every dimension ticked, end date after every document.
         const QString balance = QStringLiteral(
@@ -126,8 +145,8 @@ int main(int argc, char** argv) {
             },
             runs);
         report("balance over view_stoInfo", bal, productLines);
-        std::printf("  balance rows: %lld   ratio balance / bare: %.2f\n",
-                    static_cast<long long>(balanceRows), bal / barePro);
+        std::printf("  balance rows: %lld   ratio balance / baseline: %.2f\n",
+                    static_cast<long long>(balanceRows), bal / basePro);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.description));
         return 1;

@@ -1,8 +1,10 @@
 #include "database/Creator.h"
 
 #include "database/Schema.h"
+#include "database/StockSql.h"
 #include "platform/core/Md5.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Values.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -43,6 +45,121 @@ void createSchema(db::Connection& cn) {
 
 void dropSchema(db::Connection& cn) {
     runAll(cn, dropStatements(cn.engine()));
+}
+
+int schemaVersion(db::Connection& cn) {
+    if (!hasSchema(cn))
+        return -1;
+    const QString hasVersion =
+        cn.engine() == db::Engine::SQLite
+            ? QStringLiteral(
+                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'dbversion'")
+            : QStringLiteral(
+                  "SELECT count(*) FROM information_schema.tables "
+                  "WHERE table_schema = current_schema() AND table_name = 'dbversion'");
+    if (cn.scalar(hasVersion).toInt() == 0)
+        return 0;
+    return cn.scalar(QStringLiteral("SELECT max(version) FROM dbVersion")).toInt();
+}
+
+namespace {
+
+// SQLite: the dates of a table in the one stored form; what no date form reads becomes NULL.
+void normaliseDates(db::Connection& cn, const Table& t) {
+    for (const Column& c : t.columns) {
+        if (c.type != ColumnType::DateTime)
+            continue;
+        const db::Recordset rs = cn.query(QStringLiteral("SELECT rowid, CAST(%1 AS TEXT) FROM %2 WHERE %1 IS "
+                                                         "NOT NULL AND datetime(%1, '+0 seconds') IS NOT %1")
+                                              .arg(c.name, t.name));
+        for (const QVariantList& row : rs.visibleRows()) {
+            const QDateTime dt = db::values::parseDateText(row.at(1).toString());
+            cn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.name, c.name),
+                       {dt.isValid() ? QVariant(db::values::storedDateText(dt)) : QVariant(), row.at(0)});
+        }
+    }
+}
+
+// SQLite: a table made again from this schema's definition (SQLite adds no CHECK to a table that
+// exists), with its rows, its indexes and the next id it would have given.
+void rebuildTable(db::Connection& cn, const Table& t) {
+    const QString fresh = QStringLiteral("orvo_new_") + t.name;
+    QStringList columns;
+    for (const Column& c : t.columns)
+        columns << c.name;
+    const QVariant sequence =
+        cn.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"), {t.name});
+    cn.execute(createTableStatement(t, db::Engine::SQLite, fresh));
+    cn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                   .arg(fresh, columns.join(QStringLiteral(", ")), t.name));
+    cn.execute(QStringLiteral("DROP TABLE %1").arg(t.name));
+    cn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(fresh, t.name));
+    for (const QString& index : indexStatements(t))
+        cn.execute(index);
+    if (sequence.isValid() && !sequence.isNull()) {
+        cn.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {t.name});
+        cn.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                   {t.name, sequence});
+    }
+}
+
+bool hasDates(const Table& t) {
+    for (const Column& c : t.columns)
+        if (c.type == ColumnType::DateTime)
+            return true;
+    return false;
+}
+
+// Version 0 -> 1: case-insensitive stock keys (views, code index), one stored form for dates.
+void upgradeToVersion1(db::Connection& cn) {
+    const db::Engine engine = cn.engine();
+    for (const QString& view : viewNames())
+        cn.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(view));
+    if (engine == db::Engine::SQLite) {
+        for (const Table& t : tables()) {
+            if (!hasDates(t))
+                continue;
+            normaliseDates(cn, t);
+            rebuildTable(cn, t);
+        }
+    }
+    for (const QString& index : stock::indexNames(engine))
+        cn.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+    for (const QString& index : stock::indexStatements(engine))
+        cn.execute(index);
+    for (const QString& s : viewStatements(engine))
+        cn.execute(s);
+    cn.execute(createTableStatement(*findTable(QStringLiteral("dbVersion")), engine));
+}
+
+}  // namespace
+
+void upgradeSchema(db::Connection& cn) {
+    const int found = schemaVersion(cn);
+    if (found < 0 || found >= kSchemaVersion)
+        return;
+    cn.beginTrans();
+    try {
+        if (cn.engine() == db::Engine::PostgreSQL) {
+            // One upgrade at a time, and none that waits long for readers of the views.
+            cn.execute(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+            cn.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(7510)"));
+        } else {
+            // Take the write lock at once, so that a second upgrade waits here for the first.
+            cn.execute(QStringLiteral("DELETE FROM person WHERE 1 = 0"));
+        }
+        const int version = schemaVersion(cn);
+        if (version < 1)
+            upgradeToVersion1(cn);
+        if (version < kSchemaVersion) {
+            for (const QString& s : versionStatements())
+                cn.execute(s);
+        }
+        cn.commitTrans();
+    } catch (...) {
+        cn.rollbackTrans();
+        throw;
+    }
 }
 
 void setAdminPassword(db::Connection& cn, const QString& password) {

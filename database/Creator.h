@@ -24,6 +24,17 @@ void createSchema(db::Connection& cn);
 // Drops every view and table of the schema that exists (nothing else is touched).
 void dropSchema(db::Connection& cn);
 
+// The schema version the database holds: 0 for one an older program made (no dbVersion table),
+// -1 for a database without the schema.
+int schemaVersion(db::Connection& cn);
+// Brings a database an older program made up to this program's schema, in one transaction, and
+// does nothing to one that is up to date (or has no schema). What changes: the views and the
+// indexes of the stock statements are made again; on SQLite every stored date is rewritten in the one stored
+// form (a text no date form reads becomes NULL) and the tables that hold dates are rebuilt with
+// the CHECK that keeps that form, their rows and key sequences unchanged. Throws DbError on failure
+// (nothing is changed then). Must not run inside an open transaction.
+void upgradeSchema(db::Connection& cn);
+
 // Writes the administrator's password digest (orvo::core::passwordDigest of "admin" and the
 // password); inserts the administrator row first when it is missing.
 void setAdminPassword(db::Connection& cn, const QString& password);

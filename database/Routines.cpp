@@ -1,5 +1,6 @@
 #include "database/Routines.h"
 
+#include "database/Creator.h"
 #include "database/StockSql.h"
 
 namespace orvo::database {
@@ -35,10 +36,18 @@ void updateProStoreInfo(db::Connection& cn) {
 }
 
 void updateIngotStoreInfo(db::Connection& cn) {
-    rebuild(cn, QStringLiteral("sto_IngotStoreInfo"), stock::fillIngotStock());
+    rebuild(cn, QStringLiteral("sto_IngotStoreInfo"), stock::fillIngotStock(cn.engine()));
 }
 
 void clearLog(db::Connection& cn) {
+    // The upkeep of the login: a database an older program made is brought up to this schema first.
+    if (!cn.inTransaction()) {
+        try {
+            upgradeSchema(cn);
+        } catch (...) {
+            // Tried again at the next login; orvo-createdb --upgrade reports what stands in the way.
+        }
+    }
     try {
         if (cn.engine() == db::Engine::SQLite) {
             // Inside a transaction the checkpoint could not complete; nothing to do then.

@@ -1,14 +1,21 @@
 #include "database/StockSql.h"
 
+#include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace orvo::database::stock {
 
 namespace {
 
-// A text key as the stock counts it.
-QString key(const QString& column) {
+// A text key as the stock counts it: trimmed, an empty text read as NULL.
+QString trimmed(const QString& column) {
     return QStringLiteral("NULLIF(TRIM(%1), '')").arg(column);
+}
+
+// The text by which keys compare: trimmed and in lower case.
+QString folded(const QString& column) {
+    return QStringLiteral("lower(%1)").arg(trimmed(column));
 }
 
 enum class Sign { Plus, Minus };
@@ -21,7 +28,7 @@ QString productBranch(const QString& header, const QString& lines, const QString
     const bool raw = keys == Keys::Raw;
     const auto k = [raw](const char* column) {
         const QString c = QStringLiteral("d.") + QLatin1String(column);
-        return raw ? c : key(c);
+        return raw ? c : trimmed(c);
     };
     const QString s = sign == Sign::Minus ? QStringLiteral("-") : QString();
     const QString weight = hasWeight ? QStringLiteral("%1COALESCE(d.weight, 0)").arg(s)
@@ -43,7 +50,7 @@ QString ingotBranch(const QString& header, const QString& lines, const QString& 
     const bool raw = keys == Keys::Raw;
     const auto k = [raw](const char* column) {
         const QString c = QStringLiteral("d.") + QLatin1String(column);
-        return raw ? c : key(c);
+        return raw ? c : trimmed(c);
     };
     const QString s = sign == Sign::Minus ? QStringLiteral("-") : QString();
     return QStringLiteral(
@@ -58,31 +65,175 @@ QString ingotBranch(const QString& header, const QString& lines, const QString& 
 
 const QString kUnion = QStringLiteral("\nUNION ALL\n");
 
-// The joins that give each row the series and unit weight of its normalised product code `token`,
-// and the expressions that read them. The only text that differs between the engines: PostgreSQL
-// hashes the small code table once; SQLite would scan it for every row, so it looks the winning
-// code row up through the expression index on pro_Token instead.
+// A text key of a stock table and the dictionary whose live rows give its spelling, if any.
+struct KeyColumn {
+    QString name;
+    QString dictionary;  // the dictionary table, empty when the key has none
+    QString entry;       // the dictionary's column that holds the key
+};
+
+// What the two stock tables have in common: the keys, and the movements they are summed from.
+struct Stock {
+    QString table;
+    QList<KeyColumn> keys;  // the text keys
+    bool fixSize;           // products also key on the cut length
+    QString rawMovements;
+};
+
+Stock productStock() {
+    return {QStringLiteral("sto_proStoreInfo"),
+            {{QStringLiteral("token"), QStringLiteral("pro_Token"), QStringLiteral("token")},
+             {QStringLiteral("oxColor"), QStringLiteral("pro_OxColor"), QStringLiteral("oxColor")},
+             {QStringLiteral("metal"), QStringLiteral("pro_Metal"), QStringLiteral("metal")},
+             {QStringLiteral("agreeNum"), {}, {}}},
+            true,
+            productMovements(Keys::Raw)};
+}
+
+Stock ingotStock() {
+    return {QStringLiteral("sto_IngotStoreInfo"),
+            {{QStringLiteral("token"), {}, {}},
+             {QStringLiteral("agreeNum"), {}, {}},
+             {QStringLiteral("metal"), QStringLiteral("pro_Metal"), QStringLiteral("metal")}},
+            false,
+            ingotMovements(Keys::Raw)};
+}
+
+// The joins that give each row the series and unit weight of its product code key `key`, and the
+// expressions that read them. The only text that differs between the engines: PostgreSQL hashes
+// the small code table once; SQLite would scan it for every row, so it looks the winning code row
+// up through the expression index on pro_Token instead.
 struct CodeJoin {
     QString joins;
     QString catLog;
     QString unitWeight;
 };
 
-CodeJoin codeJoin(db::Engine engine, const QString& token) {
+CodeJoin codeJoin(db::Engine engine, const QString& key) {
     if (engine == db::Engine::PostgreSQL)
-        return {QStringLiteral("LEFT JOIN (\n%1\n) ti ON ti.token = %2").arg(productCodeInfo(), token),
+        return {QStringLiteral("LEFT JOIN (\n%1\n) ti ON ti.token = %2").arg(productCodeInfo(), key),
                 QStringLiteral("ti.catLog"), QStringLiteral("ti.unitWeight")};
     return {QStringLiteral("LEFT JOIN pro_Token ti ON ti.id = (SELECT w.id FROM pro_Token w\n"
-                           "    WHERE NULLIF(TRIM(w.token), '') = %1\n"
+                           "    WHERE %1 = %2\n"
                            "    ORDER BY COALESCE(w.visible, 0) DESC, w.id DESC LIMIT 1)\n"
                            "LEFT JOIN pro_Catlog tc ON tc.id = ti.catlogID")
-                .arg(token),
+                .arg(folded(QStringLiteral("w.token")), key),
             QStringLiteral("tc.catlog"), QStringLiteral("ti.unitWeight")};
 }
 
 // Theoretical weight of `pieces` of `fixSize` at `unitWeight` kilograms per unit length.
 QString calWeight(const QString& pieces, const QString& fixSize, const QString& unitWeight) {
     return QStringLiteral("COALESCE(%1 * %2 * %3 / 1000, 0)").arg(pieces, fixSize, unitWeight);
+}
+
+// The first of several spellings: code point order, whatever collation the database was made with.
+QString firstSpelling(db::Engine engine, const QString& column) {
+    return engine == db::Engine::PostgreSQL ? QStringLiteral("MIN(%1 COLLATE \"C\")").arg(column)
+                                            : QStringLiteral("MIN(%1)").arg(column);
+}
+
+// The statement that fills a stock table:
+//   r      the sums per stored key (one pass over the lines), keys trimmed;
+//   g      the sums per key, compared ignoring case, with the first spelling of each key column
+//          (few rows: r is small, g smaller);
+//   <key>Met   per key value, the first spelling met; <key>Entry  the live dictionary spelling.
+QString fillStock(const Stock& s, db::Engine engine) {
+    QStringList rawKeys{QStringLiteral("m.posID")}, rKeys{QStringLiteral("m.posID AS posID")};
+    QStringList gKeys{QStringLiteral("posID")}, gGroup{QStringLiteral("posID")};
+    QStringList ctes, joins, insert{QStringLiteral("posID"), QStringLiteral("posName")},
+        select{QStringLiteral("g.posID"), QStringLiteral("p.pos")};
+    for (const KeyColumn& k : s.keys) {
+        rawKeys << QStringLiteral("m.") + k.name;
+        rKeys << QStringLiteral("%1 AS %2").arg(trimmed(QStringLiteral("m.") + k.name), k.name);
+        gKeys
+            << QStringLiteral("lower(%1) AS %1Key, %2 AS %1First").arg(k.name, firstSpelling(engine, k.name));
+        gGroup << QStringLiteral("lower(%1)").arg(k.name);
+        ctes << QStringLiteral(
+                    "%1Met AS (SELECT %1Key AS k, %2 AS v FROM g WHERE %1Key IS NOT NULL GROUP BY %1Key)")
+                    .arg(k.name, firstSpelling(engine, k.name + QStringLiteral("First")));
+        joins << QStringLiteral("LEFT JOIN %1Met ON %1Met.k = g.%1Key").arg(k.name);
+        QString spelling = QStringLiteral("%1Met.v").arg(k.name);
+        if (!k.dictionary.isEmpty()) {
+            ctes << QStringLiteral(
+                        "%1Entry AS (SELECT k, v FROM (SELECT %2 AS k, %3 AS v, ROW_NUMBER() OVER "
+                        "(PARTITION BY %2 ORDER BY id DESC) AS rn FROM %4 WHERE visible = 1) e "
+                        "WHERE rn = 1 AND k IS NOT NULL)")
+                        .arg(k.name, folded(k.entry), trimmed(k.entry), k.dictionary);
+            joins << QStringLiteral("LEFT JOIN %1Entry ON %1Entry.k = g.%1Key").arg(k.name);
+            spelling = QStringLiteral("COALESCE(%1Entry.v, %2)").arg(k.name, spelling);
+        }
+        insert << k.name;
+        select << spelling;
+    }
+    if (s.fixSize) {
+        rawKeys << QStringLiteral("m.fixSize");
+        rKeys << QStringLiteral("COALESCE(m.fixSize, 0) AS fixSize");
+        gKeys << QStringLiteral("fixSize");
+        gGroup << QStringLiteral("fixSize");
+        insert << QStringLiteral("fixSize");
+        select << QStringLiteral("g.fixSize");
+    }
+    insert << QStringLiteral("branchNum") << QStringLiteral("weight");
+    select << QStringLiteral("g.branchNum") << QStringLiteral("g.weight");
+    if (s.fixSize) {
+        // Products: the series and theoretical weight of the code.
+        const CodeJoin code = codeJoin(engine, QStringLiteral("g.tokenKey"));
+        joins << code.joins;
+        insert << QStringLiteral("catLog") << QStringLiteral("calWeight");
+        select << code.catLog
+               << calWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"), code.unitWeight);
+    }
+    const QString sums = QStringLiteral("SUM(%1branchNum) AS branchNum, SUM(%1weight) AS weight");
+    return QStringLiteral(
+               "WITH g AS MATERIALIZED (\n"
+               "  SELECT %5, %6 FROM (\n"
+               "    SELECT %1, %2\n"
+               "    FROM (\n%3\n) m\n"
+               "    GROUP BY %4\n"
+               "  ) r\n"
+               "  GROUP BY %7\n"
+               "),\n"
+               "%8\n"
+               "INSERT INTO %9 (%10)\n"
+               "SELECT %11\n"
+               "FROM g\n"
+               "LEFT JOIN sto_Pos p ON p.id = g.posID\n"
+               "%12")
+        .arg(rKeys.join(QStringLiteral(", ")), sums.arg(QStringLiteral("m.")), s.rawMovements,
+             rawKeys.join(QStringLiteral(", ")), gKeys.join(QStringLiteral(", ")), sums.arg(QString()),
+             gGroup.join(QStringLiteral(", ")), ctes.join(QStringLiteral(",\n")), s.table,
+             insert.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
+             joins.join(QLatin1Char('\n')));
+}
+
+// A movements view: each movement `m` with its keys in the stock table's spellings, looked up per
+// key value in the rebuilt table. PostgreSQL hashes one small map per key; SQLite finds each value
+// through an index of the stock table that ignores letter case (as lower() does there, for A-Z).
+struct SpelledKeys {
+    QString joins;
+    QStringList columns;  // "<spelling> AS <key>", in the order of `s.keys`
+};
+
+SpelledKeys spelledKeys(const Stock& s, db::Engine engine) {
+    SpelledKeys out;
+    QStringList joins;
+    for (const KeyColumn& k : s.keys) {
+        if (engine == db::Engine::SQLite) {
+            out.columns
+                << QStringLiteral(
+                       "COALESCE((SELECT s.%1 FROM %2 s WHERE s.%1 = m.%1 COLLATE NOCASE LIMIT 1), m.%1) "
+                       "AS %1")
+                       .arg(k.name, s.table);
+            continue;
+        }
+        joins << QStringLiteral(
+                     "LEFT JOIN (SELECT lower(%1) AS k, MIN(%1) AS v FROM %2 GROUP BY lower(%1)) %1Name "
+                     "ON %1Name.k = lower(m.%1)")
+                     .arg(k.name, s.table);
+        out.columns << QStringLiteral("COALESCE(%1Name.v, m.%1) AS %1").arg(k.name);
+    }
+    out.joins = joins.join(QLatin1Char('\n'));
+    return out;
 }
 
 }  // namespace
@@ -126,31 +277,48 @@ QString ingotMovements(Keys keys) {
 QString productCodeInfo() {
     // One row per code: a live row wins over a deleted one, then the newest.
     return QStringLiteral(
-        "SELECT token, catLog, unitWeight FROM (\n"
-        "  SELECT NULLIF(TRIM(t.token), '') AS token, c.catlog AS catLog, t.unitWeight AS unitWeight,\n"
-        "         ROW_NUMBER() OVER (PARTITION BY NULLIF(TRIM(t.token), '')\n"
-        "                            ORDER BY COALESCE(t.visible, 0) DESC, t.id DESC) AS rn\n"
-        "  FROM pro_Token t LEFT JOIN pro_Catlog c ON c.id = t.catlogID\n"
-        ") codes WHERE rn = 1 AND token IS NOT NULL");
+               "SELECT token, catLog, unitWeight FROM (\n"
+               "  SELECT %1 AS token, c.catlog AS catLog, t.unitWeight AS unitWeight,\n"
+               "         ROW_NUMBER() OVER (PARTITION BY %1\n"
+               "                            ORDER BY COALESCE(t.visible, 0) DESC, t.id DESC) AS rn\n"
+               "  FROM pro_Token t LEFT JOIN pro_Catlog c ON c.id = t.catlogID\n"
+               ") codes WHERE rn = 1 AND token IS NOT NULL")
+        .arg(folded(QStringLiteral("t.token")));
 }
 
-QString productCodeIndex() {
-    return QStringLiteral(
-        "CREATE INDEX ix_pro_Token_code ON pro_Token "
-        "((NULLIF(TRIM(token), '')), (COALESCE(visible, 0)), id)");
+QStringList indexStatements(db::Engine engine) {
+    QStringList out{
+        QStringLiteral("CREATE INDEX ix_pro_Token_code ON pro_Token ((%1), (COALESCE(visible, 0)), id)")
+            .arg(folded(QStringLiteral("token")))};
+    if (engine == db::Engine::SQLite) {
+        for (const Stock& s : {productStock(), ingotStock()})
+            for (const KeyColumn& k : s.keys)
+                out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2 COLLATE NOCASE)").arg(s.table, k.name);
+    }
+    return out;
+}
+
+QStringList indexNames(db::Engine engine) {
+    QStringList out;
+    static const QRegularExpression name(QStringLiteral("^CREATE INDEX (\\w+) "));
+    for (const QString& s : indexStatements(engine))
+        out << name.match(s).captured(1);
+    return out;
 }
 
 QString productMovementsView(db::Engine engine) {
     // Exactly the columns the balance report reads; none of them is also a column of sto_Pos
     // except posID, which joins it.
-    const CodeJoin code = codeJoin(engine, QStringLiteral("m.token"));
+    const CodeJoin code = codeJoin(engine, QStringLiteral("lower(m.token)"));
+    const SpelledKeys keys = spelledKeys(productStock(), engine);
     return QStringLiteral(
                "SELECT m.madeDate AS madeDate, m.posID AS posID, %3 AS catLog, "
-               "m.token AS token, m.fixSize AS fixSize, m.oxColor AS oxColor, m.metal AS metal, "
-               "m.agreeNum AS agreeNum, m.branchNum AS branchNum, %4 AS calWeight\n"
-               "FROM (\n%1\n) m\n%2")
+               "%5, m.fixSize AS fixSize, %6, %7, %8, m.branchNum AS branchNum, %4 AS calWeight\n"
+               "FROM (\n%1\n) m\n%2\n%9")
         .arg(productMovements(), code.joins, code.catLog,
-             calWeight(QStringLiteral("m.branchNum"), QStringLiteral("m.fixSize"), code.unitWeight));
+             calWeight(QStringLiteral("m.branchNum"), QStringLiteral("m.fixSize"), code.unitWeight),
+             keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.columns.at(3), keys.joins)
+        .trimmed();
 }
 
 QString totalWeightView() {
@@ -167,60 +335,21 @@ QString totalWeightView() {
         .arg(in, out, sale, back);
 }
 
-QString ingotMovementsView() {
+QString ingotMovementsView(db::Engine engine) {
+    const SpelledKeys keys = spelledKeys(ingotStock(), engine);
     return QStringLiteral(
-               "SELECT m.madeDate AS madeDate, m.posID AS posID, m.token AS token, "
-               "m.agreeNum AS agreeNum, m.metal AS metal, m.branchNum AS branchNum, "
-               "m.weight AS weight\nFROM (\n%1\n) m")
-        .arg(ingotMovements());
+               "SELECT m.madeDate AS madeDate, m.posID AS posID, %2, %3, %4, "
+               "m.branchNum AS branchNum, m.weight AS weight\nFROM (\n%1\n) m\n%5")
+        .arg(ingotMovements(), keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.joins)
+        .trimmed();
 }
 
 QString fillProductStock(db::Engine engine) {
-    const CodeJoin code = codeJoin(engine, QStringLiteral("g.token"));
-    // Sums per stored key first (one pass over the lines), then per normalised key.
-    return QStringLiteral(
-               "INSERT INTO sto_proStoreInfo (posID, posName, catLog, token, fixSize, oxColor, "
-               "metal, agreeNum, branchNum, weight, calWeight)\n"
-               "SELECT g.posID, p.pos, %8, g.token, g.fixSize, g.oxColor, g.metal, "
-               "g.agreeNum, g.branchNum, g.weight, %3\n"
-               "FROM (\n"
-               "  SELECT posID, %4 AS token, COALESCE(fixSize, 0) AS fixSize, %5 AS oxColor, "
-               "%6 AS metal, %7 AS agreeNum, SUM(branchNum) AS branchNum, SUM(weight) AS weight\n"
-               "  FROM (\n"
-               "    SELECT posID, token, fixSize, oxColor, metal, agreeNum, "
-               "SUM(branchNum) AS branchNum, SUM(weight) AS weight\n"
-               "    FROM (\n%1\n) m\n"
-               "    GROUP BY posID, token, fixSize, oxColor, metal, agreeNum\n"
-               "  ) r\n"
-               "  GROUP BY posID, %4, COALESCE(fixSize, 0), %5, %6, %7\n"
-               ") g\n"
-               "LEFT JOIN sto_Pos p ON p.id = g.posID\n"
-               "%2")
-        .arg(productMovements(Keys::Raw), code.joins,
-             calWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"), code.unitWeight),
-             key(QStringLiteral("token")), key(QStringLiteral("oxColor")), key(QStringLiteral("metal")),
-             key(QStringLiteral("agreeNum")), code.catLog);
+    return fillStock(productStock(), engine);
 }
 
-QString fillIngotStock() {
-    return QStringLiteral(
-               "INSERT INTO sto_IngotStoreInfo (token, agreeNum, metal, posID, posName, "
-               "branchNum, weight)\n"
-               "SELECT g.token, g.agreeNum, g.metal, g.posID, p.pos, g.branchNum, g.weight\n"
-               "FROM (\n"
-               "  SELECT %2 AS token, %3 AS agreeNum, %4 AS metal, posID, "
-               "SUM(branchNum) AS branchNum, SUM(weight) AS weight\n"
-               "  FROM (\n"
-               "    SELECT token, agreeNum, metal, posID, SUM(branchNum) AS branchNum, "
-               "SUM(weight) AS weight\n"
-               "    FROM (\n%1\n) m\n"
-               "    GROUP BY token, agreeNum, metal, posID\n"
-               "  ) r\n"
-               "  GROUP BY %2, %3, %4, posID\n"
-               ") g\n"
-               "LEFT JOIN sto_Pos p ON p.id = g.posID")
-        .arg(ingotMovements(Keys::Raw), key(QStringLiteral("token")), key(QStringLiteral("agreeNum")),
-             key(QStringLiteral("metal")));
+QString fillIngotStock(db::Engine engine) {
+    return fillStock(ingotStock(), engine);
 }
 
 }  // namespace orvo::database::stock

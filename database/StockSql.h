@@ -1,6 +1,6 @@
 #pragma once
 // The SQL of current stock: the movements every live document line makes, the views built on them
-// and the statements that rebuild the two stock tables. One text serves both engines.
+// and the statements that rebuild the two stock tables.
 //
 // Counting rules:
 //  - a document counts when its header has valid = 1 and visible = 1, a line when visible = 1;
@@ -13,18 +13,25 @@
 //    pieces and weight from posID to toPosID;
 //  - stock keys are normalised: every text key trimmed with an empty text read as NULL, a NULL cut
 //    length read as 0, because the document kinds store "empty" differently;
+//  - text keys (product code, colour, alloy, batch, ingot token) compare ignoring letter case, as
+//    everywhere else in the system: "p100" and "P100 " are one key. The stock row shows one spelling
+//    per key: the live dictionary row's (product codes in pro_Token, colours in pro_OxColor, alloys
+//    in pro_Metal; the newest when there are several), else the first of the spellings met in code
+//    point order (upper case before lower case), so that it stays the same from rebuild to rebuild;
 //  - calWeight (theoretical tonnes) = pieces x cut length x the code's unitWeight (kg) / 1000, 0 when
 //    the code is unknown; catLog is the series of the code. A code that was deleted and entered again
 //    takes its live row (the newest one when there are several), else its newest deleted row;
-//  - no date limit in the stock tables; the views carry each movement's document date.
+//  - no date limit in the stock tables; the views carry each movement's document date and show each
+//    key in the spelling of the stock table as last rebuilt (a key it does not know yet keeps the
+//    line's own, trimmed spelling), so that the views' sums per key match the tables' rows.
 #include "platform/db/Connection.h"
 
 #include <QString>
 
 namespace orvo::database::stock {
 
-// How a movement row carries its key columns: normalised, or as the line stores them (the rebuild
-// first adds up per stored key, which is cheap, and normalises only the much fewer sums).
+// How a movement row carries its key columns: trimmed (empty read as NULL), or as the line stores
+// them (the rebuild first adds up per stored key, which is cheap, and normalises only the sums).
 enum class Keys { Normalised, Raw };
 
 // One row per product movement: madeDate, posID, token, fixSize, oxColor, metal, agreeNum,
@@ -32,18 +39,22 @@ enum class Keys { Normalised, Raw };
 QString productMovements(Keys keys = Keys::Normalised);
 // One row per ingot movement: madeDate, posID, token, agreeNum, metal, branchNum, weight (signed).
 QString ingotMovements(Keys keys = Keys::Normalised);
-// One row per product code: token (normalised), catLog, unitWeight.
+// One row per product code, by its key (trimmed, lower case): token (the key), name (the live
+// row's trimmed spelling, NULL when only deleted rows have the code), catLog, unitWeight.
 QString productCodeInfo();
-// The index that finds a code's rows by its normalised text (used by the lookup on SQLite).
-QString productCodeIndex();
+// The indexes the stock statements rely on: the one that finds a code's rows by its key (used by
+// the lookup on SQLite) and, on SQLite, one per text key of the stock tables that ignores letter
+// case (used by the views).
+QStringList indexStatements(db::Engine engine);
+QStringList indexNames(db::Engine engine);
 
 // The bodies of the three views (SELECT statements).
 QString productMovementsView(db::Engine engine);  // view_stoInfo
 QString totalWeightView();                        // view_getProTotalWeight
-QString ingotMovementsView();                     // view_IngotInfo
+QString ingotMovementsView(db::Engine engine);    // view_IngotInfo
 
-// The INSERT ... SELECT statements that fill the emptied stock tables.
+// The statements that fill the emptied stock tables (INSERT ... SELECT, led by WITH).
 QString fillProductStock(db::Engine engine);
-QString fillIngotStock();
+QString fillIngotStock(db::Engine engine);
 
 }  // namespace orvo::database::stock

@@ -139,19 +139,58 @@ QString pgPassword(const QCommandLineParser& p) {
     return qEnvironmentVariable("PGPASSWORD");
 }
 
-int createPostgres(const QCommandLineParser& p) {
-    const QString host = p.isSet(QStringLiteral("host"))
-                             ? p.value(QStringLiteral("host"))
-                             : qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    const int port = p.isSet(QStringLiteral("port"))
-                         ? p.value(QStringLiteral("port")).toInt()
-                         : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
-    const QString user =
+struct PostgresTarget {
+    QString host;
+    int port = 0;
+    QString user;
+    QString dbName;
+};
+
+PostgresTarget postgresTarget(const QCommandLineParser& p) {
+    PostgresTarget t;
+    t.host = p.isSet(QStringLiteral("host")) ? p.value(QStringLiteral("host"))
+                                             : qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    t.port = p.isSet(QStringLiteral("port")) ? p.value(QStringLiteral("port")).toInt()
+                                             : qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt();
+    t.user =
         p.isSet(QStringLiteral("user")) ? p.value(QStringLiteral("user")) : qEnvironmentVariable("PGUSER");
-    const QString dbName = p.value(QStringLiteral("dbname"));
+    t.dbName = p.value(QStringLiteral("dbname"));
     // The name goes into CREATE DATABASE: only plain identifiers are accepted.
-    if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$")).match(dbName).hasMatch())
-        fail(QStringLiteral("invalid database name %1").arg(dbName));
+    if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$")).match(t.dbName).hasMatch())
+        fail(QStringLiteral("invalid database name %1").arg(t.dbName));
+    return t;
+}
+
+// Brings an existing database up to this program's schema.
+int upgrade(const QCommandLineParser& p, const QString& engine) {
+    db::Connection cn;
+    QString name;
+    if (engine == QLatin1String("sqlite")) {
+        name = p.value(QStringLiteral("file"));
+        if (name.isEmpty() || !QFileInfo::exists(name))
+            fail(QStringLiteral("--file must name an existing database"));
+        cn.open(db::ConnectionString::build(db::Engine::SQLite, {}, {}, name));
+    } else {
+        const PostgresTarget t = postgresTarget(p);
+        name = t.dbName.toLower();
+        cn.open(
+            db::ConnectionString::build(db::Engine::PostgreSQL, t.user, pgPassword(p), t.host, name, t.port));
+    }
+    const int before = database::schemaVersion(cn);
+    if (before < 0)
+        fail(QStringLiteral("%1 holds no ORVO database").arg(name));
+    database::upgradeSchema(cn);
+    QTextStream(stdout) << (before < database::kSchemaVersion ? "Upgraded " : "Up to date: ") << name
+                        << Qt::endl;
+    return 0;
+}
+
+int createPostgres(const QCommandLineParser& p) {
+    const PostgresTarget target = postgresTarget(p);
+    const QString& host = target.host;
+    const int port = target.port;
+    const QString& user = target.user;
+    const QString& dbName = target.dbName;
     const QString from =
         p.isSet(QStringLiteral("from")) ? p.value(QStringLiteral("from")) : shippedDefault(kShippedScript);
     QFile scriptFile(from);
@@ -169,8 +208,12 @@ int createPostgres(const QCommandLineParser& p) {
                                 .scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"),
                                         {dbName.toLower()})
                                 .toInt() > 0;
+        // Text orders by code point, as on SQLite and as the tests assume, whatever the server's
+        // own locale is.
         if (!exists)
-            admin.execute(QStringLiteral("CREATE DATABASE %1").arg(dbName.toLower()));
+            admin.execute(
+                QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                    .arg(dbName.toLower()));
     }
     db::Connection cn;
     cn.open(
@@ -214,6 +257,7 @@ int main(int argc, char** argv) {
         "  SQLite:     orvo-createdb --engine sqlite --file ORVO.db [--admin-password-file F]\n"
         "  PostgreSQL: orvo-createdb --engine postgres [--host H --port P --user U] --dbname orvo\n"
         "              (the database login's password from PGPASSWORD or --db-password-file)\n"
+        "  Upgrade:    orvo-createdb --engine sqlite|postgres --upgrade (--file F | --dbname orvo ...)\n"
         "Without --admin-password-file or --admin-password-env the password is asked for."));
     p.addHelpOption();
     p.addOptions({
@@ -240,6 +284,9 @@ int main(int argc, char** argv) {
          QStringLiteral("Environment variable holding the administrator's initial password."),
          QStringLiteral("name")},
         {QStringLiteral("force"), QStringLiteral("Replace an existing database.")},
+        {QStringLiteral("upgrade"),
+         QStringLiteral("Bring an existing database (--file, or --dbname) up to this program's schema; its "
+                        "data stays.")},
         {QStringLiteral("write-shipped"),
          QStringLiteral("Write the shipped files (ORVO.sqlite, ORVO-postgresql.sql) into a folder."),
          QStringLiteral("dir")},
@@ -250,6 +297,10 @@ int main(int argc, char** argv) {
         if (p.isSet(QStringLiteral("write-shipped")))
             return writeShipped(p.value(QStringLiteral("write-shipped")));
         const QString engine = p.value(QStringLiteral("engine")).toLower();
+        if (p.isSet(QStringLiteral("upgrade")) &&
+            (engine == QLatin1String("sqlite") || engine == QLatin1String("postgres") ||
+             engine == QLatin1String("postgresql")))
+            return upgrade(p, engine == QLatin1String("sqlite") ? engine : QStringLiteral("postgres"));
         if (engine == QLatin1String("sqlite"))
             return createSqlite(p);
         if (engine == QLatin1String("postgres") || engine == QLatin1String("postgresql"))

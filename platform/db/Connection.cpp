@@ -1,11 +1,13 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/Placeholders.h"
 #include "platform/db/Values.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 
 namespace orvo::db {
 
@@ -155,18 +158,25 @@ ColumnType fromPostgres(const QSqlField& f, bool fromTable) {
     }
 }
 
-// The declared types of a SQLite statement's result columns. Qt keeps only a coarse type, so the
-// declared text is read from the SQLite library the driver itself has loaded.
-QStringList sqliteDeclaredTypes(const QSqlQuery& q, int columns) {
-    using DeclType = const char* (*)(void*, int);
-    static const DeclType declType = []() -> DeclType {
+// The declared types and the names of a SQLite statement's result columns. Qt keeps only a coarse
+// type, and drops every double quote from a name (an alias `"a""b"` is a"b), so both are read from
+// the SQLite library the driver itself has loaded.
+struct SqliteColumns {
+    QStringList declared;
+    QStringList names;
+};
+
+SqliteColumns sqliteColumns(const QSqlQuery& q, int columns) {
+    using Text = const char* (*)(void*, int);
+    static const auto symbol = [](const char* name) -> Text {
         void* lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        void* sym =
-            lib ? dlsym(lib, "sqlite3_column_decltype") : dlsym(RTLD_DEFAULT, "sqlite3_column_decltype");
-        return reinterpret_cast<DeclType>(sym);
-    }();
-    QStringList out;
-    if (!declType || !q.result())
+        void* sym = lib ? dlsym(lib, name) : dlsym(RTLD_DEFAULT, name);
+        return reinterpret_cast<Text>(sym);
+    };
+    static const Text declType = symbol("sqlite3_column_decltype");
+    static const Text columnName = symbol("sqlite3_column_name");
+    SqliteColumns out;
+    if (!declType || !columnName || !q.result())
         return out;
     const QVariant h = q.result()->handle();
     if (!h.isValid() || !QByteArray(h.typeName()).contains("sqlite3_stmt"))
@@ -174,8 +184,10 @@ QStringList sqliteDeclaredTypes(const QSqlQuery& q, int columns) {
     void* stmt = *static_cast<void* const*>(h.constData());
     if (!stmt)
         return out;
-    for (int c = 0; c < columns; ++c)
-        out << QString::fromUtf8(declType(stmt, c));
+    for (int c = 0; c < columns; ++c) {
+        out.declared << QString::fromUtf8(declType(stmt, c));
+        out.names << QString::fromUtf8(columnName(stmt, c));
+    }
     return out;
 }
 
@@ -229,9 +241,9 @@ QVariant bindable(const QVariant& v) {
         case QMetaType::Bool:
             return QVariant(v.toBool() ? 1 : 0);
         case QMetaType::QDateTime:
-            return QVariant(values::dateTimeText(v.toDateTime()));
+            return QVariant(values::storedDateText(v.toDateTime()));
         case QMetaType::QDate:
-            return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+            return QVariant(values::storedDateText(v.toDate().startOfDay()));
         case QMetaType::QTime:
             return QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));
         default:
@@ -263,6 +275,9 @@ struct Connection::Private {
     bool inTrans = false;
     bool transFailed = false;  // a statement of the open transaction failed
     int timeout = 30;
+    // Lower-case names of the columns that hold dates (in every table that has them); read from the
+    // catalogue when first needed, forgotten when the structure changes.
+    std::optional<QSet<QString>> dateColumns;
 
     QString source() const { return ConnectionString::providerName(engine); }
 
@@ -288,6 +303,55 @@ struct Connection::Private {
             throw DbError(DbError::NotOpen, kConnectionSource, QStringLiteral("The connection is not open."));
     }
 
+    const QSet<QString>& knownDateColumns() {
+        if (dateColumns)
+            return *dateColumns;
+        QSet<QString> dates, others;
+        QSqlQuery q(db());
+        const bool ok = q.exec(
+            engine == Engine::SQLite
+                ? QStringLiteral("SELECT p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table'")
+                : QStringLiteral("SELECT c.column_name, c.data_type FROM information_schema.columns c "
+                                 "JOIN information_schema.tables t ON t.table_schema = c.table_schema "
+                                 "AND t.table_name = c.table_name AND t.table_type = 'BASE TABLE' "
+                                 "WHERE c.table_schema = current_schema()"));
+        if (!ok) {
+            // Not now (a failed transaction, say): the statement itself will tell; ask again later.
+            static const QSet<QString> none;
+            return none;
+        }
+        while (q.next()) {
+            const QString name = q.value(0).toString().toLower();
+            (fromDeclaredType(q.value(1).toString()).type == adDBTimeStamp ? dates : others).insert(name);
+        }
+        // A name that is a date in one table and something else in another is left alone.
+        dateColumns = dates.subtract(others);
+        return *dateColumns;
+    }
+
+    // The values as bound: a date given as text, for a column that holds dates, in the one form
+    // the database keeps. Text for any other column is never touched.
+    QVariantList bindValues(const QString& sql, const QVariantList& params) {
+        QVariantList out = params;
+        QStringList targets;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out.at(i).typeId() != QMetaType::QString)
+                continue;
+            const QString text = out.at(i).toString();
+            const QDateTime dt = values::parseDateText(text);
+            if (!dt.isValid() || values::storedDateText(dt) == text)
+                continue;
+            if (targets.isEmpty())
+                targets = placeholders::targetColumns(sql);
+            if (knownDateColumns().contains(targets.value(i)))
+                out[i] = values::storedDateText(dt);
+        }
+        for (QVariant& v : out)
+            v = bindable(v);
+        return out;
+    }
+
     // Prepares, binds and runs a statement; failures inside a transaction mark it failed.
     void run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
         requireOpen();
@@ -296,6 +360,8 @@ struct Connection::Private {
         // A statement without values runs as it stands: PostgreSQL prepares only queries and
         // data changes, and definitions (CREATE, DROP, SET) must run too.
         if (params.isEmpty()) {
+            if (placeholders::isDefinition(sql))
+                dateColumns.reset();
             if (!q.exec(sql)) {
                 if (inTrans)
                     transFailed = true;
@@ -308,8 +374,8 @@ struct Connection::Private {
                 transFailed = true;
             throwError(q.lastError(), QString());
         }
-        for (const QVariant& p : params)
-            q.addBindValue(bindable(p));
+        for (const QVariant& p : bindValues(sql, params))
+            q.addBindValue(p);
         if (!q.exec()) {
             if (inTrans)
                 transFailed = true;
@@ -346,6 +412,7 @@ bool Connection::open(const QString& connectionString) {
                       QStringLiteral("Unknown provider \"%1\" in the connection string.").arg(cs.provider()));
     m_d->engine = cs.engine();
     m_d->connectionString = connectionString;
+    m_d->dateColumns.reset();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(
             m_d->engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_d->name);
@@ -425,17 +492,17 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QList<ColumnType> types;
-    QStringList declared;
+    SqliteColumns sqlite;
     QList<bool> fromTable;
     if (m_d->engine == Engine::SQLite)
-        declared = sqliteDeclaredTypes(q, n);
+        sqlite = sqliteColumns(q, n);
     else
         fromTable = postgresFromTable(q, n);
     for (int c = 0; c < n; ++c) {
         if (m_d->engine == Engine::PostgreSQL)
             types << fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c));
         else
-            types << fromDeclaredType(c < declared.size() ? declared.at(c) : QString());
+            types << fromDeclaredType(sqlite.declared.value(c));
     }
     QList<QVariantList> rows;
     while (q.next()) {
@@ -454,7 +521,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
             t = inferFromValues(rows, c);
         if (t.size == 0 && !isTextType(t.type))
             t.size = fixedSize(t.type);
-        fields.append(Field{rec.fieldName(c), t.type, t.size});
+        fields.append(Field{c < sqlite.names.size() ? sqlite.names.at(c) : rec.fieldName(c), t.type, t.size});
     }
     Recordset rs(fields);
     for (QVariantList& row : rows) {

@@ -6,9 +6,13 @@
 // Callers write the one SQL dialect described in Sql.h; this class mends the few differences that
 // cannot be written portably (bound dates and Booleans, reading back a new row's id, time-outs).
 //
-// Values bound:  bool -> 0/1; QDate/QDateTime -> on SQLite the text "yyyy-MM-dd HH:mm:ss[.zzz]"
-// (a QDate at midnight) so that stored dates compare and sort as text, on PostgreSQL the same text,
-// which the server reads as a timestamp from the context; a null QVariant -> NULL.
+// Values bound:  bool -> 0/1; a null QVariant -> NULL; QDate/QDateTime -> the text
+// "yyyy-MM-dd HH:mm:ss" (a QDate at midnight, milliseconds dropped), which SQLite stores as it is
+// (so that stored dates compare and sort as text) and PostgreSQL reads as a timestamp. Text in a
+// form the date fields accept (values::parseDateText: 2024-1-5, 2024/1/5, 20240105,
+// 2024年1月5日, each with or without a time) becomes that same text when the statement assigns it
+// to, or compares it with, a column that holds dates (Placeholders.h says how that is read);
+// text for any other column is bound as it is.
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 

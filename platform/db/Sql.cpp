@@ -1,13 +1,36 @@
 #include "platform/db/Sql.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/Values.h"
+
 namespace orvo::db::Sql {
 
-QString ciEquals(const QString& lhs, const QString& rhs) {
-    return QStringLiteral("lower(rtrim(%1)) = lower(rtrim(%2))").arg(lhs, rhs);
+namespace {
+
+const QString kSource = QStringLiteral("ORVO.Sql");
+
+QString contains(const QString& value) {
+    return QLatin1Char('%') + value + QLatin1Char('%');
 }
 
-QString ciLike(const QString& lhs, const QString& rhs) {
-    return QStringLiteral("lower(%1) LIKE lower(%2)").arg(lhs, rhs);
+// The condition "expr is the day or the second the parsed text names".
+Fragment dateIs(const QString& expr, const QDateTime& dt, bool withTime) {
+    if (withTime)
+        return {QStringLiteral("%1 = ?").arg(expr), {dt}};
+    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(expr), {dt.date(), dt.date().addDays(1)}};
+}
+
+bool hasTime(const QString& text) {
+    return text.contains(QLatin1Char(':'));
+}
+
+}  // namespace
+
+void Fragment::appendAnd(QString& statement, QVariantList& values) const {
+    if (sql.isEmpty())
+        return;
+    statement += QStringLiteral(" and (%1) ").arg(sql);
+    values += params;
 }
 
 QString limit(int n) {
@@ -24,14 +47,12 @@ QString as(const QString& expr, const QString& name) {
     return expr + QLatin1String(" AS ") + alias(name);
 }
 
-QString now(Engine engine) {
-    return engine == Engine::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP(0)")
-                                        : QStringLiteral("datetime('now','localtime')");
+QString ciEquals(const QString& lhs, const QString& rhs) {
+    return QStringLiteral("lower(rtrim(%1)) = lower(rtrim(%2))").arg(lhs, rhs);
 }
 
-QString idColumnDdl(Engine engine) {
-    return engine == Engine::PostgreSQL ? QStringLiteral("SERIAL PRIMARY KEY")
-                                        : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+QString ciLike(const QString& lhs, const QString& rhs) {
+    return QStringLiteral("lower(%1) LIKE lower(%2)").arg(lhs, rhs);
 }
 
 QString likeEscape(const QString& value) {
@@ -43,6 +64,86 @@ QString likeEscape(const QString& value) {
         out += c;
     }
     return out;
+}
+
+Fragment textEquals(const QString& expr, const QString& value) {
+    return {ciEquals(QStringLiteral("coalesce(%1, '')").arg(expr)), {value}};
+}
+
+Fragment textContains(const QString& expr, const QString& value) {
+    return {ciLike(QStringLiteral("coalesce(%1, '')").arg(expr)), {contains(value)}};
+}
+
+QString numberText(const QString& expr, Engine engine) {
+    // Both give 15 significant digits without a trailing ".0": PostgreSQL's conversion of a double
+    // to NUMERIC keeps 15 digits and prints no exponent; SQLite's printf follows C's %.15g.
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("CAST(CAST(%1 AS NUMERIC) AS TEXT)").arg(expr);
+    return QStringLiteral("CASE WHEN (%1) IS NULL THEN NULL ELSE printf('%.15g', %1) END").arg(expr);
+}
+
+Fragment numberEquals(const QString& expr, const QString& value) {
+    const auto n = values::parseNumber(value);
+    if (!n)
+        throw DbError(DbError::BadArgument, kSource, QStringLiteral("Not a number: %1").arg(value));
+    // Cast, so that an integer column compares with a fraction too (PostgreSQL would read the
+    // value as an integer there).
+    return {QStringLiteral("%1 = CAST(? AS DOUBLE PRECISION)").arg(expr), {*n}};
+}
+
+Fragment numberContains(const QString& expr, const QString& value, Engine engine) {
+    return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(numberText(expr, engine)), {contains(value)}};
+}
+
+QString now(Engine engine) {
+    return engine == Engine::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP(0)")
+                                        : QStringLiteral("datetime('now','localtime')");
+}
+
+QString dateText(const QString& expr, Engine engine) {
+    // SQLite keeps every date as exactly this text already.
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expr);
+    return expr;
+}
+
+Fragment dayRange(const QString& expr, const QDate& first, const QDate& last) {
+    Fragment f;
+    QStringList parts;
+    if (first.isValid()) {
+        parts << QStringLiteral("%1 >= ?").arg(expr);
+        f.params << first;
+    }
+    if (last.isValid()) {
+        parts << QStringLiteral("%1 < ?").arg(expr);
+        f.params << last.addDays(1);
+    }
+    f.sql = parts.join(QLatin1String(" AND "));
+    return f;
+}
+
+Fragment dateEquals(const QString& expr, const QString& value) {
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return {QStringLiteral("%1 IS NULL").arg(expr), {}};
+    const QDateTime dt = values::parseDateText(text);
+    if (!dt.isValid())
+        throw DbError(DbError::BadArgument, kSource, QStringLiteral("Not a date: %1").arg(value));
+    return dateIs(expr, dt, hasTime(text));
+}
+
+Fragment dateContains(const QString& expr, const QString& value, Engine engine) {
+    const QString text = value.trimmed();
+    const QDateTime dt = values::parseDateText(text);
+    if (dt.isValid())
+        return dateIs(expr, dt, hasTime(text));
+    return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(dateText(expr, engine)), {contains(value)}};
+}
+
+QString idColumnDdl(Engine engine) {
+    return engine == Engine::PostgreSQL
+               ? QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+               : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
 QString lockForWrite(const QString& table, Engine engine) {

@@ -65,6 +65,23 @@ QString dateTimeText(const QDateTime& dt) {
                             : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QDateTime parseDateText(const QString& text) {
+    const QDateTime dt = parseDateTime(text);
+    if (dt.isValid())
+        return dt;
+    // yyyyMMdd, as typed without separators.
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})((?:\\s+|T).*)?$"));
+    const QRegularExpressionMatch m = compact.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    return parseDateTime(
+        QStringLiteral("%1-%2-%3%4").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4)));
+}
+
+QString storedDateText(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 namespace {
 
 bool isNumberVariant(const QVariant& v) {

@@ -16,8 +16,14 @@ std::optional<double> parseNumber(const QString& text);
 // A date with optional time: yyyy-M-d, yyyy/M/d, yyyy.M.d, yyyy年M月d日, M/d/yyyy, each optionally
 // followed by H:m[:s[.zzz]] (after a blank or "T"). Invalid when the text is none of these.
 QDateTime parseDateTime(const QString& text);
-// Canonical text of a stored date: "yyyy-MM-dd HH:mm:ss", with ".zzz" only when there are milliseconds.
+// Text of a date and time: "yyyy-MM-dd HH:mm:ss", with ".zzz" only when there are milliseconds.
 QString dateTimeText(const QDateTime& dt);
+
+// A date as the date fields of the forms give it: any form parseDateTime reads, or eight digits
+// yyyyMMdd; each optionally followed by a time. Invalid when the text is none of these.
+QDateTime parseDateText(const QString& text);
+// The one form a date is stored in: "yyyy-MM-dd HH:mm:ss" (milliseconds dropped).
+QString storedDateText(const QDateTime& dt);
 
 // Brings a value to a column's type (see FieldType). A null value stays null. *ok is false when a
 // non-null value cannot be converted; the result is then null.

@@ -113,6 +113,41 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.output));
         QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
         QVERIFY(!r.output.contains(QStringLiteral("Inst-Pw 1")));
+        if (m_postgres) {
+            // Text orders by code point there, as on SQLite, whatever the server's locale.
+            db::Connection cn;
+            cn.open(targetConnection());
+            QCOMPARE(
+                cn.scalar(QStringLiteral("SELECT datcollate FROM pg_database WHERE datname = ?"), {m_dbName})
+                    .toString(),
+                QStringLiteral("C"));
+        }
+    }
+
+    void upgradesAnOlderDatabase() {
+        QStringList args = targetArgs();
+        args.replace(args.indexOf(QStringLiteral("--from")), QStringLiteral("--upgrade"));
+        args.removeLast();  // the shipped file's path
+        Run r = run(args);
+        QVERIFY2(r.code == 0 && r.output.contains(QStringLiteral("Up to date")), qPrintable(r.output));
+        {
+            db::Connection cn;
+            cn.open(targetConnection());
+            cn.execute(QStringLiteral("DROP TABLE dbVersion"));
+        }
+        r = run(args);
+        QVERIFY2(r.code == 0 && r.output.contains(QStringLiteral("Upgraded")), qPrintable(r.output));
+        db::Connection cn;
+        cn.open(targetConnection());
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
+        // A file that is not there is not made.
+        if (!m_postgres) {
+            r = run({QStringLiteral("--engine"), QStringLiteral("sqlite"), QStringLiteral("--upgrade"),
+                     QStringLiteral("--file"), m_dir.filePath(QStringLiteral("none.db"))});
+            QVERIFY(r.code != 0);
+            QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
+        }
     }
 
     void refusesToOverwriteUnlessForced() {

@@ -7,6 +7,7 @@
 #include "platform/core/Md5.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
 #include "tests/support/TestDb.h"
 
 #include <QtTest>
@@ -139,6 +140,91 @@ private slots:
         // Counted in characters, not bytes.
         db.cn().insert(QStringLiteral("INSERT INTO workShop (name) VALUES (?)"),
                        {QString(database::size::Lookup, QChar(0x8F66))});
+    }
+
+    // A date written into the SQL text (not bound) must already be in the one stored form on
+    // SQLite; PostgreSQL reads any date form but refuses what is no date.
+    void datesOutsideTheStoredFormAreRefused_data() {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<bool>("sqliteTakes");
+        QTest::addColumn<bool>("postgresTakes");
+        QTest::newRow("stored form") << "'2024-01-05 08:00:00'" << true << true;
+        QTest::newRow("NULL") << "NULL" << true << true;
+        QTest::newRow("date only") << "'2024-01-05'" << false << true;
+        QTest::newRow("no leading zeros") << "'2024-1-5 08:00:00'" << false << true;
+        QTest::newRow("milliseconds") << "'2024-01-05 08:00:00.250'" << false << true;
+        QTest::newRow("no such day") << "'2024-02-30 00:00:00'" << false << false;
+        QTest::newRow("no date") << "'soon'" << false << false;
+    }
+
+    void datesOutsideTheStoredFormAreRefused() {
+        QFETCH(QString, literal);
+        QFETCH(bool, sqliteTakes);
+        QFETCH(bool, postgresTakes);
+        auto& cn = m_shared->cn();
+        bool taken = true;
+        try {
+            cn.execute(
+                QStringLiteral("INSERT INTO sto_In (token, madeDate) VALUES ('date test', %1)").arg(literal));
+        } catch (const db::DbError&) {
+            taken = false;
+        }
+        QCOMPARE(taken, m_shared->engine() == db::Engine::SQLite ? sqliteTakes : postgresTakes);
+        cn.execute(QStringLiteral("DELETE FROM sto_In WHERE token = 'date test'"));
+    }
+
+    // A database an older program made (no version, dates as callers bound them, SQLite tables
+    // without the date checks) is brought up to this schema at the next login, keeping its rows.
+    void loginUpgradesAnOlderDatabase() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        const db::Engine e = db.engine();
+        if (e == db::Engine::SQLite) {
+            const QRegularExpression dateCheck(
+                QStringLiteral(" CHECK \\(datetime\\(\\w+, '\\+0 seconds'\\) IS \\w+\\)"));
+            for (QString s : database::tableStatements(e)) {
+                if (!s.contains(QLatin1String("dbVersion")))
+                    cn.execute(s.remove(dateCheck));
+            }
+        } else {
+            database::createSchema(cn);
+            cn.execute(QStringLiteral("DROP TABLE dbVersion"));
+            cn.execute(QStringLiteral("DROP VIEW view_stoInfo"));
+        }
+        QCOMPARE(database::schemaVersion(cn), 0);
+        const QStringList dates = e == db::Engine::SQLite
+                                      ? QStringList{"'2024-1-5'", "'2024/01/06 08:00:00.250'", "'never'"}
+                                      : QStringList{"'2024-1-5'", "'2024/01/06 08:00:00.250'", "NULL"};
+        for (const QString& d : dates)
+            cn.execute(QStringLiteral("INSERT INTO sto_In (token, madeDate) VALUES ('old', %1)").arg(d));
+        const qint64 last = cn.insert(QStringLiteral("INSERT INTO sto_In (token) VALUES ('gone')"));
+        cn.execute(QStringLiteral("DELETE FROM sto_In WHERE id = ?"), {last});
+
+        cn.runRoutine(QStringLiteral("ClearLog"));
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QStringList stored;
+        for (const QVariantList& row :
+             cn.query(
+                   QStringLiteral("SELECT %1 FROM sto_In ORDER BY id").arg(db::Sql::dateText("madeDate", e)))
+                 .visibleRows())
+            stored << (row.at(0).isNull() ? QStringLiteral("<null>")
+                       : row.at(0).typeId() == QMetaType::QDateTime
+                           ? row.at(0).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           : row.at(0).toString());
+        QCOMPARE(stored, (QStringList{"2024-01-05 00:00:00", "2024-01-06 08:00:00", "<null>"}));
+        // Ids go on after the deleted row; the views read; the dates keep their form from now on.
+        QCOMPARE(cn.insert(QStringLiteral("INSERT INTO sto_In (token) VALUES ('new')")), last + 1);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM view_stoInfo")).toInt(), 0);
+        bool refused = false;
+        try {
+            cn.execute(QStringLiteral("INSERT INTO sto_In (token, madeDate) VALUES ('x', 'soon')"));
+        } catch (const db::DbError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        // Up to date: a second run changes nothing.
+        database::upgradeSchema(cn);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dbVersion")).toInt(), 1);
     }
 
     void administratorRowHasNoPasswordUntilInstalled() {

@@ -197,6 +197,44 @@ class TstStock : public QObject {
         f.ingotLine("ingotChangePosDetail", move, {"φ178", "B1", "6063", N, N, m_p1, m_p3});
     }
 
+    // Keys that differ only in letter case and blanks, beside dictionary rows that spell them: they
+    // must fold into one stock row each, spelled by the live dictionary row, else by the first
+    // spelling in code order.
+    void fillMixedCase(db::Connection& cn) {
+        Fixture f(cn);
+        cn.execute(QStringLiteral("INSERT INTO pro_OxColor (oxColor, visible) VALUES ('SILVER', 0)"));
+        cn.execute(QStringLiteral("INSERT INTO pro_OxColor (oxColor) VALUES ('Silver ')"));
+        cn.execute(QStringLiteral("INSERT INTO pro_Metal (metal) VALUES ('Al6063')"));
+        const QDate d(2024, 3, 1);
+        const qint64 in = f.header(QStringLiteral("sto_In"), d, 1, 1, 1.0);
+        f.productLine("sto_InDetail", in, {"t100", 6.0, "SILVER", "al6063", "b7", 10, 0.1, m_p1});
+        f.productLine("sto_InDetail", in, {" T100  ", 6.0, "silver ", "AL6063", "B7 ", 5, 0.05, m_p1});
+        f.productLine("sto_InDetail", in, {"x9", 2.0, N, N, N, 4, 0.02, m_p1});
+        f.productLine("sto_InDetail", in, {"X9 ", 2.0, "", N, "  ", 1, 0.01, m_p1});
+        const qint64 move = f.header(QStringLiteral("sto_ProStoreChangePos"), d);
+        f.productLine("sto_ProStoreChangeDetail", move,
+                      {"T100", 6.0, "Silver", "Al6063", "b7", 6, m_p3, m_p1});
+
+        const qint64 ingotIn = f.header(QStringLiteral("ingotIn"), d);
+        f.ingotLine("ingotInDetail", ingotIn, {"d178", "b1", "al6063", 5, 2.5, m_p1});
+        f.ingotLine("ingotInDetail", ingotIn, {"D178 ", "B1", "AL6063 ", 3, 1.5, m_p1});
+        const qint64 ingotMove = f.header(QStringLiteral("ingotChangePos"), d);
+        f.ingotLine("ingotChangePosDetail", ingotMove, {"D178", "b1 ", "Al6063", 2, 1.0, m_p1, m_p3});
+    }
+
+    static QStringList rowsOf(db::Connection& cn, const QString& sql, const QVariantList& params = {}) {
+        QStringList out;
+        db::Recordset rs = cn.query(sql, params);
+        for (const QVariantList& row : rs.visibleRows()) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << keyText(v);
+            out << cells.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+
     static QStringList productKey() { return {"posid", "token", "fixsize", "oxcolor", "metal", "agreenum"}; }
     static QStringList ingotKey() { return {"posid", "token", "agreenum", "metal"}; }
 
@@ -280,6 +318,43 @@ private slots:
                  QStringLiteral("C区"));
     }
 
+    void stockKeysIgnoreCaseAndBlanks() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        fillProducts(cn);
+        fillMixedCase(cn);
+        database::updateProStoreInfo(cn);
+        database::updateIngotStoreInfo(cn);
+        const QString products = QStringLiteral(
+            "SELECT posName, catLog, token, fixSize, oxColor, metal, agreeNum, branchNum, calWeight "
+            "FROM sto_proStoreInfo WHERE fixSize = 2 OR oxColor = 'Silver'");
+        QCOMPARE(rowsOf(cn, products), (QStringList{"A区|<null>|X9|2|<null>|<null>|<null>|5|0",
+                                                    "A区|门窗|T100|6|Silver|Al6063|B7|9|0.108",
+                                                    "C区|门窗|T100|6|Silver|Al6063|B7|6|0.072"}));
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT posName, token, agreeNum, metal, branchNum, weight "
+                                           "FROM sto_IngotStoreInfo WHERE lower(token) = 'd178'")),
+                 (QStringList{"A区|D178|B1|Al6063|6|3", "C区|D178|B1|Al6063|2|1"}));
+
+        // The view spells a key value the table knows as the table does, also on a line saved since
+        // the rebuild at a position that has no such row yet.
+        Fixture f(cn);
+        const qint64 later = f.header(QStringLiteral("sto_In"), QDate(2024, 3, 2), 1, 1, 0.0);
+        f.productLine("sto_InDetail", later, {"t100 ", 6.0, "SILVER", "AL6063", "b7", 1, 0.01, m_p2});
+        QCOMPARE(rowsOf(cn,
+                        QStringLiteral("SELECT token, oxColor, metal, agreeNum FROM view_stoInfo "
+                                       "WHERE posID = ? AND madeDate >= ?"),
+                        {m_p2, QDate(2024, 3, 2)}),
+                 QStringList{"T100|Silver|Al6063|B7"});
+
+        // A code entered in the dictionary gives its spelling, series and unit weight.
+        cn.execute(QStringLiteral("INSERT INTO pro_Token (token, unitWeight) VALUES ('x9 ', 1.0)"));
+        database::updateProStoreInfo(cn);
+        QCOMPARE(rowsOf(cn, QStringLiteral("SELECT token, branchNum, calWeight FROM sto_proStoreInfo "
+                                           "WHERE fixSize = 2")),
+                 QStringList{"x9|5|0.01"});
+    }
+
     // For a date after every document, the movements of each view summed per key equal the
     // rebuilt table; before the later documents they give the stock of that day.
     void viewMovementsAddUpToTheRebuiltTables() {
@@ -288,6 +363,7 @@ private slots:
         database::createSchema(cn);
         fillProducts(cn);
         fillIngots(cn);
+        fillMixedCase(cn);
         cn.runRoutine(QStringLiteral("updateProStoreInfo"));
         cn.runRoutine(QStringLiteral("updateIngotStoreInfo"));
         const QVariantList after{QDate(2030, 1, 1)};

@@ -54,6 +54,8 @@ void fillStockLines(db::Connection& cn, qint64 total) {
     cn.execute(numbered(e, QStringLiteral("'T' || (i - 1), 1 + (i % 3), 0.5 + (i % 7) * 0.25"))
                    .prepend(QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight) ")),
                {100});
+    cn.execute(QStringLiteral("INSERT INTO pro_OxColor (oxColor) VALUES ('C0'), ('C1'), ('C2')"));
+    cn.execute(QStringLiteral("INSERT INTO pro_Metal (metal) VALUES ('M0'), ('M1')"));
     for (const StockDocumentKind& k : kKinds) {
         const qint64 lines = qint64(total * k.share);
         const qint64 docs = (lines + kLinesPerDocument - 1) / kLinesPerDocument;
@@ -61,19 +63,28 @@ void fillStockLines(db::Connection& cn, qint64 total) {
                        .prepend(QStringLiteral("INSERT INTO %1 (token, %2, madeBy, valid, visible) ")
                                     .arg(QLatin1String(k.header), QLatin1String(k.dateColumn))),
                    {docs});
-        // j spreads the lines over about 5,000 stock keys.
+        // j spreads the lines over about 5,000 stock keys; each key comes back every 5,000 lines,
+        // spelled in lower case every second time and padded with a blank every third time: the
+        // rebuild must fold those spellings together.
         const QString j = QStringLiteral("(i % 5000)");  // 100 codes x 50 batches
+        const auto spelled = [](const char* upper, const char* lower, const QString& rest) {
+            return QStringLiteral(
+                       "(CASE WHEN (i / 5000) % 2 = 1 THEN '%2' ELSE '%1' END) || %3 || "
+                       "(CASE WHEN (i / 5000) % 3 = 1 THEN ' ' ELSE '' END)")
+                .arg(QLatin1String(upper), QLatin1String(lower), rest);
+        };
         QStringList cols{QStringLiteral("mainID"), QStringLiteral("token"),     QStringLiteral("agreeNum"),
                          QStringLiteral("metal"),  QStringLiteral("branchNum"), QStringLiteral("posID")};
         QStringList vals{QStringLiteral("1 + (i - 1) / %1").arg(kLinesPerDocument),
-                         QStringLiteral("'T' || (%1 % 100)").arg(j),
-                         QStringLiteral("'B' || (%1 / 100)").arg(j),
-                         QStringLiteral("'M' || (%1 % 2)").arg(j),
+                         spelled("T", "t", QStringLiteral("(%1 % 100)").arg(j)),
+                         spelled("B", "b", QStringLiteral("(%1 / 100)").arg(j)),
+                         spelled("M", "m", QStringLiteral("(%1 % 2)").arg(j)),
                          QStringLiteral("1 + i % 9"),
                          QStringLiteral("1 + %1 % 20").arg(j)};
         if (k.product) {
             cols << QStringLiteral("fixSize") << QStringLiteral("oxColor");
-            vals << QStringLiteral("3 + %1 % 7").arg(j) << QStringLiteral("'C' || (%1 % 3)").arg(j);
+            vals << QStringLiteral("3 + %1 % 7").arg(j)
+                 << spelled("C", "c", QStringLiteral("(%1 % 3)").arg(j));
         }
         if (k.weight) {
             cols << QStringLiteral("weight");
