@@ -13,6 +13,7 @@
 #include "client/customers/frmAreaSet.h"
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
+#include "client/dictionary/frmDicMng.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 
@@ -80,7 +81,7 @@ constexpr W kWindows[] = {
     W{"deptMng", "frmDeptList", nullptr},
     W{"psnMng", "frmPsnList", nullptr},
     W{"companySet", "frmCompanySet", nullptr},
-    W{"dicMng", "frmDicMng", nullptr},
+    W{"dicMng", "frmDicMng", &FormFactory::loaded<frmDicMng>},
     W{"characterSet", "frmCharacterList", nullptr},
     W{"warrantSet", "frmWarrantSet", nullptr},
 };

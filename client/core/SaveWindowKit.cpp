@@ -3,6 +3,7 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/ui/Messages.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -46,6 +47,14 @@ bool askSaveBeforeClose(QWidget* window, const QString& question, const std::fun
     if (answer == orvo::ui::AnswerYes)
         return save();
     return answer == orvo::ui::AnswerNo;
+}
+
+void answerClose(QCloseEvent* event, QWidget* window, bool changed, const QString& question,
+                 const std::function<bool()>& save) {
+    if (changed && !askSaveBeforeClose(window, question, save))
+        event->ignore();
+    else
+        event->accept();
 }
 
 }  // namespace saveWindow

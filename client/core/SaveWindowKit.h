@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QCloseEvent;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
@@ -31,6 +32,11 @@ bool escapePressesClose(const QKeyEvent* event, QPushButton* closeButton);
 // Asks question on window (Yes/No/Cancel) before it closes with unsaved changes. Yes saves
 // through save; true when the window may close (No, or Yes and the save succeeded).
 bool askSaveBeforeClose(QWidget* window, const QString& question, const std::function<bool()>& save);
+
+// A window's close event: with unsaved changes (changed), the question of askSaveBeforeClose
+// decides; the event is accepted when the window may close and ignored otherwise.
+void answerClose(QCloseEvent* event, QWidget* window, bool changed, const QString& question,
+                 const std::function<bool()>& save);
 
 }  // namespace saveWindow
 

@@ -209,13 +209,9 @@ void frmAccountPassword::closeEvent(QCloseEvent* event) {
     if (m_changed) {
         show();
         setFocus();
-        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存所做的修改!"),
-                                            [this] { return doSave(); })) {
-            event->ignore();
-            return;
-        }
     }
-    event->accept();
+    saveWindow::answerClose(event, this, m_changed, QStringLiteral("是否保存所做的修改!"),
+                            [this] { return doSave(); });
 }
 
 }  // namespace orvo::client

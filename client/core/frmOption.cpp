@@ -160,14 +160,8 @@ void frmOption::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmOption::closeEvent(QCloseEvent* event) {
-    if (m_changed) {
-        if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前记录!"),
-                                            [this] { return doSave(); })) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    saveWindow::answerClose(event, this, m_changed, QStringLiteral("是否保存当前记录!"),
+                            [this] { return doSave(); });
 }
 
 }  // namespace orvo::client

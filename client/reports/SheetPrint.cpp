@@ -1,11 +1,16 @@
 #include "client/reports/SheetPrint.h"
 
+#include "client/reports/rptCellPrint.h"
+#include "platform/sheet/Sheet.h"
+
 namespace orvo::client {
 
 void printSheet(const orvo::sheet::Sheet& sheet, QWidget* owner) {
-    // Nothing yet: the sheet's preview comes with the report engine (see the header).
-    Q_UNUSED(sheet);
-    Q_UNUSED(owner);
+    rptCellPrint::end();  // closes a sheet preview that is open
+    rptCellPrint& report = rptCellPrint::instance();
+    report.objSp = &sheet;
+    if (!report.Show(owner))
+        rptCellPrint::end();
 }
 
 }  // namespace orvo::client

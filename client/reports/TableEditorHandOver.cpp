@@ -1,5 +1,7 @@
 #include "client/reports/TableEditorHandOver.h"
 
+#include "client/reports/frmCellEdit.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -11,8 +13,19 @@ namespace orvo::client {
 
 namespace {
 
+// The analyser's own table-editor window pastes the clipboard.
+void pasteIntoWindow(QPointer<QWidget>& window, const QString& caption) {
+    auto* editor = qobject_cast<frmCellEdit*>(window.data());
+    if (!editor) {
+        editor = frmCellEdit::createWindow();
+        window = editor;
+    }
+    editor->setWindowTitle(caption);
+    editor->doPaste();
+}
+
 TableEditorPaste& installed() {
-    static TableEditorPaste paste;
+    static TableEditorPaste paste = pasteIntoWindow;
     return paste;
 }
 
@@ -24,13 +37,11 @@ void pasteIntoTableEditor(QPointer<QWidget>& window, const QString& caption, QMi
     if (!clipboard || !owned)
         throw std::runtime_error("The clipboard cannot be used.");
     clipboard->setMimeData(owned.release());
-    if (!installed())
-        throw std::runtime_error("No table editor is available.");
     installed()(window, caption);
 }
 
 void setTableEditorPaste(TableEditorPaste paste) {
-    installed() = std::move(paste);
+    installed() = paste ? std::move(paste) : TableEditorPaste(pasteIntoWindow);
 }
 
 }  // namespace orvo::client

@@ -2,18 +2,13 @@
 // How the pivot analyser hands its whole pivot to the table editor (its tool "格式编辑").
 //
 // pasteIntoTableEditor() puts the copy of the pivot (tab-separated text and an HTML table) on the
-// clipboard, opens the analyser's table-editor window and pastes the clipboard into it: the window
-// is a frmCellEdit, kept in `window` (made on the first export and reused by every later one),
-// captioned `caption` ("分析数据编辑"), and frmCellEdit.doPaste pastes and shows it.
+// clipboard, then pastes it into the analyser's table-editor window: a frmCellEdit kept in
+// `window`, made at the first export and reused by every later one (a new one when the user has
+// closed it), captioned `caption` ("分析数据编辑"), whose doPaste pastes the clipboard and shows it.
 //
-// The paste step is installed by the table editor's window code with setTableEditorPaste(), e.g.
-//     setTableEditorPaste([](QPointer<QWidget>& window, const QString& caption) {
-//         if (!window) window = new frmCellEdit;
-//         window->setWindowTitle(caption);
-//         static_cast<frmCellEdit*>(window.data())->doPaste();
-//     });
-// so that the analyser does not depend on it. Without one installed, or when the paste step
-// throws, pasteIntoTableEditor() throws std::runtime_error; the analyser reports "数据复制出错!".
+// Tests put a paste step of their own in place of the window with setTableEditorPaste(); an empty
+// step puts the window back. When the paste step throws, pasteIntoTableEditor() throws
+// std::runtime_error; the analyser reports "数据复制出错!".
 #include <QPointer>
 #include <QString>
 #include <QWidget>

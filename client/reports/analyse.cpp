@@ -325,11 +325,21 @@ bool analyse::writeAnalysisFile(const QString& path, const QString& definition) 
     return written;
 }
 
-bool analyse::confirmReplace(const QString& path, const QString& title) {
-    if (!QFileInfo::exists(path))
-        return true;
-    return Messages::show(QStringLiteral("文件 ") + path + QStringLiteral(" 已存在。\n要替换它吗?"),
-                          ui::Buttons::YesNo, ui::Icon::Warning, title, 0, this) == ui::AnswerYes;
+QString analyse::chooseSaveName(const QString& title, const QString& filter, const QString& start) {
+    ui::DialogRequest request;
+    request.kind = ui::DialogKind::SaveFile;
+    request.title = title;
+    request.filter = filter;
+    request.directory = start;
+    request.confirmOverwrite = false;  // the question below is the only one
+    const ui::DialogAnswer answer = Messages::dialog(request, this);
+    const QString name = answer.accepted ? answer.fileName : QString();
+    if (name.isEmpty() || !QFileInfo::exists(name))
+        return name;
+    const int replace =
+        Messages::show(QStringLiteral("文件 ") + name + QStringLiteral(" 已存在。\n要替换它吗?"),
+                       ui::Buttons::YesNo, ui::Icon::Warning, title, 0, this);
+    return replace == ui::AnswerYes ? name : QString();
 }
 
 bool analyse::doSave() {
@@ -338,11 +348,9 @@ bool analyse::doSave() {
         if (!sPath.isEmpty()) {
             written = writeAnalysisFile(sPath, XMLData());
         } else {
-            const QString name = Messages::saveFileName(
-                QStringLiteral("保存"), QStringLiteral("数据分析文件(*.ANS)"), QString(), this);
+            const QString name =
+                chooseSaveName(QStringLiteral("保存"), QStringLiteral("数据分析文件(*.ANS)"), QString());
             if (name.isEmpty())
-                return false;
-            if (!confirmReplace(name, QStringLiteral("保存")))
                 return false;
             written = writeAnalysisFile(name, XMLData());
             if (written) {
@@ -361,9 +369,8 @@ bool analyse::doSave() {
 }
 
 void analyse::doSaveAs() {
-    const QString name =
-        Messages::saveFileName(QStringLiteral("另存为"), QStringLiteral("表格文件(*.ANS)"), sPath, this);
-    if (name.isEmpty() || !confirmReplace(name, QStringLiteral("另存为")))
+    const QString name = chooseSaveName(QStringLiteral("另存为"), QStringLiteral("表格文件(*.ANS)"), sPath);
+    if (name.isEmpty())
         return;
     if (!writeAnalysisFile(name, XMLData()))
         return;

@@ -126,7 +126,9 @@ private:
     bool writeAnalysisFile(const QString& path, const QString& definition);
     void openFile();
     void doSaveAs();
-    bool confirmReplace(const QString& path, const QString& title);
+    // The save dialog, then the question before an existing file is replaced; empty when the
+    // dialog was cancelled or the file is not to be replaced.
+    QString chooseSaveName(const QString& title, const QString& filter, const QString& start);
     void openTemplate(QTreeWidgetItem* item, bool byDoubleClick);
     void openHelp();
 

@@ -146,4 +146,10 @@ QString idColumnDdl(Engine engine) {
                : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
+QString lockForWrite(const QString& table, Engine engine) {
+    return engine == Engine::PostgreSQL
+               ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)
+               : QStringLiteral("UPDATE %1 SET id = id WHERE 1 = 0").arg(table);
+}
+
 }  // namespace orvo::db::Sql

@@ -173,6 +173,17 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
             [this](int, bool* cancel) { emit beforeDelete(cancel); });
     connect(m_model, &RecordsetModel::afterDelete, this, [this](int) { emit afterDelete(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
+    // Records removed or added before the current one renumber it without a move: the next move
+    // is told from where the current cell stands now.
+    const auto renumbered = [this] {
+        const QModelIndex current = m_view->currentIndex();
+        if (current.isValid()) {
+            m_lastRow = current.row();
+            m_lastCol = current.column();
+        }
+    };
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, renumbered);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, renumbered);
     connect(m_view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
         if (editor != m_editor)
             return;

@@ -280,8 +280,8 @@ bool RecordsetModel::deleteRecord(int row) {
     if (cancel)
         return false;
     beginRemoveRows({}, row, row);
-    // The views move their current cell off the row as it goes, which moves the cursor too:
-    // stand on the row again right before it is deleted.
+    // A view moves its current cell off the row while it is told, and the cursor follows the
+    // current cell: the cursor is set on the row again, after the views have been told.
     moveTo(row);
     m_rs->deleteCurrent();
     endRemoveRows();

@@ -31,6 +31,27 @@ void drawBorders(QPainter& p, const QRect& r, const Borders& b) {
     line(b.bottom, {x0, y1}, {x1, y1});
 }
 
+void drawEdges(QPainter& p, const QRect& r, const Edges& e) {
+    auto line = [&p](const Pen& pen, QPointF from, QPointF to, QPointF outward) {
+        if (pen.isNone())
+            return;
+        QPen q(pen.colour, pen.width, pen.style, Qt::FlatCap);
+        p.setPen(q);
+        if (!pen.twin) {
+            p.drawLine(from, to);
+            return;
+        }
+        const QPointF d = outward * pen.width;
+        p.drawLine(from - d, to - d);
+        p.drawLine(from + d, to + d);
+    };
+    const qreal x0 = r.x(), y0 = r.y(), x1 = r.x() + r.width(), y1 = r.y() + r.height();
+    line(e.left, {x0, y0}, {x0, y1}, {-1, 0});
+    line(e.top, {x0, y0}, {x1, y0}, {0, -1});
+    line(e.right, {x1, y0}, {x1, y1}, {1, 0});
+    line(e.bottom, {x0, y1}, {x1, y1}, {0, 1});
+}
+
 void drawRich(QPainter& p, const QRect& r, const Control& c) {
     QTextDocument doc;
     doc.setDocumentMargin(0);
@@ -99,6 +120,32 @@ ReportDocument::ReportDocument(ReportLayout layout, RowData rows)
     paginate();
 }
 
+namespace {
+
+// Where a band is cut to print over pages: the first part holds at most `first` twips, every
+// further part at most `room`. A cut falls before the first control that would be split, unless
+// that control begins its part (it is taller than a page and is cut where the page ends).
+// Returns the tops of the parts followed by the band's height.
+QList<int> cutsOf(const Section& band, int height, int first, int room) {
+    QList<int> cuts{0};
+    int from = 0;
+    int space = qMax(1, first);
+    while (height - from > space) {
+        const int limit = from + space;
+        int cut = limit;
+        for (const Control& c : band.controls)
+            if (c.top > from && c.top < cut && c.top + c.height > limit)
+                cut = c.top;
+        cuts.append(cut);
+        from = cut;
+        space = qMax(1, room);
+    }
+    cuts.append(qMax(height, from));
+    return cuts;
+}
+
+}  // namespace
+
 void ReportDocument::paginate() {
     m_pages.clear();
     const int hh = qMax(0, m_layout.pageHeader.height);
@@ -117,20 +164,42 @@ void ReportDocument::paginate() {
             m_pages.append({0, hh, first, qMin(perPage, n - first), hh});
         return;
     }
-    // A header taller than a page: printed once, continued on the next pages, rows after it.
-    int from = 0;
-    while (hh - from > body) {
-        m_pages.append({from, from + body, 0, 0, 0});
-        from += body;
+    // A header too tall for a row under it, or rows taller than a page: the header is printed
+    // once, continued on the next pages, and the rows follow it.
+    const QList<int> headerCuts = cutsOf(m_layout.pageHeader, hh, body, body);
+    for (int i = 0; i + 2 < headerCuts.size(); ++i)
+        m_pages.append({headerCuts.at(i), headerCuts.at(i + 1), 0, 0, 0});
+    const int from = headerCuts.at(headerCuts.size() - 2);
+    Page page{from, hh, 0, 0, hh - from};
+    if (hd <= body || n == 0) {
+        page.rowCount = qMin(n, (body - page.rowsTop) / qMax(1, hd));
+        m_pages.append(page);
+        for (int row = page.rowCount; row < n;) {
+            const int perPage = qMax(1, body / hd);
+            const int count = qMin(perPage, n - row);
+            m_pages.append({0, 0, row, count, 0});
+            row += count;
+        }
+        return;
     }
-    const int rowsTop = hh - from;
-    const int fit = qMin(n, (body - rowsTop) / qMax(1, hd));
-    m_pages.append({from, hh, 0, fit, rowsTop});
-    for (int row = fit; row < n;) {
-        const int perPage = qMax(1, body / hd);
-        const int count = qMin(perPage, n - row);
-        m_pages.append({0, 0, row, count, 0});
-        row += count;
+    // Rows taller than a page: each is continued over pages of its own, the first one starting
+    // under the header.
+    for (int row = 0; row < n; ++row) {
+        if (row > 0 || page.rowsTop >= body) {
+            if (row == 0)
+                m_pages.append(page);  // the header's last part fills its page
+            page = Page{0, 0, row, 0, 0};
+        }
+        const QList<int> cuts = cutsOf(m_layout.detail, hd, body - page.rowsTop, body);
+        for (int i = 0; i + 1 < cuts.size(); ++i) {
+            if (i > 0)
+                page = Page{0, 0, row, 0, 0};
+            page.firstRow = row;
+            page.rowCount = 1;
+            page.partFrom = cuts.at(i);
+            page.partTo = cuts.at(i + 1);
+            m_pages.append(page);
+        }
     }
 }
 
@@ -186,8 +255,13 @@ QList<PlacedItem> ReportDocument::pageItems(int page) const {
     if (p.headerTo > p.headerFrom)
         place(out, m_layout.pageHeader, -p.headerFrom, p.headerFrom, p.headerTo, page, -1);
     const int hd = m_layout.detail.height;
-    for (int i = 0; i < p.rowCount; ++i)
-        place(out, m_layout.detail, p.rowsTop + i * hd, INT_MIN, INT_MAX, page, p.firstRow + i);
+    if (p.partTo >= 0) {
+        place(out, m_layout.detail, p.rowsTop - p.partFrom, p.partFrom > 0 ? p.partFrom : INT_MIN,
+              p.partTo < hd ? p.partTo : INT_MAX, page, p.firstRow);
+    } else {
+        for (int i = 0; i < p.rowCount; ++i)
+            place(out, m_layout.detail, p.rowsTop + i * hd, INT_MIN, INT_MAX, page, p.firstRow + i);
+    }
     const int footerTop = m_layout.page.printableHeight() - m_layout.pageFooter.height;
     place(out, m_layout.pageFooter, footerTop, INT_MIN, INT_MAX, page, -1);
     return out;
@@ -226,8 +300,10 @@ void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
         drawRich(p, r, c);
     } else if (!item.text.isEmpty()) {
         p.setFont(fonts.of(c.font));
-        p.setPen(Qt::black);
-        int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextExpandTabs;
+        p.setPen(c.foreColor.isValid() ? c.foreColor : QColor(Qt::black));
+        const int vertical = int(c.alignment & Qt::AlignVertical_Mask);
+        int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | (vertical ? vertical : Qt::AlignVCenter) |
+                    Qt::TextExpandTabs;
         if (c.wordWrap)
             flags |= Qt::TextWordWrap;
         QString text = item.text;
@@ -237,6 +313,7 @@ void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
         p.drawText(r.adjusted(kInset, 0, -kInset, 0), flags, text);
     }
     drawBorders(p, r, c.border);
+    drawEdges(p, r, c.edges);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // A report laid out on pages: the page header at the top of every page's printable area, as
 // many detail rows as fit below it, and the page footer at the bottom. A page header so tall
 // that not even one detail row fits under it is printed once, continued over as many pages as
-// it needs, and the rows follow it without a header on the pages after.
+// it needs, and the rows follow it without a header on the pages after. So is a header over rows
+// taller than a page (a report whose detail band is one long block); each such row is continued
+// over pages of its own. A band is cut before the first control that the page's end would split.
 //
 // Pages are computed once (row ranges only); the items of a page are made when it is painted
 // or asked for, so a report of 100,000 rows costs little until it is printed.
@@ -58,6 +60,9 @@ private:
         int firstRow = 0;
         int rowCount = 0;
         int rowsTop = 0;  // where the first row starts, below the paper's top margin
+        // The part of a row taller than a page that this page shows (rowCount 1); -1: whole rows.
+        int partFrom = 0;
+        int partTo = -1;
     };
     void paginate();
     void place(QList<PlacedItem>& out, const Section& band, int originY, int clipTop, int clipBottom,

@@ -28,6 +28,25 @@ struct Borders {
     bool operator==(const Borders&) const = default;
 };
 
+// A border line of its own width, colour and style, for boxes whose lines are not the two fixed
+// ones of Borders (a sheet cell's edges). Drawn centred on the box's edge.
+struct Pen {
+    int width = 0;  // twips; 0: no line
+    QColor colour = Qt::black;
+    Qt::PenStyle style = Qt::SolidLine;
+    bool twin = false;  // a double line: two lines of that width, one either side of the edge
+    bool isNone() const { return width <= 0; }
+    bool operator==(const Pen&) const = default;
+};
+
+struct Edges {
+    Pen left;
+    Pen top;
+    Pen right;
+    Pen bottom;
+    bool operator==(const Edges&) const = default;
+};
+
 // The family and size the report asks for; Fonts.h maps the family to an installed font.
 struct FontSpec {
     QString family = QStringLiteral("宋体");
@@ -72,8 +91,12 @@ struct Control {
     QString text;
     QString dataField;
     FontSpec font;
-    Qt::Alignment alignment = Qt::AlignLeft;  // horizontal; texts start at the top
+    // Horizontal, and optionally vertical (Qt::AlignTop, AlignVCenter, AlignBottom); a text with
+    // no vertical alignment is centred in its box's height.
+    Qt::Alignment alignment = Qt::AlignLeft;
+    QColor foreColor = Qt::black;  // the text's colour
     Borders border;
+    Edges edges;          // drawn after border
     bool opaque = false;  // fills its rectangle with backColor before the text
     QColor backColor = Qt::white;
     bool wordWrap = true;

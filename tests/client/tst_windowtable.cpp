@@ -54,6 +54,8 @@ private slots:
             {QStringLiteral("张三"), QStringLiteral("zhang"), MD5::passwordDigest("zhang", "pw")}));
         var::userAccount = QStringLiteral("zhang");
         var::pageSize = 20;
+        // Windows that open connections of their own open them as the client does.
+        var::connectionString = DE::cn().connectionString();
         installWindowTable();
     }
     void cleanupTestCase() { m_db.reset(); }
@@ -101,6 +103,7 @@ private slots:
             {QStringLiteral("accountPassword"), QStringLiteral("帐号/密码设置")},
             {QStringLiteral("gridEdit"), QStringLiteral("报表编辑工具")},
             {QStringLiteral("queryAnaly"), QStringLiteral("报表分析工具")},
+            {QStringLiteral("dicMng"), QStringLiteral("基础信息管理")},
         };
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)

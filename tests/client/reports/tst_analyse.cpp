@@ -1,7 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The pivot analyser and its design window through their real widgets: the design window's load,
 // the template pane, opening, saving and save-as of analysis files, files that are refused, the
-// close question, copying and the export to the table editor, and the pivot's totals against the
+// close question, copying and the export into a table editor window, and the pivot's totals against the
 // database's own grouping of the customer data.
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
@@ -10,7 +10,9 @@
 #include "client/reports/PivotDefinition.h"
 #include "client/reports/TableEditorHandOver.h"
 #include "client/reports/analyse.h"
+#include "client/reports/cellEdit.h"
 #include "client/reports/frmAnalysDesign.h"
+#include "client/reports/frmCellEdit.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Paths.h"
@@ -18,6 +20,7 @@
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "platform/pivot/ReadOnlyQuery.h"
+#include "platform/sheet/Sheet.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
@@ -417,6 +420,7 @@ private slots:
         QCOMPARE(Messages::dialogsShown().value(0).title, QString("另存为"));
         QCOMPARE(Messages::dialogsShown().value(0).filter, QString("表格文件(*.ANS)"));
         QCOMPARE(Messages::dialogsShown().value(0).directory, m_dir.filePath("current.ANS"));
+        QVERIFY(!Messages::dialogsShown().value(0).confirmOverwrite);  // the dialog asks nothing itself
         QCOMPARE(Messages::shown().value(0).text, "文件 " + existing + " 已存在。\n要替换它吗?");
         QCOMPARE(Messages::shown().value(0).title, QString("另存为"));
         QCOMPARE(fileText(existing), QString("keep"));
@@ -434,6 +438,20 @@ private slots:
         QCOMPARE(a->sPath, existing);
         QCOMPARE(w->windowTitle(), QString("existing.ANS"));
         QVERIFY(!a->changeFlag);
+
+        // The first save of an unnamed document asks the same one question, titled "保存".
+        a->sPath.clear();
+        writeFile(existing, "keep");
+        Messages::reset();
+        Messages::queueAnswers({ui::AnswerNo});
+        answerFileDialogs(existing);
+        QVERIFY(!a->doSave());
+        QCOMPARE(Messages::dialogsShown().size(), 1);
+        QVERIFY(!Messages::dialogsShown().value(0).confirmOverwrite);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().value(0).title, QString("保存"));
+        QCOMPARE(fileText(existing), QString("keep"));
+        QVERIFY(a->sPath.isEmpty());
     }
 
     void failedWriteKeepsTheDocumentUnsaved() {
@@ -532,6 +550,49 @@ private slots:
             [](QPointer<QWidget>&, const QString&) { throw std::runtime_error("paste failed"); });
         QVERIFY(a->bar()->clickTool("barStandard", "mnuEdit"));
         QCOMPARE(clienttest::messagesShown(), QStringList({"数据复制出错!"}));
+    }
+
+    void exportShowsThePivotInATableEditorWindow() {
+        QPointer<frmAnalysDesign> w = customerDesign();
+        analyse* a = w->analyser();
+        a->pivotTable()->placeField("当前状态", pivot::Area::Column);
+        const std::unique_ptr<QMimeData> copy(a->pivotTable()->copyAll());
+        QStringList lines = copy->text().split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 3);
+        lines.removeFirst();  // the caption row goes: the sheet starts with the fields' names
+        const auto showsThePivot = [&lines](const frmCellEdit* editor) {
+            const sheet::Sheet& s = *editor->cellEdit1->sheet();
+            for (int r = 0; r < lines.size(); ++r) {
+                const QStringList fields = lines.at(r).split('\t');
+                for (int c = 0; c < fields.size(); ++c)
+                    QCOMPARE(s.text(r + 1, c + 1), fields.at(c));
+            }
+            QCOMPARE(s.usedRange().bottom, int(lines.size()));
+            QCOMPARE(s.style(1, 1).fillColor, 16777215);
+            QCOMPARE(s.style(1, 1).borders[sheet::EdgeTop].weight, 1);
+        };
+
+        QVERIFY(a->bar()->clickTool("barStandard", "mnuEdit"));
+        QPointer<frmCellEdit> editor = qobject_cast<frmCellEdit*>(a->tableEditorWindow());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->windowTitle(), QString("分析数据编辑"));
+        showsThePivot(editor);
+        QVERIFY(Messages::shown().isEmpty());
+
+        // The next export pastes into the same window; once the user has closed it, into a new one.
+        QVERIFY(a->bar()->clickTool("barStandard", "mnuEdit"));
+        QCOMPARE(a->tableEditorWindow(), editor.data());
+        showsThePivot(editor);
+        editor->cellEdit1->changeFlag = false;
+        editor->close();
+        QTRY_VERIFY(!editor);
+        QVERIFY(a->bar()->clickTool("barStandard", "mnuEdit"));
+        QPointer<frmCellEdit> again = qobject_cast<frmCellEdit*>(a->tableEditorWindow());
+        QVERIFY(again && again->isVisible());
+        showsThePivot(again);
+        again->cellEdit1->changeFlag = false;
+        delete again.data();
+        QVERIFY(Messages::shown().isEmpty());
     }
 
     void pivotTotalsMatchTheDatabase() {

@@ -7,12 +7,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/PdfPages.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPointer>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -23,6 +23,7 @@ using client::AutoReport;
 using client::rptAutoReport;
 using report::Control;
 using report::Line;
+using testsupport::pdfPages;
 
 namespace {
 
@@ -38,13 +39,6 @@ QList<const Control*> named(const report::Section& s, const QString& prefix) {
         if (c.name.startsWith(prefix))
             out << &c;
     return out;
-}
-
-int pdfPages(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly)
-               ? int(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")))
-               : -1;
 }
 
 }  // namespace

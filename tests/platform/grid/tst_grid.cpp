@@ -237,7 +237,7 @@ private slots:
         QTest::keyClick(v, Qt::Key_Delete);
         QCOMPARE(removed, (QStringList{"12", "12"}));
         QCOMPARE(m_rs.recordCount(), 1);
-        QCOMPARE(m_rs.visibleRows().first().first().toString(), QString("11"));  // the selected one went
+        QCOMPARE(m_rs.valueAt(1, 0).toInt(), 11);  // the selected record went, not its neighbour
         QCOMPARE(after.count(), 1);
         // Without permission, or with only a cell selected, Delete removes nothing.
         g.setAllowDelete(false);
@@ -245,6 +245,22 @@ private slots:
                           QPoint(5, v->rowViewportPosition(0) + 3));
         QTest::keyClick(v, Qt::Key_Delete);
         QCOMPARE(m_rs.recordCount(), 1);
+    }
+
+    void aMoveAfterADeletionIsAnnounced() {
+        DataGrid& g = shown();
+        g.setAllowDelete(true);
+        g.setAllowAddNew(true);
+        QTableView* v = g.view();
+        QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(5, v->rowViewportPosition(0) + v->rowHeight(0) / 2));
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(g.row(), 0);  // the record after the deleted one, renumbered
+        QSignalSpy moves(&g, &DataGrid::rowColChange);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g.model()->index(1, 1)).center());
+        QCOMPARE(g.row(), 1);  // the blank row
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(moves.first().first().toInt(), 0);
     }
 
     void headerClickAndCurrentCell() {

@@ -1,23 +1,26 @@
 // The report engine: pages cut at whole detail rows under a repeated page header, a header too
-// tall for a page, bound fields and page numbers on the placed items, PDF output with its page
+// tall for a page, rows taller than a page cut between their controls, text colours and edge pens,
+// bound fields and page numbers on the placed items, PDF output with its page
 // count, the preview window with its toolbar and keys, and the page-setup dialog answered by tests.
 #include "platform/report/Fonts.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/PdfPages.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
 using namespace orvo;
+using testsupport::pdfPages;
 using namespace orvo::report;
 
 namespace {
@@ -58,19 +61,25 @@ RowData numbers(int n) {
     return rows;
 }
 
+// A detail band of `height` twips like a sheet's: a cell of 300 twips every 300 twips, or, with
+// a control taller than a page at its top, cells only from 12000 on.
+ReportLayout longBand(int headerHeight, int height, bool tallControl) {
+    ReportLayout l = sample(headerHeight, height);
+    l.detail.controls.clear();
+    for (int top = tallControl ? 12000 : 0; top + 300 <= height; top += 300)
+        l.detail.add(makeControl(Kind::Label, QString("c%1").arg(top), QRect(0, top, 1000, 300), FontSpec{},
+                                 QString::number(top)));
+    if (tallControl)
+        l.detail.add(makeControl(Kind::Label, "tall", QRect(0, 0, 1000, 12000), FontSpec{}, "tall"));
+    return l;
+}
+
 QString footerText(const ReportDocument& doc, int page) {
     QStringList parts;
     for (const PlacedItem& item : doc.pageItems(page))
         if (item.band == "PageFooter")
             parts << item.text;
     return parts.join("");
-}
-
-int pdfPages(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")));
 }
 
 }  // namespace
@@ -114,6 +123,79 @@ private slots:
             for (const PlacedItem& item : doc.pageItems(p))
                 lows += item.control.name == "low";
         QCOMPARE(lows, header + 300 <= 9500 ? doc.pageCount() : 1);
+    }
+
+    void rowsTallerThanAPageAreCutBetweenControls_data() {
+        QTest::addColumn<int>("header");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("tallControl");
+        QTest::addColumn<QList<int>>("firstTops");  // the first detail control of each page
+        // body 9500: a cut falls before the cell that the page's end would split
+        QTest::newRow("one row over three pages") << 0 << 1 << false << QList<int>{0, 9300, 18600};
+        QTest::newRow("each row starts a page")
+            << 0 << 2 << false << QList<int>{0, 9300, 18600, 0, 9300, 18600};
+        QTest::newRow("under a header printed once") << 1000 << 1 << false << QList<int>{0, 8400, 17700};
+        QTest::newRow("a control taller than a page is cut at the page's end")
+            << 0 << 1 << true << QList<int>{0, 12000};
+    }
+    void rowsTallerThanAPageAreCutBetweenControls() {
+        QFETCH(int, header);
+        QFETCH(int, rows);
+        QFETCH(bool, tallControl);
+        QFETCH(QList<int>, firstTops);
+        const ReportLayout layout = longBand(header, tallControl ? 15000 : 20000, tallControl);
+        const ReportDocument doc(layout, numbers(rows));
+        QList<int> got;
+        QHash<QString, int> printed;
+        int headers = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            int first = -1;
+            for (const PlacedItem& item : doc.pageItems(p)) {
+                headers += item.band == "PageHeader" && item.control.name == "low";
+                if (item.band != "Detail")
+                    continue;
+                printed[item.control.name + QString::number(item.row)] += 1;
+                if (first < 0 || item.control.top < first)
+                    first = item.control.top;
+                // Nothing is split by the page's end, but the control that is taller than a page.
+                if (item.control.name != "tall")
+                    QVERIFY2(item.rect.bottom() < 1440 + 9500, qPrintable(item.control.name));
+            }
+            got << first;
+        }
+        QCOMPARE(got, firstTops);
+        QCOMPARE(printed.size(), int(layout.detail.controls.size()) * rows);
+        for (int times : printed)
+            QCOMPARE(times, 1);
+        QCOMPARE(headers, header > 0 ? 1 : 0);
+        QCOMPARE(footerText(doc, doc.pageCount() - 1), QString("%1/%1").arg(doc.pageCount()));
+    }
+
+    void textColourAndEdgePensPaint() {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        PlacedItem item;
+        item.control = makeControl(Kind::Label, "cell", QRect(), FontSpec{"Arial", 2}, "■");
+        item.control.alignment = Qt::AlignLeft | Qt::AlignTop;
+        item.control.foreColor = Qt::red;
+        item.control.edges.bottom = Pen{8, Qt::blue};
+        item.control.edges.right = Pen{8, Qt::green, Qt::SolidLine, true};
+        item.rect = QRect(20, 10, 160, 80);
+        item.text = item.control.text;
+        QPainter p(&image);
+        paintItem(p, item);
+        p.end();
+        QCOMPARE(image.pixelColor(100, 90), QColor(Qt::blue));  // on the bottom edge
+        QCOMPARE(image.pixelColor(60, 91), QColor(Qt::blue));
+        // A double line: two lines, one either side of the edge, and white between.
+        QCOMPARE(image.pixelColor(172, 50), QColor(Qt::green));
+        QCOMPARE(image.pixelColor(180, 50), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(188, 50), QColor(Qt::green));
+        int red = 0;
+        for (int y = 10; y < 70; ++y)
+            for (int x = 20; x < 100; ++x)
+                red += image.pixelColor(x, y) == QColor(Qt::red);
+        QVERIFY(red > 100);  // the text, in its own colour, at the top left
     }
 
     void placedItemsCarryValuesPositionsAndPageNumbers() {

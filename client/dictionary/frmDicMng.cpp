@@ -1,0 +1,469 @@
+#include "client/dictionary/frmDicMng.h"
+
+#include "client/core/DE.h"
+#include "client/core/FormFactory.h"
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
+#include "client/core/var.h"
+#include "client/reports/AutoReport.h"
+#include "platform/bar/ActionBar.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTableView>
+
+#include <optional>
+
+namespace orvo::client {
+
+using bar::Tool;
+using db::Recordset;
+
+namespace {
+
+const QString kCategory = QStringLiteral("dicMng");
+const QString kKindsBand = QStringLiteral("dicMng");
+const QString kStatusBand = QStringLiteral("bottomBand");
+const QString kOnlyAddOrDelete = QStringLiteral("对基本信息只能进行删除和新增操作，不允许修改！");
+// Every visible column of a kind starts this wide (twips).
+constexpr int kColumnWidth = 2000;
+
+// The busy pointer for the life of a load or a save; released early before a dialog.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { release(); }
+    void release() {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+bool isBlank(const QVariant& v) {
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+bool isKeyField(const QString& field) {
+    return field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
+           field.compare(QLatin1String("vtID"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmDicMng"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    using namespace bar;
+    QList<ToolSpec> kindTools{label(kKindsBand, QStringLiteral("基本信息"))};
+    for (const DicKind& k : dicKinds())
+        kindTools << check(k.key, k.caption).withCategory(kCategory);
+    m_ActiveBar21 = new ActionBar(this, QStringLiteral("ActiveBar21"));
+    m_ActiveBar21->build({
+        BandSpec{QStringLiteral("myBand"),
+                 BandKind::Toolbar,
+                 QStringLiteral("工具栏"),
+                 {button(QStringLiteral("save"), QStringLiteral("保存")), separator(),
+                  button(QStringLiteral("print"), QStringLiteral("打印"))}},
+        BandSpec{kKindsBand, BandKind::Toolbar, QStringLiteral("选项"), kindTools, Dock::Left},
+        BandSpec{kStatusBand,
+                 BandKind::StatusBar,
+                 QStringLiteral("状态栏"),
+                 {statusText(QStringLiteral("recordCount"), QStringLiteral("记录数:")),
+                  statusText(QStringLiteral("bmp"))
+                      .withIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation))
+                      .hidden(),
+                  statusText(QStringLiteral("info"))}},
+    });
+
+    m_TDBGrid1 = new grid::DataGrid(this);
+    m_TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    m_TDBGrid1->setAllowAddNew(true);
+    m_TDBGrid1->setAllowDelete(true);
+    m_TDBGrid1->setDataSource(&m_rsDic);
+    m_ActiveBar21->setClientWidget(m_TDBGrid1);
+    m_workShopDropDown = new grid::DropDown(this);
+    m_workShopDropDown->setObjectName(QStringLiteral("workShopDropDown"));
+    m_workShopDropDown->setColumnHeaders(false);
+
+    connect(m_ActiveBar21, &ActionBar::toolClick, this, &frmDicMng::toolClick);
+    connect(m_TDBGrid1, &grid::DataGrid::rowColChange, this, [this](int lastRow, int) {
+        if (lastRow != m_TDBGrid1->row())
+            rowChanged();
+    });
+    connect(m_TDBGrid1, &grid::DataGrid::beforeColEdit, this, [this](int, bool* cancel) {
+        if (currentRowStored()) {
+            *cancel = true;
+            refuseEdit();
+        }
+    });
+    connect(m_TDBGrid1, &grid::DataGrid::onAddNew, this, [this] {
+        if (const DicKind* k = shownKind())
+            m_rsDic.setValue(k->keyColumn(), 0);
+        m_changeFlag = true;
+    });
+    connect(m_TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this] { m_changeFlag = true; });
+    connect(m_TDBGrid1, &grid::DataGrid::beforeDelete, this, [this](bool*) {
+        const DicKind* k = shownKind();
+        const int position = m_rsDic.absolutePosition();
+        if (!k || position < 1)
+            return;
+        if (const qint32 id = storedId(*k, m_rsDic, position); id > 0)
+            m_delIDs << id;
+    });
+    connect(m_TDBGrid1, &grid::DataGrid::afterDelete, this, [this] {
+        m_changeFlag = true;
+        rowChanged();
+    });
+    connect(m_TDBGrid1, &grid::DataGrid::dataError, this,
+            [] { mainClass::showAlert(QStringLiteral("数据格式不正确!")); });
+    m_TDBGrid1->view()->installEventFilter(this);
+    m_TDBGrid1->view()->viewport()->installEventFilter(this);
+
+    ui::FormRegistry::add(this, QStringLiteral("frmDicMng"));
+}
+
+frmDicMng::~frmDicMng() {
+    // The grid and the pick list point at recordsets of this window, which go first.
+    m_TDBGrid1->setDataSource(nullptr);
+    m_workShopDropDown->setDataSource(nullptr);
+}
+
+bool frmDicMng::load() {
+    setWindowTitle(QStringLiteral("基础信息管理"));
+    m_rsDic = Recordset();
+    m_curKind.clear();
+    for (Tool* t : m_ActiveBar21->band(kKindsBand)->tools()) {
+        if (t->category() == kCategory) {
+            chooseKind(t);
+            break;
+        }
+    }
+    return mainClass::checkWarrant(this);
+}
+
+QString frmDicMng::delIDList() const {
+    QString list;
+    for (qint32 id : m_delIDs)
+        list += QString::number(id) + QLatin1Char(',');
+    return list;
+}
+
+const DicKind* frmDicMng::shownKind() const {
+    for (Tool* t : m_ActiveBar21->band(kKindsBand)->tools())
+        if (t->category() == kCategory && t->isChecked())
+            return findDicKind(t->key());
+    return nullptr;
+}
+
+void frmDicMng::toolClick(Tool* tool) {
+    if (!tool)
+        return;
+    if (tool->category() == kCategory)
+        chooseKind(tool);
+    else if (tool->key() == QLatin1String("save"))
+        doSave();
+    else if (tool->key() == QLatin1String("print"))
+        doPrint();
+}
+
+void frmDicMng::chooseKind(Tool* tool) {
+    if (tool->key() == m_curKind)
+        return;
+    const bool leave =
+        !m_changeFlag || saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前所做修改!"),
+                                                        [this] { return doSave(); });
+    if (leave) {
+        clearDicCheck();
+        tool->setChecked(true);
+        m_curKind = tool->key();
+        m_changeFlag = false;
+        showDic();
+        m_TDBGrid1->setCaption(tool->caption());
+    }
+    setRecordCount();
+}
+
+void frmDicMng::clearDicCheck() {
+    for (Tool* t : m_ActiveBar21->band(kKindsBand)->tools())
+        if (t->category() == kCategory)
+            t->setChecked(false);
+}
+
+void frmDicMng::setRecordCount() {
+    m_ActiveBar21->tool(kStatusBand, QStringLiteral("recordCount"))
+        ->setText(QStringLiteral("记录数:") + QString::number(m_rsDic.isOpen() ? m_rsDic.recordCount() : 0));
+    m_ActiveBar21->recalcLayout();
+}
+
+void frmDicMng::showInfo(const QString& text) {
+    m_ActiveBar21->tool(kStatusBand, QStringLiteral("info"))->setText(text);
+    m_ActiveBar21->tool(kStatusBand, QStringLiteral("bmp"))->setVisible(!text.isEmpty());
+    m_ActiveBar21->recalcLayout();
+}
+
+void frmDicMng::showDic() {
+    m_rsDic = Recordset();
+    m_TDBGrid1->setDataSource(&m_rsDic);
+    if (const DicKind* kind = shownKind())
+        loadKind(*kind);
+    m_delIDs.clear();
+}
+
+void frmDicMng::loadKind(const DicKind& kind) {
+    m_TDBGrid1->hide();
+    BusyPointer busy;
+    m_workShopDropDown->setDataSource(nullptr);
+    try {
+        m_rsDic = loadDicRows(kind, var::connectionString, DE::cn());
+        m_TDBGrid1->setDataSource(&m_rsDic);
+        if (kind.reference) {
+            m_rsPickList = DE::cn().query(kind.reference->pickSql);
+            m_workShopDropDown->setDataSource(&m_rsPickList);
+            m_workShopDropDown->setDataField(kind.reference->pickField);
+            m_TDBGrid1->setColumnDropDown(kind.reference->column, m_workShopDropDown);
+        }
+        m_TDBGrid1->setDefColWidth(kColumnWidth);
+        for (const QString& key : kind.hiddenColumns()) {
+            m_TDBGrid1->setColumnVisible(key, false);
+            m_TDBGrid1->setColumnAllowSizing(key, false);
+        }
+    } catch (const std::exception& e) {
+        // What was read is dropped: the grid shows no rows and takes none.
+        m_rsDic = Recordset();
+        m_TDBGrid1->setDataSource(&m_rsDic);
+        m_TDBGrid1->show();
+        busy.release();
+        mainClass::showError(e, kind.loadRoutine);
+    }
+    m_TDBGrid1->show();
+    rowChanged();
+}
+
+bool frmDicMng::currentRowStored() const {
+    const DicKind* kind = shownKind();
+    const int row = m_TDBGrid1->row();
+    if (!kind || !m_rsDic.isOpen() || row < 0 || row >= m_rsDic.recordCount())
+        return false;
+    return isStoredRow(*kind, m_rsDic, row + 1);
+}
+
+void frmDicMng::rowChanged() {
+    const bool stored = currentRowStored();
+    showInfo(stored ? kOnlyAddOrDelete : QString());
+    m_TDBGrid1->setAllColumnsLocked(stored);
+}
+
+void frmDicMng::refuseEdit() {
+    mainClass::showAlert(kOnlyAddOrDelete);
+}
+
+bool frmDicMng::eventFilter(QObject* watched, QEvent* event) {
+    // A stored row's cells are locked; an attempt to type into one (or to open it for editing)
+    // says why nothing happens.
+    const bool onGrid = watched == m_TDBGrid1->view() || watched == m_TDBGrid1->view()->viewport();
+    if (onGrid && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonDblClick) &&
+        !m_TDBGrid1->isEditing() && currentRowStored()) {
+        bool attempt = event->type() == QEvent::MouseButtonDblClick;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            attempt =
+                key->key() == Qt::Key_F2 || (!text.isEmpty() && text.at(0).isPrint() &&
+                                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+        }
+        if (attempt) {
+            refuseEdit();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmDicMng::standOn(int position, const QString& column) {
+    const int col = m_TDBGrid1->columnIndex(column);
+    m_TDBGrid1->setCurrentCell(position - 1, col < 0 ? 0 : col);
+    m_rsDic.setAbsolutePosition(position);
+    m_TDBGrid1->focusGrid();
+}
+
+bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
+    const DicKind* shown = shownKind();
+    if (!shown || !m_rsDic.isOpen() || m_rsDic.recordCount() == 0)
+        return true;
+    const DicKind* referring = findDicKindByCheck(kind);
+    const DicReference* reference = referring ? &*referring->reference : nullptr;
+    const int nameField = m_rsDic.fieldIndex(nameColumn);
+    QList<int> dataFields;
+    for (int f = 0; f < m_rsDic.fieldCount(); ++f)
+        if (!isKeyField(m_rsDic.field(f).name))
+            dataFields << f;
+
+    // The grid would follow every move of the check; it is shown again before anything is said.
+    m_TDBGrid1->hide();
+    const int rows = m_rsDic.recordCount();
+    QStringList names;
+    for (int p = 1; p <= rows; ++p) {
+        for (int i = 0; i < dataFields.size(); ++i) {
+            const QString field = m_rsDic.field(dataFields.at(i)).name;
+            if (isBlank(m_rsDic.valueAt(p, dataFields.at(i)))) {
+                m_TDBGrid1->show();
+                standOn(p, field);
+                mainClass::showAlert(field + QStringLiteral("不能为空!"));
+                return false;
+            }
+            if (i == 0 && reference) {
+                const QVariant named = m_rsDic.valueAt(p, m_rsDic.fieldIndex(reference->column));
+                if (mainClass::notInComboList(named, m_rsPickList, reference->pickField)) {
+                    m_TDBGrid1->show();
+                    standOn(p, reference->column);
+                    ui::Messages::show(reference->missingMessage, ui::Buttons::OK, ui::Icon::Information,
+                                       QString(), 0, this);
+                    m_TDBGrid1->focusGrid();
+                    return false;
+                }
+            }
+        }
+        names << (nameField < 0 ? QString() : m_rsDic.valueAt(p, nameField).toString().trimmed());
+    }
+    for (int p = 1; p <= rows; ++p) {
+        if (isStoredRow(*shown, m_rsDic, p))
+            continue;
+        for (int q = 1; q <= rows; ++q) {
+            if (q != p && names.at(p - 1).compare(names.at(q - 1), Qt::CaseInsensitive) == 0) {
+                m_TDBGrid1->show();
+                standOn(p, nameColumn);
+                ui::Messages::show(nameColumn + QStringLiteral("不能有重名!"), ui::Buttons::OK,
+                                   ui::Icon::Information, QStringLiteral("提示"), 0, this);
+                return false;
+            }
+        }
+    }
+    m_TDBGrid1->show();
+    return true;
+}
+
+bool frmDicMng::doSave() {
+    const DicKind* kind = shownKind();
+    return kind ? saveKind(*kind) : false;
+}
+
+bool frmDicMng::saveKind(const DicKind& kind) {
+    // The new rows as the table takes them; a reference becomes the id of the live row it names.
+    QList<DicNewRow> rows;
+    QList<int> positions;
+    try {
+        if (!checkGridData(kind.nameColumn, kind.reference ? kind.reference->checkKind : QString()))
+            return false;
+        QHash<QString, std::optional<qint32>> referenced;
+        for (int p = 1; p <= (m_rsDic.isOpen() ? m_rsDic.recordCount() : 0); ++p) {
+            if (isStoredRow(kind, m_rsDic, p))
+                continue;
+            DicNewRow row;
+            for (const DicColumn& c : kind.columns) {
+                const QVariant v = m_rsDic.valueAt(p, m_rsDic.fieldIndex(c.caption));
+                if (c.number) {
+                    row.values << v;
+                    continue;
+                }
+                const QString text = v.toString().trimmed();
+                if (kind.reference && c.caption == kind.reference->column) {
+                    if (!referenced.contains(text))
+                        referenced.insert(text, kind.reference->lookup(text));
+                    const std::optional<qint32> id = referenced.value(text);
+                    if (!id) {
+                        // Deleted elsewhere since the pick list was read: a row naming nothing
+                        // would block every later save of the kind.
+                        standOn(p, c.caption);
+                        ui::Messages::show(kind.reference->missingMessage, ui::Buttons::OK,
+                                           ui::Icon::Information, QString(), 0, this);
+                        return false;
+                    }
+                    row.values << *id;
+                    continue;
+                }
+                row.values << text;
+                if (c.caption == kind.nameColumn)
+                    row.name = text;
+            }
+            rows << row;
+            positions << p;
+        }
+    } catch (const std::exception& e) {
+        m_TDBGrid1->show();
+        mainClass::showError(e, kind.saveRoutine);
+        return false;
+    }
+
+    BusyPointer busy;
+    DicWriteResult written;
+    try {
+        db::Connection cn;
+        cn.open(var::connectionString);
+        written = writeDicChanges(cn, kind, m_delIDs, rows);
+    } catch (const std::exception& e) {
+        // Rolled back and released already: the grid keeps what it held before the attempt.
+        busy.release();
+        mainClass::showError(e, kind.saveRoutine);
+        return false;
+    }
+    busy.release();
+    if (!written.saved()) {
+        standOn(positions.at(written.duplicate), kind.nameColumn);
+        ui::Messages::show(kind.nameColumn + QStringLiteral("不能有重名!"), ui::Buttons::OK,
+                           ui::Icon::Information, QStringLiteral("提示"), 0, this);
+        return false;
+    }
+
+    // Committed: the new rows become stored rows holding their ids and the texts as stored.
+    const int current = m_rsDic.absolutePosition();
+    for (int i = 0; i < positions.size(); ++i) {
+        m_rsDic.setAbsolutePosition(positions.at(i));
+        m_rsDic.setValue(kind.keyColumn(), written.ids.at(i));
+        for (const DicColumn& c : kind.columns)
+            if (!c.number)
+                m_rsDic.setValue(c.caption, m_rsDic.value(c.caption).toString().trimmed());
+    }
+    if (current >= 1) {
+        m_rsDic.setAbsolutePosition(current);
+    } else if (m_rsDic.recordCount() > 0) {
+        m_rsDic.moveLast();
+        m_rsDic.moveNext();
+    }
+    m_TDBGrid1->refresh();
+    rowChanged();
+    m_changeFlag = false;
+    m_delIDs.clear();
+    mainClass::showAlert(QStringLiteral("保存成功!"));
+    return true;
+}
+
+void frmDicMng::doPrint() {
+    AutoReport job;
+    job.title = m_TDBGrid1->caption();
+    job.DBGrid = m_TDBGrid1;
+    job.formCaption = QStringLiteral("打印预览");
+    job.ShowReport();
+}
+
+void frmDicMng::closeEvent(QCloseEvent* event) {
+    // The close may come from the main window: the question stands over this window.
+    if (m_changeFlag)
+        FormFactory::showChild(this);
+    saveWindow::answerClose(event, this, m_changeFlag, QStringLiteral("是否保存当前记录!"),
+                            [this] { return doSave(); });
+}
+
+}  // namespace orvo::client
