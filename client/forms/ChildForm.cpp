@@ -20,6 +20,17 @@ ChildForm::ChildForm(const QString& formName, QWidget* parent) : QMainWindow(par
 
 ChildForm::~ChildForm() = default;
 
+void ChildForm::buildBar(const QList<bar::BandSpec>& bands) {
+    ActiveBar21->build(bands);
+    for (bar::Band* band : ActiveBar21->bands()) {
+        if (QWidget* w = band->widget()) {
+            QFont font = w->font();
+            font.setPointSize(9);
+            w->setFont(font);
+        }
+    }
+}
+
 void ChildForm::keyPressEvent(QKeyEvent* event) {
     if (btnClose->isEnabled() && saveWindow::escapePressesClose(event, btnClose))
         return;

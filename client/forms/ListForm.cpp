@@ -159,7 +159,7 @@ void ListForm::buildBands() {
         bands << BandSpec{kQueryBand, BandKind::DockedPane,
                           QString(),  {bar::widget(QStringLiteral("winQuery"))},
                           Dock::Left, true};
-    ActiveBar21->build(bands);
+    buildBar(bands);
 }
 
 void ListForm::buildQueryPanel() {

@@ -105,7 +105,7 @@ struct ListSpec {
     // Captions of functionBand's tools that differ from 新增/修改/删除/详情/查询/列表/打印,
     // by key: {"add", "新增客户"}, {"del", "删除记录"} ...
     QMap<QString, QString> toolCaptions;
-    // Further tools, added to functionBand and to mnuBand before `print` (the die list's
+    // Further tools, added to functionBand and to mnuBand after `print` (the die list's
     // batchAdd "批量登记"); a click on one calls extraTool(key).
     QList<bar::ToolSpec> extraTools;
 

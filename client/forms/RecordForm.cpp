@@ -81,7 +81,7 @@ RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar:
                  true},
         BandSpec{QStringLiteral("mnuBand"), BandKind::Popup, QString(), menuTools, Dock::Top, true}};
     bands << m_spec.extraBands;
-    ActiveBar21->build(bands);
+    buildBar(bands);
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &RecordForm::dispatchTool);
 
     SSSplitter1 = new QSplitter(Qt::Vertical, this);

@@ -123,15 +123,14 @@ StatsForm::StatsForm(StatsSpec spec, QWidget* parent)
               << bar::widget(QStringLiteral("dateBegin"))
               << bar::label(QStringLiteral("cap"), QStringLiteral("到"))
               << bar::widget(QStringLiteral("dateEnd"));
-    ActiveBar21->build(
-        {BandSpec{QStringLiteral("myBand"), BandKind::Toolbar, QString(), tools, Dock::Top, true},
-         BandSpec{QStringLiteral("groupBand"),
-                  BandKind::DockedPane,
-                  QStringLiteral("分组过滤"),
-                  {bar::widget(QStringLiteral("group"))},
-                  Dock::Left,
-                  true},
-         BandSpec{QStringLiteral("Band2"), BandKind::StatusBar, QString(), {}, Dock::Bottom, true}});
+    buildBar({BandSpec{QStringLiteral("myBand"), BandKind::Toolbar, QString(), tools, Dock::Top, true},
+              BandSpec{QStringLiteral("groupBand"),
+                       BandKind::DockedPane,
+                       QStringLiteral("分组过滤"),
+                       {bar::widget(QStringLiteral("group"))},
+                       Dock::Left,
+                       true},
+              BandSpec{QStringLiteral("Band2"), BandKind::StatusBar, QString(), {}, Dock::Bottom, true}});
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &StatsForm::onTool);
 
     auto* client = new QWidget(this);

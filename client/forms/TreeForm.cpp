@@ -68,10 +68,9 @@ TreeForm::TreeForm(TreeSpec spec, QWidget* parent)
             list << bar::button(QLatin1String(key), captions.value(QLatin1String(key)));
         return list;
     };
-    ActiveBar21->build(
-        {BandSpec{kFunctionBand, BandKind::Toolbar, m_spec.toolbarCaption, tools(m_spec.toolCaptions),
-                  Dock::Top, true},
-         BandSpec{kMenuBand, BandKind::Popup, QString(), tools(m_spec.menuCaptions), Dock::Top, true}});
+    buildBar({BandSpec{kFunctionBand, BandKind::Toolbar, m_spec.toolbarCaption, tools(m_spec.toolCaptions),
+                       Dock::Top, true},
+              BandSpec{kMenuBand, BandKind::Popup, QString(), tools(m_spec.menuCaptions), Dock::Top, true}});
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &TreeForm::onTool);
 
     SSSplitter1 = new QSplitter(Qt::Horizontal, this);
