@@ -14,6 +14,8 @@
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
+#include "client/products/frmInStoreList.h"
+#include "client/products/frmInstoreInTotal.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 
@@ -40,7 +42,7 @@ constexpr W kWindows[] = {
     W{"orderFormTotal", "frmOrderFormTotal", nullptr},
     W{"orderBackTotal", "frmOrderBackTotal", nullptr},
     // 库存
-    W{"proInStore", "frmInStoreList", nullptr},
+    W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", nullptr},
     W{"proStoreChange", "frmInstoreProChangePosList", nullptr},
     W{"ingotInStore", "frmIngotList", nullptr},
@@ -50,7 +52,7 @@ constexpr W kWindows[] = {
     W{"instoreProExists", "frmInstoreProExists", nullptr},
     W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
     //   出入库报表
-    W{"proInStoreTotal", "frmInstoreInTotal", nullptr},
+    W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", nullptr},
     W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},

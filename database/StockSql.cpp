@@ -274,6 +274,10 @@ QString ingotMovements(Keys keys) {
         .join(kUnion);
 }
 
+QString codeKey(const QString& column) {
+    return folded(column);
+}
+
 QString productCodeInfo() {
     // One row per code: a live row wins over a deleted one, then the newest.
     return QStringLiteral(

@@ -39,6 +39,10 @@ enum class Keys { Normalised, Raw };
 QString productMovements(Keys keys = Keys::Normalised);
 // One row per ingot movement: madeDate, posID, token, agreeNum, metal, branchNum, weight (signed).
 QString ingotMovements(Keys keys = Keys::Normalised);
+// The key by which product codes compare: the text trimmed (empty read as NULL) and in lower case.
+// An index of pro_Token is on it, so a join `<codeKey(pro_Token.token)> = <codeKey(line.token)>`
+// finds a line's code without scanning the codes.
+QString codeKey(const QString& column);
 // One row per product code, by its key (trimmed, lower case): token (the key), name (the live
 // row's trimmed spelling, NULL when only deleted rows have the code), catLog, unitWeight.
 QString productCodeInfo();

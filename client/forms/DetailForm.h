@@ -36,7 +36,7 @@ class DetailForm : public RecordForm, public RecordWindow {
 public:
     // Opening: caption, layout, the read-only grid, buildFields() with the lists locked,
     // previous/next, the deny-list. Call once after construction.
-    void load();
+    virtual void load();
 
     void setDefaultValue() override;
     QWidget* window() override { return this; }

@@ -57,6 +57,8 @@ void EditForm::setDefaultValue() {
         id = requested;
         arrID = requestedArr;
     }
+    if (!beforeLoad())
+        return;
     loadShown(id);
 }
 
@@ -134,6 +136,8 @@ void EditForm::step(bool forward) {
         forward ? mainClass::getNextID(m_shownId, *arrID) : mainClass::getPreID(m_shownId, *arrID);
     id = next.value_or(0);
     setPreNext();
+    if (!beforeLoad())
+        return;
     loadShown(id);
 }
 

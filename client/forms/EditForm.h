@@ -47,7 +47,7 @@ class EditForm : public RecordForm, public RecordWindow {
 public:
     // Opening: caption, layout, the editable grid, buildFields(), previous/next for the id and
     // arrID set before, the deny-list. Call once after construction.
-    void load();
+    virtual void load();
 
     void setDefaultValue() override;
     QWidget* window() override { return this; }
@@ -64,6 +64,9 @@ protected:
 
     virtual void buildFields() = 0;
     virtual void printRecord() {}
+    // Before every load of a record (a hand-over or a step), after the unsaved-changes question:
+    // false stops the load (a window that waits for the stock rebuild and was given up closes).
+    virtual bool beforeLoad() { return true; }
 
     void setPreNext();
     void onTool(bar::Tool* tool) override;

@@ -37,10 +37,10 @@ public:
 
     // Opening: caption, field-list layout, id 0, the editable line grid, buildFields(), no
     // unsaved changes, the deny-list. Call once after construction.
-    void load();
-    bool doSave();
+    virtual void load();
+    virtual bool doSave();
     // Tool `add`: save, then start the next record.
-    void saveAndNew();
+    virtual void saveAndNew();
 
 protected:
     explicit EntryForm(RecordSpec spec, QWidget* parent = nullptr);

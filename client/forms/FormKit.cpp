@@ -34,11 +34,11 @@ QString cellText(const QVariant& value) {
     }
 }
 
-void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight) {
+void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight, int captionWidth) {
     if (!list)
         return;
     list->setRtfHeight(rtfHeight);
-    list->setCaptionWidth(800);
+    list->setCaptionWidth(captionWidth);
     list->setMargin(margin);
     list->setBlankHeight(100);
     list->setCaptionAlign(1);

@@ -17,9 +17,9 @@ namespace orvo::client::formkit {
 // the time when it has one), a whole number without ".0", everything else as its text.
 QString cellText(const QVariant& value);
 
-// The layout of a record window's field lists: caption width 800, right-aligned captions, blank
-// height 100, scroll bar on; margin and rich-text height as given.
-void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight = 600);
+// The layout of a record window's field lists: right-aligned captions, blank height 100, scroll bar
+// on; margin, rich-text height and caption width as given.
+void setFieldListLayout(controls::SuperList* list, int margin, int rtfHeight = 600, int captionWidth = 800);
 
 // The sort after a click on the header of the column `key`, from the sort in force: the key
 // ascending, or descending when the result is sorted by that key ascending already. So clicks on

@@ -25,41 +25,6 @@ using bar::Dock;
 using bar::Tool;
 using formkit::px;
 
-namespace {
-
-// The header row to update is no longer live: nothing was written.
-struct RecordGone {};
-
-qint64 insertRow(db::Connection& cn, const QString& table, const ColumnValues& values) {
-    QStringList columns;
-    QVariantList params;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        params << value;
-    }
-    return cn.insert(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table, columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size())),
-        params);
-}
-
-// UPDATE table SET ... WHERE id = ? <extra>; the rows changed.
-int updateRow(db::Connection& cn, const QString& table, const ColumnValues& values, qint64 id,
-              const QString& extraCondition = QString(), const QVariantList& extraParams = {}) {
-    QStringList sets;
-    QVariantList params;
-    for (const auto& [column, value] : values) {
-        sets << column + QStringLiteral(" = ?");
-        params << value;
-    }
-    params << id << extraParams;
-    return cn.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?%3")
-                          .arg(table, sets.join(QStringLiteral(", ")), extraCondition),
-                      params);
-}
-
-}  // namespace
-
 RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar::ToolSpec> menuTools,
                        QWidget* parent)
     : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
@@ -125,7 +90,12 @@ RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar:
     }
 }
 
-RecordForm::~RecordForm() = default;
+RecordForm::~RecordForm() {
+    // The grid goes with the window's children, after this part of the window: what it announces
+    // on its way (losing the focus) must not reach the window any more.
+    if (TDBGrid1)
+        TDBGrid1->disconnect(this);
+}
 
 void RecordForm::openWithFields(bool editable, const std::function<void()>& buildFields) {
     setWindowTitle(m_spec.caption);
@@ -144,7 +114,8 @@ bool RecordForm::readRecord(qint32 recordId, const QString& missingCaption) {
     QString text;
     const bool found = recordId != 0 && loadRecord(recordId, &text);
     if (found) {
-        setWindowTitle(m_spec.caption + QStringLiteral("-") + text);
+        setWindowTitle((m_spec.recordCaption.isEmpty() ? m_spec.caption : m_spec.recordCaption) +
+                       QStringLiteral("-") + text);
     } else {
         showMissing();
         setWindowTitle(missingCaption);
@@ -175,8 +146,8 @@ RecordForm::Settled RecordForm::askSaveChanges(const QString& question, const st
 }
 
 void RecordForm::buildCommon(bool editable) {
-    formkit::setFieldListLayout(SuperList1, m_spec.listMargin, m_spec.rtfHeight);
-    formkit::setFieldListLayout(SuperList2, m_spec.listMargin, m_spec.rtfHeight);
+    formkit::setFieldListLayout(SuperList1, m_spec.listMargin, m_spec.rtfHeight, m_spec.captionWidth);
+    formkit::setFieldListLayout(SuperList2, m_spec.listMargin, m_spec.rtfHeight, m_spec.captionWidth);
     if (!TDBGrid1)
         return;
     m_lines.open(m_spec.lineFields);
@@ -187,10 +158,13 @@ void RecordForm::buildCommon(bool editable) {
     TDBGrid1->setCaption(m_spec.gridCaption);
     TDBGrid1->setToolTip(m_spec.gridToolTip);
     TDBGrid1->setHeadFontBold(true);
+    // The line's id, when the store has one, is never shown.
     const QString idField = m_spec.lineFields.first().name;
-    TDBGrid1->setColumnVisible(idField, false);
-    TDBGrid1->setColumnLocked(idField, true);
-    TDBGrid1->setColumnAllowSizing(idField, false);
+    if (idField.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+        TDBGrid1->setColumnVisible(idField, false);
+        TDBGrid1->setColumnLocked(idField, true);
+        TDBGrid1->setColumnAllowSizing(idField, false);
+    }
     TDBGrid1->setAllowAddNew(editable);
     TDBGrid1->setAllowDelete(editable);
     TDBGrid1->setAllowUpdate(editable);
@@ -259,92 +233,58 @@ void RecordForm::appendLine(const QVariantList& values) {
 
 RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool reviveVoided) {
     SaveOutcome outcome;
-    db::Connection& cn = DE::cn();
     formkit::WaitCursor wait;
-    QList<QPair<int, qint32>> newLineIds;  // line position, id it received
+    RecordWritten written;
     try {
-        mainClass::rollbackTrans(cn);
-        cn.beginTrans();
+        RecordWrite write;
+        write.headerTable = m_spec.headerTable;
+        write.lineTable = m_spec.lineTable;
+        write.lineParent = m_spec.lineParent;
+        write.headerId = headerId;
+        write.reviveVoided = reviveVoided;
+        write.removedLines = m_removed;
         // The plain text of a rich-text element is read through the field list, which reports it
         // as a change: that is no edit of the user's.
         const bool gate = m_trackEdits;
         setEditEvents(false);
-        ColumnValues header;
         try {
-            header = headerValues();
+            write.header = headerValues();
         } catch (...) {
             setEditEvents(gate);
             throw;
         }
         setEditEvents(gate);
-        qint32 savedId = headerId;
-        if (headerId == 0) {
-            savedId = qint32(insertRow(cn, m_spec.headerTable, header));
-        } else {
-            const int n = updateRow(cn, m_spec.headerTable, header, headerId,
-                                    reviveVoided ? QString() : QStringLiteral(" AND visible = 1"));
-            if (n == 0)
-                throw RecordGone{};
-        }
-        if (!m_spec.lineTable.isEmpty() && !m_removed.isEmpty()) {
-            QVariantList params;
-            for (qint32 lineId : m_removed)
-                params << lineId;
-            params << savedId;
-            cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id IN (%2) AND %3 = ?")
-                           .arg(m_spec.lineTable, formkit::placeholders(m_removed.size()), m_spec.lineParent),
-                       params);
-        }
         if (!m_spec.lineTable.isEmpty() && m_lines.isOpen() && m_lines.recordCount() > 0) {
             m_lines.moveFirst();
-            int position = 1;
             while (!m_lines.eof()) {
-                const qint32 lineId = m_lines.value(0).toInt();
-                const ColumnValues values = lineValues(m_lines);
-                // An update is bound to its header: a line id that is not this header's (one a
-                // failed save handed out) is never written over; the line is stored anew.
-                const bool updated =
-                    lineId != 0 &&
-                    updateRow(cn, m_spec.lineTable, values, lineId,
-                              QStringLiteral(" AND %1 = ?").arg(m_spec.lineParent), {savedId}) > 0;
-                if (!updated) {
-                    ColumnValues withParent{{m_spec.lineParent, savedId}};
-                    withParent << values;
-                    newLineIds.append({position, qint32(insertRow(cn, m_spec.lineTable, withParent))});
-                }
+                write.lines << RecordWrite::Line{m_lines.value(0).toInt(), lineValues(m_lines)};
                 m_lines.moveNext();
-                ++position;
             }
         }
-        cn.commitTrans();
-        outcome.saved = true;
-        outcome.headerId = savedId;
-    } catch (const RecordGone&) {
-        mainClass::rollbackTrans(cn);
-        outcome.gone = true;
-        return outcome;
-    } catch (const db::DbError& e) {
-        mainClass::rollbackTrans(cn);
-        wait.restore();
-        mainClass::showError(e, QStringLiteral("doSave"));
-        return outcome;
+        written = writeRecord(DE::cn(), write);
     } catch (const std::exception& e) {
-        mainClass::rollbackTrans(cn);
+        mainClass::rollbackTrans(DE::cn());
         wait.restore();
         mainClass::showError(e, QStringLiteral("doSave"));
         return outcome;
     }
-    // Committed: now the store learns the ids its new lines received.
-    for (const auto& [position, lineId] : newLineIds) {
+    if (written.gone) {
+        outcome.gone = true;
+        return outcome;
+    }
+    outcome.saved = true;
+    outcome.headerId = written.headerId;
+    // Committed: now the store learns the ids its lines received.
+    for (int i = 0; i < written.lineIds.size(); ++i) {
         formkit::ignoringErrors([&] {
-            m_lines.setAbsolutePosition(position);
-            m_lines.setValue(0, lineId);
+            m_lines.setAbsolutePosition(i + 1);
+            m_lines.setValue(0, written.lineIds.at(i));
         });
     }
     m_removed.clear();
     if (TDBGrid1) {
         formkit::ignoringErrors([&] {
-            if (m_lines.recordCount() > 0)
+            if (m_spec.firstLineAfterSave && m_lines.recordCount() > 0)
                 m_lines.moveFirst();
         });
         TDBGrid1->refresh();

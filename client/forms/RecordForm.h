@@ -16,7 +16,8 @@
 // button while the grid has the focus (Esc then acts on the cell) and show "数据格式不正确!" for a
 // value the line cannot take. Detail windows show it read-only.
 //
-// The save transaction (saveTransaction), the same in every entry and edit window: it begins by
+// The save transaction (saveTransaction), the same in every entry and edit window: it reads the
+// header's and the lines' values from the window, then writeRecord (RecordWrite.h) begins by
 // rolling back whatever the shared connection still has open, writes the header row (insert for a
 // new record, update by id otherwise), marks the removed lines `visible = 0`, writes every line
 // (insert or update; an update is bound to the header: `WHERE id = ? AND <parent> = ?`), and
@@ -26,6 +27,7 @@
 // what the user typed and a later save writes everything again.
 #include "client/core/MainClassData.h"
 #include "client/forms/ChildForm.h"
+#include "client/forms/RecordWrite.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -49,24 +51,26 @@ class DataGrid;
 
 namespace orvo::client {
 
-// A column of a written row and its value.
-using ColumnValues = QList<QPair<QString, QVariant>>;
-
 struct RecordSpec {
-    QString formName;        // "frmCstAdd": deny-lists and the window registry name it so
-    QString caption;         // the caption once built ("新增客户")
+    QString formName;  // "frmCstAdd": deny-lists and the window registry name it so
+    QString caption;   // the caption once built ("新增客户")
+    // What the caption of a shown record starts with ("修改入库单" -> "修改入库单-<number>"); the
+    // caption when empty.
+    QString recordCaption;
     QString toolbarCaption;  // caption of myBand ("客户资料")
     int fieldLists = 1;      // header field lists side by side: 1 or 2
     int listMargin = 150;    // SuperList margin (twips)
+    int captionWidth = 800;  // SuperList caption width (twips)
     int rtfHeight = 600;     // height of rich-text elements (twips)
     QSize designSize;        // the window's size at opening (twips); empty: as Qt decides
 
-    // The line grid: none when lineFields is empty. The first field is the hidden `id`.
+    // The line grid: none when lineFields is empty. A first field named `id` is the hidden line id.
     QList<db::Field> lineFields;
     QString gridCaption;                          // " 联系人资料"
     QString gridToolTip;                          // "该客户所有联系人信息"
     int gridColumnWidth = 900;                    // default column width (twips)
     QList<QPair<QString, int>> gridColumnWidths;  // exceptions: {"备注", 1500}
+    bool firstLineAfterSave = true;               // a save makes the first line current (or keeps it)
 
     // What the save writes (entry and edit windows).
     QString headerTable;                            // "customer"

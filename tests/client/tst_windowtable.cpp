@@ -104,6 +104,8 @@ private slots:
             {QStringLiteral("gridEdit"), QStringLiteral("报表编辑工具")},
             {QStringLiteral("queryAnaly"), QStringLiteral("报表分析工具")},
             {QStringLiteral("dicMng"), QStringLiteral("基础信息管理")},
+            {QStringLiteral("proInStore"), QStringLiteral("型材入库单列表")},
+            {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
         };
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)

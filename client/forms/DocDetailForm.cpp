@@ -1,0 +1,38 @@
+#include "client/forms/DocDetailForm.h"
+
+namespace orvo::client {
+
+DocDetailForm::DocDetailForm(const DocumentKind& kind, QWidget* parent)
+    : DetailForm(DocumentParts::recordSpec(kind, DocRole::Detail), kind.detailMissingCaption, parent),
+      m_kind(kind),
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Detail)) {}
+
+DocDetailForm::~DocDetailForm() = default;
+
+void DocDetailForm::load() {
+    DetailForm::load();
+    m_parts->setupGrid();
+}
+
+bool DocDetailForm::doPrint() {
+    m_parts->print(m_kind.detailPrintItems);
+    return true;
+}
+
+void DocDetailForm::buildFields() {
+    m_parts->buildDetailFields();
+}
+
+bool DocDetailForm::loadRecord(qint32 recordId, QString* captionText) {
+    return m_parts->loadDetail(recordId, captionText);
+}
+
+void DocDetailForm::showMissing() {
+    m_parts->applyDetailMissing();
+}
+
+void DocDetailForm::loadLines(qint32 recordId) {
+    m_parts->loadLines(recordId);
+}
+
+}  // namespace orvo::client

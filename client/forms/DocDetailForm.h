@@ -1,0 +1,51 @@
+#pragma once
+// DocDetailForm: the read-only view of a saved stock or sales document and its printout, from its
+// DocumentKind (see DocumentKind.h). The list opens the shared window by `detail`, Enter or a
+// double-click, a further one by a double-click with Shift, Ctrl or Alt, and prints the selected
+// document through the shared window without showing it (setDefaultValue, then doPrint).
+//
+// Tools (DetailForm): myBand `print` "打印", `pre` "上一条", `next` "下一条", `edit` "修改"; mnuBand
+// `pre`, `next`, `print`, `edit`. Nothing in it writes.
+//
+// Fields: the kind's detailFields, plain text (or rich text) elements, locked. Loading (id 0:
+// nothing): the header row while it is live, each field from its expression ("yyyy-MM-dd" for a
+// date), the caption "<detailRecordCaption>-<number>", `print` on; or the deleted state: the fields
+// set to their `missing` values, the caption detailMissingCaption, `print` off (`edit` keeps its
+// state). The live lines are listed in both cases (detailColumns; their number formats).
+//
+// doPrint: a print job of the grid, the kind's printTitle and detailPrintItems (the texts the
+// fields show). An area gives the window its edit window:
+//
+//   RecordWindow* editWindow() override { return SharedForm<frmInstoreEdit>::instance(); }
+#include "client/forms/DetailForm.h"
+#include "client/forms/DocumentParts.h"
+
+#include <memory>
+
+namespace orvo::client {
+
+class DocDetailForm : public DetailForm {
+    Q_OBJECT
+public:
+    ~DocDetailForm() override;
+
+    void load() override;
+    bool doPrint() override;
+
+    const DocumentKind& kind() const { return m_kind; }
+    DocumentParts& parts() { return *m_parts; }
+
+protected:
+    DocDetailForm(const DocumentKind& kind, QWidget* parent = nullptr);
+
+    void buildFields() override;
+    bool loadRecord(qint32 recordId, QString* captionText) override;
+    void showMissing() override;
+    void loadLines(qint32 recordId) override;
+
+private:
+    const DocumentKind& m_kind;
+    std::unique_ptr<DocumentParts> m_parts;
+};
+
+}  // namespace orvo::client

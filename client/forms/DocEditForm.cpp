@@ -1,0 +1,72 @@
+#include "client/forms/DocEditForm.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/forms/DocEntryForm.h"
+#include "client/forms/FormKit.h"
+
+namespace orvo::client {
+
+DocEditForm::DocEditForm(const DocumentKind& kind, QWidget* parent)
+    : EditForm(DocumentParts::recordSpec(kind, DocRole::Edit), kind.editMissingCaption,
+               kind.editAsksBeforePrint, parent),
+      m_kind(kind),
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Edit)) {}
+
+DocEditForm::~DocEditForm() = default;
+
+void DocEditForm::load() {
+    setPreNext();
+    openWithFields(true, [this] { buildFields(); });
+    m_parts->setupGrid();
+    setListsLocked(false);
+    if (m_kind.editDenyList)
+        mainClass::checkWarrant(this);
+}
+
+void DocEditForm::buildFields() {
+    m_parts->buildFields();
+}
+
+bool DocEditForm::beforeLoad() {
+    if (!waitForStockRebuild(m_kind)) {
+        close();
+        return false;
+    }
+    formkit::ignoringErrors([&] { loadStock(); });
+    return true;
+}
+
+bool DocEditForm::loadRecord(qint32 recordId, QString* captionText) {
+    return m_parts->loadHeader(recordId, captionText);
+}
+
+void DocEditForm::showMissing() {
+    m_parts->applyValues(&DocField::missing);
+    setListsLocked(true);
+}
+
+void DocEditForm::loadLines(qint32 recordId) {
+    m_parts->loadLines(recordId);
+}
+
+bool DocEditForm::checkData() {
+    return m_parts->checkData();
+}
+
+ColumnValues DocEditForm::headerValues() {
+    return m_parts->headerValues();
+}
+
+ColumnValues DocEditForm::lineValues(const db::Recordset& line) {
+    return m_parts->lineValues(line);
+}
+
+void DocEditForm::printRecord() {
+    m_parts->print(m_kind.printItems);
+}
+
+void DocEditForm::afterCommit() {
+    requestStockRebuild(m_kind.stock);
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,170 @@
+#include "client/forms/DocEntryForm.h"
+
+#include "client/core/DE.h"
+#include "client/core/MainClassServer.h"
+#include "client/core/MainClassUi.h"
+#include "client/forms/DocNumber.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+
+namespace orvo::client {
+
+void requestStockRebuild(DocumentKind::Stock stock) {
+    switch (stock) {
+        case DocumentKind::Stock::Product:
+            mainClass::updateProStoreInfo();
+            break;
+        case DocumentKind::Stock::Ingot:
+            mainClass::updateIngotStoreInfo();
+            break;
+        case DocumentKind::Stock::None:
+            break;
+    }
+}
+
+bool waitForStockRebuild(const DocumentKind& kind) {
+    if (!kind.waitForStock)
+        return true;
+    switch (kind.stock) {
+        case DocumentKind::Stock::Product:
+            return mainClass::updateProStoreInfoAtOnce();
+        case DocumentKind::Stock::Ingot:
+            return mainClass::updateIngotStoreInfoAtOnce();
+        case DocumentKind::Stock::None:
+            break;
+    }
+    return true;
+}
+
+DocEntryForm::DocEntryForm(const DocumentKind& kind, QWidget* parent)
+    : EntryForm(DocumentParts::recordSpec(kind, DocRole::Entry), parent),
+      m_kind(kind),
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Entry)) {}
+
+DocEntryForm::~DocEntryForm() = default;
+
+void DocEntryForm::load() {
+    id = 0;
+    openWithFields(true, [this] { buildFields(); });
+    m_parts->setupGrid();
+    setNewToken();
+    m_changed = false;
+    if (!waitForStock())
+        return;
+    formkit::ignoringErrors([&] { loadStock(); });
+    if (m_kind.entryDenyList)
+        mainClass::checkWarrant(this);
+}
+
+bool DocEntryForm::waitForStock() {
+    if (waitForStockRebuild(m_kind))
+        return true;
+    close();
+    return false;
+}
+
+bool DocEntryForm::setNewToken() {
+    const bool gate = editEvents();
+    setEditEvents(false);
+    id = 0;
+    formkit::ignoringErrors(
+        [&] { m_parts->listOf(QStringLiteral("token"))->setValueByKey(QStringLiteral("token"), QString()); });
+    bool reserved = false;
+    try {
+        const QDate today = QDate::fromString(mainClass::getServerDate(), QStringLiteral("yyyy-M-d"));
+        const docnumber::Reserved r =
+            docnumber::reserveToken(DE::cn(), m_kind.headerTable, docnumber::tokenPrefix(today));
+        id = r.id;
+        m_parts->listOf(QStringLiteral("token"))->setValueByKey(QStringLiteral("token"), r.token);
+        reserved = true;
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setNewToken"));
+    }
+    setEditEvents(gate);
+    return reserved;
+}
+
+bool DocEntryForm::doSave() {
+    // Ends an edit in progress in a field or cell, so that it is saved too.
+    setFocus();
+    try {
+        if (!checkData())
+            return false;
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    }
+    // A document is never stored without its number.
+    if (id == 0 && !setNewToken())
+        return false;
+    const SaveOutcome outcome = saveTransaction(id, false);
+    if (outcome.gone) {
+        mainClass::showError(db::DbError(db::DbError::Failed, QStringLiteral("ORVO"),
+                                         QStringLiteral("该单据已被其他用户删除")),
+                             QStringLiteral("doSave"));
+        return false;
+    }
+    if (!outcome.saved)
+        return false;
+    id = outcome.headerId;
+    finishSave();
+    return true;
+}
+
+void DocEntryForm::saveAndNew() {
+    if (!doSave())
+        return;
+    id = 0;
+    if (!waitForStock())
+        return;
+    formkit::ignoringErrors([&] { loadStock(); });
+    const bool gate = editEvents();
+    setEditEvents(false);
+    try {
+        m_parts->applyValues(&DocField::next);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("setDefaultValue"));
+    }
+    setEditEvents(gate);
+    clearLines();
+    setNewToken();
+    m_changed = false;
+}
+
+void DocEntryForm::buildFields() {
+    m_parts->buildFields();
+}
+
+bool DocEntryForm::checkData() {
+    return m_parts->checkData();
+}
+
+ColumnValues DocEntryForm::headerValues() {
+    return m_parts->headerValues();
+}
+
+ColumnValues DocEntryForm::lineValues(const db::Recordset& line) {
+    return m_parts->lineValues(line);
+}
+
+void DocEntryForm::clearData() {
+    m_parts->applyValues(&DocField::next);
+}
+
+void DocEntryForm::printRecord() {
+    m_parts->print(m_kind.printItems);
+}
+
+void DocEntryForm::afterCommit() {
+    requestStockRebuild(m_kind.stock);
+}
+
+void DocEntryForm::abandon() {
+    try {
+        docnumber::removeUnsaved(DE::cn(), m_kind.headerTable, id);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("doDel"));
+    }
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,85 @@
+#pragma once
+// DocEntryForm: the entry window of a new stock or sales document, from its DocumentKind (see
+// DocumentKind.h). One shared window, opened by its list's `add`.
+//
+// Tools (EntryForm): myBand `save` "保存", `add` "保存并新增", `print` "打印"; mnuBand `save`,
+// `add`. The header fields, the line grid with its pick lists and totals, the checks and the
+// columns a save writes all come from the kind.
+//
+// Opening (load): caption, field-list layout, id 0, the editable line grid, the header fields
+// (setDateStru: an error goes to the error dialog), the grid's formats and pick lists, the number
+// (setNewToken), no unsaved changes; for a kind that waits for stock, the immediate stock rebuild
+// (given up: the window closes and removes its reservation) and loadStock(); the user's deny-list
+// when the kind applies one.
+//
+// The number (setNewToken): reserves the next number of the header table (DocNumber.h) and shows
+// it in the field `token`; `id` is the reserved row. A reservation that fails shows the error
+// dialog ("setNewToken") and leaves `id` 0 and the number empty; the window stays open, and its
+// save reserves first (a save that cannot reserve stores nothing).
+//
+// Saving (doSave): the checks of the kind, the reservation when there is none yet, then the save
+// transaction on the reserved row (RecordForm), which writes the header only while it is live: a
+// document another user voided after this window saved it is not revived (its number may have
+// gone to another document); the error dialog says it was deleted. After the commit: the kind's
+// stock request, the list refresh, the focus back here, no unsaved changes, "保存成功!". Work after
+// the commit never undoes it: a later save updates the same rows.
+//
+// `add` (saveAndNew): saves; on success `id` 0, for a kind that waits for stock the wait (given
+// up: the window closes; no number is reserved) and loadStock(), the fields set to their `next`
+// values, no lines, a new number, no unsaved changes.
+//
+// Closing without unsaved changes, or answering No to "是否保存当前记录!", removes the reserved row
+// while it was never saved (doDel; an error goes to the error dialog "doDel" and the window closes
+// anyway).
+//
+// Hooks for the kinds that pick lines from stock:
+//   void loadStock() override;   // after each stock wait: parts().setPickRows("posDropDown", ...)
+#include "client/forms/DocumentParts.h"
+#include "client/forms/EntryForm.h"
+
+#include <memory>
+
+namespace orvo::client {
+
+class DocEntryForm : public EntryForm {
+    Q_OBJECT
+public:
+    ~DocEntryForm() override;
+
+    void load() override;
+    bool doSave() override;
+    void saveAndNew() override;
+    // Reserves the next number for the window (see above); false when it failed.
+    bool setNewToken();
+
+    const DocumentKind& kind() const { return m_kind; }
+    DocumentParts& parts() { return *m_parts; }
+
+protected:
+    DocEntryForm(const DocumentKind& kind, QWidget* parent = nullptr);
+
+    virtual void loadStock() {}
+
+    void buildFields() override;
+    bool checkData() override;
+    ColumnValues headerValues() override;
+    ColumnValues lineValues(const db::Recordset& line) override;
+    void clearData() override;
+    void printRecord() override;
+    void afterCommit() override;
+    void abandon() override;
+
+private:
+    // The kind's immediate stock rebuild; false when the user gave it up (the window then closes).
+    bool waitForStock();
+
+    const DocumentKind& m_kind;
+    std::unique_ptr<DocumentParts> m_parts;
+};
+
+// The stock request of a kind after a save or a void.
+void requestStockRebuild(DocumentKind::Stock stock);
+// The immediate rebuild of a kind's stock; true when it is done or the kind reads no stock.
+bool waitForStockRebuild(const DocumentKind& kind);
+
+}  // namespace orvo::client

@@ -1,0 +1,75 @@
+#include "client/forms/DocFields.h"
+
+#include "client/core/DE.h"
+#include "client/core/GetPY.h"
+#include "controls/SuperList.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+
+namespace orvo::client::docfields {
+
+DocItems queryItems(ItemQuery query) {
+    return [query](controls::SuperList& list, const QString& key, DocRole) {
+        const db::Recordset rows = DE::cn().query(query.sql);
+        for (const QVariantList& row : rows.visibleRows()) {
+            QVariant text = row.value(query.keyed ? 1 : 0);
+            if (text.isNull() || text.toString().trimmed().isEmpty())
+                continue;
+            const QString shown = query.pinyin ? GetPY::addPYPrefix(text) : text.toString();
+            list.AddListItem(key, query.keyed ? row.at(0).toString() : QString(), shown, 0, false,
+                             query.image);
+        }
+    };
+}
+
+DocItems byRole(DocItems entry, DocItems edit) {
+    return [entry, edit](controls::SuperList& list, const QString& key, DocRole role) {
+        const DocItems& items = role == DocRole::Entry ? entry : edit;
+        if (items)
+            items(list, key, role);
+    };
+}
+
+QString personSql(bool withId) {
+    return QStringLiteral(
+               "SELECT %1name FROM person WHERE visible = 1 AND account IS NOT NULL"
+               " AND lower(trim(account)) <> 'admin' AND name IS NOT NULL AND trim(name) <> '' ORDER BY name")
+        .arg(withId ? QStringLiteral("id, ") : QString());
+}
+
+QList<DeptItem> departmentTree() {
+    const db::Recordset rows =
+        DE::cn().query(QStringLiteral("SELECT id, topID, deptName FROM department WHERE visible = 1 "
+                                      "ORDER BY deptName, id"));
+    QHash<qint32, QList<QVariantList>> children;
+    for (const QVariantList& row : rows.visibleRows())
+        children[row.at(1).isNull() ? 0 : row.at(1).toInt()].append(row);
+    QList<DeptItem> out;
+    // Depth first from the top level; a department is visited once, whatever loops the rows hold.
+    QSet<qint32> seen;
+    std::function<void(qint32, int)> walk = [&](qint32 parent, int depth) {
+        for (const QVariantList& row : children.value(parent)) {
+            const qint32 id = row.at(0).toInt();
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            QVariant name = row.at(2);
+            out.append(DeptItem{id, GetPY::addPYPrefix(name), depth});
+            walk(id, depth + 1);
+        }
+    };
+    walk(0, 0);
+    return out;
+}
+
+DocItems departmentItems(int image) {
+    return [image](controls::SuperList& list, const QString& key, DocRole) {
+        for (const DeptItem& item : departmentTree())
+            list.AddListItem(key, QString::number(item.id), item.text, qint16(item.indent), false, image);
+    };
+}
+
+}  // namespace orvo::client::docfields

@@ -1,0 +1,40 @@
+#pragma once
+// Ready-made combo items for the header fields of documents (DocField::items): the rows of a
+// query, the live persons, and the department tree.
+#include "client/forms/DocumentKind.h"
+
+#include <QList>
+#include <QString>
+
+namespace orvo::client::docfields {
+
+// The rows of `sql` as items, in the query's order; a row whose text is blank gives no item.
+struct ItemQuery {
+    QString sql;          // "SELECT id, inType FROM ..." when keyed, otherwise "SELECT name FROM ..."
+    bool keyed = false;   // the first column is the item's key (an id), the second its text
+    bool pinyin = false;  // the text carries its pinyin initial (GetPY::addPYPrefix)
+    int image = 1;        // SuperList::ImageIndex (Folder_Close)
+};
+DocItems queryItems(ItemQuery query);
+
+// Different items in the edit window (and the detail window) than in the entry window.
+DocItems byRole(DocItems entry, DocItems edit);
+
+// The live persons that may be named in a document: not the administrator, not without account,
+// not without a name; by name. withId: "SELECT id, name", otherwise "SELECT name".
+QString personSql(bool withId);
+
+// One department of the tree.
+struct DeptItem {
+    qint32 id = 0;
+    QString text;    // the name, with its pinyin initial while var::autoPy is on
+    int indent = 0;  // its depth
+};
+// The live departments in pre-order, siblings in ascending name order, each indented by its depth;
+// a department whose parent is not live is left out with everything below it. Errors reach the
+// caller.
+QList<DeptItem> departmentTree();
+// The department tree as items: key the department's id, indented by depth.
+DocItems departmentItems(int image = 1);
+
+}  // namespace orvo::client::docfields

@@ -1,0 +1,91 @@
+#include "client/forms/DocNumber.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
+
+#include <QMutex>
+
+namespace orvo::client::docnumber {
+
+namespace {
+
+const QString kSource = QStringLiteral("ORVO");
+
+QMutex& hookMutex() {
+    static QMutex m;
+    return m;
+}
+
+std::function<void(db::Connection&)>& hook() {
+    static std::function<void(db::Connection&)> h;
+    return h;
+}
+
+void runHook(db::Connection& cn) {
+    std::function<void(db::Connection&)> h;
+    {
+        QMutexLocker lock(&hookMutex());
+        h = hook();
+    }
+    if (h)
+        h(cn);
+}
+
+}  // namespace
+
+QString tokenPrefix(const QDate& serverDate) {
+    return serverDate.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString nextToken(const QString& prefix, const QVariant& newest) {
+    const QString token = newest.isNull() ? QString() : newest.toString();
+    if (token.size() < 8 || token.left(8) != prefix)
+        return prefix + QStringLiteral("001");
+    const QString rest = token.mid(8).trimmed();
+    bool digits = !rest.isEmpty();
+    for (QChar c : rest)
+        digits = digits && c.isDigit() && c.unicode() < 128;
+    if (!digits)
+        throw db::DbError(13, kSource, QStringLiteral("单据编号 %1 的流水号不是数字").arg(token));
+    bool ok = false;
+    const int sequence = rest.toInt(&ok);
+    if (!ok || sequence >= kLastSequence)
+        throw db::DbError(6, kSource,
+                          QStringLiteral("溢出: 当日单据编号已用完 (流水号最大为 %1)").arg(kLastSequence));
+    return prefix + QStringLiteral("%1").arg(sequence + 1, 3, 10, QLatin1Char('0'));
+}
+
+Reserved reserveToken(db::Connection& cn, const QString& table, const QString& prefix) {
+    cn.rollbackTrans();
+    cn.beginTrans();
+    try {
+        cn.execute(db::Sql::lockForWrite(table, cn.engine()));
+        const db::Recordset newest = cn.query(
+            QStringLiteral("SELECT id, token FROM %1 WHERE visible = 1 ORDER BY id DESC").arg(table) +
+            db::Sql::limit(1));
+        const QVariant last = newest.recordCount() > 0 ? newest.visibleRows().first().at(1) : QVariant();
+        Reserved r;
+        r.token = nextToken(prefix, last);
+        runHook(cn);
+        r.id = qint32(cn.insert(QStringLiteral("INSERT INTO %1 (token) VALUES (?)").arg(table), {r.token}));
+        cn.commitTrans();
+        return r;
+    } catch (...) {
+        cn.rollbackTrans();
+        throw;
+    }
+}
+
+bool removeUnsaved(db::Connection& cn, const QString& table, qint32 id) {
+    if (id == 0)
+        return false;
+    // One statement: a save that lands between a test and a delete cannot lose its document.
+    return cn.execute(QStringLiteral("DELETE FROM %1 WHERE id = ? AND madeBy IS NULL").arg(table), {id}) > 0;
+}
+
+void setReserveHook(std::function<void(db::Connection&)> h) {
+    QMutexLocker lock(&hookMutex());
+    hook() = std::move(h);
+}
+
+}  // namespace orvo::client::docnumber

@@ -1,0 +1,265 @@
+#pragma once
+// The stock-document skeleton: what one kind of stock or sales document is (product receipts,
+// issues and relocations, sales orders and returns, ingot receipts, issues and relocations), given
+// once as data and shared by the kind's three windows:
+//
+//   DocEntryForm   the entry window of a new document (numbering, reserved header row, save,
+//                  save-and-new, print, close removing an unused reservation)
+//   DocEditForm    the edit window of a saved document (load, previous/next, save, print)
+//   DocDetailForm  the read-only view and the printed document
+//
+// An area describes its kind in one function and makes each window a short class:
+//
+//   const DocumentKind& receiptKind();      // every parameter below, built once
+//   class frmInstoreAdd : public DocEntryForm {
+//   public:
+//       explicit frmInstoreAdd(QWidget* parent = nullptr) : DocEntryForm(receiptKind(), parent) {}
+//   };
+//   class frmInstoreDetail : public DocDetailForm {
+//       ...
+//       RecordWindow* editWindow() override { return SharedForm<frmInstoreEdit>::instance(); }
+//   };
+//
+// The tables: a header table (id, token, ..., madeBy, remark, remarkTxt, valid, visible; see
+// database/Schema.cpp) and a line table (id, mainID, ..., visible). A header is live while
+// `liveCondition` holds; lines are live while visible = 1. Saving writes the header and every line
+// in one transaction (RecordWrite.h); removed lines are marked visible = 0; nothing is deleted but
+// an entry window's unused reserved row (DocNumber.h).
+//
+// Values the windows give the fields (DocValue) and read back (DocLoad, DocWrite), the checks
+// (DocHeaderCheck, DocLineCheck), the line store (DocColumn), the grid's pick lists (DocPick), the
+// totals (DocTotal) and the printed document (DocPrintItem) are described next to their types.
+// What data cannot say is left to virtual hooks of the window classes (DocEntryForm.h ...).
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+namespace orvo::controls {
+class SuperList;
+}
+
+namespace orvo::client {
+
+class RecordForm;
+
+enum class DocRole { Entry, Edit, Detail };
+
+// A value a header field is given: at opening (DocField::initial), for the next document after
+// `add` (DocField::next), or in the deleted state (DocField::missing, DocDetailField::missing).
+enum class DocValue {
+    Keep,            // left as it is (a date element also keeps its date when given the empty text)
+    Empty,           // the empty text (a combo: nothing chosen)
+    Zero,            // "0"
+    ServerDate,      // the server's date (mainClass::getServerDate)
+    UserName,        // var::userName
+    UserNamePinyin,  // var::userName with its pinyin initial (GetPY::addPYPrefix)
+    UserDept,        // the item of var::userDeptID chosen (a combo of departments)
+};
+
+// How a stored header column shows in an edit window's field.
+enum class DocLoad {
+    Text,      // the stored value as text (Null: the empty text); a number without ".0"
+    Date,      // "yyyy-MM-dd" (mainClass::formatDate)
+    ComboKey,  // the combo item whose key is the stored id (setComboKeyByKey)
+    Pinyin,    // the stored text with its pinyin initial (GetPY::addPYPrefix)
+    UserName,  // var::userName, whatever is stored (the user who saves becomes the recorder)
+    None,      // not filled from the row
+};
+
+// The items of a combo element, added while the fields are built: a function that fills the
+// element `key` of `list` (SuperList::AddListItem). Ready-made ones are in DocFields.h.
+using DocItems = std::function<void(controls::SuperList& list, const QString& key, DocRole role)>;
+
+// A header field of the entry and edit windows.
+struct DocField {
+    int list = 1;         // SuperList1 or SuperList2
+    QString caption;      // "入库日期", blanks exactly as shown
+    QString key;          // "madeDate": the header column it shows, unless `column` says otherwise
+    int kind = 0;         // SuperList::ControlType (kelText ...)
+    bool sized = false;   // maximum length: the defined size of the header column `key` (text only)
+    bool locked = false;  // appended locked (token, madeBy)
+    bool comboImage = false;
+    DocValue initial = DocValue::Empty;  // at opening
+    DocValue next = DocValue::Empty;     // entry window: for the next document after `add`
+    DocValue missing = DocValue::Empty;  // edit window: the deleted state
+    DocLoad load = DocLoad::Text;        // edit window: from the stored row
+    DocItems items;                      // combo items; unset: none
+    QString column;                      // the header column loaded from, when it is not `key`
+};
+
+// A header column a save writes, from the field `key` (either list).
+struct DocWrite {
+    enum Kind {
+        Text,      // the element's text as shown
+        Number,    // the element's text as a number (empty: 0)
+        Date,      // the element's date
+        ComboKey,  // the chosen item's key (nothing chosen: Null)
+        NoPinyin,  // the text without its pinyin initial (GetPY::removePYPrefix)
+        Rtf,       // the rich text
+        RtfText,   // the plain text of the rich text (empty when there is none)
+        UserName,  // var::userName (no key)
+        One,       // 1 (valid, visible; no key)
+    };
+    QString column;
+    Kind kind = Text;
+    QString key;
+    bool entryOnly = false;  // written by the entry window only (valid: an edited document keeps its own)
+};
+
+// A check of the header before a save, in order. A failure shows `message` (information icon),
+// moves the focus to the field and stops the save.
+struct DocHeaderCheck {
+    enum Kind {
+        Required,  // the trimmed text is empty
+        Number,    // the trimmed text is not a number: an empty one becomes "0" and the checks go on
+        Custom,    // `custom` decides (shows its own messages, moves the focus); false stops the save
+    };
+    Kind kind = Required;
+    QString key;
+    QString message;
+    std::function<bool(RecordForm& form)> custom;
+};
+
+// A check of each line, from the first line to the last; for each line every check in order.
+// A failure shows `message` (information icon), makes the line the grid's current line, gives the
+// grid the focus and stops the save.
+struct DocLineCheck {
+    enum Kind {
+        Required,   // `field` is Null or the empty text
+        Exceeds,    // `field` is greater than `other` (both present): the question `message`
+                    // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
+        NotInList,  // `field` (trimmed, not empty) is not among the rows of the pick list `other`
+    };
+    Kind kind = Required;
+    QString field;
+    QString other;
+    QString message;
+    bool entryOnly = false;  // the entry window checks it, the edit window does not
+};
+
+// What a save writes from a line's cell (DocColumn::save).
+enum class DocLineValue {
+    AsIs,         // the cell (Null stays Null)
+    Trim,         // the text trimmed (Null stays Null)
+    TrimOrNull,   // the text trimmed; an empty one as Null
+    ZeroIfNull,   // a number; an empty cell as 0
+    EmptyIfNull,  // the cell; Null as the empty text
+    NoPinyin,     // the text without its pinyin initial, trimmed
+    PositionId,   // the id of the live storage position of that name (Null when there is none)
+};
+
+// One field of a line store, and so one column of the line grid. The first column is the hidden
+// `id` (0 for a line not stored yet).
+struct DocColumn {
+    QString field;  // the field and the column's heading ("产品编号")
+    int type = db::adVarWChar;
+    int size = 0;           // text: the most characters a cell takes
+    int width = 0;          // twips; 0: the grid's default
+    QString format;         // number format (".######")
+    bool readOnly = false;  // locked and drawn in the grid's read-only shade
+    QString load;           // what a stored line gives it: a column or an expression over
+                            // the line table; empty: nothing (a stock column)
+    QString column;         // the line column a save writes; empty: not saved
+    DocLineValue save = DocLineValue::AsIs;
+};
+
+// A pick list of the line grid: a drop-down attached to one column whose rows are read once when
+// the grid is set up. Picking a row writes its `valueField` into the cell; the user may also type.
+struct DocPick {
+    QString name;   // "tokenDropDown"
+    QString field;  // the column it serves ("产品编号")
+    // The rows (a filterDataList getter). Unset: the window loads them itself (the stock pick list
+    // of the issue and sales forms, setPickRows) after each stock wait.
+    std::function<db::Recordset()> rows;
+    QString valueField;  // "token"
+    int width = 0;       // the open list's size (twips); 0: fitted
+    int height = 0;
+};
+
+// A header field that the line grid keeps equal to the sum of a line column: written after every
+// finished cell edit and after a line was deleted (not when a document loads).
+struct DocTotal {
+    QString field;  // "重量(t)"
+    QString key;    // "totalWeight"
+};
+
+// A header item of the printed document (AutoReport): the caption as its key, the text the field
+// shows as its value.
+struct DocPrintItem {
+    QString caption;
+    QString key;
+    bool noPinyin = false;  // printed without its pinyin initial
+};
+
+// A header field of the detail window: a plain text (or rich-text) element filled from the
+// stored header row.
+struct DocDetailField {
+    int list = 1;
+    QString caption;
+    QString key;
+    int kind = 0;  // kelText, or kelRtf
+    // What it shows: a column or an expression over the header table ("(SELECT inType FROM
+    // sto_InType WHERE id = sto_In.typeID)"); the column `key` when empty.
+    QString expr;
+    bool date = false;                   // shown as "yyyy-MM-dd"
+    DocValue missing = DocValue::Empty;  // the deleted state
+};
+
+struct DocumentKind {
+    // --- Tables and what goes with a save or a void ----------------------------------------------
+    QString headerTable;  // "sto_In"
+    QString lineTable;    // "sto_InDetail"
+    QString lineParent = QStringLiteral("mainID");
+    // What makes a header live for the edit and detail windows ("visible = 1", or
+    // "visible = 1 AND valid = 1").
+    QString liveCondition = QStringLiteral("visible = 1");
+    QString listKey;  // the command key of the list refreshed after a save ("proInStore")
+    enum class Stock { None, Product, Ingot };
+    Stock stock = Stock::None;  // the rebuild asked for after every save (and every void of the list)
+    // Entry and edit windows wait for an immediate rebuild of that stock before they read it: the
+    // entry window after its reservation and before each next document, the edit window before
+    // every load. Giving up the wait closes the window.
+    bool waitForStock = false;
+    bool entryDenyList = true;       // the entry window applies the user's deny-list
+    bool editDenyList = true;        // the edit window applies the user's deny-list (detail: always)
+    bool firstLineAfterSave = true;  // a save makes the first line current (false: keeps the line)
+
+    // --- Windows -------------------------------------------------------------------------------
+    QString entryForm, editForm, detailForm;           // form names ("frmInstoreAdd" ...)
+    QString entryCaption, editCaption, detailCaption;  // captions at opening
+    QString editRecordCaption, detailRecordCaption;    // "修改入库单": "修改入库单-<number>"
+    QString editMissingCaption, detailMissingCaption;  // the deleted state
+    QString toolbarCaption;                            // caption of myBand
+    int fieldLists = 1;                                // header field lists side by side
+    int captionWidth = 800;
+    int listMargin = 150;
+    int rtfHeight = 600;
+    QSize designSize;                  // twips; empty: as Qt decides
+    bool editAsksBeforePrint = false;  // the edit window asks "打印之前是否保存所做的修改?"
+
+    // --- Entry and edit windows --------------------------------------------------------------
+    QList<DocField> fields;  // in order; each list's elements in the order they appear here
+    QList<DocWrite> writes;  // the header columns a save writes, in order
+    QList<DocHeaderCheck> headerChecks;
+    QList<DocLineCheck> lineChecks;
+    QString gridCaption;       // " 入库产品明细"
+    QList<DocColumn> columns;  // the line store; the first is `id`
+    QList<DocPick> picks;      // filled in this order
+    QList<DocTotal> totals;
+    QString printTitle;  // "型材入库单"
+    QList<DocPrintItem> printItems;
+
+    // --- Detail window -------------------------------------------------------------------------
+    QList<DocDetailField> detailFields;
+    QList<DocColumn> detailColumns;  // the line store of the detail window; the first may be `id`
+    QList<DocPrintItem> detailPrintItems;
+
+    // The field of `fields` with this key; nullptr when none.
+    const DocField* field(const QString& key) const;
+};
+
+}  // namespace orvo::client

@@ -1,0 +1,570 @@
+#include "client/forms/DocumentParts.h"
+
+#include "client/core/DE.h"
+#include "client/core/GetPY.h"
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/var.h"
+#include "client/forms/FormKit.h"
+#include "client/reports/AutoReport.h"
+#include "controls/SuperList.h"
+#include "platform/db/Sql.h"
+#include "platform/db/Values.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "platform/ui/Messages.h"
+
+namespace orvo::client {
+
+using controls::SuperList;
+
+namespace {
+
+bool isBlank(const QVariant& v) {
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+void showInfo(const QString& message) {
+    ui::Messages::show(message, ui::Buttons::OK, ui::Icon::Information);
+}
+
+QString columnOf(const DocField& f) {
+    return f.column.isEmpty() ? f.key : f.column;
+}
+
+}  // namespace
+
+const DocField* DocumentKind::field(const QString& key) const {
+    for (const DocField& f : fields)
+        if (f.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+DocumentParts::DocumentParts(RecordForm& form, const DocumentKind& kind, DocRole role)
+    : m_form(form), m_kind(kind), m_role(role) {}
+
+DocumentParts::~DocumentParts() = default;
+
+RecordSpec DocumentParts::recordSpec(const DocumentKind& kind, DocRole role) {
+    RecordSpec s;
+    switch (role) {
+        case DocRole::Entry:
+            s.formName = kind.entryForm;
+            s.caption = kind.entryCaption;
+            break;
+        case DocRole::Edit:
+            s.formName = kind.editForm;
+            s.caption = kind.editCaption;
+            s.recordCaption = kind.editRecordCaption;
+            break;
+        case DocRole::Detail:
+            s.formName = kind.detailForm;
+            s.caption = kind.detailCaption;
+            s.recordCaption = kind.detailRecordCaption;
+            break;
+    }
+    s.toolbarCaption = kind.toolbarCaption;
+    s.fieldLists = kind.fieldLists;
+    s.listMargin = kind.listMargin;
+    s.captionWidth = kind.captionWidth;
+    s.rtfHeight = kind.rtfHeight;
+    s.designSize = kind.designSize;
+    const QList<DocColumn>& cols = role == DocRole::Detail ? kind.detailColumns : kind.columns;
+    for (const DocColumn& c : cols) {
+        s.lineFields << db::Field{c.field, c.type, c.size};
+        if (c.width > 0)
+            s.gridColumnWidths << qMakePair(c.field, c.width);
+    }
+    s.gridCaption = kind.gridCaption;
+    s.gridColumnWidth = 900;
+    s.firstLineAfterSave = kind.firstLineAfterSave;
+    if (role != DocRole::Detail) {
+        s.headerTable = kind.headerTable;
+        s.lineTable = kind.lineTable;
+        s.lineParent = kind.lineParent;
+        s.listKey = kind.listKey;
+    }
+    return s;
+}
+
+const QList<DocColumn>& DocumentParts::columns() const {
+    return m_role == DocRole::Detail ? m_kind.detailColumns : m_kind.columns;
+}
+
+SuperList* DocumentParts::listOf(const QString& key) const {
+    SuperList* second = m_form.fieldList2();
+    if (second) {
+        for (const QString& k : second->keyList())
+            if (k.compare(key, Qt::CaseInsensitive) == 0)
+                return second;
+    }
+    return m_form.fieldList1();
+}
+
+QString DocumentParts::text(const QString& key) const {
+    return listOf(key)->getValueByKey(key);
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void DocumentParts::buildFields() {
+    // The defined sizes of the header's text columns, as the database reports them.
+    const db::Recordset probe =
+        DE::cn().query(QStringLiteral("SELECT * FROM %1").arg(m_kind.headerTable) + db::Sql::limit(0));
+    auto maxLength = [&probe](const QString& column) -> qint16 {
+        const int i = probe.fieldIndex(column);
+        if (i < 0)
+            return 0;
+        const db::Field& f = probe.field(i);
+        // A number's defined size is its bytes, not a count of characters.
+        return db::isTextType(f.type) && f.definedSize > 0 ? qint16(qMin(f.definedSize, 32767)) : 0;
+    };
+    auto initialText = [](DocValue v) {
+        switch (v) {
+            case DocValue::Zero:
+                return QStringLiteral("0");
+            case DocValue::ServerDate:
+                return mainClass::getServerDate();
+            case DocValue::UserName:
+                return var::userName;
+            case DocValue::UserNamePinyin: {
+                QString name = var::userName;
+                return GetPY::addPYPrefix(name);
+            }
+            default:
+                return QString();
+        }
+    };
+    for (const DocField& f : m_kind.fields) {
+        SuperList* list = f.list == 2 && m_form.fieldList2() ? m_form.fieldList2() : m_form.fieldList1();
+        list->append(f.caption, f.key, f.kind, initialText(f.initial), f.sized ? maxLength(f.key) : qint16(0),
+                     f.locked, f.comboImage);
+    }
+    for (const DocField& f : m_kind.fields) {
+        if (f.items)
+            f.items(*listOf(f.key), f.key, m_role);
+        if (f.initial == DocValue::UserDept || f.initial == DocValue::UserNamePinyin)
+            setValue(f.key, f.initial);
+    }
+}
+
+void DocumentParts::buildDetailFields() {
+    for (const DocDetailField& f : m_kind.detailFields) {
+        SuperList* list = f.list == 2 && m_form.fieldList2() ? m_form.fieldList2() : m_form.fieldList1();
+        list->append(f.caption, f.key, f.kind);
+    }
+}
+
+void DocumentParts::setupGrid() {
+    grid::DataGrid* g = m_form.lineGrid();
+    if (!g)
+        return;
+    for (const DocColumn& c : columns()) {
+        if (!c.format.isEmpty())
+            g->setNumberFormat(c.field, c.format);
+        if (c.readOnly) {
+            g->setColumnLocked(c.field, true);
+            g->setColumnShaded(c.field, true);
+        }
+    }
+    if (m_role == DocRole::Detail)
+        return;
+    for (const DocPick& p : m_kind.picks) {
+        m_picks.push_back(Pick{p, new grid::DropDown(&m_form), db::Recordset()});
+        Pick& pick = m_picks.back();
+        pick.dropDown->setObjectName(p.name);
+        pick.dropDown->setColumnHeaders(false);
+        pick.dropDown->setListSize(p.width, p.height);
+        g->setColumnDropDown(p.field, pick.dropDown);
+    }
+    for (Pick& pick : m_picks) {
+        if (!pick.spec.rows)
+            continue;
+        // A source that fails has shown its error and gives an empty list.
+        formkit::ignoringErrors([&] { pick.rows = pick.spec.rows(); });
+        pick.dropDown->setDataSource(&pick.rows);
+        pick.dropDown->setDataField(pick.spec.valueField);
+    }
+    QObject::connect(g, &grid::DataGrid::keyPress, &m_form,
+                     [](const QString& character) { mainClass::playSound(character); });
+    if (!m_kind.totals.isEmpty()) {
+        QObject::connect(g, &grid::DataGrid::afterColEdit, &m_form, [this](int) { calcTotal(); });
+        QObject::connect(g, &grid::DataGrid::afterDelete, &m_form, [this] { calcTotal(); });
+    }
+}
+
+// --- Field values --------------------------------------------------------------------------------
+
+void DocumentParts::setValue(const QString& key, DocValue value) {
+    SuperList* list = listOf(key);
+    switch (value) {
+        case DocValue::Keep:
+            return;
+        case DocValue::Empty:
+            list->setValueByKey(key, QString());
+            return;
+        case DocValue::Zero:
+            list->setValueByKey(key, QStringLiteral("0"));
+            return;
+        case DocValue::ServerDate:
+            list->setValueByKey(key, mainClass::getServerDate());
+            return;
+        case DocValue::UserName:
+            list->setValueByKey(key, var::userName);
+            return;
+        case DocValue::UserNamePinyin: {
+            QString name = var::userName;
+            list->setValueByKey(key, GetPY::addPYPrefix(name));
+            return;
+        }
+        case DocValue::UserDept:
+            list->setComboKeyByKey(key, var::userDeptID);
+            return;
+    }
+}
+
+void DocumentParts::applyValues(DocValue DocField::*which) {
+    for (const DocField& f : m_kind.fields)
+        setValue(f.key, f.*which);
+}
+
+void DocumentParts::applyDetailMissing() {
+    for (const DocDetailField& f : m_kind.detailFields) {
+        if (f.missing == DocValue::UserDept)
+            listOf(f.key)->setValueByKey(f.key, var::userDeptName);
+        else
+            setValue(f.key, f.missing);
+    }
+}
+
+// --- Saving --------------------------------------------------------------------------------------
+
+bool DocumentParts::checkData() {
+    for (const DocHeaderCheck& c : m_kind.headerChecks) {
+        if (c.kind == DocHeaderCheck::Custom) {
+            if (c.custom && !c.custom(m_form))
+                return false;
+            continue;
+        }
+        SuperList* list = listOf(c.key);
+        const QString value = list->getValueByKey(c.key).trimmed();
+        bool failed = false;
+        if (c.kind == DocHeaderCheck::Required) {
+            failed = value.isEmpty();
+        } else if (!db::values::parseNumber(value)) {
+            if (value.isEmpty())
+                list->setValueByKey(c.key, QStringLiteral("0"));
+            else
+                failed = true;
+        }
+        if (failed) {
+            showInfo(c.message);
+            formkit::ignoringErrors([&] { list->setFocusByKey(c.key); });
+            return false;
+        }
+    }
+    db::Recordset& lines = m_form.lines();
+    if (!lines.isOpen() || lines.recordCount() == 0 || m_kind.lineChecks.isEmpty())
+        return true;
+    lines.moveFirst();
+    while (!lines.eof()) {
+        for (const DocLineCheck& c : m_kind.lineChecks) {
+            if (c.entryOnly && m_role != DocRole::Entry)
+                continue;
+            const QVariant value = lines.value(c.field);
+            switch (c.kind) {
+                case DocLineCheck::Required:
+                    if (isBlank(value))
+                        return failLine(c.message);
+                    break;
+                case DocLineCheck::Exceeds: {
+                    const QVariant other = lines.value(c.other);
+                    if (isBlank(value) || isBlank(other))
+                        break;
+                    if (value.toDouble() > other.toDouble()) {
+                        const int answer =
+                            ui::Messages::show(c.message, ui::Buttons::YesNo, ui::Icon::Question);
+                        if (answer != ui::AnswerYes)
+                            return failLine(QString());
+                    }
+                    break;
+                }
+                case DocLineCheck::NotInList: {
+                    db::Recordset* rows = pickRows(c.other);
+                    QString valueField;
+                    for (const Pick& p : m_picks)
+                        if (p.spec.name.compare(c.other, Qt::CaseInsensitive) == 0)
+                            valueField = p.spec.valueField;
+                    if (rows && rows->isOpen() && mainClass::notInComboList(value, *rows, valueField))
+                        return failLine(c.message);
+                    break;
+                }
+            }
+        }
+        lines.moveNext();
+    }
+    return true;
+}
+
+bool DocumentParts::failLine(const QString& message) {
+    if (!message.isEmpty())
+        showInfo(message);
+    if (grid::DataGrid* g = m_form.lineGrid()) {
+        g->refresh();
+        formkit::ignoringErrors([&] { g->focusGrid(); });
+    }
+    return false;
+}
+
+ColumnValues DocumentParts::headerValues() {
+    ColumnValues out;
+    for (const DocWrite& w : m_kind.writes) {
+        if (w.entryOnly && m_role != DocRole::Entry)
+            continue;
+        SuperList* list = w.key.isEmpty() ? nullptr : listOf(w.key);
+        auto shown = [&] { return list ? list->getValueByKey(w.key) : QString(); };
+        QVariant value;
+        switch (w.kind) {
+            case DocWrite::Text:
+            case DocWrite::Rtf:
+                value = shown();
+                break;
+            case DocWrite::Number: {
+                const QString t = shown().trimmed();
+                if (t.isEmpty()) {
+                    value = 0.0;
+                } else if (const auto n = db::values::parseNumber(t)) {
+                    value = *n;
+                } else {
+                    throw db::DbError(db::DbError::BadArgument, QStringLiteral("ORVO"),
+                                      QStringLiteral("%1 不是数字").arg(t));
+                }
+                break;
+            }
+            case DocWrite::Date: {
+                const QDate d = SuperList::textToDate(shown());
+                value = d.isValid() ? QVariant(d) : QVariant();
+                break;
+            }
+            case DocWrite::ComboKey: {
+                const QVariant k = list ? list->getComboKeyByKey(w.key) : QVariant();
+                bool ok = false;
+                const qint32 id = k.toString().trimmed().toInt(&ok);
+                value = ok ? QVariant(id) : QVariant();
+                break;
+            }
+            case DocWrite::NoPinyin: {
+                QString t = shown();
+                value = GetPY::removePYPrefix(t);
+                break;
+            }
+            case DocWrite::RtfText: {
+                const QString rtf = shown();
+                value = rtf.isEmpty() ? QString(QLatin1String("")) : list->RtfToText(rtf);
+                break;
+            }
+            case DocWrite::UserName:
+                value = var::userName;
+                break;
+            case DocWrite::One:
+                value = 1;
+                break;
+        }
+        out << qMakePair(w.column, value);
+    }
+    return out;
+}
+
+ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
+    ColumnValues out;
+    for (const DocColumn& c : m_kind.columns) {
+        if (c.column.isEmpty())
+            continue;
+        const QVariant v = line.value(c.field);
+        QVariant value;
+        switch (c.save) {
+            case DocLineValue::AsIs:
+                value = v;
+                break;
+            case DocLineValue::Trim:
+                value = v.isNull() ? QVariant() : QVariant(v.toString().trimmed());
+                break;
+            case DocLineValue::TrimOrNull: {
+                const QString t = v.isNull() ? QString() : v.toString().trimmed();
+                value = t.isEmpty() ? QVariant() : QVariant(t);
+                break;
+            }
+            case DocLineValue::ZeroIfNull:
+                value = isBlank(v) ? QVariant(0) : v;
+                break;
+            case DocLineValue::EmptyIfNull:
+                value = v.isNull() ? QVariant(QString(QLatin1String(""))) : v;
+                break;
+            case DocLineValue::NoPinyin: {
+                if (v.isNull())
+                    break;
+                QString t = v.toString();
+                value = GetPY::removePYPrefix(t).trimmed();
+                break;
+            }
+            case DocLineValue::PositionId: {
+                const std::optional<qint32> pos = mainClass::getPosIDByName(v);
+                value = pos ? QVariant(*pos) : QVariant();
+                break;
+            }
+        }
+        out << qMakePair(c.column, value);
+    }
+    return out;
+}
+
+void DocumentParts::calcTotal() {
+    const db::Recordset& lines = m_form.lines();
+    if (!lines.isOpen())
+        return;
+    for (const DocTotal& t : m_kind.totals) {
+        const int col = lines.fieldIndex(t.field);
+        if (col < 0)
+            continue;
+        // Read without moving the grid's current line.
+        double sum = 0;
+        for (int i = 1; i <= lines.recordCount(); ++i) {
+            const QVariant v = lines.valueAt(i, col);
+            if (!isBlank(v))
+                sum += v.toDouble();
+        }
+        listOf(t.key)->setValueByKey(t.key, formkit::cellText(sum));
+    }
+}
+
+// --- Reading a stored document -------------------------------------------------------------------
+
+bool DocumentParts::loadHeader(qint32 id, QString* token) {
+    const db::Recordset row = DE::cn().query(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 AND id = ?").arg(m_kind.headerTable, m_kind.liveCondition),
+        {id});
+    if (row.recordCount() == 0)
+        return false;
+    const QVariantList values = row.visibleRows().first();
+    for (const DocField& f : m_kind.fields) {
+        SuperList* list = listOf(f.key);
+        const int col = row.fieldIndex(columnOf(f));
+        const QVariant v = col >= 0 ? values.at(col) : QVariant();
+        switch (f.load) {
+            case DocLoad::None:
+                break;
+            case DocLoad::Text:
+                list->setValueByKey(f.key, formkit::cellText(v));
+                break;
+            case DocLoad::Date:
+                list->setValueByKey(f.key, v.isNull() ? QString() : mainClass::formatDate(v));
+                break;
+            case DocLoad::ComboKey:
+                list->setComboKeyByKey(f.key, v.isNull() ? QVariant() : QVariant(v.toString()));
+                break;
+            case DocLoad::Pinyin: {
+                QVariant t = v;
+                list->setValueByKey(f.key, GetPY::addPYPrefix(t));
+                break;
+            }
+            case DocLoad::UserName:
+                list->setValueByKey(f.key, var::userName);
+                break;
+        }
+    }
+    if (token)
+        *token = formkit::cellText(values.value(row.fieldIndex(QStringLiteral("token"))));
+    return true;
+}
+
+bool DocumentParts::loadDetail(qint32 id, QString* token) {
+    QStringList select{QStringLiteral("token AS \"__token\"")};
+    for (const DocDetailField& f : m_kind.detailFields)
+        select << db::Sql::as(f.expr.isEmpty() ? f.key : f.expr, f.key);
+    const db::Recordset row =
+        DE::cn().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND id = ?")
+                           .arg(select.join(QStringLiteral(", ")), m_kind.headerTable, m_kind.liveCondition),
+                       {id});
+    if (row.recordCount() == 0)
+        return false;
+    const QVariantList values = row.visibleRows().first();
+    for (int i = 0; i < m_kind.detailFields.size(); ++i) {
+        const DocDetailField& f = m_kind.detailFields.at(i);
+        const QVariant v = values.at(i + 1);
+        listOf(f.key)->setValueByKey(
+            f.key, f.date ? (v.isNull() ? QString() : mainClass::formatDate(v)) : formkit::cellText(v));
+    }
+    if (token)
+        *token = formkit::cellText(values.at(0));
+    return true;
+}
+
+void DocumentParts::loadLines(qint32 id) {
+    QStringList select;
+    QList<int> loaded;  // the store's field of each selected column
+    const QList<DocColumn>& cols = columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols.at(i).load.isEmpty())
+            continue;
+        select << db::Sql::as(cols.at(i).load, cols.at(i).field);
+        loaded << i;
+    }
+    if (select.isEmpty())
+        return;
+    // In the order the lines were entered.
+    const db::Recordset rows =
+        DE::cn().query(QStringLiteral("SELECT %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY id")
+                           .arg(select.join(QStringLiteral(", ")), m_kind.lineTable, m_kind.lineParent),
+                       {id});
+    for (const QVariantList& row : rows.visibleRows()) {
+        QVariantList values(cols.size());
+        for (int j = 0; j < loaded.size(); ++j)
+            values[loaded.at(j)] = row.at(j);
+        m_form.lines().addNew(values);
+    }
+}
+
+// --- Printing ------------------------------------------------------------------------------------
+
+void DocumentParts::print(const QList<DocPrintItem>& items) {
+    AutoReport job;
+    job.DBGrid = m_form.lineGrid();
+    job.title = m_kind.printTitle;
+    job.formCaption = QStringLiteral("打印预览");
+    job.ColCount = 2;
+    for (const DocPrintItem& item : items) {
+        QString value = text(item.key);
+        job.AddHeadItem(item.caption, item.noPinyin ? GetPY::removePYPrefix(value) : value);
+    }
+    job.ShowReport();
+}
+
+// --- Pick lists ----------------------------------------------------------------------------------
+
+grid::DropDown* DocumentParts::pick(const QString& name) const {
+    for (const Pick& p : m_picks)
+        if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.dropDown;
+    return nullptr;
+}
+
+db::Recordset* DocumentParts::pickRows(const QString& name) {
+    for (Pick& p : m_picks)
+        if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p.rows;
+    return nullptr;
+}
+
+void DocumentParts::setPickRows(const QString& name, db::Recordset rows) {
+    for (Pick& p : m_picks) {
+        if (p.spec.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        p.dropDown->setDataSource(nullptr);
+        p.rows = std::move(rows);
+        p.dropDown->setDataSource(&p.rows);
+        p.dropDown->setDataField(p.spec.valueField);
+    }
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,99 @@
+#pragma once
+// What the three windows of a document kind do from its DocumentKind: the header fields and their
+// values, the line grid's columns, pick lists and totals, the checks before a save, the values a
+// save writes, reading a stored document, and the print job. One object per window
+// (DocEntryForm, DocEditForm, DocDetailForm own one); areas reach it through the window's
+// parts() for what their own hooks need (the stock pick list of the issue forms: pick(),
+// setPickRows()).
+#include "client/forms/DocumentKind.h"
+#include "client/forms/RecordForm.h"
+
+#include <QString>
+
+#include <list>
+
+namespace orvo::controls {
+class SuperList;
+}
+namespace orvo::grid {
+class DropDown;
+}
+
+namespace orvo::client {
+
+class DocumentParts {
+public:
+    DocumentParts(RecordForm& form, const DocumentKind& kind, DocRole role);
+    ~DocumentParts();
+    DocumentParts(const DocumentParts&) = delete;
+    DocumentParts& operator=(const DocumentParts&) = delete;
+
+    // The RecordSpec of the kind's window of that role.
+    static RecordSpec recordSpec(const DocumentKind& kind, DocRole role);
+
+    const DocumentKind& kind() const { return m_kind; }
+    DocRole role() const { return m_role; }
+    // The field list that holds the element `key` (either list); SuperList1 when none does.
+    controls::SuperList* listOf(const QString& key) const;
+    QString text(const QString& key) const;  // the element's text as shown
+
+    // --- Building ----------------------------------------------------------------------------------
+    // The header fields of the entry and edit windows (setDateStru): every DocField with its
+    // maximum length, items and value at opening. Errors reach the caller.
+    void buildFields();
+    // The detail window's plain fields.
+    void buildDetailFields();
+    // The line grid beyond what RecordForm binds: widths, number formats, read-only columns and,
+    // in entry and edit windows, the pick lists (read now, in the kind's order), the totals and
+    // the key sounds.
+    void setupGrid();
+
+    // --- Field values ------------------------------------------------------------------------------
+    void setValue(const QString& key, DocValue value);
+    // One DocValue of every field: &DocField::next, &DocField::missing ...
+    void applyValues(DocValue DocField::*which);
+    // The detail fields' deleted state.
+    void applyDetailMissing();
+
+    // --- Saving ------------------------------------------------------------------------------------
+    bool checkData();
+    ColumnValues headerValues();
+    ColumnValues lineValues(const db::Recordset& line);
+    // Writes every DocTotal from the lines.
+    void calcTotal();
+
+    // --- Reading a stored document -----------------------------------------------------------------
+    // The live header row into the entry/edit fields; false when there is none. *token: its number.
+    bool loadHeader(qint32 id, QString* token);
+    // The live header row into the detail fields; false when there is none.
+    bool loadDetail(qint32 id, QString* token);
+    // Appends the live lines of the document (the window's line store; in the order stored).
+    void loadLines(qint32 id);
+
+    // --- Printing ----------------------------------------------------------------------------------
+    // A print job of the line grid with the header items, titled by the kind.
+    void print(const QList<DocPrintItem>& items);
+
+    // --- Pick lists ---------------------------------------------------------------------------------
+    grid::DropDown* pick(const QString& name) const;
+    db::Recordset* pickRows(const QString& name);
+    // Replaces a pick list's rows (a pick list whose rows the window loads itself).
+    void setPickRows(const QString& name, db::Recordset rows);
+
+private:
+    const QList<DocColumn>& columns() const;
+    bool failLine(const QString& message);
+
+    struct Pick {
+        DocPick spec;
+        grid::DropDown* dropDown = nullptr;
+        db::Recordset rows;
+    };
+
+    RecordForm& m_form;
+    const DocumentKind& m_kind;
+    DocRole m_role;
+    std::list<Pick> m_picks;  // stable addresses: the drop-downs hold the rows by pointer
+};
+
+}  // namespace orvo::client

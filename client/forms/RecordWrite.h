@@ -1,0 +1,50 @@
+#pragma once
+// The save transaction of a record with lines (customers with their contacts, every stock and
+// sales document with its lines), apart from any window, so that a window's save and a program
+// that saves from several threads (the document benchmark) run the same statements.
+//
+// One transaction: it first ends what the connection still has open (rollback), writes the header
+// row (insert for a new record, otherwise an update by id, only while the row is live unless
+// reviveVoided), marks the removed lines `visible = 0`, writes every line (an update is bound to
+// the header: `WHERE id = ? AND <parent> = ?`; a line whose id is 0, or whose id is not one of this
+// header's lines, is inserted), and commits. Any failure rolls back before it reaches the caller,
+// so nothing stays half written and no transaction stays open.
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace orvo::client {
+
+// A column of a written row and its value.
+using ColumnValues = QList<QPair<QString, QVariant>>;
+
+struct RecordWrite {
+    QString headerTable;                            // "sto_In"
+    QString lineTable;                              // "sto_InDetail"; empty: the record has no lines
+    QString lineParent = QStringLiteral("mainID");  // the line column that names the header
+    qint32 headerId = 0;                            // 0 inserts a new header row
+    bool reviveVoided = false;                      // update the header row even when it is voided
+    ColumnValues header;                            // the header's columns, in write order
+    QList<qint32> removedLines;                     // stored lines to mark visible = 0
+
+    struct Line {
+        qint32 id = 0;        // 0: a line not stored yet
+        ColumnValues values;  // without the parent column, which the write adds
+    };
+    QList<Line> lines;
+};
+
+struct RecordWritten {
+    bool gone = false;      // the header row to update is not (or no longer) live: nothing written
+    qint32 headerId = 0;    // the written header
+    QList<qint32> lineIds;  // the id of every line after the write, in the order given
+};
+
+// Writes and commits (see above). Throws db::DbError (or what a value conversion throws) after the
+// rollback; a header that is gone is not an error but `gone`.
+RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write);
+
+}  // namespace orvo::client

@@ -1,0 +1,54 @@
+#include "client/products/frmInStoreList.h"
+
+#include "client/core/FormFactory.h"
+#include "client/products/frmInstoreAdd.h"
+#include "client/products/frmInstoreDetail.h"
+#include "client/products/frmInstoreEdit.h"
+
+namespace orvo::client {
+
+ListSpec frmInStoreList::listSpec() {
+    ListSpec s;
+    s.formName = QStringLiteral("frmInStoreList");
+    s.windowKey = QStringLiteral("proInStore");
+    s.caption = QStringLiteral("型材入库单列表");
+    s.baseQuery = QStringLiteral(
+        "SELECT id, token AS \"单据编号\", submitCop AS \"交库单位\", submitPsn AS \"交库人\", "
+        "madeDate AS \"入库日期\", "
+        "(SELECT inType FROM sto_InType WHERE visible = 1 AND sto_InType.id = sto_In.typeID) AS "
+        "\"入库类型\", "
+        "stoInPsn AS \"计量员\", madeBy AS \"记录人\" "
+        "FROM sto_In WHERE visible = 1 AND valid = 1");
+    s.columns = {{QStringLiteral("单据编号"), {}, 1400}, {QStringLiteral("交库单位"), {}, 2000},
+                 {QStringLiteral("交库人"), {}, 1000},   {QStringLiteral("入库日期"), {}, 1200},
+                 {QStringLiteral("计量员"), {}, 1000},   {QStringLiteral("入库类型"), {}, 1200},
+                 {QStringLiteral("记录人"), {}, 1000}};
+    s.orderBy = QStringLiteral("token");
+    s.orderDir = QStringLiteral(" DESC");
+    s.statuses = {};
+    s.queryCaption = QStringLiteral("查询型材入库单");
+    s.listTool = ListSpec::ListTool::ClearFilter;
+    s.voidStatement = QStringLiteral("UPDATE sto_In SET visible = 0 WHERE id = ?");
+    s.stockRequest = ListSpec::StockRequest::Product;
+    s.requestBeforeReread = true;
+    return s;
+}
+
+frmInStoreList::frmInStoreList(QWidget* parent) : ListForm(listSpec(), parent) {}
+
+void frmInStoreList::openAdd() {
+    if (frmInstoreAdd* add = SharedForm<frmInstoreAdd>::instance()) {
+        FormFactory::showChild(add);
+        add->setFocus();
+    }
+}
+
+RecordWindow* frmInStoreList::editWindow() {
+    return SharedForm<frmInstoreEdit>::instance();
+}
+
+RecordWindow* frmInStoreList::detailWindow(bool another) {
+    return another ? SharedForm<frmInstoreDetail>::another() : SharedForm<frmInstoreDetail>::instance();
+}
+
+}  // namespace orvo::client

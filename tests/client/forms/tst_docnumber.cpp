@@ -1,0 +1,192 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// Document numbers: the next number from the newest live header (a table of cases, the overflow
+// and a sequence that is no number), the reserved header row, its removal while it was never
+// saved, and two workstations reserving at the same moment, which never get one number twice.
+#include "client/forms/DocNumber.h"
+#include "database/Creator.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestDb.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace orvo::client;
+using orvo::db::Connection;
+using orvo::db::DbError;
+
+namespace {
+
+const QString kToday = QStringLiteral("20240105");
+const QString kYesterday = QStringLiteral("20240104");
+
+}  // namespace
+
+class TestDocNumber : public QObject {
+    Q_OBJECT
+    std::unique_ptr<orvo::test::TestDb> m_db;
+
+    Connection& cn() { return m_db->cn(); }
+
+    qint32 header(const QString& token, int visible = 1, const QVariant& madeBy = QVariant()) {
+        return qint32(cn().insert("INSERT INTO sto_In (token, visible, valid, madeBy) VALUES (?, ?, 1, ?)",
+                                  {token, visible, madeBy}));
+    }
+
+private slots:
+    void initTestCase() {
+        m_db = std::make_unique<orvo::test::TestDb>();
+        orvo::database::createSchema(cn());
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void init() { cn().execute("DELETE FROM sto_In"); }
+    void cleanup() { docnumber::setReserveHook({}); }
+
+    void prefixIsTheServerDate() {
+        QCOMPARE(docnumber::tokenPrefix(QDate(2003, 12, 1)), QString("20031201"));
+        QCOMPARE(docnumber::tokenPrefix(QDate(2024, 1, 5)), kToday);
+    }
+
+    void nextNumber_data() {
+        QTest::addColumn<QVariant>("newest");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("no header") << QVariant() << kToday + "001";
+        QTest::newRow("first of the day") << QVariant(kToday + "001") << kToday + "002";
+        QTest::newRow("999 grows to four digits") << QVariant(kToday + "999") << kToday + "1000";
+        QTest::newRow("1000") << QVariant(kToday + "1000") << kToday + "1001";
+        QTest::newRow("leading zeros") << QVariant(kToday + "0099") << kToday + "100";
+        QTest::newRow("yesterday's newest") << QVariant(kYesterday + "057") << kToday + "001";
+        QTest::newRow("a number shorter than a date") << QVariant(QString("2024")) << kToday + "001";
+        QTest::newRow("the day before the last sequence") << QVariant(kToday + "32766") << kToday + "32767";
+    }
+    void nextNumber() {
+        QFETCH(QVariant, newest);
+        QFETCH(QString, next);
+        QCOMPARE(docnumber::nextToken(kToday, newest), next);
+    }
+
+    void numbersThatCannotContinue_data() {
+        QTest::addColumn<QString>("newest");
+        QTest::addColumn<int>("error");
+        QTest::newRow("the day's last sequence") << kToday + "32767" << 6;
+        QTest::newRow("beyond 16 bits") << kToday + "99999" << 6;
+        QTest::newRow("letters") << kToday + "12a" << 13;
+        QTest::newRow("no sequence") << kToday << 13;
+    }
+    void numbersThatCannotContinue() {
+        QFETCH(QString, newest);
+        QFETCH(int, error);
+        try {
+            docnumber::nextToken(kToday, newest);
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, error);
+        }
+    }
+
+    // The newest live header decides (by id, whatever its number); voided ones do not count,
+    // reserved rows do.
+    void reservationFollowsTheNewestLiveHeader() {
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", kToday).token, kToday + "001");
+        header(kToday + "005");
+        header(kToday + "009", 0);  // voided after: its number comes again
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", kToday).token, kToday + "006");
+        // The reserved row counts for the next one.
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", kToday).token, kToday + "007");
+        header(kToday + "050");
+        header(kToday + "003");  // entered later with a smaller number: the id decides
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", kToday).token, kToday + "004");
+        header(kYesterday + "100");
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", kToday).token, kToday + "001");
+    }
+
+    void reservedRowHoldsOnlyTheNumber() {
+        const docnumber::Reserved r = docnumber::reserveToken(cn(), "sto_In", kToday);
+        const auto row =
+            cn().query("SELECT token, madeBy, valid, visible, madeDate FROM sto_In WHERE id = ?", {r.id});
+        QCOMPARE(row.recordCount(), 1);
+        const QVariantList v = row.visibleRows().first();
+        QCOMPARE(v.at(0).toString(), r.token);
+        QVERIFY(v.at(1).isNull());
+        QCOMPARE(v.at(2).toInt(), 0);
+        QCOMPARE(v.at(3).toInt(), 1);
+        QVERIFY(v.at(4).isNull());
+        QVERIFY(!cn().inTransaction());
+    }
+
+    void overflowReservesNothing() {
+        header(kToday + "32767");
+        QVERIFY_THROWS_EXCEPTION(DbError, docnumber::reserveToken(cn(), "sto_In", kToday));
+        QCOMPARE(cn().scalar("SELECT count(*) FROM sto_In").toInt(), 1);
+        QVERIFY(!cn().inTransaction());
+        // Tomorrow starts again.
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", "20240106").token, QString("20240106001"));
+    }
+
+    // Only a row that was never saved goes; a saved document stays, also with an empty recorder.
+    void removingAnUnusedReservation() {
+        const qint32 reserved = docnumber::reserveToken(cn(), "sto_In", kToday).id;
+        const qint32 saved = header(kToday + "002", 1, QString(""));
+        QVERIFY(docnumber::removeUnsaved(cn(), "sto_In", reserved));
+        QVERIFY(!docnumber::removeUnsaved(cn(), "sto_In", saved));
+        QVERIFY(!docnumber::removeUnsaved(cn(), "sto_In", reserved));  // gone already
+        QVERIFY(!docnumber::removeUnsaved(cn(), "sto_In", 0));
+        QCOMPARE(cn().scalar("SELECT count(*) FROM sto_In").toInt(), 1);
+        // Its number is issued again when no later header holds one.
+        cn().execute("DELETE FROM sto_In");
+        const qint32 first = docnumber::reserveToken(cn(), "sto_In", kToday).id;
+        docnumber::removeUnsaved(cn(), "sto_In", first);
+        QCOMPARE(docnumber::reserveToken(cn(), "sto_In", kToday).token, kToday + "001");
+    }
+
+    // Workstation A has read the newest header and not yet inserted its row when workstation B
+    // reserves: B waits for A and takes the next number.
+    void simultaneousReservationsNeverShareANumber() {
+        const QString cs = m_db->connectionString();
+        std::atomic<Connection*> first{nullptr};
+        std::atomic<bool> firstRead{false};
+        std::atomic<bool> secondDone{false};
+        std::atomic<bool> secondDoneBeforeFirstInserted{false};
+        docnumber::setReserveHook([&](Connection& c) {
+            if (&c != first.load())
+                return;
+            firstRead = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            secondDoneBeforeFirstInserted = secondDone.load();
+        });
+        QString tokenA, tokenB, errorA, errorB;
+        std::thread a([&] {
+            try {
+                Connection c;
+                c.open(cs);
+                first = &c;
+                tokenA = docnumber::reserveToken(c, "sto_In", kToday).token;
+            } catch (const std::exception& e) {
+                errorA = QString::fromUtf8(e.what());
+            }
+        });
+        while (!firstRead)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::thread b([&] {
+            try {
+                Connection c;
+                c.open(cs);
+                tokenB = docnumber::reserveToken(c, "sto_In", kToday).token;
+                secondDone = true;
+            } catch (const std::exception& e) {
+                errorB = QString::fromUtf8(e.what());
+            }
+        });
+        a.join();
+        b.join();
+        QVERIFY2(errorA.isEmpty() && errorB.isEmpty(), qPrintable(errorA + errorB));
+        QVERIFY(!secondDoneBeforeFirstInserted);
+        QCOMPARE(tokenA, kToday + "001");
+        QCOMPARE(tokenB, kToday + "002");
+    }
+};
+
+QTEST_MAIN(TestDocNumber)
+#include "tst_docnumber.moc"
