@@ -284,7 +284,7 @@ DocumentKind build() {
     k.detailColumns = k.columns;
     for (DocColumn& c : k.detailColumns) {
         c.column.clear();
-        if (c.field == QLatin1String("捆数"))
+        if (c.field == QStringLiteral("捆数"))
             c.format = QStringLiteral(".######");
     }
     for (const DocPrintItem& item : k.printItems)

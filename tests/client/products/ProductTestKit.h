@@ -165,17 +165,18 @@ struct Line {
     QVariant metal = QStringLiteral("6063");
     QVariant batch;
     int pieces = 10;
-    QVariant pos;
+    QVariant pos;  // A区 when unset
     double weight = 0.5;
     int visible = 1;
 };
 
 inline qint32 line(qint32 receiptId, const Line& l) {
+    const QVariant pos = l.pos.isValid() ? l.pos : cn().scalar("SELECT id FROM sto_Pos WHERE pos = 'A区'");
     return qint32(cn().insert(
         "INSERT INTO sto_InDetail (mainID, token, fixSize, oxColor, metal, agreeNum, branchNum, bundleNum, "
         "posID, "
         "weight, remark, visible) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, '', ?)",
-        {receiptId, l.token, l.fixSize, l.color, l.metal, l.batch, l.pieces, l.pos, l.weight, l.visible}));
+        {receiptId, l.token, l.fixSize, l.color, l.metal, l.batch, l.pieces, pos, l.weight, l.visible}));
 }
 
 inline QVariant column(const char* table, qint32 id, const char* name) {
