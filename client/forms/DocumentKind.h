@@ -77,8 +77,8 @@ using DocItems = std::function<void(controls::SuperList& list, const QString& ke
 // A header field of the entry and edit windows.
 struct DocField {
     int list = 1;         // SuperList1 or SuperList2
-    QString caption;      // "入库日期", blanks exactly as shown
-    QString key;          // "madeDate": the header column it shows, unless `column` says otherwise
+    QString caption{};    // "入库日期", blanks exactly as shown
+    QString key{};        // "madeDate": the header column it shows, unless `column` says otherwise
     int kind = 0;         // SuperList::ControlType (kelText ...)
     bool sized = false;   // maximum length: the defined size of the header column `key` (text only)
     bool locked = false;  // appended locked (token, madeBy)
@@ -87,8 +87,8 @@ struct DocField {
     DocValue next = DocValue::Empty;     // entry window: for the next document after `add`
     DocValue missing = DocValue::Empty;  // edit window: the deleted state
     DocLoad load = DocLoad::Text;        // edit window: from the stored row
-    DocItems items;                      // combo items; unset: none
-    QString column;                      // the header column loaded from, when it is not `key`
+    DocItems items{};                    // combo items; unset: none
+    QString column{};                    // the header column loaded from, when it is not `key`
 };
 
 // A header column a save writes, from the field `key` (either list).
@@ -104,9 +104,9 @@ struct DocWrite {
         UserName,  // var::userName (no key)
         One,       // 1 (valid, visible; no key)
     };
-    QString column;
+    QString column{};
     Kind kind = Text;
-    QString key;
+    QString key{};
     bool entryOnly = false;  // written by the entry window only (valid: an edited document keeps its own)
 };
 
@@ -119,9 +119,9 @@ struct DocHeaderCheck {
         Custom,    // `custom` decides (shows its own messages, moves the focus); false stops the save
     };
     Kind kind = Required;
-    QString key;
-    QString message;
-    std::function<bool(RecordForm& form)> custom;
+    QString key{};
+    QString message{};
+    std::function<bool(RecordForm& form)> custom{};
 };
 
 // A check of each line, from the first line to the last; for each line every check in order.
@@ -135,9 +135,9 @@ struct DocLineCheck {
         NotInList,  // `field` (trimmed, not empty) is not among the rows of the pick list `other`
     };
     Kind kind = Required;
-    QString field;
-    QString other;
-    QString message;
+    QString field{};
+    QString other{};
+    QString message{};
     bool entryOnly = false;  // the entry window checks it, the edit window does not
 };
 
@@ -155,43 +155,43 @@ enum class DocLineValue {
 // One field of a line store, and so one column of the line grid. The first column is the hidden
 // `id` (0 for a line not stored yet).
 struct DocColumn {
-    QString field;  // the field and the column's heading ("产品编号")
+    QString field{};  // the field and the column's heading ("产品编号")
     int type = db::adVarWChar;
     int size = 0;           // text: the most characters a cell takes
     int width = 0;          // twips; 0: the grid's default
-    QString format;         // number format (".######")
+    QString format{};       // number format (".######")
     bool readOnly = false;  // locked and drawn in the grid's read-only shade
-    QString load;           // what a stored line gives it: a column or an expression over
+    QString load{};         // what a stored line gives it: a column or an expression over
                             // the line table; empty: nothing (a stock column)
-    QString column;         // the line column a save writes; empty: not saved
+    QString column{};       // the line column a save writes; empty: not saved
     DocLineValue save = DocLineValue::AsIs;
 };
 
 // A pick list of the line grid: a drop-down attached to one column whose rows are read once when
 // the grid is set up. Picking a row writes its `valueField` into the cell; the user may also type.
 struct DocPick {
-    QString name;   // "tokenDropDown"
-    QString field;  // the column it serves ("产品编号")
+    QString name{};   // "tokenDropDown"
+    QString field{};  // the column it serves ("产品编号")
     // The rows (a filterDataList getter). Unset: the window loads them itself (the stock pick list
     // of the issue and sales forms, setPickRows) after each stock wait.
-    std::function<db::Recordset()> rows;
-    QString valueField;  // "token"
-    int width = 0;       // the open list's size (twips); 0: fitted
+    std::function<db::Recordset()> rows{};
+    QString valueField{};  // "token"
+    int width = 0;         // the open list's size (twips); 0: fitted
     int height = 0;
 };
 
 // A header field that the line grid keeps equal to the sum of a line column: written after every
 // finished cell edit and after a line was deleted (not when a document loads).
 struct DocTotal {
-    QString field;  // "重量(t)"
-    QString key;    // "totalWeight"
+    QString field{};  // "重量(t)"
+    QString key{};    // "totalWeight"
 };
 
 // A header item of the printed document (AutoReport): the caption as its key, the text the field
 // shows as its value.
 struct DocPrintItem {
-    QString caption;
-    QString key;
+    QString caption{};
+    QString key{};
     bool noPinyin = false;  // printed without its pinyin initial
 };
 
@@ -199,25 +199,25 @@ struct DocPrintItem {
 // stored header row.
 struct DocDetailField {
     int list = 1;
-    QString caption;
-    QString key;
+    QString caption{};
+    QString key{};
     int kind = 0;  // kelText, or kelRtf
     // What it shows: a column or an expression over the header table ("(SELECT inType FROM
     // sto_InType WHERE id = sto_In.typeID)"); the column `key` when empty.
-    QString expr;
+    QString expr{};
     bool date = false;                   // shown as "yyyy-MM-dd"
     DocValue missing = DocValue::Empty;  // the deleted state
 };
 
 struct DocumentKind {
     // --- Tables and what goes with a save or a void ----------------------------------------------
-    QString headerTable;  // "sto_In"
-    QString lineTable;    // "sto_InDetail"
+    QString headerTable{};  // "sto_In"
+    QString lineTable{};    // "sto_InDetail"
     QString lineParent = QStringLiteral("mainID");
     // What makes a header live for the edit and detail windows ("visible = 1", or
     // "visible = 1 AND valid = 1").
     QString liveCondition = QStringLiteral("visible = 1");
-    QString listKey;  // the command key of the list refreshed after a save ("proInStore")
+    QString listKey{};  // the command key of the list refreshed after a save ("proInStore")
     enum class Stock { None, Product, Ingot };
     Stock stock = Stock::None;  // the rebuild asked for after every save (and every void of the list)
     // Entry and edit windows wait for an immediate rebuild of that stock before they read it: the
@@ -233,30 +233,30 @@ struct DocumentKind {
     QString entryCaption, editCaption, detailCaption;  // captions at opening
     QString editRecordCaption, detailRecordCaption;    // "修改入库单": "修改入库单-<number>"
     QString editMissingCaption, detailMissingCaption;  // the deleted state
-    QString toolbarCaption;                            // caption of myBand
+    QString toolbarCaption{};                          // caption of myBand
     int fieldLists = 1;                                // header field lists side by side
     int captionWidth = 800;
     int listMargin = 150;
     int rtfHeight = 600;
-    QSize designSize;                  // twips; empty: as Qt decides
+    QSize designSize{};                // twips; empty: as Qt decides
     bool editAsksBeforePrint = false;  // the edit window asks "打印之前是否保存所做的修改?"
 
     // --- Entry and edit windows --------------------------------------------------------------
-    QList<DocField> fields;  // in order; each list's elements in the order they appear here
-    QList<DocWrite> writes;  // the header columns a save writes, in order
-    QList<DocHeaderCheck> headerChecks;
-    QList<DocLineCheck> lineChecks;
-    QString gridCaption;       // " 入库产品明细"
-    QList<DocColumn> columns;  // the line store; the first is `id`
-    QList<DocPick> picks;      // filled in this order
-    QList<DocTotal> totals;
-    QString printTitle;  // "型材入库单"
-    QList<DocPrintItem> printItems;
+    QList<DocField> fields{};  // in order; each list's elements in the order they appear here
+    QList<DocWrite> writes{};  // the header columns a save writes, in order
+    QList<DocHeaderCheck> headerChecks{};
+    QList<DocLineCheck> lineChecks{};
+    QString gridCaption{};       // " 入库产品明细"
+    QList<DocColumn> columns{};  // the line store; the first is `id`
+    QList<DocPick> picks{};      // filled in this order
+    QList<DocTotal> totals{};
+    QString printTitle{};  // "型材入库单"
+    QList<DocPrintItem> printItems{};
 
     // --- Detail window -------------------------------------------------------------------------
-    QList<DocDetailField> detailFields;
-    QList<DocColumn> detailColumns;  // the line store of the detail window; the first may be `id`
-    QList<DocPrintItem> detailPrintItems;
+    QList<DocDetailField> detailFields{};
+    QList<DocColumn> detailColumns{};  // the line store of the detail window; the first may be `id`
+    QList<DocPrintItem> detailPrintItems{};
 
     // The field of `fields` with this key; nullptr when none.
     const DocField* field(const QString& key) const;

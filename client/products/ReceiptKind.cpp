@@ -113,11 +113,11 @@ DocumentKind build() {
     };
 
     k.headerChecks = {
-        {DocHeaderCheck::Required, QStringLiteral("typeID"), QStringLiteral("请选择入库类型!"), {}},
-        {DocHeaderCheck::Required, QStringLiteral("submitCop"), QStringLiteral("请输入交库单位!"), {}},
-        {DocHeaderCheck::Required, QStringLiteral("submitPsn"), QStringLiteral("请输入交库人!"), {}},
-        {DocHeaderCheck::Required, QStringLiteral("stoInCop"), QStringLiteral("请选择入库单位!"), {}},
-        {DocHeaderCheck::Number, QStringLiteral("totalWeight"), QStringLiteral("总重应为数字格式!"), {}},
+        {DocHeaderCheck::Required, QStringLiteral("typeID"), QStringLiteral("请选择入库类型!")},
+        {DocHeaderCheck::Required, QStringLiteral("submitCop"), QStringLiteral("请输入交库单位!")},
+        {DocHeaderCheck::Required, QStringLiteral("submitPsn"), QStringLiteral("请输入交库人!")},
+        {DocHeaderCheck::Required, QStringLiteral("stoInCop"), QStringLiteral("请选择入库单位!")},
+        {DocHeaderCheck::Number, QStringLiteral("totalWeight"), QStringLiteral("总重应为数字格式!")},
     };
 
     // --- The lines ----------------------------------------------------------------------------------
