@@ -31,7 +31,7 @@ namespace orvo::client {
 struct PivotSpec {
     QString formName;  // "frmCstAnaly"
     QString caption;   // "客户资料分析"
-    // The statement's pieces, usually the statistics window's own spec with any piece changed
+    // The statement's pieces, usually the statistics window's own StatsSpec with any piece changed
     // (a select item, the source, the condition, the measures). Its formName names the statistics
     // window whose pickers give a dated statement its range.
     StatsSpec pieces;
