@@ -6,11 +6,15 @@
 // or a function of the window's own when it is made another way. A row whose third column is
 // nullptr is a command whose window is not built yet: choosing it opens nothing. Windows never
 // register themselves; only this table makes them reachable from the menu.
+//
+// The second table lists the windows that other windows open by key, not the menu: the pivot
+// window of each statistics window, under the key its StatsSpec::pivotKey names.
 #include "client/WindowTable.h"
 
 #include "client/core/frmAccountPassword.h"
 #include "client/core/frmOption.h"
 #include "client/customers/frmAreaSet.h"
+#include "client/customers/frmCstAnaly.h"
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
@@ -88,14 +92,23 @@ constexpr W kWindows[] = {
     W{"warrantSet", "frmWarrantSet", nullptr},
 };
 
+constexpr W kOpenedByWindows[] = {
+    // 客户资料统计 -> 自定义分析
+    W{"frmCstAnaly", "frmCstAnaly", &FormFactory::loaded<frmCstAnaly>},
+};
+
 }  // namespace
 
 QList<FormFactory::WindowEntry> windowTable() {
     return QList<W>(std::begin(kWindows), std::end(kWindows));
 }
 
+QList<FormFactory::WindowEntry> openedByWindowsTable() {
+    return QList<W>(std::begin(kOpenedByWindows), std::end(kOpenedByWindows));
+}
+
 void installWindowTable() {
-    FormFactory::setWindowTable(windowTable());
+    FormFactory::setWindowTable(windowTable(), openedByWindowsTable());
 }
 
 }  // namespace orvo::client

@@ -8,6 +8,8 @@
 namespace orvo::client {
 
 QList<FormFactory::WindowEntry> windowTable();
+// The windows that other windows open by key (the statistics windows' pivot windows).
+QList<FormFactory::WindowEntry> openedByWindowsTable();
 
 // Hands the table to the main window's dispatch (the program does it once at start-up).
 void installWindowTable();

@@ -14,11 +14,12 @@ struct Row {
     QString key;
     QString formName;
     FormFactory::Creator creator;
+    bool command = true;  // a command of the menu; false: a window that other windows open
 };
 
 struct State {
-    QList<Row> table;                        // in menu order
-    QStringList keys;                        // the table's keys, in the same order
+    QList<Row> table;                        // the menu's windows in menu order, then the others
+    QStringList keys;                        // the menu's keys, in the same order
     QHash<QString, QPointer<QWidget>> open;  // key -> the window it opened
     FormFactory::ChildHost host;
 };
@@ -38,17 +39,23 @@ Row* rowOf(const QString& key) {
 
 }  // namespace
 
-void FormFactory::setWindowTable(const QList<WindowEntry>& table) {
+void FormFactory::setWindowTable(const QList<WindowEntry>& table, const QList<WindowEntry>& openedByWindows) {
     State& s = state();
     s.table.clear();
     s.keys.clear();
-    for (const WindowEntry& entry : table) {
+    const auto add = [&s](const WindowEntry& entry, bool command) {
         Creator creator;
         if (entry.create)
             creator = entry.create;
-        s.table.append(Row{QString::fromLatin1(entry.key), QString::fromLatin1(entry.formName), creator});
-        s.keys.append(s.table.last().key);
-    }
+        s.table.append(
+            Row{QString::fromLatin1(entry.key), QString::fromLatin1(entry.formName), creator, command});
+        if (command)
+            s.keys.append(s.table.last().key);
+    };
+    for (const WindowEntry& entry : table)
+        add(entry, true);
+    for (const WindowEntry& entry : openedByWindows)
+        add(entry, false);
 }
 
 const QStringList& FormFactory::windowKeys() {
@@ -61,7 +68,8 @@ QString FormFactory::formName(const QString& key) {
 }
 
 bool FormFactory::isWindowKey(const QString& key) {
-    return rowOf(key) != nullptr;
+    const Row* row = rowOf(key);
+    return row && row->command;
 }
 
 bool FormFactory::isRegistered(const QString& key) {

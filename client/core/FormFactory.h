@@ -14,6 +14,10 @@
 // A window that unloads itself while loading (mainClass::unloadForm) is not shown either.
 // loaded<W>() is the usual creator: `new W`, then its load().
 //
+// Windows that other windows open and the menu does not (the pivot windows of the statistics
+// windows, under StatsSpec::pivotKey) come in a second list of the same rows: open(key) makes and
+// shows them the same way, but their keys are no commands of the menu (isWindowKey is false).
+//
 // open(key) shows one window per key: created on first use, made visible as a child of the
 // main window and brought to the front; an open window is only brought to the front.
 // A key that names no window, or a window key whose row has no creator yet, opens nothing.
@@ -47,15 +51,17 @@ public:
         return window;
     }
 
-    // Replaces the whole table (the program once at start-up; tests their own).
-    static void setWindowTable(const QList<WindowEntry>& table);
+    // Replaces the whole table (the program once at start-up; tests their own): the menu's
+    // windows, and the windows that other windows open.
+    static void setWindowTable(const QList<WindowEntry>& table,
+                               const QList<WindowEntry>& openedByWindows = {});
 
-    // The window keys of the table in menu order, and the window name each opens ("cstList" ->
-    // "frmCstList"); the empty text for a key that is not a window key.
+    // The window keys of the menu in menu order, and the window name a key opens ("cstList" ->
+    // "frmCstList"; a key of either list); the empty text for a key of no row.
     static const QStringList& windowKeys();
     static QString formName(const QString& key);
     static bool isWindowKey(const QString& key);
-    // Whether the key's window can be made (its row has a creator).
+    // Whether the key's window can be made (its row, of either list, has a creator).
     static bool isRegistered(const QString& key);
 
     // Tests: gives one key a creator of their own (a key the table lacks is added at its end), or

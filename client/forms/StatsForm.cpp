@@ -37,14 +37,6 @@ using formkit::px;
 namespace {
 
 // --- The filter tests -------------------------------------------------------------------------
-// A value for a LIKE pattern. PostgreSQL reads a backslash in a pattern as an escape, SQLite does
-// not: doubling it there keeps a typed backslash an ordinary character on both.
-QString likeText(QString value, Engine engine) {
-    if (engine == Engine::PostgreSQL)
-        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    return value;
-}
-
 // The test of one ticked dimension, or nothing. exact: var::queryFlag.
 std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString value, bool exact,
                                             Engine engine) {
@@ -74,7 +66,7 @@ std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString val
         switch (d.exact) {
             case StatsDimension::Exact::Pattern:
                 return Fragment{db::Sql::ciLike(QStringLiteral("coalesce(%1, '')").arg(e)),
-                                {likeText(value, engine)}};
+                                {db::Sql::likePattern(value, engine)}};
             case StatsDimension::Exact::TrimmedEquals:
                 return Fragment{db::Sql::ciEquals(QStringLiteral("ltrim(coalesce(%1, ''))").arg(e)), {value}};
             case StatsDimension::Exact::Equals:
@@ -83,13 +75,13 @@ std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString val
     }
     switch (d.kind) {
         case StatsDimension::Kind::Number:
-            return db::Sql::numberContains(numberExpr, likeText(value, engine), engine);
+            return db::Sql::numberContains(numberExpr, value, engine);
         case StatsDimension::Kind::Date:
-            return db::Sql::dateContains(e, likeText(value, engine), engine);
+            return db::Sql::dateContains(e, value, engine);
         case StatsDimension::Kind::Text:
             break;
     }
-    return db::Sql::textContains(e, likeText(value, engine));
+    return db::Sql::textContains(e, value, engine);
 }
 
 // The panel rows' order: panelRow where given, the dimension's place otherwise.
@@ -318,44 +310,43 @@ QDate StatsForm::dateEnd() const {
     return DateEnd && !DateEnd->isEmptyDate() ? DateEnd->date() : QDate();
 }
 
-StatsQuery StatsForm::query(const QueryOptions& options) const {
-    QList<int> dims = options.dimensions;
+namespace {
+
+// The statement of a set of pieces: the dimensions given (in the pieces' order), the measures, the
+// source, the condition, the filter test of each dimension that has one, the range; grouped and
+// ordered by the dimensions when there are any.
+StatsQuery compose(const StatsSpec& spec, QList<int> dims,
+                   const std::function<std::optional<db::Sql::Fragment>(int)>& test,
+                   const db::Sql::Fragment& range, bool orderByMeasures) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
-    const Engine engine = DE::cn().engine();
-
     QStringList select, groups;
+    QStringList conditions{spec.condition};
     StatsQuery q;
-    QStringList conditions{m_spec.condition};
-    QVariantList conditionParams;
     for (int i : dims) {
-        const StatsDimension& d = m_spec.dimensions.at(i);
+        const StatsDimension& d = spec.dimensions.at(i);
         select << db::Sql::as(d.select, d.alias);
         groups << d.group;
-        if (options.filters)
-            if (std::optional<db::Sql::Fragment> t = filterTest(d, valueOf(i), var::queryFlag, engine)) {
+        if (test)
+            if (std::optional<db::Sql::Fragment> t = test(i)) {
                 conditions << QLatin1Char('(') + t->sql + QLatin1Char(')');
-                conditionParams << t->params;
+                q.params << t->params;
             }
     }
     QStringList measureAliases;
-    for (const StatsMeasure& m : m_spec.measures) {
+    for (const StatsMeasure& m : spec.measures) {
         select << db::Sql::as(m.expr, m.alias);
         measureAliases << db::Sql::alias(m.alias);
     }
-    if (options.dateRange && !m_spec.dateColumn.isEmpty()) {
-        const db::Sql::Fragment range = db::Sql::dayRange(m_spec.dateColumn, dateBegin(), dateEnd());
-        if (!range.isEmpty()) {
-            conditions << range.sql;
-            conditionParams << range.params;
-        }
+    if (!range.isEmpty()) {
+        conditions << range.sql;
+        q.params << range.params;
     }
-    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + m_spec.source +
+    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + spec.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    q.params = conditionParams;
     if (!groups.isEmpty()) {
         QStringList order = groups;
-        if (options.orderByMeasures)
+        if (orderByMeasures)
             order << measureAliases;
         q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
                  QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -363,15 +354,40 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     return q;
 }
 
+QList<int> everyDimension(const StatsSpec& spec) {
+    QList<int> all;
+    for (int i = 0; i < spec.dimensions.size(); ++i)
+        all << i;
+    return all;
+}
+
+}  // namespace
+
+StatsQuery StatsForm::query(const QueryOptions& options) const {
+    const Engine engine = DE::cn().engine();
+    std::function<std::optional<db::Sql::Fragment>(int)> test;
+    if (options.filters)
+        test = [&](int i) { return filterTest(m_spec.dimensions.at(i), valueOf(i), var::queryFlag, engine); };
+    db::Sql::Fragment range;
+    if (options.dateRange && !m_spec.dateColumn.isEmpty())
+        range = db::Sql::dayRange(m_spec.dateColumn, dateBegin(), dateEnd());
+    return compose(m_spec, options.dimensions, test, range, options.orderByMeasures);
+}
+
+QString StatsForm::pivotStatement(const StatsSpec& pieces, const QDate& first, const QDate& last,
+                                  bool orderByMeasures) {
+    db::Sql::Fragment range;
+    if (!pieces.dateColumn.isEmpty())
+        range.sql = db::Sql::dayRangeLiteral(pieces.dateColumn, first, last);
+    return compose(pieces, everyDimension(pieces), {}, range, orderByMeasures).sql;
+}
+
 StatsQuery StatsForm::currentQuery() const {
     return query(QueryOptions{tickedDimensions(), true, true, m_spec.orderByMeasures});
 }
 
 StatsQuery StatsForm::pivotQuery() const {
-    QList<int> all;
-    for (int i = 0; i < m_spec.dimensions.size(); ++i)
-        all << i;
-    return query(QueryOptions{all, false, true, false});
+    return query(QueryOptions{everyDimension(m_spec), false, true, false});
 }
 
 void StatsForm::btnExe_Click() {

@@ -30,9 +30,10 @@
 // A run that fails shows the error dialog "btnExe_Click" and keeps the previous result (with its
 // sort). The first run happens while the window opens.
 //
-// The pivot window of a statistics window (registered with the main window's dispatch under
-// StatsSpec::pivotKey) reads what it needs from here: query() with any choice of dimensions,
-// filters, date range and measure ordering, and the pickers through dateBegin() / dateEnd().
+// The pivot window of a statistics window (PivotForm, opened through FormFactory under
+// StatsSpec::pivotKey) builds its statement from the pieces with pivotStatement() and reads the
+// pickers through dateBegin() / dateEnd(); query() gives any other choice of dimensions, filters,
+// date range and measure ordering.
 #include "client/forms/ChildForm.h"
 #include "platform/db/Recordset.h"
 
@@ -132,6 +133,13 @@ public:
     StatsQuery currentQuery() const;
     // Every dimension, no filter, the range of the pickers, no measure ordering.
     StatsQuery pivotQuery() const;
+    // The statement a pivot window hands its analyser: every dimension of the pieces, no filter,
+    // the measures, the days first..last on the pieces' dateColumn (a null date leaves that side
+    // open), grouped and ordered by the dimensions (then by the measures when orderByMeasures).
+    // It stands alone, without placeholders, since saved designs keep it and run it again: the
+    // two days are written in as date literals (Sql::dayRangeLiteral).
+    static QString pivotStatement(const StatsSpec& pieces, const QDate& first, const QDate& last,
+                                  bool orderByMeasures);
     QList<int> tickedDimensions() const;
     // The pickers' dates; invalid when cleared (or when the window has no range).
     QDate dateBegin() const;

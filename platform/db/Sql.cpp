@@ -70,8 +70,16 @@ Fragment textEquals(const QString& expr, const QString& value) {
     return {ciEquals(QStringLiteral("coalesce(%1, '')").arg(expr)), {value}};
 }
 
-Fragment textContains(const QString& expr, const QString& value) {
-    return {ciLike(QStringLiteral("coalesce(%1, '')").arg(expr)), {contains(value)}};
+QString likePattern(const QString& value, Engine engine) {
+    if (engine != Engine::PostgreSQL)
+        return value;
+    QString out = value;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return out;
+}
+
+Fragment textContains(const QString& expr, const QString& value, Engine engine) {
+    return {ciLike(QStringLiteral("coalesce(%1, '')").arg(expr)), {contains(likePattern(value, engine))}};
 }
 
 QString numberText(const QString& expr, Engine engine) {
@@ -92,7 +100,8 @@ Fragment numberEquals(const QString& expr, const QString& value) {
 }
 
 Fragment numberContains(const QString& expr, const QString& value, Engine engine) {
-    return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(numberText(expr, engine)), {contains(value)}};
+    return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(numberText(expr, engine)),
+            {contains(likePattern(value, engine))}};
 }
 
 QString now(Engine engine) {
@@ -122,6 +131,19 @@ Fragment dayRange(const QString& expr, const QDate& first, const QDate& last) {
     return f;
 }
 
+QString dayRangeLiteral(const QString& expr, const QDate& first, const QDate& last) {
+    // The one stored form of a date: SQLite compares it as text, PostgreSQL reads it as a timestamp.
+    const auto literal = [](const QDate& d) {
+        return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'");
+    };
+    QStringList parts;
+    if (first.isValid())
+        parts << QStringLiteral("%1 >= %2").arg(expr, literal(first));
+    if (last.isValid())
+        parts << QStringLiteral("%1 < %2").arg(expr, literal(last.addDays(1)));
+    return parts.join(QLatin1String(" AND "));
+}
+
 Fragment dateEquals(const QString& expr, const QString& value) {
     const QString text = value.trimmed();
     if (text.isEmpty())
@@ -137,7 +159,8 @@ Fragment dateContains(const QString& expr, const QString& value, Engine engine) 
     const QDateTime dt = values::parseDateText(text);
     if (dt.isValid())
         return dateIs(expr, dt, hasTime(text));
-    return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(dateText(expr, engine)), {contains(value)}};
+    return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(dateText(expr, engine)),
+            {contains(likePattern(value, engine))}};
 }
 
 QString idColumnDdl(Engine engine) {

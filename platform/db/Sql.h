@@ -5,6 +5,8 @@
 //
 //  1. Values are always bound with `?` placeholders, never pasted into the text. Conditions that
 //     carry values come as a Fragment: its text and the values of its placeholders, in order.
+//     The one exception is a statement that must stand alone (a pivot design keeps its query as
+//     text): its date range is written by Sql::dayRangeLiteral from QDates, never from typed text.
 //  2. First rows: `LIMIT n` at the end of the SELECT, never TOP: Sql::limit(n). It may close a
 //     sub-select too. `SELECT * FROM t LIMIT 0` reads a table's columns and their defined sizes
 //     without rows; a sub-select's column has no defined size on SQLite, so ask
@@ -20,7 +22,8 @@
 //  5. Names, accounts and codes compare ignoring case and trailing blanks, as the old server did:
 //     Sql::ciEquals("account") -> `lower(rtrim(account)) = lower(rtrim(?))`; LIKE on such text
 //     with Sql::ciLike. Letter case folds for every letter on PostgreSQL, for A-Z on SQLite.
-//     The statistics filters: Sql::textEquals / textContains (NULL reads as the empty text).
+//     The statistics filters: Sql::textEquals / textContains (NULL reads as the empty text). A
+//     typed value in a LIKE pattern: Sql::likePattern (or likeEscape with ESCAPE '\').
 //  6. Numbers in a text filter or shown as text: Sql::numberText gives "3" for 3.0, "6000" for
 //     6000 and "2.5" for 2.5 on both engines (never ltrim(rtrim(<number>)) or CAST AS TEXT);
 //     Sql::numberEquals / numberContains are the statistics filters (`6000` contains "600").
@@ -105,12 +108,17 @@ QString ciLike(const QString& lhs, const QString& rhs = QStringLiteral("?"));
 // Escapes % _ and \ in a value that goes into a LIKE pattern with ESCAPE '\'
 // (`col LIKE ? ESCAPE '\'` with '%' + Sql::likeEscape(text) + '%' bound).
 QString likeEscape(const QString& value);
+// A typed value as a LIKE pattern bound to a plain `LIKE ?` (no ESCAPE clause): % and _ keep their
+// meaning, every other character stands for itself, a backslash too. PostgreSQL reads a backslash
+// in a pattern as its escape character (SQLite does not), so it is doubled there.
+QString likePattern(const QString& value, Engine engine);
 // The exact text filter of a statistics window: `expr` (NULL read as '') equals `value`, ignoring
 // case and trailing blanks.
 Fragment textEquals(const QString& expr, const QString& value);
 // The substring text filter: `expr` (NULL read as '') contains `value`, ignoring case; % and _ in
-// the value keep their LIKE meaning; an empty value matches every row.
-Fragment textContains(const QString& expr, const QString& value);
+// the value keep their LIKE meaning, a backslash is an ordinary character (likePattern); an empty
+// value matches every row.
+Fragment textContains(const QString& expr, const QString& value, Engine engine);
 
 // ---- Numbers --------------------------------------------------------------------------------
 
@@ -121,8 +129,9 @@ QString numberText(const QString& expr, Engine engine);
 // The exact number filter: `expr` equals the number the text gives (blanks around it allowed).
 // Throws DbError (BadArgument) when the text is not a number.
 Fragment numberEquals(const QString& expr, const QString& value);
-// The substring number filter: the number as text (numberText) contains `value`: 6000 contains
-// "600", 3.0 contains "3" but not "3.0"; an empty value matches every row, NULL included.
+// The substring number filter: the number as text (numberText) contains `value` (a pattern as
+// likePattern makes it): 6000 contains "600", 3.0 contains "3" but not "3.0"; an empty value
+// matches every row, NULL included.
 Fragment numberContains(const QString& expr, const QString& value, Engine engine);
 
 // ---- Dates ----------------------------------------------------------------------------------
@@ -135,13 +144,18 @@ QString dateText(const QString& expr, Engine engine);
 // The days first..last, whole (the end day up to its last second): `expr >= first` and
 // `expr < the day after last`. A null date leaves that side open; both null: an empty fragment.
 Fragment dayRange(const QString& expr, const QDate& first, const QDate& last);
+// The same condition with the two days written into the text as date literals
+// ('2024-01-10 00:00:00'), for a statement that must stand alone without bound values (the query
+// a saved pivot design keeps and runs again). The dates are QDates, never typed text; empty when
+// both are null.
+QString dayRangeLiteral(const QString& expr, const QDate& first, const QDate& last);
 // The exact date filter for a typed text: a date without time matches every time of that day, a
 // date with time that second, an empty text the rows without a date. Any form the date fields
 // accept (values::parseDateText). Throws DbError (BadArgument) for a text that is no date.
 Fragment dateEquals(const QString& expr, const QString& value);
 // The substring date filter: a text that is a whole date matches as dateEquals; any other text
-// matches the dates whose text "yyyy-MM-dd HH:mm:ss" contains it ("2024-01" the whole month); an
-// empty value matches every row, NULL included.
+// matches the dates whose text "yyyy-MM-dd HH:mm:ss" contains it (a pattern as likePattern makes
+// it; "2024-01" the whole month); an empty value matches every row, NULL included.
 Fragment dateContains(const QString& expr, const QString& value, Engine engine);
 
 // ---- Tables ---------------------------------------------------------------------------------

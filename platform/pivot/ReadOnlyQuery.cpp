@@ -36,9 +36,11 @@ qsizetype quotedEnd(const QString& sql, qsizetype start, bool backslashEscapes, 
     return n;
 }
 
-// The statement with everything its lexer does not read as code (strings, quoted names,
-// comments) blanked out, position for position; ok false when a quote or comment is left open
-// or the text uses a form the check does not read (dollar quoting, positional parameters).
+// The statement with everything its lexer does not read as code blanked out, position for
+// position: comments become blanks, strings and quoted names '#' (a mark that is neither a blank,
+// a semicolon nor part of a word, so that a statement ending in a quoted name or a string keeps
+// its end); ok false when a quote or comment is left open or the text uses a form the check does
+// not read (dollar quoting, positional parameters).
 struct Masked {
     QString code;
     bool ok = true;
@@ -49,10 +51,12 @@ Masked mask(const QString& sql, db::Engine engine, bool backslashInEveryString) 
     Masked m;
     m.code = sql;
     const qsizetype n = sql.size();
-    auto blank = [&](qsizetype from, qsizetype to) {
+    auto fill = [&](qsizetype from, qsizetype to, QChar with) {
         for (qsizetype k = from; k < to && k < n; ++k)
-            m.code[k] = QLatin1Char(' ');
+            m.code[k] = with;
     };
+    auto blank = [&](qsizetype from, qsizetype to) { fill(from, to, QLatin1Char(' ')); };
+    auto quoted = [&](qsizetype from, qsizetype to) { fill(from, to, QLatin1Char('#')); };
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
@@ -98,7 +102,7 @@ Masked mask(const QString& sql, db::Engine engine, bool backslashInEveryString) 
             const qsizetype k = quotedEnd(sql, i, escapes, &closed);
             if (!closed)
                 m.ok = false;
-            blank(i, k);
+            quoted(i, k);
             i = k;
             continue;
         }
@@ -107,7 +111,7 @@ Masked mask(const QString& sql, db::Engine engine, bool backslashInEveryString) 
             if (end < 0)
                 m.ok = false;
             const qsizetype k = end < 0 ? n : end + 1;
-            blank(i, k);
+            quoted(i, k);
             i = k;
             continue;
         }

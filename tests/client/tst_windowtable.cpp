@@ -89,6 +89,25 @@ private slots:
             QVERIFY2(QString::fromLatin1(row.formName).startsWith(QLatin1String("frm")), row.key);
         QCOMPARE(FormFactory::formName(QStringLiteral("proOutStore")), QStringLiteral("frmProOutStoreList"));
         QCOMPARE(FormFactory::formName(QStringLiteral("option")), QStringLiteral("frmOption"));
+        // The windows that other windows open are reachable by key, but no commands of the menu.
+        for (const FormFactory::WindowEntry& row : openedByWindowsTable()) {
+            QVERIFY2(FormFactory::isRegistered(QString::fromLatin1(row.key)), row.key);
+            QVERIFY2(!FormFactory::isWindowKey(QString::fromLatin1(row.key)), row.key);
+        }
+    }
+
+    // A statistics window's "自定义分析" opens its pivot window as a child of the main window.
+    void pivotWindowOpensFromItsStatisticsWindow() {
+        m_main->dispatch(QStringLiteral("cstTotal"));
+        auto* total = qobject_cast<QWidget*>(FormFactory::openWindow(QStringLiteral("cstTotal")));
+        QVERIFY(total);
+        orvo::bar::ActionBar* bar = total->findChild<orvo::bar::ActionBar*>(QStringLiteral("ActiveBar21"));
+        QVERIFY(bar && bar->clickTool(QStringLiteral("myBand"), QStringLiteral("advance")));
+        QWidget* pivot = FormFactory::openWindow(QStringLiteral("frmCstAnaly"));
+        QVERIFY(pivot);
+        QCOMPARE(pivot->windowTitle(), QStringLiteral("客户资料分析"));
+        QCOMPARE(m_main->mdiArea()->activeSubWindow(), m_main->subWindowOf(pivot));
+        QVERIFY(orvo::ui::Messages::shown().isEmpty());
     }
 
     // The windows built so far open through their menu command as the window the row names.

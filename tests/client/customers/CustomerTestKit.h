@@ -126,6 +126,23 @@ inline qint32 contact(qint32 customerId, const QString& name, int visible = 1) {
                               {customerId, name, visible}));
 }
 
+// The customers the statistics and the pivot count: in 华北 恒通 with two live contacts and a
+// removed one; in 华南 达美, status 0, a person in charge typed with a leading blank and one
+// contact; A_1% (% and _ in its short name) without area, status or contacts; and a voided one.
+inline void statisticsCustomers() {
+    const qint32 north = area("华北");
+    const qint32 south = area("华南");
+    const qint32 a = customer(Customer{"恒通", "恒通铝业", "王经理", {}, "津南路", north, 1});
+    contact(a, "张三");
+    contact(a, "李四");
+    contact(a, "已删", 0);
+    const qint32 b = customer(Customer{"达美", "达美铝材", " 李", {}, "广州", south, 0});
+    contact(b, " 王五 ");
+    customer(Customer{"A_1%", "百分号公司", {}, {}, {}, 0, QVariant()});
+    const qint32 gone = customer(Customer{"作废", "作废公司", "王经理", {}, "津南路", north, 1, 0});
+    contact(gone, "赵六");
+}
+
 // The error dialogs shown, by procedure name, leaving out the stock requests that the customer
 // saves send (the tests run without a connection server).
 inline QStringList errorProcs() {

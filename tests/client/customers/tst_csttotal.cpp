@@ -72,17 +72,7 @@ private slots:
     }
     void init() {
         resetAll();
-        const qint32 north = area("华北");
-        const qint32 south = area("华南");
-        const qint32 a = customer(Customer{"恒通", "恒通铝业", "王经理", {}, "津南路", north, 1});
-        contact(a, "张三");
-        contact(a, "李四");
-        contact(a, "已删", 0);
-        const qint32 b = customer(Customer{"达美", "达美铝材", " 李", {}, "广州", south, 0});
-        contact(b, " 王五 ");
-        customer(Customer{"A_1%", "百分号公司", {}, {}, {}, 0, QVariant()});
-        const qint32 gone = customer(Customer{"作废", "作废公司", "王经理", {}, "津南路", north, 1, 0});
-        contact(gone, "赵六");
+        statisticsCustomers();
     }
 
     void openingRunsTheDefaultGrouping() {

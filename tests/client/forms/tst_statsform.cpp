@@ -11,12 +11,15 @@
 #include "controls/Editors.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/client/forms/StatsTestKit.h"
 
 #include <QCheckBox>
 #include <QtTest>
 
 using namespace orvo::client;
 using D = StatsDimension;
+using statstest::receiptLine;
+using statstest::setRange;
 
 namespace {
 
@@ -96,31 +99,11 @@ QStringList rows(StatsForm* w) {
     return out;
 }
 
-void setRange(StatsForm* w, const QDate& begin, const QDate& end) {
-    if (begin.isValid())
-        w->pickerBegin()->setDate(begin);
-    else
-        w->pickerBegin()->setEmptyDate(true);
-    if (end.isValid())
-        w->pickerEnd()->setDate(end);
-    else
-        w->pickerEnd()->setEmptyDate(true);
-}
-
 }  // namespace
 
 class TestStatsForm : public QObject {
     Q_OBJECT
     std::unique_ptr<clienttest::ClientDb> m_db;
-
-    void line(const QString& cop, const QDateTime& date, double fixSize, int branches, double weight) {
-        const qint64 head = DE::cn().insert(
-            "INSERT INTO sto_In (token, madeDate, submitCop, visible, valid) VALUES ('T', ?, ?, 1, 1)",
-            {date, cop});
-        DE::cn().insert(
-            "INSERT INTO sto_InDetail (mainID, fixSize, branchNum, weight, visible) VALUES (?, ?, ?, ?, 1)",
-            {head, fixSize, branches, weight});
-    }
 
 private slots:
     void initTestCase() { m_db = std::make_unique<clienttest::ClientDb>(); }
@@ -132,11 +115,11 @@ private slots:
         var::queryFlag = true;
         DE::cn().execute("DELETE FROM sto_InDetail");
         DE::cn().execute("DELETE FROM sto_In");
-        line("甲", QDateTime(QDate(2003, 11, 30), QTime(23, 59, 59)), 6000, 1, 1);  // the day before
-        line("甲", QDateTime(QDate(2003, 12, 1), QTime(0, 0)), 6000, 2, 2);         // first day, midnight
-        line("乙", QDateTime(QDate(2003, 12, 15), QTime(23, 59, 59)), 5500, 4,
-             4);                                                             // last day, its last second
-        line("乙", QDateTime(QDate(2003, 12, 16), QTime(0, 0)), 600, 8, 8);  // the day after
+        receiptLine("甲", QDateTime(QDate(2003, 11, 30), QTime(23, 59, 59)), 6000, 1, 1);  // the day before
+        receiptLine("甲", QDateTime(QDate(2003, 12, 1), QTime(0, 0)), 6000, 2, 2);  // first day, midnight
+        receiptLine("乙", QDateTime(QDate(2003, 12, 15), QTime(23, 59, 59)), 5500, 4,
+                    4);  // last day, its last second
+        receiptLine("乙", QDateTime(QDate(2003, 12, 16), QTime(0, 0)), 600, 8, 8);  // the day after
     }
 
     void picksAtOpeningAndPanelOrder() {

@@ -55,7 +55,7 @@ private slots:
     }
     void cleanupTestCase() { m_db.reset(); }
 
-    // Five rows: whole and fractional numbers, a NULL of each kind, a date at 23:59.
+    // Five rows: whole and fractional numbers, a NULL of each kind, a date at 23:59, a backslash.
     void init() {
         Connection& cn = m_db->cn();
         cn.execute(QStringLiteral("DROP TABLE IF EXISTS t"));
@@ -67,7 +67,7 @@ private slots:
             {2, "beta ", 6000.0, 12, QDateTime(QDate(2024, 1, 10), QTime(23, 59))},
             {3, "甲", 2.5, QVariant(), QDateTime(QDate(2024, 1, 11), QTime(8, 0))},
             {4, QVariant(), QVariant(), 0, QVariant()},
-            {5, "Gamma", 0.1 + 0.2, 7, QDateTime(QDate(2024, 2, 1), QTime(12, 0))},
+            {5, "Gam\\ma", 0.1 + 0.2, 7, QDateTime(QDate(2024, 2, 1), QTime(12, 0))},
         };
         for (const QVariantList& r : rows)
             cn.execute(QStringLiteral("INSERT INTO t (id, name, fixSize, qty, made) VALUES (?, ?, ?, ?, ?)"),
@@ -133,9 +133,15 @@ private slots:
         where("text equals, case and trailing blanks", Sql::textEquals(QStringLiteral("name"), "BETA"),
               {"2"});
         where("text equals empty: the NULL", Sql::textEquals(QStringLiteral("name"), ""), {"4"});
-        where("text contains", Sql::textContains(QStringLiteral("name"), "A"), {"1", "2", "5"});
-        where("text contains empty", Sql::textContains(QStringLiteral("name"), ""),
+        where("text contains", Sql::textContains(QStringLiteral("name"), "A", e), {"1", "2", "5"});
+        where("text contains empty", Sql::textContains(QStringLiteral("name"), "", e),
               {"1", "2", "3", "4", "5"});
+        // A typed backslash is an ordinary character on both engines; % and _ keep their meaning.
+        where("text contains a backslash", Sql::textContains(QStringLiteral("name"), "m\\m", e), {"5"});
+        where("text contains a backslash alone", Sql::textContains(QStringLiteral("name"), "\\", e), {"5"});
+        where("text contains % and _", Sql::textContains(QStringLiteral("name"), "G_m%a", e), {"5"});
+        where("number contains a backslash", Sql::numberContains(QStringLiteral("fixSize"), "6\\000", e), {});
+        where("date contains a backslash", Sql::dateContains(QStringLiteral("made"), "2024\\-01", e), {});
         // Dates: a day is the whole day, whatever the form of the text.
         for (const char* form : {"2024-01-10", "2024-1-10", "2024/1/10", "20240110", "2024年1月10日"})
             where(qPrintable(QStringLiteral("day %1").arg(QString::fromUtf8(form))),
@@ -154,6 +160,14 @@ private slots:
               {"3", "5"});
         where("day range open at the start", Sql::dayRange(QStringLiteral("made"), {}, QDate(2024, 1, 11)),
               {"1", "2", "3"});
+        // The same days written into the text, for a statement that stands alone.
+        add("day range as literals",
+            idsWhere(Sql::dayRangeLiteral(QStringLiteral("made"), QDate(2024, 1, 10), QDate(2024, 1, 11))),
+            {}, {}, {"1", "2", "3"});
+        add("day range as literals, open start",
+            idsWhere(Sql::dayRangeLiteral(QStringLiteral("made"), {}, QDate(2024, 1, 10))), {}, {},
+            {"1", "2"});
+        QVERIFY(Sql::dayRangeLiteral(QStringLiteral("made"), {}, {}).isEmpty());
         add("date before a bound date", idsWhere(QStringLiteral("made < ?")), {QDate(2024, 1, 11)}, {},
             {"1", "2"});
         add("date before a date typed as text", idsWhere(QStringLiteral("made < ?")),
@@ -200,7 +214,7 @@ private slots:
         // Fragments join a statement with "and", their values after the statement's own.
         QString sql = QStringLiteral("SELECT id FROM t WHERE id > ?");
         QVariantList params{1};
-        Sql::textContains(QStringLiteral("name"), QStringLiteral("a")).appendAnd(sql, params);
+        Sql::textContains(QStringLiteral("name"), QStringLiteral("a"), m_db->engine()).appendAnd(sql, params);
         Sql::dayRange(QStringLiteral("made"), {}, {}).appendAnd(sql, params);
         Sql::dayRange(QStringLiteral("made"), QDate(2024, 1, 1), QDate(2024, 1, 31)).appendAnd(sql, params);
         QCOMPARE(params.size(), 4);

@@ -91,6 +91,20 @@ private slots:
         cn.execute("delete from t where id = 9");
     }
 
+    // What trails the statement goes; a quoted name or a string at its end stays.
+    void endsInQuotedText_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("ordered by a quoted alias")
+            << "select name as \"名称(t)\" from t order by \"名称(t)\"";
+        QTest::newRow("a string last") << "select id from t where name <> 'zz'";
+        QTest::newRow("quoted alias, comment, semicolon")
+            << "select name as \"名称\" from t order by \"名称\" -- done\n ;";
+    }
+    void endsInQuotedText() {
+        QFETCH(QString, sql);
+        QCOMPARE(pivot::runReadOnly(m_db->cn(), sql).recordCount(), 2);
+    }
+
     void refusedStatementRunsNothing() {
         try {
             pivot::runReadOnly(m_db->cn(), "delete from t");
