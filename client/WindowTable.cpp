@@ -19,6 +19,7 @@
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
 #include "client/products/frmInStoreList.h"
+#include "client/products/frmInstoreInAnaly.h"
 #include "client/products/frmInstoreInTotal.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
@@ -95,6 +96,8 @@ constexpr W kWindows[] = {
 constexpr W kOpenedByWindows[] = {
     // 客户资料统计 -> 自定义分析
     W{"frmCstAnaly", "frmCstAnaly", &FormFactory::loaded<frmCstAnaly>},
+    // 型材入库情况统计 -> 自定义分析
+    W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
 };
 
 }  // namespace
