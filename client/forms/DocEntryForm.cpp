@@ -39,7 +39,11 @@ bool waitForStockRebuild(const DocumentKind& kind) {
 DocEntryForm::DocEntryForm(const DocumentKind& kind, QWidget* parent)
     : EntryForm(DocumentParts::recordSpec(kind, DocRole::Entry), parent),
       m_kind(kind),
-      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Entry)) {}
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Entry)) {
+    // A saved document that another user voided is not brought back: its number may have gone to
+    // another document since.
+    m_reviveVoided = false;
+}
 
 DocEntryForm::~DocEntryForm() = default;
 
@@ -84,31 +88,9 @@ bool DocEntryForm::setNewToken() {
     return reserved;
 }
 
-bool DocEntryForm::doSave() {
-    // Ends an edit in progress in a field or cell, so that it is saved too.
-    setFocus();
-    try {
-        if (!checkData())
-            return false;
-    } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("doSave"));
-        return false;
-    }
+bool DocEntryForm::beforeSave() {
     // A document is never stored without its number.
-    if (id == 0 && !setNewToken())
-        return false;
-    const SaveOutcome outcome = saveTransaction(id, false);
-    if (outcome.gone) {
-        mainClass::showError(db::DbError(db::DbError::Failed, QStringLiteral("ORVO"),
-                                         QStringLiteral("该单据已被其他用户删除")),
-                             QStringLiteral("doSave"));
-        return false;
-    }
-    if (!outcome.saved)
-        return false;
-    id = outcome.headerId;
-    finishSave();
-    return true;
+    return id != 0 || setNewToken();
 }
 
 void DocEntryForm::saveAndNew() {

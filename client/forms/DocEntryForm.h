@@ -47,7 +47,6 @@ public:
     ~DocEntryForm() override;
 
     void load() override;
-    bool doSave() override;
     void saveAndNew() override;
     // Reserves the next number for the window (see above); false when it failed.
     bool setNewToken();
@@ -65,6 +64,7 @@ protected:
     ColumnValues headerValues() override;
     ColumnValues lineValues(const db::Recordset& line) override;
     void clearData() override;
+    bool beforeSave() override;
     void printRecord() override;
     void afterCommit() override;
     void abandon() override;

@@ -34,7 +34,9 @@ bool EntryForm::doSave() {
         mainClass::showError(e, QStringLiteral("doSave"));
         return false;
     }
-    const SaveOutcome outcome = saveTransaction(id, true);
+    if (!beforeSave())
+        return false;
+    const SaveOutcome outcome = saveTransaction(id, m_reviveVoided);
     if (outcome.gone)
         mainClass::showError(
             db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除")),

@@ -18,8 +18,8 @@
 //   void afterCommit() override;            // e.g. mainClass::updateProStoreInfo()
 //   void abandon() override;                // closing without a save (drop a reserved row)
 //
-// Saving (doSave): checkData, then the save transaction of RecordForm (insert while `id` is 0,
-// update afterwards), then the list refresh (RecordSpec::listKey), the focus back here, no
+// Saving (doSave): checkData, beforeSave, then the save transaction of RecordForm (insert while
+// `id` is 0, update afterwards), then the list refresh (RecordSpec::listKey), the focus back here, no
 // unsaved changes, `id` = the stored id and the notice "保存成功!". A failure shows the error
 // dialog "doSave" and leaves the window, `id` and its lines as they were.
 //
@@ -38,7 +38,7 @@ public:
     // Opening: caption, field-list layout, id 0, the editable line grid, buildFields(), no
     // unsaved changes, the deny-list. Call once after construction.
     virtual void load();
-    virtual bool doSave();
+    bool doSave();
     // Tool `add`: save, then start the next record.
     virtual void saveAndNew();
 
@@ -47,11 +47,18 @@ protected:
 
     virtual void buildFields() = 0;
     virtual void clearData() {}
+    // After the checks, before the save transaction (a document reserves its number here when it
+    // has none); false stops the save.
+    virtual bool beforeSave() { return true; }
     virtual void printRecord() {}
     virtual void abandon() {}
 
     void onTool(bar::Tool* tool) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // Whether a save writes the stored record's header also when another user voided it
+    // meanwhile; otherwise the save stores nothing and says the record was deleted.
+    bool m_reviveVoided = true;
 };
 
 }  // namespace orvo::client

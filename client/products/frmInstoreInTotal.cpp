@@ -11,11 +11,12 @@ StatsSpec frmInstoreInTotal::statsSpec() {
     // the column it selects, groups and filters, and its column title.
     auto dim = [](const char* key, const char* caption, bool ticked, const char* filterName,
                   std::function<db::Recordset()> list, const char* listField, const char* column,
-                  const char* alias, D::Kind kind = D::Kind::Text) {
+                  const char* alias, D::Kind kind = D::Kind::Text, const char* filter = nullptr) {
         const QString c = QString::fromLatin1(column);
         return D{QString::fromLatin1(key), QString::fromUtf8(caption), ticked,
                  QString::fromLatin1(filterName), std::move(list), QString::fromLatin1(listField), c,
-                 QString::fromUtf8(alias), c, c, kind, D::Exact::Equals, D::Trim::Never,
+                 QString::fromUtf8(alias), c, filter ? QString::fromLatin1(filter) : c, kind,
+                 D::Exact::Equals, D::Trim::Never,
                  // An exact cut length that is no number fails the run.
                  kind == D::Kind::Number, -1};
     };
@@ -37,7 +38,8 @@ StatsSpec frmInstoreInTotal::statsSpec() {
             "系列"),
         dim("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token", "sto_InDetail.token",
             "产品编号"),
-        dim("fixSize", "按定尺", true, "fFixSize", {}, "", "sto_InDetail.fixSize", "定尺", D::Kind::Number),
+        dim("fixSize", "按定尺", true, "fFixSize", {}, "", "sto_InDetail.fixSize", "定尺", D::Kind::Number,
+            "COALESCE(sto_InDetail.fixSize, 0)"),
         dim("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
             "sto_InDetail.oxColor", "颜色"),
         dim("metal", "按合金牌", true, "fmetal", &filterDataList::getMetal, "metal", "sto_InDetail.metal",

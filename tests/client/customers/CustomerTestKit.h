@@ -15,6 +15,7 @@
 #include "database/Creator.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
+#include "tests/client/WindowTestKit.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -143,26 +144,8 @@ inline void statisticsCustomers() {
     contact(gone, "赵六");
 }
 
-// The error dialogs shown, by procedure name, leaving out the stock requests that the customer
-// saves send (the tests run without a connection server).
-inline QStringList errorProcs() {
-    QStringList procs;
-    for (const ShownError& e : frmError::shown())
-        if (e.procName != QLatin1String("updateProStoreInfo"))
-            procs << e.procName;
-    return procs;
-}
-
-inline QStringList messages() {
-    QStringList texts;
-    for (const auto& r : orvo::ui::Messages::shown())
-        texts << r.text;
-    return texts;
-}
-
-// Scripted answers for the message boxes to come (one per box).
-inline void answer(const QList<int>& answers) {
-    orvo::ui::Messages::queueAnswers(answers);
-}
+using windowtest::answer;
+using windowtest::errorProcs;
+using windowtest::messages;
 
 }  // namespace csttest

@@ -21,35 +21,10 @@
 using namespace csttest;
 using orvo::controls::SuperList;
 using orvo::grid::DataGrid;
+using windowtest::deleteLine;
+using windowtest::typeInto;
 
 namespace {
-
-// Clicks a cell of the grid and types the text into it, then Enter.
-void typeInto(DataGrid* g, int row, int col, const QString& text) {
-    QTableView* v = g->view();
-    const QRect cell = v->visualRect(g->model()->index(row, col));
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
-    if (!g->editor())
-        QTest::keyClick(v, Qt::Key_F2);
-    QVERIFY(g->editor());
-    g->editor()->selectAll();
-    // Typed as an input method commits it, so that Chinese text arrives as the user's.
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(g->editor(), &typed);
-    if (text.isEmpty())
-        QTest::keyClick(g->editor(), Qt::Key_Delete);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-// Selects a line by its record selector and deletes it with the Delete key.
-void deleteLine(DataGrid* g, int row) {
-    QTableView* v = g->view();
-    const int y = v->rowViewportPosition(row) + v->rowHeight(row) / 2;
-    QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, y));
-    QTest::keyClick(v, Qt::Key_Delete);
-}
 
 // The contact names of a customer, live ones and voided ones.
 QStringList contacts(qint32 customerId, int visible = 1) {

@@ -9,6 +9,7 @@
 #include "client/core/frmError.h"
 #include "client/core/var.h"
 #include "client/forms/DocNumber.h"
+#include "client/forms/RecordForm.h"
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreInTotal.h"
 #include "client/reports/rptAutoReport.h"
@@ -19,15 +20,11 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
+#include "tests/client/WindowTestKit.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QInputMethodEvent>
-#include <QLineEdit>
 #include <QStringList>
-#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -189,53 +186,49 @@ inline int count(const QString& sql, const QVariantList& values = {}) {
     return cn().scalar(sql, values).toInt();
 }
 
-// The error dialogs shown, by procedure name, leaving out the stock requests that saves and voids
-// send (the tests run without a connection server unless they start one).
-inline QStringList errorProcs() {
-    QStringList procs;
-    for (const ShownError& e : frmError::shown())
-        if (e.procName != QLatin1String("updateProStoreInfo"))
-            procs << e.procName;
-    return procs;
+using windowtest::answer;
+using windowtest::comboItems;
+using windowtest::deleteLine;
+using windowtest::errorProcs;
+using windowtest::messages;
+using windowtest::typeInto;
+
+// Hands a stored receipt to the shared window W as a list does: its id, the list's ids (none: a
+// window opened without a list), setDefaultValue, then shown with the focus.
+template <class W>
+W* handOver(qint32 id, const QList<qint32>& list = {}) {
+    W* w = SharedForm<W>::instance();
+    if (!w)
+        return nullptr;
+    w->id = id;
+    w->arrID = list.isEmpty() ? std::optional<mainClass::IdArray>() : mainClass::makeIdArray(list);
+    w->setDefaultValue();
+    w->showAndFocus();
+    return w;
 }
 
-inline QStringList messages() {
-    QStringList texts;
-    for (const auto& r : orvo::ui::Messages::shown())
-        texts << r.text;
-    return texts;
+// Whether a tool is enabled in both bands that carry it.
+inline bool enabled(RecordForm* w, const char* key) {
+    return w->bar()->tool("myBand", key)->isEnabled() && w->bar()->tool("mnuBand", key)->isEnabled();
 }
 
-// The item texts of a combo element.
-inline QStringList comboItems(SuperList* list, const QString& key) {
-    QStringList out;
-    if (auto* combo = qobject_cast<QComboBox*>(list->editorAt(int(list->keyList().indexOf(key)))))
-        for (int i = 0; i < combo->count(); ++i)
-            out << combo->itemText(i);
-    return out;
-}
+// The slots every receipt window test starts from: the database for the whole test, and before
+// each test function every window gone, the tables emptied and the lookups made again (m_l).
+class ProductTest : public QObject {
+    Q_OBJECT
 
-inline void answer(const QList<int>& answers) {
-    orvo::ui::Messages::queueAnswers(answers);
-}
+protected:
+    std::unique_ptr<Db> m_db;
+    Lookups m_l;
 
-// Clicks a cell of the grid and types the text into it, then Enter.
-inline void typeInto(DataGrid* g, int row, int col, const QString& text) {
-    QTableView* v = g->view();
-    const QRect cell = v->visualRect(g->model()->index(row, col));
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
-    if (!g->editor())
-        QTest::keyClick(v, Qt::Key_F2);
-    QVERIFY(g->editor());
-    g->editor()->selectAll();
-    QInputMethodEvent typed;
-    typed.setCommitString(text);
-    QApplication::sendEvent(g->editor(), &typed);
-    if (text.isEmpty())
-        QTest::keyClick(g->editor(), Qt::Key_Delete);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
+private slots:
+    void initTestCase() { m_db = std::make_unique<Db>(); }
+    void cleanupTestCase() {
+        resetAll();
+        m_db.reset();
+    }
+    void init() { m_l = resetAll(); }
+};
 
 // Types a whole line into row `row`: the cells by their column heading.
 inline void typeLine(DataGrid* g, int row, const QList<QPair<QString, QString>>& cells) {
@@ -256,14 +249,6 @@ inline QList<QPair<QString, QString>> goodLine(const QString& weight, const QStr
     if (!remark.isEmpty())
         cells << qMakePair(QStringLiteral("备注"), remark);
     return cells;
-}
-
-// Selects a line by its record selector and deletes it with the Delete key.
-inline void deleteLine(DataGrid* g, int row) {
-    QTableView* v = g->view();
-    const int y = v->rowViewportPosition(row) + v->rowHeight(row) / 2;
-    QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, y));
-    QTest::keyClick(v, Qt::Key_Delete);
 }
 
 // A receipt line whose remark is "boom" cannot be written: the failure inside a save.

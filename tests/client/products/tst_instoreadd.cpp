@@ -38,18 +38,10 @@ QStringList lineTokens(qint32 receiptId, int visible = 1) {
 
 }  // namespace
 
-class TestInstoreAdd : public QObject {
+class TestInstoreAdd : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
-    Lookups m_l;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { m_l = resetAll(); }
     void cleanup() { disarmFailure(m_db->engine()); }
 
     void openingReservesTheNumberAndFillsTheFields() {
@@ -446,4 +438,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreAdd)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instoreadd.moc"

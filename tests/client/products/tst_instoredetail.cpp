@@ -15,32 +15,15 @@ using namespace protest;
 namespace {
 
 frmInstoreDetail* openDetail(qint32 id, const QList<qint32>& list = {}) {
-    frmInstoreDetail* detail = SharedForm<frmInstoreDetail>::instance();
-    detail->id = id;
-    detail->arrID = list.isEmpty() ? std::optional<mainClass::IdArray>() : mainClass::makeIdArray(list);
-    detail->setDefaultValue();
-    detail->showAndFocus();
-    return detail;
-}
-
-bool enabled(RecordForm* w, const char* key) {
-    return w->bar()->tool("myBand", key)->isEnabled() && w->bar()->tool("mnuBand", key)->isEnabled();
+    return handOver<frmInstoreDetail>(id, list);
 }
 
 }  // namespace
 
-class TestInstoreDetail : public QObject {
+class TestInstoreDetail : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
-    Lookups m_l;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { m_l = resetAll(); }
 
     void showsTheStoredReceipt() {
         const qint32 id =
@@ -203,4 +186,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreDetail)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instoredetail.moc"

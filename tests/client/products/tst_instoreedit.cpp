@@ -11,34 +11,15 @@ using namespace protest;
 namespace {
 
 frmInstoreEdit* openEdit(qint32 id, const QList<qint32>& list = {}) {
-    frmInstoreEdit* edit = SharedForm<frmInstoreEdit>::instance();
-    edit->id = id;
-    edit->arrID = list.isEmpty() ? std::optional<mainClass::IdArray>() : mainClass::makeIdArray(list);
-    edit->setDefaultValue();
-    edit->showAndFocus();
-    return edit;
-}
-
-bool enabled(frmInstoreEdit* edit, const char* key) {
-    const bool top = edit->bar()->tool("myBand", key)->isEnabled();
-    const bool menu = edit->bar()->tool("mnuBand", key)->isEnabled();
-    return top && menu;
+    return handOver<frmInstoreEdit>(id, list);
 }
 
 }  // namespace
 
-class TestInstoreEdit : public QObject {
+class TestInstoreEdit : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
-    Lookups m_l;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { m_l = resetAll(); }
 
     void loadsTheStoredReceipt() {
         const qint32 id =
@@ -245,4 +226,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreEdit)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instoreedit.moc"

@@ -5,8 +5,8 @@
 // window's over the same range, and closing a changed design without a question.
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/reports/analyse.h"
-#include "controls/Editors.h"
 #include "platform/pivot/PivotView.h"
+#include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
 
 #include <QCheckBox>
@@ -42,24 +42,12 @@ double pivotTotal(analyse* a, const QString& measure) {
     return a->pivotTable()->result()->value(0, 0, 0).toDouble();
 }
 
-void setRange(frmInstoreInTotal* w, const QDate& begin, const QDate& end) {
-    w->pickerBegin()->setDate(begin);
-    w->pickerEnd()->setDate(end);
-}
-
 }  // namespace
 
-class TestInstoreInAnaly : public QObject {
+class TestInstoreInAnaly : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
-    Lookups m_l;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
     void init() {
         m_l = resetAll();
         FormFactory::registerForm("frmInstoreInAnaly", "frmInstoreInAnaly",
@@ -89,7 +77,7 @@ private slots:
 
     void eightDimensionsOverThePickersRange() {
         frmInstoreInTotal* total = openTotal();
-        setRange(total, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        statstest::setRange(total, QDate(2024, 3, 1), QDate(2024, 3, 31));
         // Ticks and filters of the statistics window do not narrow the pivot.
         var::queryFlag = true;
         total->checkBox("submitCop")->setChecked(true);
@@ -120,7 +108,7 @@ private slots:
         QFETCH(QDate, end);
         QFETCH(int, pieces);
         frmInstoreInTotal* total = openTotal();
-        setRange(total, begin, end);
+        statstest::setRange(total, begin, end);
         for (const StatsDimension& d : total->spec().dimensions)
             total->checkBox(d.key)->setChecked(false);
         total->btnExe_Click();
@@ -146,4 +134,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreInAnaly)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instoreinanaly.moc"

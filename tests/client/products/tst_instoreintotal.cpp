@@ -4,7 +4,7 @@
 // day whole), the theoretical weight in tonnes from the live product code only (a code deleted and
 // entered again counts its lines once; codes compare ignoring case), exact and substring filters
 // with bound values, and a cut-length filter that is no number.
-#include "controls/Editors.h"
+#include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
 
 #include <QCheckBox>
@@ -22,31 +22,16 @@ void run(frmInstoreInTotal* w, const QStringList& ticked, const QDate& begin = Q
          const QDate& end = QDate()) {
     for (const StatsDimension& d : w->spec().dimensions)
         w->checkBox(d.key)->setChecked(ticked.contains(d.key));
-    if (begin.isValid())
-        w->pickerBegin()->setDate(begin);
-    else
-        w->pickerBegin()->setEmptyDate(true);
-    if (end.isValid())
-        w->pickerEnd()->setDate(end);
-    else
-        w->pickerEnd()->setEmptyDate(true);
+    statstest::setRange(w, begin, end);
     w->btnExe_Click();
 }
 
 }  // namespace
 
-class TestInstoreInTotal : public QObject {
+class TestInstoreInTotal : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
-    Lookups m_l;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { m_l = resetAll(); }
 
     void opening() {
         const QDate today = cn().serverDate().date();
@@ -183,4 +168,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreInTotal)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instoreintotal.moc"

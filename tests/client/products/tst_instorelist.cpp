@@ -33,18 +33,10 @@ QString navState(ListForm* list) {
 
 }  // namespace
 
-class TestInstoreList : public QObject {
+class TestInstoreList : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
-    Lookups m_l;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { m_l = resetAll(); }
 
     void listsLiveSavedReceiptsNewestFirst() {
         receipt("20240105002", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);
@@ -170,4 +162,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreList)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instorelist.moc"

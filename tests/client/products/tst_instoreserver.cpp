@@ -11,18 +11,12 @@
 using namespace protest;
 using orvo::server::StockKind;
 
-class TestInstoreServer : public QObject {
+class TestInstoreServer : public ProductTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
     std::unique_ptr<kit::Env> m_env;
     std::unique_ptr<orvo::server::FrmMain> m_server;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
     void init() {
         resetAll();
         m_env = std::make_unique<kit::Env>();
@@ -71,4 +65,5 @@ private slots:
 };
 
 QTEST_MAIN(TestInstoreServer)
+#include "moc_ProductTestKit.cpp"
 #include "tst_instoreserver.moc"

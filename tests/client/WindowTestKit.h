@@ -1,0 +1,81 @@
+#pragma once
+// What the tests of the business windows share, whatever their area: the message boxes and error
+// dialogs shown, scripted answers, typing into a data grid as the user does, deleting a line by its
+// record selector, and the items of a combo field.
+#include "client/core/frmError.h"
+#include "controls/SuperList.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordsetModel.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTableView>
+#include <QTest>
+
+namespace windowtest {
+
+// The error dialogs shown, by procedure name, leaving out the stock requests that saves and voids
+// send (the tests run without a connection server unless they start one).
+inline QStringList errorProcs() {
+    QStringList procs;
+    for (const orvo::client::ShownError& e : orvo::client::frmError::shown())
+        if (e.procName != QLatin1String("updateProStoreInfo"))
+            procs << e.procName;
+    return procs;
+}
+
+// The texts of the message boxes shown since the last Messages::reset(), in order.
+inline QStringList messages() {
+    QStringList texts;
+    for (const auto& r : orvo::ui::Messages::shown())
+        texts << r.text;
+    return texts;
+}
+
+// Scripted answers for the message boxes to come (one per box).
+inline void answer(const QList<int>& answers) {
+    orvo::ui::Messages::queueAnswers(answers);
+}
+
+// Clicks a cell of the grid and types the text into it, then Enter.
+inline void typeInto(orvo::grid::DataGrid* g, int row, int col, const QString& text) {
+    QTableView* v = g->view();
+    const QRect cell = v->visualRect(g->model()->index(row, col));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+    if (!g->editor())
+        QTest::keyClick(v, Qt::Key_F2);
+    QVERIFY(g->editor());
+    g->editor()->selectAll();
+    // Typed as an input method commits it, so that Chinese text arrives as the user's.
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(g->editor(), &typed);
+    if (text.isEmpty())
+        QTest::keyClick(g->editor(), Qt::Key_Delete);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Selects a line by its record selector and deletes it with the Delete key.
+inline void deleteLine(orvo::grid::DataGrid* g, int row) {
+    QTableView* v = g->view();
+    const int y = v->rowViewportPosition(row) + v->rowHeight(row) / 2;
+    QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, y));
+    QTest::keyClick(v, Qt::Key_Delete);
+}
+
+// The item texts of a combo element.
+inline QStringList comboItems(orvo::controls::SuperList* list, const QString& key) {
+    QStringList out;
+    if (auto* combo = qobject_cast<QComboBox*>(list->editorAt(int(list->keyList().indexOf(key)))))
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+    return out;
+}
+
+}  // namespace windowtest
