@@ -1,12 +1,16 @@
 #pragma once
-// What the tests of the business windows share, whatever their area: the message boxes and error
-// dialogs shown, scripted answers, typing into a data grid as the user does, deleting a line by its
-// record selector, and the items of a combo field.
+// What the tests of the business windows share, whatever their area: the client's connection on a
+// fresh database with the system's tables, the message boxes and error dialogs shown, scripted answers,
+// typing into a data grid as the user does, deleting a line by its record selector, and the items of a combo
+// field.
+#include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "controls/SuperList.h"
+#include "database/Creator.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +22,35 @@
 #include <QTest>
 
 namespace windowtest {
+
+// The client's one connection (DE::cn) on a fresh database of the run's engine with the system's
+// tables, for the life of the object, and another workstation's connection to it.
+class Db {
+public:
+    Db() {
+        orvo::client::DE::cn().open(m_db.connectionString());
+        orvo::database::createSchema(orvo::client::DE::cn());
+    }
+    ~Db() {
+        m_other.close();
+        orvo::client::DE::cn().close();
+    }
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Another workstation's connection to the same database, opened on first use.
+    orvo::db::Connection& second() {
+        if (!m_other.isOpen())
+            m_other.open(m_db.connectionString());
+        return m_other;
+    }
+    orvo::db::Engine engine() const { return m_db.engine(); }
+    QString connectionString() const { return m_db.connectionString(); }
+
+private:
+    orvo::test::TestDb m_db;
+    orvo::db::Connection m_other;
+};
 
 // The error dialogs shown, by procedure name, leaving out the stock requests that saves and voids
 // send (the tests run without a connection server unless they start one).

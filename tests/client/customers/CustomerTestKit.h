@@ -30,31 +30,7 @@ namespace csttest {
 // The client's types, wherever the client keeps them.
 using namespace orvo::client;
 
-class Db {
-public:
-    Db() {
-        orvo::client::DE::cn().open(m_db.connectionString());
-        orvo::database::createSchema(orvo::client::DE::cn());
-    }
-    ~Db() {
-        other.close();
-        orvo::client::DE::cn().close();
-    }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-
-    // Another workstation's connection to the same database, opened on first use.
-    orvo::db::Connection& second() {
-        if (!other.isOpen())
-            other.open(m_db.connectionString());
-        return other;
-    }
-    orvo::db::Engine engine() const { return m_db.engine(); }
-
-private:
-    orvo::test::TestDb m_db;
-    orvo::db::Connection other;
-};
+using windowtest::Db;
 
 inline orvo::db::Connection& cn() {
     return orvo::client::DE::cn();

@@ -7,6 +7,7 @@
 #include "client/reports/analyse.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/client/forms/StatsTestKit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -35,14 +36,6 @@ void tickOnly(StatsForm* w, const QStringList& keys) {
         if (box->isChecked() != keys.contains(d.key))
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     }
-}
-
-QStringList sourceColumns(analyse* a) {
-    QStringList names;
-    const auto source = a->pivotTable()->source();
-    for (int c = 0; source && c < source->columnCount(); ++c)
-        names << source->columnName(c);
-    return names;
 }
 
 // The statistics window's counts by the text its first column shows (Null as the pivot shows it);
@@ -120,7 +113,7 @@ private slots:
         analyse* a = w->analyser();
         const QStringList columns{"客户简称", "客户全称", "客户区域", "负责人",
                                   "地址",     "当前状态", "联系人",   "记录数"};
-        QCOMPARE(sourceColumns(a), columns);
+        QCOMPARE(statstest::sourceColumns(a), columns);
         // A customer once per live contact, once when it has none; voided ones not at all.
         QCOMPARE(a->pivotTable()->source()->rowCount(), 5);
         QVERIFY(a->DisplayFieldList());

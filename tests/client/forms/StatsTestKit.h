@@ -1,9 +1,12 @@
 #pragma once
 // Fixture code the statistics and pivot window tests share: receipt lines made directly in the
-// tables, and the statistics window's date range set as the user sets its pickers.
+// tables, the statistics window's date range set as the user sets its pickers, and the columns a
+// pivot window handed its analyser.
 #include "client/core/DE.h"
 #include "client/forms/StatsForm.h"
+#include "client/reports/analyse.h"
 #include "controls/Editors.h"
+#include "platform/pivot/PivotView.h"
 
 #include <QDateTime>
 
@@ -31,6 +34,15 @@ inline void setRange(orvo::client::StatsForm* w, const QDate& begin, const QDate
         w->pickerEnd()->setDate(end);
     else
         w->pickerEnd()->setEmptyDate(true);
+}
+
+// The column names of the data the analyser holds.
+inline QStringList sourceColumns(orvo::client::analyse* a) {
+    QStringList names;
+    const auto source = a->pivotTable()->source();
+    for (int c = 0; source && c < source->columnCount(); ++c)
+        names << source->columnName(c);
+    return names;
 }
 
 }  // namespace statstest

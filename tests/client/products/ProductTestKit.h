@@ -35,31 +35,7 @@ using namespace orvo::client;
 using orvo::controls::SuperList;
 using orvo::grid::DataGrid;
 
-class Db {
-public:
-    Db() {
-        DE::cn().open(m_db.connectionString());
-        orvo::database::createSchema(DE::cn());
-    }
-    ~Db() {
-        other.close();
-        DE::cn().close();
-    }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
-
-    orvo::db::Connection& second() {
-        if (!other.isOpen())
-            other.open(m_db.connectionString());
-        return other;
-    }
-    orvo::db::Engine engine() const { return m_db.engine(); }
-    QString connectionString() const { return m_db.connectionString(); }
-
-private:
-    orvo::test::TestDb m_db;
-    orvo::db::Connection other;
-};
+using windowtest::Db;
 
 inline orvo::db::Connection& cn() {
     return DE::cn();

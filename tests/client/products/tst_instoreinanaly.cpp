@@ -26,14 +26,6 @@ frmInstoreInAnaly* openPivot(frmInstoreInTotal* total) {
     return qobject_cast<frmInstoreInAnaly*>(FormFactory::openWindow(QStringLiteral("frmInstoreInAnaly")));
 }
 
-QStringList sourceColumns(analyse* a) {
-    QStringList names;
-    const auto source = a->pivotTable()->source();
-    for (int c = 0; source && c < source->columnCount(); ++c)
-        names << source->columnName(c);
-    return names;
-}
-
 // The pivot's grand total of a measure.
 double pivotTotal(analyse* a, const QString& measure) {
     pivot::Layout layout;
@@ -86,8 +78,9 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("型材入库情况分析"));
         analyse* a = w->analyser();
-        QCOMPARE(sourceColumns(a), (QStringList{"入库日期", "入库单位", "入库类型", "系列", "产品编号",
-                                                "定尺", "颜色", "合金牌", "支数", "理论重量(t)"}));
+        QCOMPARE(statstest::sourceColumns(a),
+                 (QStringList{"入库日期", "入库单位", "入库类型", "系列", "产品编号", "定尺", "颜色",
+                              "合金牌", "支数", "理论重量(t)"}));
         QCOMPARE(a->pivotTable()->source()->rowCount(), 3);
         QVERIFY(!a->changeFlag);
         QVERIFY(!a->CommandText().contains('?'));
