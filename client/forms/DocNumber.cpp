@@ -21,6 +21,18 @@ std::function<void(db::Connection&)>& hook() {
     return h;
 }
 
+// Makes the reservations of one table wait for each other until their transaction ends. On
+// PostgreSQL a transaction advisory lock on the table's name, so that saves and voids of the
+// table's documents go on meanwhile; on SQLite, where one connection writes at a time anyway, the
+// database's write lock, taken before anything is read.
+void serialise(db::Connection& cn, const QString& table) {
+    if (cn.engine() == db::Engine::PostgreSQL)
+        cn.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                 {QStringLiteral("orvo.docnumber.") + table.toLower()});
+    else
+        cn.execute(db::Sql::lockForWrite(table, cn.engine()));
+}
+
 void runHook(db::Connection& cn) {
     std::function<void(db::Connection&)> h;
     {
@@ -59,7 +71,7 @@ Reserved reserveToken(db::Connection& cn, const QString& table, const QString& p
     cn.rollbackTrans();
     cn.beginTrans();
     try {
-        cn.execute(db::Sql::lockForWrite(table, cn.engine()));
+        serialise(cn, table);
         const db::Recordset newest = cn.query(
             QStringLiteral("SELECT id, token FROM %1 WHERE visible = 1 ORDER BY id DESC").arg(table) +
             db::Sql::limit(1));

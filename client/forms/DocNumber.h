@@ -18,10 +18,11 @@
 // removes it again (removeUnsaved).
 //
 // Reservations are serialised per table: the read of the newest live header and the insert run in
-// one short transaction that first takes the table's write lock (db::Sql::lockForWrite: the
-// database's write lock on SQLite, waiting up to the busy time-out; a SHARE ROW EXCLUSIVE table
-// lock on PostgreSQL). Two workstations that reserve at the same moment therefore get consecutive
-// numbers, never the same one.
+// one short transaction that first takes a lock only one reservation of the table holds at a time
+// (on SQLite the database's write lock, waiting up to the busy time-out; on PostgreSQL a
+// transaction advisory lock on the table's name, which leaves saves and voids free meanwhile).
+// Two workstations that reserve at the same moment therefore get consecutive numbers, never the
+// same one.
 #include "platform/db/Connection.h"
 
 #include <QDate>
