@@ -222,6 +222,8 @@ private slots:
         QVERIFY(!add->isChanged());
         QCOMPARE(column("sto_In", id, "token").toString(), today() + "001");
         QCOMPARE(column("sto_In", id, "typeID").toInt(), m_l.typeIn);
+        QCOMPARE(column("sto_In", id, "madeDate").toDateTime(),
+                 QDateTime(cn().serverDate().date(), QTime(0, 0)));
         QCOMPARE(column("sto_In", id, "submitCop").toString(), QString("外协厂"));
         QCOMPARE(column("sto_In", id, "stoInCop").toInt(), m_l.dept);
         QCOMPARE(column("sto_In", id, "stoInPsn").toString(), QString("李四"));
