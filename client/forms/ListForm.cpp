@@ -48,6 +48,21 @@ const QStringList kRowTools = {QStringLiteral("modify"), QStringLiteral("del"), 
 const QStringList kNavTools = {QStringLiteral("first"), QStringLiteral("pre"), QStringLiteral("next"),
                                QStringLiteral("last")};
 
+// The list view asks for room for every column and a page of rows (at most twenty), so that a list
+// window opens showing its whole width and its page line; the main window caps it at its work area.
+class PageListView : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int rows = qBound(5, var::pageSize, 20);
+        const int rowHeight = fontMetrics().height() + 4;
+        return {header()->length() + frame + bar,
+                header()->sizeHint().height() + rows * rowHeight + frame + bar};
+    }
+};
+
 bool sameKey(const QString& a, const QLatin1String& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -56,7 +71,7 @@ bool sameKey(const QString& a, const QLatin1String& b) {
 
 ListForm::ListForm(ListSpec spec, QWidget* parent)
     : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
-    List = new QTreeWidget(this);
+    List = new PageListView(this);
     List->setObjectName(QStringLiteral("List"));
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
