@@ -152,8 +152,10 @@ enum class DocLineValue {
     PositionId,   // the id of the live storage position of that name (Null when there is none)
 };
 
-// One field of a line store, and so one column of the line grid. The first column is the hidden
-// `id` (0 for a line not stored yet).
+// One field of a line store, and so one column of the line grid. A first column named `id` is the
+// hidden line id (0 for a line not stored yet); entry and edit stores have one. A batch ("批号")
+// takes database::size::Code characters in every store, as in every line and stock table, so that
+// any window can load every line a document holds.
 struct DocColumn {
     QString field{};  // the field and the column's heading ("产品编号")
     int type = db::adVarWChar;
