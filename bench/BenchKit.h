@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: the best time of a few runs, and rows numbered 1..n in SQL.
 #include "platform/db/Connection.h"
+#include "tests/support/StockFixture.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -22,15 +23,6 @@ inline double seconds(const std::function<void()>& work, int runs) {
     return best;
 }
 
-// `SELECT <columns> FROM` a run of numbers i = 1..n (n bound as the one parameter), in the engine's
-// own way.
-inline QString numbered(db::Engine engine, const QString& columns) {
-    if (engine == db::Engine::PostgreSQL)
-        return QStringLiteral("SELECT %1 FROM generate_series(1, ?) AS n(i)").arg(columns);
-    return QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-               "SELECT %1 FROM n")
-        .arg(columns);
-}
+using test::numbered;  // rows numbered 1..n in SQL (tests/support/StockFixture.h)
 
 }  // namespace orvo::bench

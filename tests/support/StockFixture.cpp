@@ -23,7 +23,14 @@ const std::vector<StockDocumentKind> kKinds = {
 
 constexpr int kLinesPerDocument = 10;
 
-// `SELECT <columns> FROM` a run of numbers i = 1..n, in the engine's own way.
+QString dayExpr(db::Engine engine) {
+    if (engine == db::Engine::PostgreSQL)
+        return QStringLiteral("CAST(DATE '2024-01-01' + (i % 365) AS TIMESTAMP)");
+    return QStringLiteral("datetime('2024-01-01', '+' || (i % 365) || ' days')");
+}
+
+}  // namespace
+
 QString numbered(db::Engine engine, const QString& columns) {
     if (engine == db::Engine::PostgreSQL)
         return QStringLiteral("SELECT %1 FROM generate_series(1, ?) AS n(i)").arg(columns);
@@ -32,14 +39,6 @@ QString numbered(db::Engine engine, const QString& columns) {
                "SELECT %1 FROM n")
         .arg(columns);
 }
-
-QString dayExpr(db::Engine engine) {
-    if (engine == db::Engine::PostgreSQL)
-        return QStringLiteral("CAST(DATE '2024-01-01' + (i % 365) AS TIMESTAMP)");
-    return QStringLiteral("datetime('2024-01-01', '+' || (i % 365) || ' days')");
-}
-
-}  // namespace
 
 const std::vector<StockDocumentKind>& stockDocumentKinds() {
     return kKinds;

@@ -21,6 +21,10 @@ struct StockDocumentKind {
     bool weight;  // has a weight column
 };
 
+// `SELECT <columns> FROM` a run of numbers i = 1..n (n bound as the one parameter), in the engine's
+// own way: fills large fixtures with one statement instead of one per row.
+QString numbered(db::Engine engine, const QString& columns);
+
 const std::vector<StockDocumentKind>& stockDocumentKinds();
 
 // Fills an empty ORVO database (schema created) with `total` document lines, ten to a document,
