@@ -171,7 +171,8 @@ protected:
                    [this] { return m_server->schedule(orvo::server::StockKind::Product).isPending(); }, 5000);
     }
 
-private slots:
+    // Protected, so that a test's own init() and cleanup() can run these around their own steps.
+protected slots:
     void initTestCase() {
         m_db = std::make_unique<Db>();
         orvo::database::installRoutines();
