@@ -14,7 +14,8 @@ class TestProOutStoreDetail : public IssueTest {
 private slots:
     void showsAndPrintsTheStoredIssue() {
         var::autoPy = true;
-        const qint32 id = issue("20240105003", QDateTime(QDate(2024, 1, 5), QTime(9, 0)), m_t.move, m_l.subDept);
+        const qint32 id =
+            issue("20240105003", QDateTime(QDate(2024, 1, 5), QTime(9, 0)), m_t.move, m_l.subDept);
         cn().execute("UPDATE sto_Out SET totalWeight = 1.25, madeBy = '李四' WHERE id = ?", {id});
         const QString batch = QStringLiteral("批号-2024-0105-甲班-第三炉-0000123456").left(30);
         QCOMPARE(batch.size(), 30);
@@ -57,8 +58,8 @@ private slots:
         QStringList fields;
         for (const orvo::db::Field& f : detail->lines().fields())
             fields << f.name;
-        QCOMPARE(fields,
-                 (QStringList{"产品编号", "定尺", "颜色", "合金牌", "货位", "批号", "支数", "重量(t)", "备注"}));
+        QCOMPARE(fields, (QStringList{"产品编号", "定尺", "颜色", "合金牌", "货位", "批号", "支数", "重量(t)",
+                                      "备注"}));
         QCOMPARE(g->column("重量(t)")->numberFormat, QString(".######"));
         QCOMPARE(g->column("备注")->width, 1500);
         const QList<QVariantList> rows = detail->lines().visibleRows();
@@ -74,9 +75,9 @@ private slots:
         QStringList items;
         for (const auto& item : report->dicArray)
             items << item.first + "=" + item.second;
-        QCOMPARE(items, (QStringList{"单据编号=20240105003", "出库日期=2024-01-05", "出库单位=二库",
-                                     "出 库 人=张三", "出库类型=调拨出库", "货品去向=华东经销", "提 货 人=赵六",
-                                     "总 重(t)=1.25"}));
+        QCOMPARE(items,
+                 (QStringList{"单据编号=20240105003", "出库日期=2024-01-05", "出库单位=二库", "出 库 人=张三",
+                              "出库类型=调拨出库", "货品去向=华东经销", "提 货 人=赵六", "总 重(t)=1.25"}));
         QStringList captions;
         for (const orvo::report::Control& c : report->layout().pageHeader.controls)
             if (c.name.startsWith("caption"))
