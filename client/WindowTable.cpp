@@ -21,6 +21,9 @@
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/products/frmInstoreInTotal.h"
+#include "client/products/frmInstoreOutAnaly.h"
+#include "client/products/frmInstoreOutTotal.h"
+#include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 
@@ -48,7 +51,7 @@ constexpr W kWindows[] = {
     W{"orderBackTotal", "frmOrderBackTotal", nullptr},
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
-    W{"proOutStore", "frmProOutStoreList", nullptr},
+    W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", nullptr},
     W{"ingotInStore", "frmIngotList", nullptr},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
@@ -58,7 +61,7 @@ constexpr W kWindows[] = {
     W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
-    W{"proOutStoreTotal", "frmInstoreOutTotal", nullptr},
+    W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
     W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
@@ -98,6 +101,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmCstAnaly", "frmCstAnaly", &FormFactory::loaded<frmCstAnaly>},
     // 型材入库情况统计 -> 自定义分析
     W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
+    // 型材出库情况统计 -> 自定义分析
+    W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
 };
 
 }  // namespace

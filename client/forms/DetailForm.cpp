@@ -39,7 +39,10 @@ void DetailForm::setDefaultValue() {
     if (id == 0)
         return;
     try {
-        ActiveBar21->setEnabled(QStringLiteral("print"), readRecord(id, m_missingCaption), kBothBands);
+        const bool live = readRecord(id, m_missingCaption);
+        ActiveBar21->setEnabled(QStringLiteral("print"), live, kBothBands);
+        if (m_editFollowsRecord)
+            ActiveBar21->setEnabled(QStringLiteral("edit"), live, kBothBands);
         setListsLocked(true);
     } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("setDefaultValue"));

@@ -19,7 +19,8 @@
 //   RecordWindow* editWindow() override;  // the shared edit window (tool edit); nullptr: none
 //
 // setDefaultValue: nothing for id 0; otherwise the header (caption "<caption>-<text>", `print`
-// on) or the missing state (missing caption, `print` off, empty fields), the lines in either
+// on) or the missing state (missing caption, `print` off, and `edit` too when m_editFollowsRecord,
+// empty fields), the lines in either
 // case, then `pre`/`next`, which are also set again each time the window becomes active (the
 // shared window may have been handed another record meanwhile). An error shows the error dialog
 // "setDefaultValue" and keeps what was shown.
@@ -52,6 +53,10 @@ protected:
     void setPreNext();
     void onTool(bar::Tool* tool) override;
     void changeEvent(QEvent* event) override;
+
+    // `edit` is on while a live record is shown and off in the missing state (otherwise `edit`
+    // keeps its state).
+    bool m_editFollowsRecord = false;
 
 private:
     QString m_missingCaption;

@@ -5,7 +5,9 @@ namespace orvo::client {
 DocDetailForm::DocDetailForm(const DocumentKind& kind, QWidget* parent)
     : DetailForm(DocumentParts::recordSpec(kind, DocRole::Detail), kind.detailMissingCaption, parent),
       m_kind(kind),
-      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Detail)) {}
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Detail)) {
+    m_editFollowsRecord = kind.detailMissingEditOff;
+}
 
 DocDetailForm::~DocDetailForm() = default;
 

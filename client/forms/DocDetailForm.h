@@ -11,7 +11,8 @@
 // nothing): the header row while it is live, each field from its expression ("yyyy-MM-dd" for a
 // date), the caption "<detailRecordCaption>-<number>", `print` on; or the deleted state: the fields
 // set to their `missing` values, the caption detailMissingCaption, `print` off (`edit` keeps its
-// state). The live lines are listed in both cases (detailColumns; their number formats).
+// state, or goes off too with DocumentKind::detailMissingEditOff). The live lines are listed in both cases
+// (detailColumns; their number formats).
 //
 // doPrint: a print job of the grid, the kind's printTitle and detailPrintItems (the texts the
 // fields show). An area gives the window its edit window:

@@ -2,7 +2,6 @@
 
 #include "client/core/MainClassUi.h"
 #include "client/forms/DocEntryForm.h"
-#include "client/forms/FormKit.h"
 
 namespace orvo::client {
 
@@ -27,16 +26,26 @@ void DocEditForm::buildFields() {
     m_parts->buildFields();
 }
 
+void DocEditForm::FormInit() {
+    setDefaultValue();
+    showAndFocus();
+}
+
 bool DocEditForm::beforeLoad() {
     if (!waitForStockRebuild(m_kind)) {
         close();
         return false;
     }
-    formkit::ignoringErrors([&] { loadStock(); });
     return true;
 }
 
+void DocEditForm::loadStock() {
+    m_parts->loadStockPick();
+}
+
 bool DocEditForm::loadRecord(qint32 recordId, QString* captionText) {
+    // The stock as the wait just had it rebuilt: the lines are checked against it.
+    loadStock();
     return m_parts->loadHeader(recordId, captionText);
 }
 

@@ -11,7 +11,9 @@
 //
 // Loading a document (setDefaultValue, previous/next): with unsaved changes of the document shown
 // it first asks "是否保存当前所做修改!" (EditForm); for a kind that waits for stock, the immediate
-// rebuild (given up: the window closes) and loadStock(); then the header row while it is live
+// rebuild (given up: the window closes and nothing further of the load runs); loadStock() (the
+// kind's stock pick list read anew: an error ends the load like any failed load, under
+// "setDefaultValue"); then the header row while it is live
 // (DocumentKind::liveCondition) into the fields by their DocLoad, the caption
 // "<editRecordCaption>-<number>", `save` on and the fields open; or the deleted state: the fields
 // set to their `missing` values and locked, `save` off, the caption editMissingCaption. The live
@@ -20,6 +22,10 @@
 // Saving writes the document shown (the kind's writes without the entry-only ones), only while it
 // is live: a document another user voided meanwhile is not revived; the window shows its deleted
 // state instead.
+//
+// FormInit() is the hand-over of the windows opened that way (the issue-like documents): after
+// `id` and `arrID` are set, it loads the document and shows the window, unless the window closed
+// itself while it waited; the caller does not show it again.
 #include "client/forms/DocumentParts.h"
 #include "client/forms/EditForm.h"
 
@@ -33,6 +39,8 @@ public:
     ~DocEditForm() override;
 
     void load() override;
+    // setDefaultValue, then showAndFocus (see above).
+    void FormInit();
 
     const DocumentKind& kind() const { return m_kind; }
     DocumentParts& parts() { return *m_parts; }
@@ -40,8 +48,9 @@ public:
 protected:
     DocEditForm(const DocumentKind& kind, QWidget* parent = nullptr);
 
-    // After each stock wait (kinds that read stock): the stock pick list.
-    virtual void loadStock() {}
+    // After each stock wait (kinds that read stock): reads the stock pick list. Errors reach the
+    // caller.
+    virtual void loadStock();
 
     void buildFields() override;
     bool beforeLoad() override;

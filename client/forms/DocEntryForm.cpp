@@ -1,6 +1,7 @@
 #include "client/forms/DocEntryForm.h"
 
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
 #include "client/core/MainClassServer.h"
 #include "client/core/MainClassUi.h"
 #include "client/forms/DocNumber.h"
@@ -48,26 +49,71 @@ DocEntryForm::DocEntryForm(const DocumentKind& kind, QWidget* parent)
 DocEntryForm::~DocEntryForm() = default;
 
 void DocEntryForm::load() {
-    id = 0;
-    openWithFields(true, [this] { buildFields(); });
-    m_parts->setupGrid();
-    setNewToken();
-    m_changed = false;
-    if (!waitForStock())
+    if (m_kind.formInit)
         return;
-    formkit::ignoringErrors([&] { loadStock(); });
+    prepare(QStringLiteral("setNewToken"));
+    if (!waitForStock(this))
+        return;
+    readStock(QStringLiteral("FormInit"));
     if (m_kind.entryDenyList)
         mainClass::checkWarrant(this);
 }
 
-bool DocEntryForm::waitForStock() {
-    if (waitForStockRebuild(m_kind))
+void DocEntryForm::FormInit() {
+    const QPointer<DocEntryForm> self(this);
+    // A window not prepared yet closes unseen; a prepared one through its close handling.
+    if (!waitForStock(self))
+        return;
+    if (m_prepared) {
+        if (isVisible()) {
+            FormFactory::showChild(this);
+            setFocus();
+        }
+        return;
+    }
+    prepare(QStringLiteral("FormInit"));
+    FormFactory::showChild(this);
+    setFocus();
+    if (!waitForStock(self))
+        return;
+    readStock(QStringLiteral("FormInit"));
+    if (m_kind.entryDenyList)
+        mainClass::checkWarrant(this);
+}
+
+void DocEntryForm::prepare(const QString& tokenProc) {
+    m_prepared = true;
+    id = 0;
+    openWithFields(true, [this] { buildFields(); });
+    m_parts->setupGrid();
+    setNewToken(tokenProc);
+    m_changed = false;
+}
+
+bool DocEntryForm::waitForStock(const QPointer<DocEntryForm>& self) {
+    const bool waited = waitForStockRebuild(m_kind);
+    // The wait ran other handlers: the window may have gone meanwhile.
+    if (!self)
+        return false;
+    if (waited)
         return true;
     close();
     return false;
 }
 
-bool DocEntryForm::setNewToken() {
+void DocEntryForm::loadStock() {
+    m_parts->loadStockPick();
+}
+
+void DocEntryForm::readStock(const QString& procName) {
+    try {
+        loadStock();
+    } catch (const std::exception& e) {
+        mainClass::showError(e, procName);
+    }
+}
+
+bool DocEntryForm::setNewToken(const QString& procName) {
     const bool gate = editEvents();
     setEditEvents(false);
     id = 0;
@@ -82,7 +128,7 @@ bool DocEntryForm::setNewToken() {
         m_parts->listOf(QStringLiteral("token"))->setValueByKey(QStringLiteral("token"), r.token);
         reserved = true;
     } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("setNewToken"));
+        mainClass::showError(e, procName);
     }
     setEditEvents(gate);
     return reserved;
@@ -97,9 +143,9 @@ void DocEntryForm::saveAndNew() {
     if (!doSave())
         return;
     id = 0;
-    if (!waitForStock())
+    if (!waitForStock(this))
         return;
-    formkit::ignoringErrors([&] { loadStock(); });
+    readStock(QStringLiteral("setDefaultValue"));
     const bool gate = editEvents();
     setEditEvents(false);
     try {

@@ -32,10 +32,25 @@
 // while it was never saved (doDel; an error goes to the error dialog "doDel" and the window closes
 // anyway).
 //
-// Hooks for the kinds that pick lines from stock:
-//   void loadStock() override;   // after each stock wait: parts().setPickRows("posDropDown", ...)
+// A kind that is opened through FormInit (DocumentKind::formInit: the issue-like documents, whose
+// lines are picked from stock) is only made by load(); its list calls FormInit(), which
+//   1. waits for the immediate stock rebuild; given up: a prepared window closes (as the close
+//      handling says), an unprepared one closes unseen; nothing further;
+//   2. brings a prepared window to the front and ends (a further `add` of the list: the number,
+//      the fields, the lines and the stock pick list stay as they are);
+//   3. otherwise prepares it: caption, layout, id 0, the grid, the header fields, the number (an
+//      error shows the error dialog "FormInit"), no unsaved changes; shows it; waits a second time
+//      (given up: the window closes and removes its reservation); reads the stock pick list (an
+//      error: "FormInit"); the deny-list when the kind applies one.
+// A FormInit that starts while another one waits runs its own wait first (each wait keeps the
+// echoes of its own token, so neither loses its answer) and then finds the window prepared.
+//
+// The stock pick list (DocumentKind::stockPick) is read again after every stock wait
+// (loadStock(), which a window may replace); `add` reports its failure as "setDefaultValue".
 #include "client/forms/DocumentParts.h"
 #include "client/forms/EntryForm.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -47,9 +62,14 @@ public:
     ~DocEntryForm() override;
 
     void load() override;
+    // Opens the window of a kind opened through FormInit (see above).
+    void FormInit();
     void saveAndNew() override;
-    // Reserves the next number for the window (see above); false when it failed.
-    bool setNewToken();
+    // Reserves the next number for the window (see above); false when it failed. The error dialog
+    // names `procName`.
+    bool setNewToken(const QString& procName = QStringLiteral("setNewToken"));
+    // Whether the window has been prepared (the built flag of a window opened through FormInit).
+    bool isPrepared() const { return m_prepared; }
 
     const DocumentKind& kind() const { return m_kind; }
     DocumentParts& parts() { return *m_parts; }
@@ -57,7 +77,8 @@ public:
 protected:
     DocEntryForm(const DocumentKind& kind, QWidget* parent = nullptr);
 
-    virtual void loadStock() {}
+    // After each stock wait: reads the kind's stock pick list. Errors reach the caller.
+    virtual void loadStock();
 
     void buildFields() override;
     bool checkData() override;
@@ -70,11 +91,17 @@ protected:
     void abandon() override;
 
 private:
-    // The kind's immediate stock rebuild; false when the user gave it up (the window then closes).
-    bool waitForStock();
+    // The kind's immediate stock rebuild; false when the user gave it up (the window then closes)
+    // or the window went meanwhile (`self` null: touch nothing).
+    bool waitForStock(const QPointer<DocEntryForm>& self);
+    // The opening steps up to the number (see above).
+    void prepare(const QString& tokenProc);
+    // loadStock(), an error shown under `procName`.
+    void readStock(const QString& procName);
 
     const DocumentKind& m_kind;
     std::unique_ptr<DocumentParts> m_parts;
+    bool m_prepared = false;
 };
 
 // The stock request of a kind after a save or a void.

@@ -28,8 +28,10 @@
 //
 // Values the windows give the fields (DocValue) and read back (DocLoad, DocWrite), the checks
 // (DocHeaderCheck, DocLineCheck), the line store (DocColumn), the grid's pick lists (DocPick), the
-// totals (DocTotal) and the printed document (DocPrintItem) are described next to their types.
+// totals (DocTotal) and the printed document (DocPrintItem) are described next to their types; the
+// pick list of current stock that issue-like documents draw their lines from is StockPickList.h.
 // What data cannot say is left to virtual hooks of the window classes (DocEntryForm.h ...).
+#include "client/forms/StockPickList.h"
 #include "platform/db/Recordset.h"
 
 #include <QList>
@@ -37,6 +39,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orvo::controls {
 class SuperList;
@@ -133,6 +136,9 @@ struct DocLineCheck {
         Exceeds,    // `field` is greater than `other` (both present): the question `message`
                     // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
         NotInList,  // `field` (trimmed, not empty) is not among the rows of the pick list `other`
+                    // (a lookup pick list, or the stock pick list, searched whole and left unfiltered)
+        Shortage,   // the shortage questions of the stock pick list (StockPickSpec::questions),
+                    // each as Exceeds; no field
     };
     Kind kind = Required;
     QString field{};
@@ -226,6 +232,10 @@ struct DocumentKind {
     // entry window after its reservation and before each next document, the edit window before
     // every load. Giving up the wait closes the window.
     bool waitForStock = false;
+    // The entry window is opened through FormInit(), which waits for the stock before it prepares
+    // the window and again before it reads the stock pick list (DocEntryForm.h); load() then only
+    // makes the window.
+    bool formInit = false;
     bool entryDenyList = true;       // the entry window applies the user's deny-list
     bool editDenyList = true;        // the edit window applies the user's deny-list (detail: always)
     bool firstLineAfterSave = true;  // a save makes the first line current (false: keeps the line)
@@ -240,8 +250,9 @@ struct DocumentKind {
     int captionWidth = 800;
     int listMargin = 150;
     int rtfHeight = 600;
-    QSize designSize{};                // twips; empty: as Qt decides
-    bool editAsksBeforePrint = false;  // the edit window asks "打印之前是否保存所做的修改?"
+    QSize designSize{};                 // twips; empty: as Qt decides
+    bool editAsksBeforePrint = false;   // the edit window asks "打印之前是否保存所做的修改?"
+    bool detailMissingEditOff = false;  // the detail window's deleted state turns `edit` off too
 
     // --- Entry and edit windows --------------------------------------------------------------
     QList<DocField> fields{};  // in order; each list's elements in the order they appear here
@@ -251,6 +262,10 @@ struct DocumentKind {
     QString gridCaption{};       // " 入库产品明细"
     QList<DocColumn> columns{};  // the line store; the first is `id`
     QList<DocPick> picks{};      // filled in this order
+    // The pick list of current stock (none while its table is empty), and the edit window's when it
+    // differs from the entry window's.
+    StockPickSpec stockPick{};
+    std::optional<StockPickSpec> editStockPick{};
     QList<DocTotal> totals{};
     QString printTitle{};  // "型材入库单"
     QList<DocPrintItem> printItems{};
@@ -262,6 +277,8 @@ struct DocumentKind {
 
     // The field of `fields` with this key; nullptr when none.
     const DocField* field(const QString& key) const;
+    // The stock pick list of the window of that role (none for the detail window).
+    StockPickSpec stockPickOf(DocRole role) const;
 };
 
 }  // namespace orvo::client

@@ -41,6 +41,18 @@ const DocField* DocumentKind::field(const QString& key) const {
     return nullptr;
 }
 
+StockPickSpec DocumentKind::stockPickOf(DocRole role) const {
+    switch (role) {
+        case DocRole::Entry:
+            return stockPick;
+        case DocRole::Edit:
+            return editStockPick ? *editStockPick : stockPick;
+        case DocRole::Detail:
+            break;
+    }
+    return {};
+}
+
 DocumentParts::DocumentParts(RecordForm& form, const DocumentKind& kind, DocRole role)
     : m_form(form), m_kind(kind), m_role(role) {}
 
@@ -186,6 +198,9 @@ void DocumentParts::setupGrid() {
         pick.dropDown->setDataSource(&pick.rows);
         pick.dropDown->setDataField(pick.spec.valueField);
     }
+    const StockPickSpec stock = m_kind.stockPickOf(m_role);
+    if (stock.isSet())
+        m_stock = std::make_unique<StockPickList>(stock, g, &m_form.lines(), nullptr);
     QObject::connect(g, &grid::DataGrid::keyPress, &m_form,
                      [](const QString& character) { mainClass::playSound(character); });
     if (!m_kind.totals.isEmpty()) {
@@ -272,31 +287,26 @@ bool DocumentParts::checkData() {
         for (const DocLineCheck& c : m_kind.lineChecks) {
             if (c.entryOnly && m_role != DocRole::Entry)
                 continue;
-            const QVariant value = lines.value(c.field);
+            const QVariant value = c.field.isEmpty() ? QVariant() : lines.value(c.field);
             switch (c.kind) {
                 case DocLineCheck::Required:
                     if (isBlank(value))
                         return failLine(c.message);
                     break;
-                case DocLineCheck::Exceeds: {
-                    const QVariant other = lines.value(c.other);
-                    if (isBlank(value) || isBlank(other))
-                        break;
-                    if (value.toDouble() > other.toDouble()) {
-                        const int answer =
-                            ui::Messages::show(c.message, ui::Buttons::YesNo, ui::Icon::Question);
-                        if (answer != ui::AnswerYes)
-                            return failLine(QString());
-                    }
+                case DocLineCheck::Exceeds:
+                    if (!askExceeds(lines, c.field, c.other, c.message))
+                        return failLine(QString());
                     break;
-                }
+                case DocLineCheck::Shortage:
+                    if (m_stock)
+                        for (const StockQuestion& q : m_stock->spec().questions)
+                            if (!askExceeds(lines, q.lineField, q.stockField, q.question))
+                                return failLine(QString());
+                    break;
                 case DocLineCheck::NotInList: {
                     db::Recordset* rows = pickRows(c.other);
-                    QString valueField;
-                    for (const Pick& p : m_picks)
-                        if (p.spec.name.compare(c.other, Qt::CaseInsensitive) == 0)
-                            valueField = p.spec.valueField;
-                    if (rows && rows->isOpen() && mainClass::notInComboList(value, *rows, valueField))
+                    if (rows && rows->isOpen() &&
+                        mainClass::notInComboList(value, *rows, pickValueField(c.other)))
                         return failLine(c.message);
                     break;
                 }
@@ -305,6 +315,16 @@ bool DocumentParts::checkData() {
         lines.moveNext();
     }
     return true;
+}
+
+bool DocumentParts::askExceeds(const db::Recordset& line, const QString& field, const QString& other,
+                               const QString& question) {
+    const QVariant value = line.value(field);
+    const QVariant limit = line.value(other);
+    // A line without the figure to compare with (never picked here) is not asked.
+    if (isBlank(value) || isBlank(limit) || value.toDouble() <= limit.toDouble())
+        return true;
+    return ui::Messages::show(question, ui::Buttons::YesNo, ui::Icon::Question) == ui::AnswerYes;
 }
 
 bool DocumentParts::failLine(const QString& message) {
@@ -542,18 +562,38 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
 
 // --- Pick lists ----------------------------------------------------------------------------------
 
+namespace {
+
+bool isStockPick(const StockPickList* stock, const QString& name) {
+    return stock && stock->spec().name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 grid::DropDown* DocumentParts::pick(const QString& name) const {
     for (const Pick& p : m_picks)
         if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
             return p.dropDown;
-    return nullptr;
+    return isStockPick(m_stock.get(), name) ? m_stock->dropDown() : nullptr;
 }
 
 db::Recordset* DocumentParts::pickRows(const QString& name) {
     for (Pick& p : m_picks)
         if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
             return &p.rows;
-    return nullptr;
+    return isStockPick(m_stock.get(), name) ? &m_stock->rows() : nullptr;
+}
+
+QString DocumentParts::pickValueField(const QString& name) const {
+    for (const Pick& p : m_picks)
+        if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.spec.valueField;
+    return isStockPick(m_stock.get(), name) ? m_stock->spec().valueField : QString();
+}
+
+void DocumentParts::loadStockPick() {
+    if (m_stock)
+        m_stock->load(DE::cn());
 }
 
 void DocumentParts::setPickRows(const QString& name, db::Recordset rows) {

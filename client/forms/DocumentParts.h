@@ -3,14 +3,14 @@
 // values, the line grid's columns, pick lists and totals, the checks before a save, the values a
 // save writes, reading a stored document, and the print job. One object per window
 // (DocEntryForm, DocEditForm, DocDetailForm own one); areas reach it through the window's
-// parts() for what their own hooks need (the stock pick list of the issue forms: pick(),
-// setPickRows()).
+// parts() for what their own hooks need (pick(), setPickRows(), stockPick()).
 #include "client/forms/DocumentKind.h"
 #include "client/forms/RecordForm.h"
 
 #include <QString>
 
 #include <list>
+#include <memory>
 
 namespace orvo::controls {
 class SuperList;
@@ -75,14 +75,23 @@ public:
     void print(const QList<DocPrintItem>& items);
 
     // --- Pick lists ---------------------------------------------------------------------------------
+    // A pick list by name: the kind's lookup pick lists and its stock pick list.
     grid::DropDown* pick(const QString& name) const;
     db::Recordset* pickRows(const QString& name);
     // Replaces a pick list's rows (a pick list whose rows the window loads itself).
     void setPickRows(const QString& name, db::Recordset rows);
+    // The stock pick list of the window (made by setupGrid); nullptr when the kind has none.
+    StockPickList* stockPick() const { return m_stock.get(); }
+    // Reads the stock pick list anew (nothing without one). Errors reach the caller.
+    void loadStockPick();
 
 private:
     const QList<DocColumn>& columns() const;
     bool failLine(const QString& message);
+    QString pickValueField(const QString& name) const;
+    // The question when the line's `field` exceeds its `other`; false when the user answered No.
+    bool askExceeds(const db::Recordset& line, const QString& field, const QString& other,
+                    const QString& question);
 
     struct Pick {
         DocPick spec;
@@ -94,6 +103,7 @@ private:
     const DocumentKind& m_kind;
     DocRole m_role;
     std::list<Pick> m_picks;  // stable addresses: the drop-downs hold the rows by pointer
+    std::unique_ptr<StockPickList> m_stock;
 };
 
 }  // namespace orvo::client

@@ -125,6 +125,8 @@ private slots:
             {QStringLiteral("dicMng"), QStringLiteral("基础信息管理")},
             {QStringLiteral("proInStore"), QStringLiteral("型材入库单列表")},
             {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
+            {QStringLiteral("proOutStore"), QStringLiteral("型材出库列表")},
+            {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
         };
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)

@@ -1,0 +1,148 @@
+#pragma once
+// StockPickList: the pick list of current stock that the lines of a stock document draw on (product
+// issues, sales orders and product relocations on sto_proStoreInfo, ingot issues on
+// sto_IngotStoreInfo). It hangs under one column of the line grid (the position, or the product
+// code of a relocation) and is read once after each wait for the server's stock rebuild; opening it
+// and checking against it only filter the rows held, they never query.
+//
+// What a kind gives (StockPickSpec, a member of its DocumentKind):
+//   - the stock table and the list's columns: each a stock column under a caption, which is the
+//     list's field name and column heading, with its width when the list opens and whether it shows;
+//     the order of the rows; the field whose value a pick writes into the cell;
+//   - the match columns: the line fields that narrow the list when it is about to open. Each one
+//     the line holds (neither Null nor the empty text) keeps only the rows whose list field equals
+//     the line's value, trimmed; texts compare ignoring letter case and trailing blanks, as stock
+//     keys do, and an apostrophe is an ordinary character. A line that holds none of them sees
+//     every row. The filter stays until the list opens again or a check looks the value up;
+//   - what a pick needs and what it fills: a pick copies nothing while the line's own cell under
+//     the list or one of `needs` of the picked row is empty; otherwise it copies the fills in their
+//     order, each from a field of the picked row into a line field, a blank value giving 0 (the
+//     stock figures), the empty text, or copied as it is. A copy that fails leaves that field and
+//     goes on. Neither the totals nor the unsaved-changes flag are touched: the grid's own events
+//     do that;
+//   - the line fields that, when the user changes them, make the line forget its picked stock row
+//     (`resetBy`, `resetFields`: an ingot line whose alloy changed must be picked again);
+//   - the shortage questions: a line field compared with the stock figure the pick copied into
+//     the line (its own line only, never added up over lines). Greater asks the question (Yes/No);
+//     a line whose stock figure is empty (never picked in this window) is not asked.
+//
+// The document windows (DocumentParts) make the list when they set their grid up, load it after
+// each stock wait, run the shortage questions where the kind's line checks name them
+// (DocLineCheck::Shortage) and check a typed value against the whole list (DocLineCheck::NotInList,
+// leaving the list unfiltered).
+//
+// The one-line use, for a product issue:
+//
+//   StockPickSpec s;
+//   s.name = "posDropDown";  s.gridColumn = "货位";  s.table = "sto_proStoreInfo";
+//   s.columns = {{"posName", "货位"}, {"token", "产品编号"}, ..., {"calWeight", "重量(t)"}};
+//   s.orderBy = "posName";  s.valueField = "货位";  s.defColWidth = 800;
+//   s.match = {{"产品编号"}, {"定尺"}, {"颜色"}, {"合金牌"}};
+//   s.needs = {"货位"};
+//   s.fills = {{"库存重量(t)", "重量(t)", StockFill::Blank::Zero}, ..., {"批号", "批号"}};
+//   s.questions = {{"支数", "库存支数", "当前货位记录的支数不够,是否继续出库!"}, ...};
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvo::grid {
+class DataGrid;
+class DropDown;
+}  // namespace orvo::grid
+
+namespace orvo::client {
+
+// A column of the list: a column of the stock table under its caption.
+struct StockPickColumn {
+    QString column{};   // "posName"
+    QString caption{};  // "货位": the list's field and heading
+    int width = 0;      // twips when the list opens; 0: the list's default width
+    bool visible = true;
+};
+
+// A line field that narrows the list to the rows whose `listField` equals it.
+struct StockMatch {
+    QString lineField{};  // "产品编号"
+    QString listField{};  // the list's field; lineField when empty
+};
+
+// What a pick copies from the picked row into the line.
+struct StockFill {
+    QString lineField{};  // "库存支数"
+    QString listField{};  // "支数"; lineField when empty
+    // A Null value or a text of blanks in the row: copied as it is, or as 0, or as the empty text.
+    enum class Blank { AsIs, Zero, EmptyText } blank = Blank::AsIs;
+};
+
+// A question before a save: the line's `lineField` is greater than its `stockField`.
+struct StockQuestion {
+    QString lineField{};   // "支数"
+    QString stockField{};  // "库存支数", filled by a pick
+    QString question{};    // "当前货位记录的支数不够,是否继续出库!"
+};
+
+struct StockPickSpec {
+    QString name{};        // the drop-down's name ("posDropDown"), as line checks name it
+    QString gridColumn{};  // the line column it serves ("货位")
+    QString table{};       // "sto_proStoreInfo"; empty: the kind has no stock pick list
+    QList<StockPickColumn> columns{};
+    QString orderBy{};     // the stock columns the rows come in ("posName", "posName, agreeNum")
+    QString valueField{};  // the field whose value a pick writes into the cell ("货位")
+    int defColWidth = 0;   // twips; 0: the drop-down's own default
+    QList<StockMatch> match{};
+    QStringList needs{};  // fields of the picked row that must hold a value for the pick to fill
+    QList<StockFill> fills{};
+    QStringList resetBy{};      // line fields whose change makes the line forget its stock row
+    QStringList resetFields{};  // the line fields set to Null then
+    QList<StockQuestion> questions{};
+
+    bool isSet() const { return !table.isEmpty(); }
+};
+
+class StockPickList : public QObject {
+    Q_OBJECT
+public:
+    // A list for the grid's column spec.gridColumn; `lines` is the grid's line store.
+    StockPickList(StockPickSpec spec, grid::DataGrid* grid, db::Recordset* lines, QObject* parent);
+    ~StockPickList() override;
+
+    const StockPickSpec& spec() const { return m_spec; }
+    grid::DropDown* dropDown() const { return m_dropDown; }
+    // The rows read by the last load (empty and closed before the first).
+    db::Recordset& rows() { return m_rows; }
+
+    // Reads every row of the stock anew (setDropList). Errors reach the caller; the rows held
+    // before stay then.
+    void load(db::Connection& cn);
+    // The statement load() reads.
+    QString statement() const;
+
+    // Narrows the rows to a line: the filter of the match columns the line holds (see above).
+    // `value` gives a line field's value (an invalid QVariant: not readable, counted as empty).
+    void narrow(const std::function<QVariant(const QString& lineField)>& value);
+    // The filter text narrow() sets for these values ("" for none).
+    QString filterFor(const std::function<QVariant(const QString& lineField)>& value) const;
+
+    // Copies the rows' current row into the line store's current line (what a pick does).
+    void take();
+
+private:
+    QVariant currentLineValue(const QString& field) const;
+    void layOut();
+    void forget(int column);
+
+    StockPickSpec m_spec;
+    QPointer<grid::DataGrid> m_grid;
+    db::Recordset* m_lines = nullptr;
+    grid::DropDown* m_dropDown = nullptr;
+    db::Recordset m_rows;
+};
+
+}  // namespace orvo::client

@@ -1,0 +1,324 @@
+#include "client/products/IssueKind.h"
+
+#include "client/core/filterDataList.h"
+#include "client/forms/DocFields.h"
+#include "controls/SuperList.h"
+#include "database/Schema.h"
+
+namespace orvo::client {
+
+namespace {
+
+using controls::SuperList;
+using docfields::ItemQuery;
+using V = DocValue;
+using L = DocLoad;
+using W = DocWrite;
+using LV = DocLineValue;
+
+DocField field(int list, QString caption, QString key, int kind) {
+    DocField f;
+    f.list = list;
+    f.caption = std::move(caption);
+    f.key = std::move(key);
+    f.kind = kind;
+    return f;
+}
+
+// A column of the line store: loaded from `load` of a stored line, saved to `column`.
+DocColumn column(QString name, int type, int size, QString load, QString column, LV save) {
+    DocColumn c;
+    c.field = std::move(name);
+    c.type = type;
+    c.size = size;
+    c.load = std::move(load);
+    c.column = std::move(column);
+    c.save = save;
+    return c;
+}
+
+// The stock pick list of the position column: every row of the current product stock, by
+// position; the line's product code, cut length, colour and alloy narrow it; a pick fills the
+// line's keys and batch and what the row held.
+StockPickSpec stockPick() {
+    StockPickSpec s;
+    s.name = QStringLiteral("posDropDown");
+    s.gridColumn = QStringLiteral("货位");
+    s.table = QStringLiteral("sto_proStoreInfo");
+    s.columns = {{QStringLiteral("posName"), QStringLiteral("货位")},
+                 {QStringLiteral("token"), QStringLiteral("产品编号")},
+                 {QStringLiteral("fixSize"), QStringLiteral("定尺")},
+                 {QStringLiteral("oxColor"), QStringLiteral("颜色")},
+                 {QStringLiteral("metal"), QStringLiteral("合金牌")},
+                 {QStringLiteral("agreeNum"), QStringLiteral("批号")},
+                 {QStringLiteral("branchNum"), QStringLiteral("支数")},
+                 // The theoretical weight: the shortage question compares the line's weight with it.
+                 {QStringLiteral("calWeight"), QStringLiteral("重量(t)")}};
+    s.orderBy = QStringLiteral("posName");
+    s.valueField = QStringLiteral("货位");
+    s.defColWidth = 800;
+    s.match = {{QStringLiteral("产品编号")},
+               {QStringLiteral("定尺")},
+               {QStringLiteral("颜色")},
+               {QStringLiteral("合金牌")}};
+    s.needs = {QStringLiteral("货位")};
+    using B = StockFill::Blank;
+    s.fills = {{QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
+               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
+               {QStringLiteral("产品编号")},
+               {QStringLiteral("定尺")},
+               {QStringLiteral("颜色")},
+               {QStringLiteral("合金牌")},
+               {QStringLiteral("批号")}};
+    s.questions = {{QStringLiteral("支数"), QStringLiteral("库存支数"),
+                    QStringLiteral("当前货位记录的支数不够,是否继续出库!")},
+                   {QStringLiteral("重量(t)"), QStringLiteral("库存重量(t)"),
+                    QStringLiteral("当前货位记录的重量不够,是否继续出库!")}};
+    return s;
+}
+
+DocumentKind build() {
+    DocumentKind k;
+    k.headerTable = QStringLiteral("sto_Out");
+    k.lineTable = QStringLiteral("sto_OutDetail");
+    k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
+    k.listKey = QStringLiteral("proOutStore");
+    k.stock = DocumentKind::Stock::Product;
+    k.waitForStock = true;
+    k.formInit = true;
+    k.entryDenyList = false;
+    k.editDenyList = false;
+    // A save leaves the grid on the line it was on.
+    k.firstLineAfterSave = false;
+
+    k.entryForm = QStringLiteral("frmProOutStoreAdd");
+    k.editForm = QStringLiteral("frmProOutStoreEdit");
+    k.detailForm = QStringLiteral("frmProOutStoreDetail");
+    k.entryCaption = QStringLiteral("新增型材出库单");
+    k.editCaption = QStringLiteral("修改型材出库单");
+    k.editRecordCaption = QStringLiteral("修改型材出库单");
+    k.editMissingCaption = QStringLiteral("修改型材出库单-记录已被删除!");
+    k.detailCaption = QStringLiteral("型材出库单详情");
+    k.detailRecordCaption = QStringLiteral("型材出库单详情");
+    k.detailMissingCaption = QStringLiteral("型材出库单详情-记录已被删除!");
+    k.detailMissingEditOff = true;
+    k.toolbarCaption = QStringLiteral("型材出库单");
+    k.fieldLists = 2;
+    k.captionWidth = 900;
+    k.listMargin = 150;
+    k.rtfHeight = 600;
+    k.designSize = QSize(10800, 6600);
+
+    // --- Header fields of the entry and edit windows ----------------------------------------------
+    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
+    token.sized = token.locked = true;
+    token.missing = V::Empty;
+    DocField outDept = field(1, QStringLiteral("出库单位"), QStringLiteral("outDept"), SuperList::kelcombo);
+    outDept.comboImage = true;
+    outDept.initial = V::UserDept;
+    outDept.load = L::ComboKey;
+    outDept.items = docfields::departmentItems(SuperList::Folder_Close);
+    DocField outPsn = field(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"), SuperList::kelcombo);
+    outPsn.comboImage = true;
+    outPsn.load = L::ComboKey;
+    // The issuers with their initials; the edit window shows them with another picture.
+    outPsn.items = docfields::byRole(
+        docfields::queryItems(ItemQuery{docfields::personSql(true), true, true, SuperList::Folder_Open}),
+        docfields::queryItems(ItemQuery{docfields::personSql(true), true, true, SuperList::Folder_Close}));
+    DocField outType = field(1, QStringLiteral("出库类型"), QStringLiteral("outType"), SuperList::kelcombo);
+    outType.comboImage = true;
+    outType.load = L::ComboKey;
+    outType.items = docfields::queryItems(ItemQuery{
+        QStringLiteral("SELECT id, outType FROM sto_OutType WHERE visible = 1 AND outType IS NOT NULL "
+                       "ORDER BY outType"),
+        true, true, SuperList::Folder_Open});
+    DocField madeBy = field(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"), SuperList::kelText);
+    madeBy.sized = madeBy.locked = true;
+    madeBy.initial = madeBy.next = madeBy.missing = V::UserName;
+    // Whoever saves becomes the recorder.
+    madeBy.load = L::UserName;
+    DocField remark = field(1, QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf);
+
+    DocField useDept =
+        field(2, QStringLiteral("货品去向"), QStringLiteral("useDept"), SuperList::kelcombotext);
+    useDept.sized = true;
+    useDept.items = docfields::queryItems(
+        ItemQuery{QStringLiteral("SELECT DISTINCT useDept FROM sto_Out WHERE visible = 1 AND valid = 1 "
+                                 "AND useDept IS NOT NULL ORDER BY useDept"),
+                  false, false});
+    DocField madeDate = field(2, QStringLiteral("出库日期"), QStringLiteral("madeDate"), SuperList::kelDate);
+    madeDate.initial = V::ServerDate;
+    // The next issue and the deleted state keep the date shown (a date field cannot be emptied).
+    madeDate.next = madeDate.missing = V::Keep;
+    madeDate.load = L::Date;
+    DocField pickUpPsn =
+        field(2, QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn"), SuperList::kelText);
+    pickUpPsn.sized = true;
+    DocField totalWeight =
+        field(2, QStringLiteral("总 重(t)"), QStringLiteral("totalWeight"), SuperList::kelText);
+    totalWeight.initial = totalWeight.next = totalWeight.missing = V::Zero;
+    k.fields = {token, outDept, outPsn, outType, madeBy, remark, useDept, madeDate, pickUpPsn, totalWeight};
+
+    k.writes = {
+        {QStringLiteral("outPsn"), W::ComboKey, QStringLiteral("outPsn")},
+        {QStringLiteral("outDept"), W::ComboKey, QStringLiteral("outDept")},
+        {QStringLiteral("madeBy"), W::UserName, {}},
+        {QStringLiteral("outType"), W::ComboKey, QStringLiteral("outType")},
+        {QStringLiteral("remark"), W::Rtf, QStringLiteral("remark")},
+        {QStringLiteral("remarkTxt"), W::RtfText, QStringLiteral("remark")},
+        {QStringLiteral("madeDate"), W::Date, QStringLiteral("madeDate")},
+        {QStringLiteral("pickUpPsn"), W::Text, QStringLiteral("pickUpPsn")},
+        {QStringLiteral("useDept"), W::Text, QStringLiteral("useDept")},
+        {QStringLiteral("totalWeight"), W::Number, QStringLiteral("totalWeight")},
+        {QStringLiteral("valid"), W::One, {}},
+        {QStringLiteral("visible"), W::One, {}},
+    };
+
+    k.headerChecks = {
+        {DocHeaderCheck::Required, QStringLiteral("outDept"), QStringLiteral("请选择出库单位!")},
+        {DocHeaderCheck::Required, QStringLiteral("outPsn"), QStringLiteral("请选择或输入出库人!")},
+        {DocHeaderCheck::Required, QStringLiteral("outType"), QStringLiteral("请选择出库类型!")},
+        {DocHeaderCheck::Required, QStringLiteral("useDept"), QStringLiteral("请选择或输入货品去向!")},
+        {DocHeaderCheck::Required, QStringLiteral("madeDate"), QStringLiteral("请输入出库日期!")},
+        {DocHeaderCheck::Number, QStringLiteral("totalWeight"), QStringLiteral("总重应为数字!")},
+    };
+
+    // --- The lines ----------------------------------------------------------------------------------
+    const QString position =
+        QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_OutDetail.posID)");
+    const int batch = database::size::Code;  // one width for batches, in every line store and table
+    k.gridCaption = QStringLiteral(" 型材出库明细");
+    DocColumn batchColumn = column(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
+                                   QStringLiteral("agreeNum"), LV::Trim);
+    batchColumn.readOnly = true;
+    DocColumn stockPieces = column(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);
+    stockPieces.readOnly = true;
+    DocColumn stockWeight = column(QStringLiteral("库存重量(t)"), db::adDouble, 0, {}, {}, LV::AsIs);
+    stockWeight.readOnly = true;
+    stockWeight.format = QStringLiteral(".######");
+    DocColumn weight = column(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
+                              QStringLiteral("weight"), LV::AsIs);
+    weight.format = QStringLiteral(".######");
+    DocColumn lineRemark = column(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
+                                  QStringLiteral("remark"), LV::EmptyIfNull);
+    lineRemark.width = 1500;
+    k.columns = {
+        column(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
+        column(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
+               QStringLiteral("token"), LV::Trim),
+        column(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"), QStringLiteral("fixSize"),
+               LV::AsIs),
+        column(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
+               QStringLiteral("oxColor"), LV::Trim),
+        column(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"), QStringLiteral("metal"),
+               LV::Trim),
+        column(QStringLiteral("货位"), db::adVarWChar, 50, position, QStringLiteral("posID"), LV::PositionId),
+        batchColumn,
+        stockPieces,
+        stockWeight,
+        column(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
+               QStringLiteral("branchNum"), LV::AsIs),
+        weight,
+        lineRemark,
+    };
+    k.picks = {
+        {QStringLiteral("tokenDropDown"), QStringLiteral("产品编号"), &filterDataList::getToken,
+         QStringLiteral("token"), 1755, 1695},
+        {QStringLiteral("fixSizeDropDown"), QStringLiteral("定尺"), &filterDataList::getFixSize,
+         QStringLiteral("fixSize"), 1125, 1695},
+        {QStringLiteral("oxColorDropDown"), QStringLiteral("颜色"), &filterDataList::getOxColor,
+         QStringLiteral("oxColor"), 1335, 1695},
+        {QStringLiteral("metalDropDown"), QStringLiteral("合金牌"), &filterDataList::getMetal,
+         QStringLiteral("metal"), 1335, 1695},
+    };
+    k.stockPick = stockPick();
+    using C = DocLineCheck;
+    k.lineChecks = {
+        {C::Required, QStringLiteral("产品编号"), {}, QStringLiteral("请选择产品编号!")},
+        {C::Required, QStringLiteral("定尺"), {}, QStringLiteral("请输入定尺!")},
+        {C::Required, QStringLiteral("颜色"), {}, QStringLiteral("请选择颜色!")},
+        {C::Required, QStringLiteral("重量(t)"), {}, QStringLiteral("请输入重量!")},
+        // The edit window checks the pieces too: a line without them is no issue line.
+        {C::Required, QStringLiteral("支数"), {}, QStringLiteral("请输入支数!")},
+        {C::Required, QStringLiteral("货位"), {}, QStringLiteral("请选择货位!")},
+        {C::Shortage, {}, QStringLiteral("posDropDown"), {}},
+        {C::NotInList, QStringLiteral("产品编号"), QStringLiteral("tokenDropDown"),
+         QStringLiteral("您输入的产品编号不存在!")},
+        {C::NotInList, QStringLiteral("颜色"), QStringLiteral("oxColorDropDown"),
+         QStringLiteral("您输入的颜色不存在!")},
+        {C::NotInList, QStringLiteral("合金牌"), QStringLiteral("metalDropDown"),
+         QStringLiteral("您输入的合金牌不存在!")},
+        {C::NotInList, QStringLiteral("货位"), QStringLiteral("posDropDown"),
+         QStringLiteral("您输入的货位不存在!")},
+    };
+    k.totals = {{QStringLiteral("重量(t)"), QStringLiteral("totalWeight")}};
+
+    // --- The printed issue ---------------------------------------------------------------------------
+    k.printTitle = QStringLiteral("型材出库单");
+    k.printItems = {
+        {QStringLiteral("单据编号"), QStringLiteral("token")},
+        {QStringLiteral("出库日期"), QStringLiteral("madeDate")},
+        {QStringLiteral("出库单位"), QStringLiteral("outDept"), true},
+        {QStringLiteral("出 库 人"), QStringLiteral("outPsn"), true},
+        {QStringLiteral("出库类型"), QStringLiteral("outType"), true},
+        {QStringLiteral("货品去向"), QStringLiteral("useDept")},
+        {QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")},
+        {QStringLiteral("总 重(t)"), QStringLiteral("totalWeight")},
+    };
+
+    // --- The detail window -------------------------------------------------------------------------
+    auto detail = [](int list, QString caption, QString key, QString expr = {}) {
+        DocDetailField f;
+        f.list = list;
+        f.caption = std::move(caption);
+        f.key = std::move(key);
+        f.kind = SuperList::kelText;
+        f.expr = std::move(expr);
+        return f;
+    };
+    DocDetailField recorder = detail(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
+    recorder.missing = V::UserName;
+    DocDetailField detailRemark = detail(1, QStringLiteral("备    注"), QStringLiteral("remark"));
+    detailRemark.kind = SuperList::kelRtf;
+    DocDetailField detailDate = detail(2, QStringLiteral("出库日期"), QStringLiteral("madeDate"));
+    detailDate.date = true;
+    DocDetailField detailTotal = detail(2, QStringLiteral("总 重(t)"), QStringLiteral("totalWeight"));
+    detailTotal.missing = V::Zero;
+    // The names are read with the row, whether or not the department, person or type is still live.
+    k.detailFields = {
+        detail(1, QStringLiteral("单据编号"), QStringLiteral("token")),
+        detail(1, QStringLiteral("出库单位"), QStringLiteral("outDept"),
+               QStringLiteral("(SELECT deptName FROM department WHERE department.id = sto_Out.outDept)")),
+        detail(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"),
+               QStringLiteral("(SELECT name FROM person WHERE person.id = sto_Out.outPsn)")),
+        detail(1, QStringLiteral("出库类型"), QStringLiteral("outType"),
+               QStringLiteral("(SELECT outType FROM sto_OutType WHERE sto_OutType.id = sto_Out.outType)")),
+        recorder,
+        detailRemark,
+        detail(2, QStringLiteral("货品去向"), QStringLiteral("useDept")),
+        detailDate,
+        detail(2, QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")),
+        detailTotal,
+    };
+    // The stored line without its id and the stock columns.
+    for (const DocColumn& c : k.columns) {
+        if (c.field == QStringLiteral("id") || c.load.isEmpty())
+            continue;
+        DocColumn shown = c;
+        shown.column.clear();
+        shown.readOnly = false;
+        k.detailColumns << shown;
+    }
+    for (const DocPrintItem& item : k.printItems)
+        k.detailPrintItems << DocPrintItem{item.caption, item.key};
+    return k;
+}
+
+}  // namespace
+
+const DocumentKind& issueKind() {
+    static const DocumentKind kind = build();
+    return kind;
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,21 @@
+#include "client/products/frmInstoreOutAnaly.h"
+
+#include "client/products/frmInstoreOutTotal.h"
+
+namespace orvo::client {
+
+PivotSpec frmInstoreOutAnaly::pivotSpec() {
+    PivotSpec s;
+    s.formName = QStringLiteral("frmInstoreOutAnaly");
+    s.caption = QStringLiteral("型材出库情况分析");
+    // The statistics' pieces whole: every dimension and the three measures, ordered by the
+    // dimensions only.
+    s.pieces = frmInstoreOutTotal::statsSpec();
+    s.orderByMeasures = false;
+    s.askBeforeClose = true;
+    return s;
+}
+
+frmInstoreOutAnaly::frmInstoreOutAnaly(QWidget* parent) : PivotForm(pivotSpec(), parent) {}
+
+}  // namespace orvo::client

@@ -1,0 +1,56 @@
+#include "client/products/frmProOutStoreList.h"
+
+#include "client/products/frmProOutStoreAdd.h"
+#include "client/products/frmProOutStoreDetail.h"
+#include "client/products/frmProOutStoreEdit.h"
+
+namespace orvo::client {
+
+ListSpec frmProOutStoreList::listSpec() {
+    ListSpec s;
+    s.formName = QStringLiteral("frmProOutStoreList");
+    s.windowKey = QStringLiteral("proOutStore");
+    s.caption = QStringLiteral("型材出库列表");
+    // The type and the issuer are named whether or not their rows are still live.
+    s.baseQuery = QStringLiteral(
+        "SELECT id, token AS \"单据编号\", useDept AS \"货品去向\", pickUpPsn AS \"提货人\", "
+        "totalWeight AS \"总重\", madeDate AS \"出库日期\", "
+        "(SELECT outType FROM sto_OutType WHERE sto_OutType.id = sto_Out.outType) AS \"出库类型\", "
+        "(SELECT name FROM person WHERE person.id = sto_Out.outPsn) AS \"出库人\" "
+        "FROM sto_Out WHERE visible = 1 AND valid = 1");
+    s.columns = {{QStringLiteral("单据编号"), {}, 1500},
+                 {QStringLiteral("货品去向"), {}, 3000},
+                 {QStringLiteral("提货人"), {}, 1500},
+                 {QStringLiteral("出库类型"), {}, 1500},
+                 {QStringLiteral("总重"), QStringLiteral("总重(t)"), 1200},
+                 {QStringLiteral("出库日期"), {}, 1500},
+                 {QStringLiteral("出库人"), {}, 1500}};
+    s.orderBy = QStringLiteral("token");
+    s.orderDir = QStringLiteral(" DESC");
+    s.statuses = {};
+    s.queryCaption = QStringLiteral("查询型材出库单");
+    s.listTool = ListSpec::ListTool::ClearFilter;
+    s.voidStatement = QStringLiteral("UPDATE sto_Out SET visible = 0 WHERE id = ?");
+    s.stockRequest = ListSpec::StockRequest::Product;
+    s.requestBeforeReread = true;
+    return s;
+}
+
+frmProOutStoreList::frmProOutStoreList(QWidget* parent) : ListForm(listSpec(), parent) {}
+
+void frmProOutStoreList::openAdd() {
+    // The entry window shows itself, unless it closed while it waited.
+    if (frmProOutStoreAdd* add = SharedForm<frmProOutStoreAdd>::instance())
+        add->FormInit();
+}
+
+RecordWindow* frmProOutStoreList::editWindow() {
+    return SharedForm<frmProOutStoreEdit>::instance();
+}
+
+RecordWindow* frmProOutStoreList::detailWindow(bool another) {
+    return another ? SharedForm<frmProOutStoreDetail>::another()
+                   : SharedForm<frmProOutStoreDetail>::instance();
+}
+
+}  // namespace orvo::client

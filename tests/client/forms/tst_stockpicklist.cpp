@@ -1,0 +1,179 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The current-stock pick list under a kind other than the product issue: ingot stock, matched on
+// alloy and batch, a pick that needs a position and fills stock figures, and an alloy change that
+// makes the line forget its picked row. Narrowing compares as stock keys do (letter case and
+// trailing blanks ignored, an apostrophe an ordinary character); a value the line does not hold
+// narrows nothing; a pick copies nothing while the line's own cell or a needed field is empty.
+#include "client/core/DE.h"
+#include "client/forms/StockPickList.h"
+#include "database/Creator.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "platform/grid/RecordsetModel.h"
+#include "tests/client/WindowTestKit.h"
+#include "tests/support/TestDb.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+using namespace orvo::client;
+using orvo::db::Field;
+using orvo::db::Recordset;
+
+namespace {
+
+orvo::db::Connection& cn() {
+    return DE::cn();
+}
+
+StockPickSpec ingotPick() {
+    StockPickSpec s;
+    s.name = QStringLiteral("ingotDropDown");
+    s.gridColumn = QStringLiteral("货位");
+    s.table = QStringLiteral("sto_IngotStoreInfo");
+    s.columns = {{QStringLiteral("posName"), QStringLiteral("货位"), 1000},
+                 {QStringLiteral("metal"), QStringLiteral("合金牌")},
+                 {QStringLiteral("agreeNum"), QStringLiteral("批号")},
+                 {QStringLiteral("branchNum"), QStringLiteral("块数")},
+                 {QStringLiteral("weight"), QStringLiteral("重量")},
+                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
+    s.orderBy = QStringLiteral("posName, agreeNum");
+    s.valueField = QStringLiteral("货位");
+    s.match = {{QStringLiteral("合金牌")}, {QStringLiteral("批号")}};
+    s.needs = {QStringLiteral("posID")};
+    s.fills = {{QStringLiteral("库存块数"), QStringLiteral("块数"), StockFill::Blank::Zero},
+               {QStringLiteral("库存重量"), QStringLiteral("重量"), StockFill::Blank::Zero},
+               {QStringLiteral("批号"), {}, StockFill::Blank::EmptyText}};
+    s.resetBy = {QStringLiteral("合金牌")};
+    s.resetFields = {QStringLiteral("库存块数"), QStringLiteral("库存重量")};
+    return s;
+}
+
+QList<Field> lineFields() {
+    QList<Field> f;
+    for (const char* name : {"货位", "合金牌", "批号", "块数", "库存块数", "库存重量"})
+        f << Field{QString::fromUtf8(name), orvo::db::adVarWChar, 20};
+    return f;
+}
+
+// The "货位 批号" of the rows the list holds under its filter.
+QStringList held(StockPickList& pick) {
+    QStringList out;
+    for (const QVariantList& r : pick.rows().visibleRows())
+        out << r.at(0).toString() + QLatin1Char(' ') + r.at(2).toString();
+    return out;
+}
+
+}  // namespace
+
+class TestStockPickList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<orvo::test::TestDb> m_db;
+
+private slots:
+    void initTestCase() {
+        m_db = std::make_unique<orvo::test::TestDb>();
+        DE::cn().open(m_db->connectionString());
+        orvo::database::createSchema(cn());
+        const char* rows[][5] = {{"A区", "6063", "B'1", "10", "1"},
+                                 {"A区", "6061  ", "B2", "4", "1"},
+                                 {"B区", "6063", "b'1  ", "3", "2"},
+                                 {"C区", "6063", "B3", "0", nullptr}};
+        for (const auto& r : rows)
+            cn().execute(
+                "INSERT INTO sto_IngotStoreInfo (posName, metal, agreeNum, branchNum, weight, posID) "
+                "VALUES (?, ?, ?, ?, NULL, ?)",
+                {QString::fromUtf8(r[0]), r[1], r[2], QString(r[3]).toInt(),
+                 r[4] ? QVariant(QString(r[4]).toInt()) : QVariant()});
+    }
+    void cleanupTestCase() {
+        DE::cn().close();
+        m_db.reset();
+    }
+
+    void narrowsByTheMatchColumns_data() {
+        QTest::addColumn<QVariant>("metal");
+        QTest::addColumn<QVariant>("batch");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList all{"A区 B'1", "A区 B2", "B区 b'1  ", "C区 B3"};
+        QTest::newRow("nothing held") << QVariant() << QVariant() << all;
+        QTest::newRow("empty texts") << QVariant(QString()) << QVariant(QString("")) << all;
+        QTest::newRow("alloy, trailing blanks ignored")
+            << QVariant("6061") << QVariant() << QStringList{"A区 B2"};
+        QTest::newRow("alloy typed with blanks")
+            << QVariant(" 6063 ") << QVariant() << QStringList{"A区 B'1", "B区 b'1  ", "C区 B3"};
+        QTest::newRow("an apostrophe, any case")
+            << QVariant("6063") << QVariant("b'1") << QStringList{"A区 B'1", "B区 b'1  "};
+        QTest::newRow("no such batch") << QVariant() << QVariant("B9") << QStringList{};
+    }
+    void narrowsByTheMatchColumns() {
+        QFETCH(QVariant, metal);
+        QFETCH(QVariant, batch);
+        QFETCH(QStringList, rows);
+        StockPickList pick(ingotPick(), nullptr, nullptr, nullptr);
+        pick.load(cn());
+        pick.narrow([&](const QString& field) { return field == QStringLiteral("合金牌") ? metal : batch; });
+        QCOMPARE(held(pick), rows);
+        // Narrowing again starts from every row.
+        pick.narrow([](const QString&) { return QVariant(); });
+        QCOMPARE(pick.rows().recordCount(), 4);
+    }
+
+    // Through the grid: opening the list on a line narrows it to that line; a pick writes the
+    // position and fills the stock figures (a Null weight as 0); changing the alloy forgets them.
+    void pickFillsAndAnAlloyChangeForgets() {
+        Recordset lines(lineFields());
+        lines.addNew({QVariant(), QStringLiteral("6063"), QStringLiteral("B'1"), 2, QVariant(), QVariant()});
+        orvo::grid::DataGrid grid;
+        grid.setDataSource(&lines);
+        grid.resize(600, 300);
+        grid.show();
+        StockPickList pick(ingotPick(), &grid, &lines, nullptr);
+        pick.load(cn());
+        QCOMPARE(grid.column(QStringLiteral("货位"))->dropDown, pick.dropDown());
+
+        grid.setCurrentCell(0, grid.columnIndex(QStringLiteral("货位")));
+        QVERIFY(grid.openDropDown());
+        QVERIFY(pick.dropDown()->isOpen());
+        QCOMPARE(held(pick), (QStringList{"A区 B'1", "B区 b'1  "}));
+        pick.dropDown()->listView()->setCurrentIndex(pick.dropDown()->model()->index(1, 0));
+        QTest::keyClick(pick.dropDown()->listView(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        lines.moveFirst();
+        QCOMPARE(lines.value(QStringLiteral("货位")).toString(), QString("B区"));
+        QCOMPARE(lines.value(QStringLiteral("库存块数")).toInt(), 3);
+        QCOMPARE(lines.value(QStringLiteral("库存重量")), QVariant(0));
+        QCOMPARE(lines.value(QStringLiteral("批号")).toString(), QString("b'1  "));
+
+        // The alloy typed anew: the line must be picked again.
+        windowtest::typeInto(&grid, 0, grid.columnIndex(QStringLiteral("合金牌")), QStringLiteral("6061"));
+        lines.moveFirst();
+        QCOMPARE(lines.value(QStringLiteral("合金牌")).toString(), QString("6061"));
+        QVERIFY(lines.isNull(QStringLiteral("库存块数")));
+        QVERIFY(lines.isNull(QStringLiteral("库存重量")));
+        QCOMPARE(lines.value(QStringLiteral("货位")).toString(), QString("B区"));
+    }
+
+    // A pick copies nothing while the line's own cell is empty or the row lacks what it needs.
+    void takeNeedsThePositionAndTheNeededFields() {
+        Recordset lines(lineFields());
+        lines.addNew();
+        StockPickList pick(ingotPick(), nullptr, &lines, nullptr);
+        pick.load(cn());
+        pick.rows().moveFirst();  // A区 B'1, with a position id
+        pick.take();
+        QVERIFY(lines.isNull(QStringLiteral("库存块数")));
+        lines.setValue(QStringLiteral("货位"), QStringLiteral("C区"));
+        pick.rows().moveLast();  // C区 B3, without one
+        pick.take();
+        QVERIFY(lines.isNull(QStringLiteral("库存块数")));
+        pick.rows().moveFirst();
+        pick.take();
+        QCOMPARE(lines.value(QStringLiteral("库存块数")).toInt(), 10);
+        QCOMPARE(lines.value(QStringLiteral("批号")).toString(), QString("B'1"));
+    }
+};
+
+QTEST_MAIN(TestStockPickList)
+#include "tst_stockpicklist.moc"
