@@ -72,4 +72,34 @@ DocItems departmentItems(int image) {
     };
 }
 
+DocField field(int list, QString caption, QString key, int kind) {
+    DocField f;
+    f.list = list;
+    f.caption = std::move(caption);
+    f.key = std::move(key);
+    f.kind = kind;
+    return f;
+}
+
+DocColumn lineColumn(QString name, int type, int size, QString load, QString column, DocLineValue save) {
+    DocColumn c;
+    c.field = std::move(name);
+    c.type = type;
+    c.size = size;
+    c.load = std::move(load);
+    c.column = std::move(column);
+    c.save = save;
+    return c;
+}
+
+DocDetailField detailText(int list, QString caption, QString key, QString expr) {
+    DocDetailField f;
+    f.list = list;
+    f.caption = std::move(caption);
+    f.key = std::move(key);
+    f.kind = controls::SuperList::kelText;
+    f.expr = std::move(expr);
+    return f;
+}
+
 }  // namespace orvo::client::docfields

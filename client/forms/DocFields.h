@@ -1,6 +1,7 @@
 #pragma once
 // Ready-made combo items for the header fields of documents (DocField::items): the rows of a
-// query, the live persons, and the department tree.
+// query, the live persons, and the department tree; and the short makers a kind's description
+// builds its header fields, line columns and detail fields with.
 #include "client/forms/DocumentKind.h"
 
 #include <QList>
@@ -36,5 +37,14 @@ struct DeptItem {
 QList<DeptItem> departmentTree();
 // The department tree as items: key the department's id, indented by depth.
 DocItems departmentItems(int image = 1);
+
+// A header field of the entry and edit windows in field list `list`.
+DocField field(int list, QString caption, QString key, int kind);
+
+// A column of the line store: loaded from `load` of a stored line, saved to `column`.
+DocColumn lineColumn(QString name, int type, int size, QString load, QString column, DocLineValue save);
+
+// A text field of the detail window showing the column `key`, or `expr` over the header table.
+DocDetailField detailText(int list, QString caption, QString key, QString expr = {});
 
 }  // namespace orvo::client::docfields

@@ -1,7 +1,7 @@
 #include "client/products/IssueKind.h"
 
-#include "client/core/filterDataList.h"
 #include "client/forms/DocFields.h"
+#include "client/products/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 
@@ -16,26 +16,8 @@ using L = DocLoad;
 using W = DocWrite;
 using LV = DocLineValue;
 
-DocField field(int list, QString caption, QString key, int kind) {
-    DocField f;
-    f.list = list;
-    f.caption = std::move(caption);
-    f.key = std::move(key);
-    f.kind = kind;
-    return f;
-}
-
-// A column of the line store: loaded from `load` of a stored line, saved to `column`.
-DocColumn column(QString name, int type, int size, QString load, QString column, LV save) {
-    DocColumn c;
-    c.field = std::move(name);
-    c.type = type;
-    c.size = size;
-    c.load = std::move(load);
-    c.column = std::move(column);
-    c.save = save;
-    return c;
-}
+using docfields::detailText;
+using docfields::field;
 
 // The stock pick list of the position column: every row of the current product stock, by
 // position; the line's product code, cut length, colour and alloy narrow it; a pick fills the
@@ -188,69 +170,55 @@ DocumentKind build() {
         QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_OutDetail.posID)");
     const int batch = database::size::Code;  // one width for batches, in every line store and table
     k.gridCaption = QStringLiteral(" 型材出库明细");
-    DocColumn batchColumn = column(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
-                                   QStringLiteral("agreeNum"), LV::Trim);
+    DocColumn batchColumn =
+        docfields::lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
+                              QStringLiteral("agreeNum"), LV::Trim);
     batchColumn.readOnly = true;
-    DocColumn stockPieces = column(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);
+    DocColumn stockPieces =
+        docfields::lineColumn(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);
     stockPieces.readOnly = true;
-    DocColumn stockWeight = column(QStringLiteral("库存重量(t)"), db::adDouble, 0, {}, {}, LV::AsIs);
+    DocColumn stockWeight =
+        docfields::lineColumn(QStringLiteral("库存重量(t)"), db::adDouble, 0, {}, {}, LV::AsIs);
     stockWeight.readOnly = true;
     stockWeight.format = QStringLiteral(".######");
-    DocColumn weight = column(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
-                              QStringLiteral("weight"), LV::AsIs);
+    DocColumn weight = docfields::lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0,
+                                             QStringLiteral("weight"), QStringLiteral("weight"), LV::AsIs);
     weight.format = QStringLiteral(".######");
-    DocColumn lineRemark = column(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
-                                  QStringLiteral("remark"), LV::EmptyIfNull);
+    DocColumn lineRemark =
+        docfields::lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
+                              QStringLiteral("remark"), LV::EmptyIfNull);
     lineRemark.width = 1500;
     k.columns = {
-        column(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
-        column(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
-               QStringLiteral("token"), LV::Trim),
-        column(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"), QStringLiteral("fixSize"),
-               LV::AsIs),
-        column(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
-               QStringLiteral("oxColor"), LV::Trim),
-        column(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"), QStringLiteral("metal"),
-               LV::Trim),
-        column(QStringLiteral("货位"), db::adVarWChar, 50, position, QStringLiteral("posID"), LV::PositionId),
+        docfields::lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
+        docfields::lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
+                              QStringLiteral("token"), LV::Trim),
+        docfields::lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
+                              QStringLiteral("fixSize"), LV::AsIs),
+        docfields::lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
+                              QStringLiteral("oxColor"), LV::Trim),
+        docfields::lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
+                              QStringLiteral("metal"), LV::Trim),
+        docfields::lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, position, QStringLiteral("posID"),
+                              LV::PositionId),
         batchColumn,
         stockPieces,
         stockWeight,
-        column(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
-               QStringLiteral("branchNum"), LV::AsIs),
+        docfields::lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
+                              QStringLiteral("branchNum"), LV::AsIs),
         weight,
         lineRemark,
     };
-    k.picks = {
-        {QStringLiteral("tokenDropDown"), QStringLiteral("产品编号"), &filterDataList::getToken,
-         QStringLiteral("token"), 1755, 1695},
-        {QStringLiteral("fixSizeDropDown"), QStringLiteral("定尺"), &filterDataList::getFixSize,
-         QStringLiteral("fixSize"), 1125, 1695},
-        {QStringLiteral("oxColorDropDown"), QStringLiteral("颜色"), &filterDataList::getOxColor,
-         QStringLiteral("oxColor"), 1335, 1695},
-        {QStringLiteral("metalDropDown"), QStringLiteral("合金牌"), &filterDataList::getMetal,
-         QStringLiteral("metal"), 1335, 1695},
-    };
+    k.picks = {productline::tokenPick(), productline::fixSizePick(), productline::oxColorPick(),
+               productline::metalPick()};
     k.stockPick = stockPick();
     using C = DocLineCheck;
-    k.lineChecks = {
-        {C::Required, QStringLiteral("产品编号"), {}, QStringLiteral("请选择产品编号!")},
-        {C::Required, QStringLiteral("定尺"), {}, QStringLiteral("请输入定尺!")},
-        {C::Required, QStringLiteral("颜色"), {}, QStringLiteral("请选择颜色!")},
-        {C::Required, QStringLiteral("重量(t)"), {}, QStringLiteral("请输入重量!")},
-        // The edit window checks the pieces too: a line without them is no issue line.
-        {C::Required, QStringLiteral("支数"), {}, QStringLiteral("请输入支数!")},
-        {C::Required, QStringLiteral("货位"), {}, QStringLiteral("请选择货位!")},
-        {C::Shortage, {}, QStringLiteral("posDropDown"), {}},
-        {C::NotInList, QStringLiteral("产品编号"), QStringLiteral("tokenDropDown"),
-         QStringLiteral("您输入的产品编号不存在!")},
-        {C::NotInList, QStringLiteral("颜色"), QStringLiteral("oxColorDropDown"),
-         QStringLiteral("您输入的颜色不存在!")},
-        {C::NotInList, QStringLiteral("合金牌"), QStringLiteral("metalDropDown"),
-         QStringLiteral("您输入的合金牌不存在!")},
-        {C::NotInList, QStringLiteral("货位"), QStringLiteral("posDropDown"),
-         QStringLiteral("您输入的货位不存在!")},
-    };
+    k.lineChecks = productline::keyChecks();
+    k.lineChecks << DocLineCheck{C::Required, QStringLiteral("重量(t)"), {}, QStringLiteral("请输入重量!")}
+                 // The edit window checks the pieces too: a line without them is no issue line.
+                 << DocLineCheck{C::Required, QStringLiteral("支数"), {}, QStringLiteral("请输入支数!")}
+                 << DocLineCheck{C::Required, QStringLiteral("货位"), {}, QStringLiteral("请选择货位!")}
+                 << DocLineCheck{C::Shortage, {}, QStringLiteral("posDropDown"), {}};
+    k.lineChecks << productline::typedValueChecks();
     k.totals = {{QStringLiteral("重量(t)"), QStringLiteral("totalWeight")}};
 
     // --- The printed issue ---------------------------------------------------------------------------
@@ -267,37 +235,29 @@ DocumentKind build() {
     };
 
     // --- The detail window -------------------------------------------------------------------------
-    auto detail = [](int list, QString caption, QString key, QString expr = {}) {
-        DocDetailField f;
-        f.list = list;
-        f.caption = std::move(caption);
-        f.key = std::move(key);
-        f.kind = SuperList::kelText;
-        f.expr = std::move(expr);
-        return f;
-    };
-    DocDetailField recorder = detail(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
+    DocDetailField recorder = detailText(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
     recorder.missing = V::UserName;
-    DocDetailField detailRemark = detail(1, QStringLiteral("备    注"), QStringLiteral("remark"));
+    DocDetailField detailRemark = detailText(1, QStringLiteral("备    注"), QStringLiteral("remark"));
     detailRemark.kind = SuperList::kelRtf;
-    DocDetailField detailDate = detail(2, QStringLiteral("出库日期"), QStringLiteral("madeDate"));
+    DocDetailField detailDate = detailText(2, QStringLiteral("出库日期"), QStringLiteral("madeDate"));
     detailDate.date = true;
-    DocDetailField detailTotal = detail(2, QStringLiteral("总 重(t)"), QStringLiteral("totalWeight"));
+    DocDetailField detailTotal = detailText(2, QStringLiteral("总 重(t)"), QStringLiteral("totalWeight"));
     detailTotal.missing = V::Zero;
     // The names are read with the row, whether or not the department, person or type is still live.
     k.detailFields = {
-        detail(1, QStringLiteral("单据编号"), QStringLiteral("token")),
-        detail(1, QStringLiteral("出库单位"), QStringLiteral("outDept"),
-               QStringLiteral("(SELECT deptName FROM department WHERE department.id = sto_Out.outDept)")),
-        detail(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"),
-               QStringLiteral("(SELECT name FROM person WHERE person.id = sto_Out.outPsn)")),
-        detail(1, QStringLiteral("出库类型"), QStringLiteral("outType"),
-               QStringLiteral("(SELECT outType FROM sto_OutType WHERE sto_OutType.id = sto_Out.outType)")),
+        detailText(1, QStringLiteral("单据编号"), QStringLiteral("token")),
+        detailText(1, QStringLiteral("出库单位"), QStringLiteral("outDept"),
+                   QStringLiteral("(SELECT deptName FROM department WHERE department.id = sto_Out.outDept)")),
+        detailText(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"),
+                   QStringLiteral("(SELECT name FROM person WHERE person.id = sto_Out.outPsn)")),
+        detailText(
+            1, QStringLiteral("出库类型"), QStringLiteral("outType"),
+            QStringLiteral("(SELECT outType FROM sto_OutType WHERE sto_OutType.id = sto_Out.outType)")),
         recorder,
         detailRemark,
-        detail(2, QStringLiteral("货品去向"), QStringLiteral("useDept")),
+        detailText(2, QStringLiteral("货品去向"), QStringLiteral("useDept")),
         detailDate,
-        detail(2, QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")),
+        detailText(2, QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")),
         detailTotal,
     };
     // The stored line without its id and the stock columns.

@@ -1,7 +1,7 @@
 #include "client/products/ReceiptKind.h"
 
-#include "client/core/filterDataList.h"
 #include "client/forms/DocFields.h"
+#include "client/products/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 
@@ -10,6 +10,8 @@ namespace orvo::client {
 namespace {
 
 using controls::SuperList;
+using docfields::detailText;
+using docfields::field;
 using docfields::ItemQuery;
 using V = DocValue;
 using L = DocLoad;
@@ -52,46 +54,39 @@ DocumentKind build() {
         docfields::queryItems(ItemQuery{docfields::personSql(false), false, true, SuperList::Folder_Close}),
         docfields::queryItems(ItemQuery{docfields::personSql(true), true, true, SuperList::Folder_Open}));
 
-    auto field = [](QString caption, QString key, int kind) {
-        DocField f;
-        f.caption = std::move(caption);
-        f.key = std::move(key);
-        f.kind = kind;
-        return f;
-    };
-    DocField token = field(QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
+    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
     token.sized = token.locked = true;
-    DocField madeDate = field(QStringLiteral("入库日期"), QStringLiteral("madeDate"), SuperList::kelDate);
+    DocField madeDate = field(1, QStringLiteral("入库日期"), QStringLiteral("madeDate"), SuperList::kelDate);
     madeDate.initial = madeDate.next = madeDate.missing = V::ServerDate;
     madeDate.load = L::Date;
-    DocField typeID = field(QStringLiteral("入库类型"), QStringLiteral("typeID"), SuperList::kelcombo);
+    DocField typeID = field(1, QStringLiteral("入库类型"), QStringLiteral("typeID"), SuperList::kelcombo);
     typeID.comboImage = true;
     typeID.load = L::ComboKey;
     typeID.items = types;
     DocField submitCop =
-        field(QStringLiteral("交库单位"), QStringLiteral("submitCop"), SuperList::kelcombotext);
+        field(1, QStringLiteral("交库单位"), QStringLiteral("submitCop"), SuperList::kelcombotext);
     submitCop.sized = true;
     submitCop.items = workshops;
     DocField submitPsn =
-        field(QStringLiteral("交 库 人"), QStringLiteral("submitPsn"), SuperList::kelcombotext);
+        field(1, QStringLiteral("交 库 人"), QStringLiteral("submitPsn"), SuperList::kelcombotext);
     submitPsn.sized = true;
     submitPsn.items = plainPersons;
-    DocField stoInCop = field(QStringLiteral("入库单位"), QStringLiteral("stoInCop"), SuperList::kelcombo);
+    DocField stoInCop = field(1, QStringLiteral("入库单位"), QStringLiteral("stoInCop"), SuperList::kelcombo);
     stoInCop.comboImage = true;
     stoInCop.initial = stoInCop.next = stoInCop.missing = V::UserDept;
     stoInCop.load = L::ComboKey;
     stoInCop.items = docfields::departmentItems(SuperList::Folder_Close);
-    DocField stoInPsn = field(QStringLiteral("入 库 人"), QStringLiteral("stoInPsn"), SuperList::kelcombo);
+    DocField stoInPsn = field(1, QStringLiteral("入 库 人"), QStringLiteral("stoInPsn"), SuperList::kelcombo);
     stoInPsn.comboImage = true;
     stoInPsn.items = receivers;
-    DocField madeBy = field(QStringLiteral("登 记 人"), QStringLiteral("madeBy"), SuperList::kelText);
+    DocField madeBy = field(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"), SuperList::kelText);
     madeBy.sized = madeBy.locked = true;
     madeBy.initial = madeBy.next = madeBy.missing = V::UserName;
     DocField totalWeight =
-        field(QStringLiteral("总 重(t)"), QStringLiteral("totalWeight"), SuperList::kelText);
+        field(1, QStringLiteral("总 重(t)"), QStringLiteral("totalWeight"), SuperList::kelText);
     totalWeight.sized = true;
     totalWeight.next = V::Zero;
-    DocField remark = field(QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf);
+    DocField remark = field(1, QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf);
     k.fields = {token,    madeDate, typeID, submitCop,   submitPsn,
                 stoInCop, stoInPsn, madeBy, totalWeight, remark};
 
@@ -125,119 +120,40 @@ DocumentKind build() {
         QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_InDetail.posID)");
     const int batch = database::size::Code;  // one width for batches, in every line store and table
     k.gridCaption = QStringLiteral(" 入库产品明细");
+    using docfields::lineColumn;
+    DocColumn weight = lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
+                                  QStringLiteral("weight"), LV::ZeroIfNull);
+    weight.format = QStringLiteral(".######");
+    DocColumn lineRemark = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
+                                      QStringLiteral("remark"), LV::EmptyIfNull);
+    lineRemark.width = 1500;
     k.columns = {
-        {QStringLiteral("id"), db::adBigInt, 0, 0, {}, false, QStringLiteral("id"), {}, LV::AsIs},
-        {QStringLiteral("产品编号"),
-         db::adVarWChar,
-         50,
-         0,
-         {},
-         false,
-         QStringLiteral("token"),
-         QStringLiteral("token"),
-         LV::Trim},
-        {QStringLiteral("定尺"),
-         db::adDouble,
-         0,
-         0,
-         {},
-         false,
-         QStringLiteral("fixSize"),
-         QStringLiteral("fixSize"),
-         LV::ZeroIfNull},
-        {QStringLiteral("颜色"),
-         db::adVarWChar,
-         20,
-         0,
-         {},
-         false,
-         QStringLiteral("oxColor"),
-         QStringLiteral("oxColor"),
-         LV::Trim},
-        {QStringLiteral("合金牌"),
-         db::adVarWChar,
-         20,
-         0,
-         {},
-         false,
-         QStringLiteral("metal"),
-         QStringLiteral("metal"),
-         LV::TrimOrNull},
-        {QStringLiteral("批号"),
-         db::adVarWChar,
-         batch,
-         0,
-         {},
-         false,
-         QStringLiteral("agreeNum"),
-         QStringLiteral("agreeNum"),
-         LV::TrimOrNull},
-        {QStringLiteral("支数"),
-         db::adBigInt,
-         0,
-         0,
-         {},
-         false,
-         QStringLiteral("branchNum"),
-         QStringLiteral("branchNum"),
-         LV::ZeroIfNull},
-        {QStringLiteral("捆数"),
-         db::adDouble,
-         0,
-         0,
-         {},
-         false,
-         QStringLiteral("bundleNum"),
-         QStringLiteral("bundleNum"),
-         LV::ZeroIfNull},
-        {QStringLiteral("货位"),
-         db::adVarWChar,
-         50,
-         0,
-         {},
-         false,
-         position,
-         QStringLiteral("posID"),
-         LV::PositionId},
-        {QStringLiteral("重量(t)"), db::adDouble, 0, 0, QStringLiteral(".######"), false,
-         QStringLiteral("weight"), QStringLiteral("weight"), LV::ZeroIfNull},
-        {QStringLiteral("备注"),
-         db::adVarWChar,
-         50,
-         1500,
-         {},
-         false,
-         QStringLiteral("remark"),
-         QStringLiteral("remark"),
-         LV::EmptyIfNull},
+        lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
+        lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
+                   QStringLiteral("token"), LV::Trim),
+        lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
+                   QStringLiteral("fixSize"), LV::ZeroIfNull),
+        lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
+                   QStringLiteral("oxColor"), LV::Trim),
+        lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
+                   QStringLiteral("metal"), LV::TrimOrNull),
+        lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
+                   QStringLiteral("agreeNum"), LV::TrimOrNull),
+        lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
+                   QStringLiteral("branchNum"), LV::ZeroIfNull),
+        lineColumn(QStringLiteral("捆数"), db::adDouble, 0, QStringLiteral("bundleNum"),
+                   QStringLiteral("bundleNum"), LV::ZeroIfNull),
+        lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, position, QStringLiteral("posID"),
+                   LV::PositionId),
+        weight,
+        lineRemark,
     };
-    k.picks = {
-        {QStringLiteral("metalDropDown"), QStringLiteral("合金牌"), &filterDataList::getMetal,
-         QStringLiteral("metal"), 1335, 1695},
-        {QStringLiteral("oxColorDropDown"), QStringLiteral("颜色"), &filterDataList::getOxColor,
-         QStringLiteral("oxColor"), 1335, 1695},
-        {QStringLiteral("tokenDropDown"), QStringLiteral("产品编号"), &filterDataList::getToken,
-         QStringLiteral("token"), 1755, 1695},
-        {QStringLiteral("fixSizeDropDown"), QStringLiteral("定尺"), &filterDataList::getFixSize,
-         QStringLiteral("fixSize"), 1125, 1695},
-        {QStringLiteral("posDropDown"), QStringLiteral("货位"), &filterDataList::getPos,
-         QStringLiteral("pos"), 1335, 1695},
-    };
-    using C = DocLineCheck;
-    k.lineChecks = {
-        {C::Required, QStringLiteral("产品编号"), {}, QStringLiteral("请选择产品编号!")},
-        {C::Required, QStringLiteral("定尺"), {}, QStringLiteral("请输入定尺!")},
-        {C::Required, QStringLiteral("颜色"), {}, QStringLiteral("请选择颜色!")},
-        {C::Required, QStringLiteral("货位"), {}, QStringLiteral("请选择货位!")},
-        {C::NotInList, QStringLiteral("产品编号"), QStringLiteral("tokenDropDown"),
-         QStringLiteral("您输入的产品编号不存在!")},
-        {C::NotInList, QStringLiteral("颜色"), QStringLiteral("oxColorDropDown"),
-         QStringLiteral("您输入的颜色不存在!")},
-        {C::NotInList, QStringLiteral("合金牌"), QStringLiteral("metalDropDown"),
-         QStringLiteral("您输入的合金牌不存在!")},
-        {C::NotInList, QStringLiteral("货位"), QStringLiteral("posDropDown"),
-         QStringLiteral("您输入的货位不存在!")},
-    };
+    k.picks = {productline::metalPick(), productline::oxColorPick(), productline::tokenPick(),
+               productline::fixSizePick(), productline::posPick()};
+    k.lineChecks = productline::keyChecks();
+    k.lineChecks << DocLineCheck{
+        DocLineCheck::Required, QStringLiteral("货位"), {}, QStringLiteral("请选择货位!")};
+    k.lineChecks << productline::typedValueChecks();
     k.totals = {{QStringLiteral("重量(t)"), QStringLiteral("totalWeight")}};
 
     // --- The printed receipt -------------------------------------------------------------------------
@@ -253,32 +169,24 @@ DocumentKind build() {
     };
 
     // --- The detail window -------------------------------------------------------------------------
-    auto detail = [](QString caption, QString key, QString expr = {}) {
-        DocDetailField f;
-        f.caption = std::move(caption);
-        f.key = std::move(key);
-        f.kind = SuperList::kelText;
-        f.expr = std::move(expr);
-        return f;
-    };
-    DocDetailField detailDate = detail(QStringLiteral("入库日期"), QStringLiteral("madeDate"));
+    DocDetailField detailDate = detailText(1, QStringLiteral("入库日期"), QStringLiteral("madeDate"));
     detailDate.date = true;
-    DocDetailField recorder = detail(QStringLiteral("记 录 人"), QStringLiteral("madeBy"));
+    DocDetailField recorder = detailText(1, QStringLiteral("记 录 人"), QStringLiteral("madeBy"));
     recorder.missing = V::UserName;
-    DocDetailField detailRemark = detail(QStringLiteral("备    注"), QStringLiteral("remark"));
+    DocDetailField detailRemark = detailText(1, QStringLiteral("备    注"), QStringLiteral("remark"));
     detailRemark.kind = SuperList::kelRtf;
     k.detailFields = {
-        detail(QStringLiteral("单据编号"), QStringLiteral("token")),
+        detailText(1, QStringLiteral("单据编号"), QStringLiteral("token")),
         detailDate,
-        detail(QStringLiteral("入库类型"), QStringLiteral("typeID"),
-               QStringLiteral("(SELECT inType FROM sto_InType WHERE sto_InType.id = sto_In.typeID)")),
-        detail(QStringLiteral("交库单位"), QStringLiteral("submitCop")),
-        detail(QStringLiteral("交 库 人"), QStringLiteral("submitPsn")),
-        detail(QStringLiteral("入库单位"), QStringLiteral("stoInCop"),
-               QStringLiteral("(SELECT deptName FROM department WHERE department.id = sto_In.stoInCop)")),
-        detail(QStringLiteral("入 库 人"), QStringLiteral("stoInPsn")),
+        detailText(1, QStringLiteral("入库类型"), QStringLiteral("typeID"),
+                   QStringLiteral("(SELECT inType FROM sto_InType WHERE sto_InType.id = sto_In.typeID)")),
+        detailText(1, QStringLiteral("交库单位"), QStringLiteral("submitCop")),
+        detailText(1, QStringLiteral("交 库 人"), QStringLiteral("submitPsn")),
+        detailText(1, QStringLiteral("入库单位"), QStringLiteral("stoInCop"),
+                   QStringLiteral("(SELECT deptName FROM department WHERE department.id = sto_In.stoInCop)")),
+        detailText(1, QStringLiteral("入 库 人"), QStringLiteral("stoInPsn")),
         recorder,
-        detail(QStringLiteral("总 重(t)"), QStringLiteral("totalWeight")),
+        detailText(1, QStringLiteral("总 重(t)"), QStringLiteral("totalWeight")),
         detailRemark,
     };
     k.detailColumns = k.columns;

@@ -1,0 +1,137 @@
+#include "client/products/ProductLine.h"
+
+#include "client/core/filterDataList.h"
+#include "database/StockSql.h"
+
+namespace orvo::client::productline {
+
+DocPick tokenPick() {
+    return {QStringLiteral("tokenDropDown"),
+            QStringLiteral("产品编号"),
+            &filterDataList::getToken,
+            QStringLiteral("token"),
+            1755,
+            1695};
+}
+
+DocPick fixSizePick() {
+    return {QStringLiteral("fixSizeDropDown"),
+            QStringLiteral("定尺"),
+            &filterDataList::getFixSize,
+            QStringLiteral("fixSize"),
+            1125,
+            1695};
+}
+
+DocPick oxColorPick() {
+    return {QStringLiteral("oxColorDropDown"),
+            QStringLiteral("颜色"),
+            &filterDataList::getOxColor,
+            QStringLiteral("oxColor"),
+            1335,
+            1695};
+}
+
+DocPick metalPick() {
+    return {QStringLiteral("metalDropDown"),
+            QStringLiteral("合金牌"),
+            &filterDataList::getMetal,
+            QStringLiteral("metal"),
+            1335,
+            1695};
+}
+
+DocPick posPick() {
+    return {QStringLiteral("posDropDown"),
+            QStringLiteral("货位"),
+            &filterDataList::getPos,
+            QStringLiteral("pos"),
+            1335,
+            1695};
+}
+
+QList<DocLineCheck> keyChecks() {
+    using C = DocLineCheck;
+    return {
+        {C::Required, QStringLiteral("产品编号"), {}, QStringLiteral("请选择产品编号!")},
+        {C::Required, QStringLiteral("定尺"), {}, QStringLiteral("请输入定尺!")},
+        {C::Required, QStringLiteral("颜色"), {}, QStringLiteral("请选择颜色!")},
+    };
+}
+
+QList<DocLineCheck> typedValueChecks() {
+    using C = DocLineCheck;
+    return {
+        {C::NotInList, QStringLiteral("产品编号"), QStringLiteral("tokenDropDown"),
+         QStringLiteral("您输入的产品编号不存在!")},
+        {C::NotInList, QStringLiteral("颜色"), QStringLiteral("oxColorDropDown"),
+         QStringLiteral("您输入的颜色不存在!")},
+        {C::NotInList, QStringLiteral("合金牌"), QStringLiteral("metalDropDown"),
+         QStringLiteral("您输入的合金牌不存在!")},
+        {C::NotInList, QStringLiteral("货位"), QStringLiteral("posDropDown"),
+         QStringLiteral("您输入的货位不存在!")},
+    };
+}
+
+StatsDimension dimension(const char* key, const char* caption, bool ticked, const char* filterName,
+                         std::function<db::Recordset()> list, const char* listField, const char* column,
+                         const char* alias, StatsDimension::Kind kind, const char* filter) {
+    using D = StatsDimension;
+    const QString c = QString::fromUtf8(column);
+    return D{QString::fromLatin1(key),
+             QString::fromUtf8(caption),
+             ticked,
+             QString::fromLatin1(filterName),
+             std::move(list),
+             QString::fromLatin1(listField),
+             c,
+             QString::fromUtf8(alias),
+             c,
+             filter ? QString::fromUtf8(filter) : c,
+             kind,
+             D::Exact::Equals,
+             D::Trim::Never,
+             false,
+             -1};
+}
+
+QList<StatsDimension> lineDimensions(const QString& lineTable, bool cutLengthMustBeNumber) {
+    const QByteArray t = lineTable.toUtf8();
+    const QByteArray token = t + ".token", fixSize = t + ".fixSize", oxColor = t + ".oxColor",
+                     metal = t + ".metal", fixSizeFilter = "COALESCE(" + t + ".fixSize, 0)";
+    StatsDimension cut = dimension("fixSize", "按定尺", true, "fFixSize", {}, "", fixSize.constData(), "定尺",
+                                   StatsDimension::Kind::Number, fixSizeFilter.constData());
+    cut.exactNeedsNumber = cutLengthMustBeNumber;
+    return {
+        dimension("pos", "按货位", false, "fpos", &filterDataList::getPos, "pos", "sto_Pos.pos", "货位"),
+        dimension("catlog", "按系列", true, "fCatlog", &filterDataList::getCatlog, "catlog",
+                  "pro_Catlog.catlog", "系列"),
+        dimension("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token",
+                  token.constData(), "产品编号"),
+        cut,
+        dimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
+                  oxColor.constData(), "颜色"),
+        dimension("metal", "按合金牌", true, "fmetal", &filterDataList::getMetal, "metal", metal.constData(),
+                  "合金牌"),
+    };
+}
+
+QList<StatsMeasure> lineMeasures(const QString& lineTable) {
+    return {
+        {QStringLiteral("sum(%1.branchNum)").arg(lineTable), QStringLiteral("支数")},
+        {QStringLiteral("sum(%1.weight)").arg(lineTable), QStringLiteral("重量(t)")},
+        {QStringLiteral("sum(%1.branchNum * %1.fixSize * pro_Token.unitWeight) / 1000").arg(lineTable),
+         QStringLiteral("理论重量(t)")},
+    };
+}
+
+QString lineJoins(const QString& lineTable) {
+    return QStringLiteral(
+               "LEFT JOIN sto_Pos ON sto_Pos.id = %1.posID "
+               "LEFT JOIN pro_Token ON %2 = %3 AND COALESCE(pro_Token.visible, 0) = 1 "
+               "LEFT JOIN pro_Catlog ON pro_Catlog.id = pro_Token.catlogID")
+        .arg(lineTable, database::stock::codeKey(QStringLiteral("pro_Token.token")),
+             database::stock::codeKey(lineTable + QStringLiteral(".token")));
+}
+
+}  // namespace orvo::client::productline
