@@ -45,4 +45,12 @@ inline QStringList sourceColumns(orvo::client::analyse* a) {
     return names;
 }
 
+// The pivot's grand total of a measure, summed over every row of its data.
+inline double pivotTotal(orvo::client::analyse* a, const QString& measure) {
+    orvo::pivot::Layout layout;
+    layout.data = {orvo::pivot::DataField(measure, orvo::pivot::Aggregate::Sum)};
+    a->pivotTable()->setPivotLayout(layout);
+    return a->pivotTable()->result()->value(0, 0, 0).toDouble();
+}
+
 }  // namespace statstest

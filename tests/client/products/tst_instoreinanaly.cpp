@@ -26,14 +26,6 @@ frmInstoreInAnaly* openPivot(frmInstoreInTotal* total) {
     return qobject_cast<frmInstoreInAnaly*>(FormFactory::openWindow(QStringLiteral("frmInstoreInAnaly")));
 }
 
-// The pivot's grand total of a measure.
-double pivotTotal(analyse* a, const QString& measure) {
-    pivot::Layout layout;
-    layout.data = {pivot::DataField(measure, pivot::Aggregate::Sum)};
-    a->pivotTable()->setPivotLayout(layout);
-    return a->pivotTable()->result()->value(0, 0, 0).toDouble();
-}
-
 }  // namespace
 
 class TestInstoreInAnaly : public ProductTest {
@@ -108,9 +100,9 @@ private slots:
         const QVariantList stats = total->result().visibleRows().first();
         frmInstoreInAnaly* w = openPivot(total);
         QVERIFY(w);
-        QCOMPARE(int(pivotTotal(w->analyser(), "支数")), pieces);
+        QCOMPARE(int(statstest::pivotTotal(w->analyser(), "支数")), pieces);
         QCOMPARE(stats.at(0).toInt(), pieces);
-        QVERIFY(qAbs(pivotTotal(w->analyser(), "理论重量(t)") - stats.at(2).toDouble()) < 1e-9);
+        QVERIFY(qAbs(statstest::pivotTotal(w->analyser(), "理论重量(t)") - stats.at(2).toDouble()) < 1e-9);
         QVERIFY(stats.at(2).toDouble() > 0);
     }
 

@@ -33,13 +33,6 @@ frmInstoreOutAnaly* openPivot(frmInstoreOutTotal* total) {
     return qobject_cast<frmInstoreOutAnaly*>(FormFactory::openWindow(QStringLiteral("frmInstoreOutAnaly")));
 }
 
-double pivotTotal(analyse* a, const QString& measure) {
-    pivot::Layout layout;
-    layout.data = {pivot::DataField(measure, pivot::Aggregate::Sum)};
-    a->pivotTable()->setPivotLayout(layout);
-    return a->pivotTable()->result()->value(0, 0, 0).toDouble();
-}
-
 }  // namespace
 
 class TestInstoreOutTotal : public IssueTest {
@@ -173,9 +166,9 @@ private slots:
         QCOMPARE(stats.at(0).toInt(), pieces);
         frmInstoreOutAnaly* w = openPivot(total);
         QVERIFY(w);
-        QCOMPARE(int(pivotTotal(w->analyser(), "支数")), pieces);
-        QVERIFY(qAbs(pivotTotal(w->analyser(), "重量(t)") - stats.at(1).toDouble()) < 1e-9);
-        QVERIFY(qAbs(pivotTotal(w->analyser(), "理论重量(t)") - stats.at(2).toDouble()) < 1e-9);
+        QCOMPARE(int(statstest::pivotTotal(w->analyser(), "支数")), pieces);
+        QVERIFY(qAbs(statstest::pivotTotal(w->analyser(), "重量(t)") - stats.at(1).toDouble()) < 1e-9);
+        QVERIFY(qAbs(statstest::pivotTotal(w->analyser(), "理论重量(t)") - stats.at(2).toDouble()) < 1e-9);
         QVERIFY(stats.at(2).toDouble() > 0);
     }
 
