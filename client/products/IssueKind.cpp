@@ -170,9 +170,10 @@ DocumentKind build() {
         QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_OutDetail.posID)");
     const int batch = database::size::Code;  // one width for batches, in every line store and table
     k.gridCaption = QStringLiteral(" 型材出库明细");
+    // The batch is stored as the picked stock row gave it.
     DocColumn batchColumn =
         docfields::lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
-                              QStringLiteral("agreeNum"), LV::Trim);
+                              QStringLiteral("agreeNum"), LV::AsIs);
     batchColumn.readOnly = true;
     DocColumn stockPieces =
         docfields::lineColumn(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);
