@@ -182,7 +182,7 @@ void statistics(int lines, int runs) {
     std::printf("  groups: %d (window %d)   ratio run / GROUP BY: %.2f\n", groups,
                 total->result().recordCount(), run / bare);
     // The totals alone (no dimension), and the theoretical weight they give.
-    for (const client::StatsDimension& d : total->spec().dimensions)
+    for (const client::StatsDimension& d : total->setup().dimensions)
         total->checkBox(d.key)->setChecked(false);
     const double one = seconds([&] { total->btnExe_Click(); }, runs);
     const QVariantList sums = total->result().visibleRows().value(0);

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         const auto line = [](const char* what, double sec) { std::printf("%-44s %8.3f s\n", what, sec); };
 
         // 1. The list.
-        const QString listQuery = client::frmCstList::listSpec().baseQuery +
+        const QString listQuery = client::frmCstList::listSetup().baseQuery +
                                   QStringLiteral(" AND customer.active = 1 ORDER BY simpleName ASC");
         int rows = 0;
         const double bare = seconds([&] { rows = cn().query(listQuery).recordCount(); }, runs);

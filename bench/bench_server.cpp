@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     const qint64 lines = argc > 3 ? std::max(1000LL, atoll(argv[3])) : 1000000;
     orvo::server::ConnectionService::raiseDescriptorLimit();
 
-    // The fixture the rebuild of part 3 reads, made before the server starts.
+    // The fixture the rebuild of measurement 3 reads, made before the server starts.
     std::printf("Filling the embedded database with %lld document lines...\n", static_cast<long long>(lines));
     std::fflush(stdout);
     orvo::test::TestDb fixture;

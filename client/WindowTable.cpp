@@ -8,7 +8,7 @@
 // register themselves; only this table makes them reachable from the menu.
 //
 // The second table lists the windows that other windows open by key, not the menu: the pivot
-// window of each statistics window, under the key its StatsSpec::pivotKey names.
+// window of each statistics window, under the key its StatsSetup::pivotKey names.
 #include "client/WindowTable.h"
 
 #include "client/core/frmAccountPassword.h"

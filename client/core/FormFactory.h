@@ -15,7 +15,7 @@
 // loaded<W>() is the usual creator: `new W`, then its load().
 //
 // Windows that other windows open and the menu does not (the pivot windows of the statistics
-// windows, under StatsSpec::pivotKey) come in a second list of the same rows: open(key) makes and
+// windows, under StatsSetup::pivotKey) come in a second list of the same rows: open(key) makes and
 // shows them the same way, but their keys are no commands of the menu (isWindowKey is false).
 //
 // open(key) shows one window per key: created on first use, made visible as a child of the

@@ -14,11 +14,10 @@ namespace saveWindow {
 
 orvo::bar::ActionBar* addSaveBar(QWidget* window, const std::function<void()>& onSave) {
     auto* bar = new orvo::bar::ActionBar(window, QStringLiteral("ActiveBar21"));
-    bar->build(
-        {orvo::bar::BandSpec{QStringLiteral("myBand"),
-                             orvo::bar::BandKind::Toolbar,
-                             QString(),
-                             {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
+    bar->build({orvo::bar::BandDef{QStringLiteral("myBand"),
+                                   orvo::bar::BandKind::Toolbar,
+                                   QString(),
+                                   {orvo::bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))}}});
     QObject::connect(bar, &orvo::bar::ActionBar::toolClick, window, [onSave](orvo::bar::Tool* tool) {
         if (tool && tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
             onSave();

@@ -165,7 +165,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 void frmMain::buildBar() {
     using namespace orvo::bar;
     m_bar = new ActionBar(this, QStringLiteral("mainBar"));
-    const QList<BandSpec> bands = {
+    const QList<BandDef> bands = {
         {QStringLiteral("bandMnu"),
          BandKind::MenuBar,
          QStringLiteral("主菜单"),

@@ -48,24 +48,24 @@ void addAreas(db::Connection& cn, qint32 parent, int depth, QList<AreaItem>& out
 
 }  // namespace
 
-RecordSpec recordSpec(const QString& formName, const QString& caption) {
-    RecordSpec spec;
-    spec.formName = formName;
-    spec.caption = caption;
-    spec.toolbarCaption = QStringLiteral("客户资料");
-    spec.fieldLists = 2;
-    spec.listMargin = 150;
-    spec.rtfHeight = 600;
-    spec.designSize = QSize(7095, 4665);
-    spec.lineFields = contactFields();
-    spec.gridCaption = QStringLiteral(" 联系人资料");
-    spec.gridColumnWidth = 900;
-    spec.gridColumnWidths = {{QStringLiteral("备注"), 1500}};
-    spec.headerTable = QStringLiteral("customer");
-    spec.lineTable = QStringLiteral("conactor");
-    spec.lineParent = QStringLiteral("mainID");
-    spec.listKey = QStringLiteral("cstList");
-    return spec;
+RecordSetup recordSetup(const QString& formName, const QString& caption) {
+    RecordSetup setup;
+    setup.formName = formName;
+    setup.caption = caption;
+    setup.toolbarCaption = QStringLiteral("客户资料");
+    setup.fieldLists = 2;
+    setup.listMargin = 150;
+    setup.rtfHeight = 600;
+    setup.designSize = QSize(7095, 4665);
+    setup.lineFields = contactFields();
+    setup.gridCaption = QStringLiteral(" 联系人资料");
+    setup.gridColumnWidth = 900;
+    setup.gridColumnWidths = {{QStringLiteral("备注"), 1500}};
+    setup.headerTable = QStringLiteral("customer");
+    setup.lineTable = QStringLiteral("conactor");
+    setup.lineParent = QStringLiteral("mainID");
+    setup.listKey = QStringLiteral("cstList");
+    return setup;
 }
 
 QList<db::Field> contactFields() {

@@ -13,9 +13,9 @@ class SuperList;
 
 namespace orvo::client::cstfields {
 
-// The window's RecordSpec: two field lists, margin 150, the contacts grid, the tables written and
+// The window's RecordSetup: two field lists, margin 150, the contacts grid, the tables written and
 // the customer list refreshed after a save.
-RecordSpec recordSpec(const QString& formName, const QString& caption);
+RecordSetup recordSetup(const QString& formName, const QString& caption);
 
 // The contact line store: the hidden id, then 姓名 职位 电话 地址 邮编 email 传真 (50) and 备注 (200).
 QList<db::Field> contactFields();

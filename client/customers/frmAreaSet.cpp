@@ -18,8 +18,8 @@ QString activeText(const db::Recordset& rs) {
                                                            : QStringLiteral("非活动");
 }
 
-TreeSpec areaSpec() {
-    TreeSpec s;
+TreeSetup areaSetup() {
+    TreeSetup s;
     s.formName = QStringLiteral("frmAreaSet");
     s.caption = QStringLiteral("客户区域管理");
     s.toolbarCaption = QStringLiteral("客户管理");
@@ -70,7 +70,7 @@ const char* const kFields[][2] = {{"客户名称", "name"},  {"客户简称", "s
 
 }  // namespace
 
-frmAreaSet::frmAreaSet(QWidget* parent) : TreeForm(areaSpec(), parent) {}
+frmAreaSet::frmAreaSet(QWidget* parent) : TreeForm(areaSetup(), parent) {}
 
 void frmAreaSet::buildFields() {
     SuperList* list = fields();

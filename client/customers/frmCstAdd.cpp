@@ -8,7 +8,7 @@
 namespace orvo::client {
 
 frmCstAdd::frmCstAdd(QWidget* parent)
-    : EntryForm(cstfields::recordSpec(QStringLiteral("frmCstAdd"), QStringLiteral("新增客户")), parent) {}
+    : EntryForm(cstfields::recordSetup(QStringLiteral("frmCstAdd"), QStringLiteral("新增客户")), parent) {}
 
 void frmCstAdd::buildFields() {
     cstfields::setDateStru(SuperList1, SuperList2);

@@ -4,15 +4,15 @@
 
 namespace orvo::client {
 
-PivotSpec frmCstAnaly::pivotSpec() {
-    PivotSpec s;
+PivotSetup frmCstAnaly::pivotSetup() {
+    PivotSetup s;
     s.formName = QStringLiteral("frmCstAnaly");
     s.caption = QStringLiteral("客户资料分析");
-    s.pieces = frmCstTotal::statsSpec();
+    s.stats = frmCstTotal::statsSetup();
     s.orderByMeasures = false;
     return s;
 }
 
-frmCstAnaly::frmCstAnaly(QWidget* parent) : PivotForm(pivotSpec(), parent) {}
+frmCstAnaly::frmCstAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -10,7 +10,7 @@ class frmCstAnaly : public PivotForm {
     Q_OBJECT
 public:
     explicit frmCstAnaly(QWidget* parent = nullptr);
-    static PivotSpec pivotSpec();
+    static PivotSetup pivotSetup();
 };
 
 }  // namespace orvo::client

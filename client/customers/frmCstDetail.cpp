@@ -19,31 +19,31 @@ namespace {
 
 const QString kOrderWindow = QStringLiteral("frmSaleOrderFormDetail");
 
-RecordSpec detailSpec() {
-    RecordSpec spec;
-    spec.formName = QStringLiteral("frmCstDetail");
-    spec.caption = QStringLiteral("客户详情");
-    spec.toolbarCaption = QStringLiteral("客户资料");
-    spec.fieldLists = 2;
-    spec.listMargin = 150;
-    spec.rtfHeight = 600;
+RecordSetup detailSetup() {
+    RecordSetup setup;
+    setup.formName = QStringLiteral("frmCstDetail");
+    setup.caption = QStringLiteral("客户详情");
+    setup.toolbarCaption = QStringLiteral("客户资料");
+    setup.fieldLists = 2;
+    setup.listMargin = 150;
+    setup.rtfHeight = 600;
     QList<db::Field> fields{db::Field{QStringLiteral("id"), db::adBigInt, 8}};
     for (const char* name : {"姓名", "职位", "电话", "地址", "邮编", "email", "传真"})
         fields << db::Field{QString::fromUtf8(name), db::adVarWChar, 50};
     fields << db::Field{QStringLiteral("备注"), db::adVarWChar, 200};
-    spec.lineFields = fields;
-    spec.gridCaption = QStringLiteral(" 联系人资料");
-    spec.gridToolTip = QStringLiteral("该客户所有联系人信息");
-    spec.gridColumnWidth = 900;
-    spec.gridColumnWidths = {{QStringLiteral("备注"), 1500}};
-    spec.extraTools = {bar::button(QStringLiteral("order"), QStringLiteral("销售单"))};
-    spec.extraBands = {bar::BandSpec{QStringLiteral("bandOrder"),
+    setup.lineFields = fields;
+    setup.gridCaption = QStringLiteral(" 联系人资料");
+    setup.gridToolTip = QStringLiteral("该客户所有联系人信息");
+    setup.gridColumnWidth = 900;
+    setup.gridColumnWidths = {{QStringLiteral("备注"), 1500}};
+    setup.extraTools = {bar::button(QStringLiteral("order"), QStringLiteral("销售单"))};
+    setup.extraBands = {bar::BandDef{QStringLiteral("bandOrder"),
                                      bar::BandKind::DockedPane,
                                      QStringLiteral("销售单"),
                                      {bar::widget(QStringLiteral("orderList"))},
                                      bar::Dock::Right,
                                      false}};
-    return spec;
+    return setup;
 }
 
 const char* const kFields1[][2] = {
@@ -54,7 +54,7 @@ const char* const kFields1[][2] = {
 }  // namespace
 
 frmCstDetail::frmCstDetail(QWidget* parent)
-    : DetailForm(detailSpec(), QStringLiteral("客户详情-记录已被删除!"), parent) {
+    : DetailForm(detailSetup(), QStringLiteral("客户详情-记录已被删除!"), parent) {
     ListView1 = new QTreeWidget;
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);

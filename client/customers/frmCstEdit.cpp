@@ -10,7 +10,7 @@
 namespace orvo::client {
 
 frmCstEdit::frmCstEdit(QWidget* parent)
-    : EditForm(cstfields::recordSpec(QStringLiteral("frmCstEdit"), QStringLiteral("修改客户")),
+    : EditForm(cstfields::recordSetup(QStringLiteral("frmCstEdit"), QStringLiteral("修改客户")),
                QStringLiteral("修改客户-记录已被删除!"), true, parent) {}
 
 void frmCstEdit::buildFields() {

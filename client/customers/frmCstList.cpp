@@ -8,8 +8,8 @@
 
 namespace orvo::client {
 
-ListSpec frmCstList::listSpec() {
-    ListSpec s;
+ListSetup frmCstList::listSetup() {
+    ListSetup s;
     s.formName = QStringLiteral("frmCstList");
     s.windowKey = QStringLiteral("cstList");
     s.caption = QStringLiteral("客户列表");
@@ -36,12 +36,12 @@ ListSpec frmCstList::listSpec() {
                   {QStringLiteral("非活动"), QStringLiteral(" AND customer.active = 0")},
                   {QStringLiteral("全部"), QString()}};
     s.queryCaption = QStringLiteral("查询客户");
-    s.listTool = ListSpec::ListTool::ReadAgain;
+    s.listTool = ListSetup::ListTool::ReadAgain;
     s.voidStatement = QStringLiteral("UPDATE customer SET visible = 0 WHERE id = ?");
     return s;
 }
 
-frmCstList::frmCstList(QWidget* parent) : ListForm(listSpec(), parent) {}
+frmCstList::frmCstList(QWidget* parent) : ListForm(listSetup(), parent) {}
 
 void frmCstList::openAdd() {
     if (frmCstAdd* add = SharedForm<frmCstAdd>::instance()) {

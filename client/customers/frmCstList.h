@@ -10,7 +10,7 @@ class frmCstList : public ListForm {
     Q_OBJECT
 public:
     explicit frmCstList(QWidget* parent = nullptr);
-    static ListSpec listSpec();
+    static ListSetup listSetup();
 
 protected:
     void openAdd() override;

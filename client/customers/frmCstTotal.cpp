@@ -4,12 +4,12 @@
 
 namespace orvo::client {
 
-StatsSpec frmCstTotal::statsSpec() {
+StatsSetup frmCstTotal::statsSetup() {
     using D = StatsDimension;
     const QString status = QStringLiteral(
         "(CASE WHEN customer.active = 0 THEN '非活动' WHEN customer.active = 1 THEN '活动' "
         "WHEN customer.active IS NULL THEN '非活动' END)");
-    StatsSpec s;
+    StatsSetup s;
     s.formName = QStringLiteral("frmCstTotal");
     s.caption = QStringLiteral("客户资料统计");
     s.printTitle = QStringLiteral("客户资料统计");
@@ -56,6 +56,6 @@ StatsSpec frmCstTotal::statsSpec() {
     return s;
 }
 
-frmCstTotal::frmCstTotal(QWidget* parent) : StatsForm(statsSpec(), parent) {}
+frmCstTotal::frmCstTotal(QWidget* parent) : StatsForm(statsSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -11,7 +11,7 @@ class frmCstTotal : public StatsForm {
     Q_OBJECT
 public:
     explicit frmCstTotal(QWidget* parent = nullptr);
-    static StatsSpec statsSpec();
+    static StatsSetup statsSetup();
 };
 
 }  // namespace orvo::client

@@ -12,16 +12,16 @@
 namespace orvo::client {
 
 using report::Control;
-using report::FontSpec;
+using report::FontDef;
 using report::Kind;
 
 namespace {
 
-const FontSpec kText{QStringLiteral("宋体"), 10.5, false, false, false};
+const FontDef kText{QStringLiteral("宋体"), 10.5, false, false, false};
 constexpr int kBlockWidth = 10043;
 
 Control item(Kind kind, const QString& name, const QString& text, int left, int top, int width, int height,
-             const FontSpec& font = kText) {
+             const FontDef& font = kText) {
     return report::makeControl(kind, name, QRect(left, top, width, height), font, text);
 }
 
@@ -95,7 +95,7 @@ report::ReportLayout rptCst::design() {
     report::Section& h = l.pageHeader;
     h.height = 4965;
     h.add(item(Kind::Label, QStringLiteral("title"), QStringLiteral("客 户 资 料"), 1863, 0, 5750, 486,
-               FontSpec{QStringLiteral("宋体"), 20.25, true, false, false}))
+               FontDef{QStringLiteral("宋体"), 20.25, true, false, false}))
         .alignment = Qt::AlignHCenter;
     const struct {
         const char* text;
@@ -111,10 +111,10 @@ report::ReportLayout rptCst::design() {
     for (const HeaderField& f : kFields)
         h.add(item(Kind::Field, QString::fromLatin1(f.name), QString(), f.left, f.top, f.width, f.height));
     Control remark = item(Kind::RichText, QStringLiteral("fRemark"), QString(), 1296, 3564, 8180, 405,
-                          FontSpec{QStringLiteral("Times New Roman"), 9.75, false, false, false});
+                          FontDef{QStringLiteral("Times New Roman"), 9.75, false, false, false});
     h.add(remark);
     h.add(item(Kind::Label, QStringLiteral("contactsTitle"), QStringLiteral(" 联 系 人"), 0, 4211,
-               kBlockWidth, 324, FontSpec{QStringLiteral("宋体"), 12, true, false, false}));
+               kBlockWidth, 324, FontDef{QStringLiteral("宋体"), 12, true, false, false}));
     const struct {
         const char* text;
         int left, top, width;

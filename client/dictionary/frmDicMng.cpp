@@ -67,25 +67,25 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
 
     using namespace bar;
-    QList<ToolSpec> kindTools{label(kKindsBand, QStringLiteral("基本信息"))};
+    QList<ToolDef> kindTools{label(kKindsBand, QStringLiteral("基本信息"))};
     for (const DicKind& k : dicKinds())
         kindTools << check(k.key, k.caption).withCategory(kCategory);
     m_ActiveBar21 = new ActionBar(this, QStringLiteral("ActiveBar21"));
     m_ActiveBar21->build({
-        BandSpec{QStringLiteral("myBand"),
-                 BandKind::Toolbar,
-                 QStringLiteral("工具栏"),
-                 {button(QStringLiteral("save"), QStringLiteral("保存")), separator(),
-                  button(QStringLiteral("print"), QStringLiteral("打印"))}},
-        BandSpec{kKindsBand, BandKind::Toolbar, QStringLiteral("选项"), kindTools, Dock::Left},
-        BandSpec{kStatusBand,
-                 BandKind::StatusBar,
-                 QStringLiteral("状态栏"),
-                 {statusText(QStringLiteral("recordCount"), QStringLiteral("记录数:")),
-                  statusText(QStringLiteral("bmp"))
-                      .withIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation))
-                      .hidden(),
-                  statusText(QStringLiteral("info"))}},
+        BandDef{QStringLiteral("myBand"),
+                BandKind::Toolbar,
+                QStringLiteral("工具栏"),
+                {button(QStringLiteral("save"), QStringLiteral("保存")), separator(),
+                 button(QStringLiteral("print"), QStringLiteral("打印"))}},
+        BandDef{kKindsBand, BandKind::Toolbar, QStringLiteral("选项"), kindTools, Dock::Left},
+        BandDef{kStatusBand,
+                BandKind::StatusBar,
+                QStringLiteral("状态栏"),
+                {statusText(QStringLiteral("recordCount"), QStringLiteral("记录数:")),
+                 statusText(QStringLiteral("bmp"))
+                     .withIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation))
+                     .hidden(),
+                 statusText(QStringLiteral("info"))}},
     });
 
     m_TDBGrid1 = new grid::DataGrid(this);

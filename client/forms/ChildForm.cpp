@@ -20,7 +20,7 @@ ChildForm::ChildForm(const QString& formName, QWidget* parent) : QMainWindow(par
 
 ChildForm::~ChildForm() = default;
 
-void ChildForm::buildBar(const QList<bar::BandSpec>& bands) {
+void ChildForm::buildBar(const QList<bar::BandDef>& bands) {
     ActiveBar21->build(bands);
     for (bar::Band* band : ActiveBar21->bands()) {
         if (QWidget* w = band->widget()) {

@@ -25,7 +25,7 @@ protected:
     ChildForm(const QString& formName, QWidget* parent);
 
     // Builds the bar's bands and gives them the bar's 9-point font.
-    void buildBar(const QList<bar::BandSpec>& bands);
+    void buildBar(const QList<bar::BandDef>& bands);
 
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

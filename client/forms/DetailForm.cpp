@@ -15,8 +15,8 @@ const QStringList kBothBands{QStringLiteral("myBand"), QStringLiteral("mnuBand")
 
 }  // namespace
 
-DetailForm::DetailForm(RecordSpec spec, QString missingCaption, QWidget* parent)
-    : RecordForm(std::move(spec),
+DetailForm::DetailForm(RecordSetup setup, QString missingCaption, QWidget* parent)
+    : RecordForm(std::move(setup),
                  {bar::button(QStringLiteral("print"), QStringLiteral("打印")), bar::separator(),
                   bar::button(QStringLiteral("pre"), QStringLiteral("上一条")),
                   bar::button(QStringLiteral("next"), QStringLiteral("下一条")), bar::separator(),

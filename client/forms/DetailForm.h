@@ -5,10 +5,10 @@
 // use the shared one without showing it (setDefaultValue, then doPrint). Nothing in it writes.
 //
 // Tools: myBand `print` "打印", `bar`, `pre` "上一条", `next` "下一条", `bar`, `edit` "修改";
-// mnuBand `pre`, `next`, `bar`, `print`, `bar`, `edit` (and RecordSpec::extraTools after a
+// mnuBand `pre`, `next`, `bar`, `print`, `bar`, `edit` (and RecordSetup::extraTools after a
 // separator in both). The field lists are locked; the line grid takes no edits.
 //
-// An area's detail window derives from DetailForm, passes its RecordSpec and the caption of a
+// An area's detail window derives from DetailForm, passes its RecordSetup and the caption of a
 // missing record, and implements:
 //
 //   void buildFields() override;        // the elements of SuperList1/SuperList2
@@ -45,7 +45,7 @@ public:
     void openEdit();
 
 protected:
-    DetailForm(RecordSpec spec, QString missingCaption, QWidget* parent = nullptr);
+    DetailForm(RecordSetup setup, QString missingCaption, QWidget* parent = nullptr);
 
     virtual void buildFields() = 0;
     virtual RecordWindow* editWindow() { return nullptr; }

@@ -3,7 +3,7 @@
 namespace orvo::client {
 
 DocDetailForm::DocDetailForm(const DocumentKind& kind, QWidget* parent)
-    : DetailForm(DocumentParts::recordSpec(kind, DocRole::Detail), kind.detailMissingCaption, parent),
+    : DetailForm(DocumentParts::recordSetup(kind, DocRole::Detail), kind.detailMissingCaption, parent),
       m_kind(kind),
       m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Detail)) {
     m_editFollowsRecord = kind.detailMissingEditOff;

@@ -6,7 +6,7 @@
 namespace orvo::client {
 
 DocEditForm::DocEditForm(const DocumentKind& kind, QWidget* parent)
-    : EditForm(DocumentParts::recordSpec(kind, DocRole::Edit), kind.editMissingCaption,
+    : EditForm(DocumentParts::recordSetup(kind, DocRole::Edit), kind.editMissingCaption,
                kind.editAsksBeforePrint, parent),
       m_kind(kind),
       m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Edit)) {}

@@ -137,7 +137,7 @@ struct DocLineCheck {
                     // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
         NotInList,  // `field` (trimmed, not empty) is not among the rows of the pick list `other`
                     // (a lookup pick list, or the stock pick list, searched whole and left unfiltered)
-        Shortage,   // the shortage questions of the stock pick list (StockPickSpec::questions),
+        Shortage,   // the shortage questions of the stock pick list (StockPickSetup::questions),
                     // each as Exceeds; no field
     };
     Kind kind = Required;
@@ -264,8 +264,8 @@ struct DocumentKind {
     QList<DocPick> picks{};      // filled in this order
     // The pick list of current stock (none while its table is empty), and the edit window's when it
     // differs from the entry window's.
-    StockPickSpec stockPick{};
-    std::optional<StockPickSpec> editStockPick{};
+    StockPickSetup stockPick{};
+    std::optional<StockPickSetup> editStockPick{};
     QList<DocTotal> totals{};
     QString printTitle{};  // "型材入库单"
     QList<DocPrintItem> printItems{};
@@ -278,7 +278,7 @@ struct DocumentKind {
     // The field of `fields` with this key; nullptr when none.
     const DocField* field(const QString& key) const;
     // The stock pick list of the window of that role (none for the detail window).
-    StockPickSpec stockPickOf(DocRole role) const;
+    StockPickSetup stockPickOf(DocRole role) const;
 };
 
 }  // namespace orvo::client

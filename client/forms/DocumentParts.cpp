@@ -41,7 +41,7 @@ const DocField* DocumentKind::field(const QString& key) const {
     return nullptr;
 }
 
-StockPickSpec DocumentKind::stockPickOf(DocRole role) const {
+StockPickSetup DocumentKind::stockPickOf(DocRole role) const {
     switch (role) {
         case DocRole::Entry:
             return stockPick;
@@ -58,8 +58,8 @@ DocumentParts::DocumentParts(RecordForm& form, const DocumentKind& kind, DocRole
 
 DocumentParts::~DocumentParts() = default;
 
-RecordSpec DocumentParts::recordSpec(const DocumentKind& kind, DocRole role) {
-    RecordSpec s;
+RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
+    RecordSetup s;
     switch (role) {
         case DocRole::Entry:
             s.formName = kind.entryForm;
@@ -191,14 +191,14 @@ void DocumentParts::setupGrid() {
         g->setColumnDropDown(p.field, pick.dropDown);
     }
     for (Pick& pick : m_picks) {
-        if (!pick.spec.rows)
+        if (!pick.setup.rows)
             continue;
         // A source that fails has shown its error and gives an empty list.
-        formkit::ignoringErrors([&] { pick.rows = pick.spec.rows(); });
+        formkit::ignoringErrors([&] { pick.rows = pick.setup.rows(); });
         pick.dropDown->setDataSource(&pick.rows);
-        pick.dropDown->setDataField(pick.spec.valueField);
+        pick.dropDown->setDataField(pick.setup.valueField);
     }
-    const StockPickSpec stock = m_kind.stockPickOf(m_role);
+    const StockPickSetup stock = m_kind.stockPickOf(m_role);
     if (stock.isSet())
         m_stock = std::make_unique<StockPickList>(stock, g, &m_form.lines(), nullptr);
     QObject::connect(g, &grid::DataGrid::keyPress, &m_form,
@@ -299,7 +299,7 @@ bool DocumentParts::checkData() {
                     break;
                 case DocLineCheck::Shortage:
                     if (m_stock)
-                        for (const StockQuestion& q : m_stock->spec().questions)
+                        for (const StockQuestion& q : m_stock->setup().questions)
                             if (!askExceeds(lines, q.lineField, q.stockField, q.question))
                                 return failLine(QString());
                     break;
@@ -565,30 +565,30 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
 namespace {
 
 bool isStockPick(const StockPickList* stock, const QString& name) {
-    return stock && stock->spec().name.compare(name, Qt::CaseInsensitive) == 0;
+    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
 grid::DropDown* DocumentParts::pick(const QString& name) const {
     for (const Pick& p : m_picks)
-        if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (p.setup.name.compare(name, Qt::CaseInsensitive) == 0)
             return p.dropDown;
     return isStockPick(m_stock.get(), name) ? m_stock->dropDown() : nullptr;
 }
 
 db::Recordset* DocumentParts::pickRows(const QString& name) {
     for (Pick& p : m_picks)
-        if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (p.setup.name.compare(name, Qt::CaseInsensitive) == 0)
             return &p.rows;
     return isStockPick(m_stock.get(), name) ? &m_stock->rows() : nullptr;
 }
 
 QString DocumentParts::pickValueField(const QString& name) const {
     for (const Pick& p : m_picks)
-        if (p.spec.name.compare(name, Qt::CaseInsensitive) == 0)
-            return p.spec.valueField;
-    return isStockPick(m_stock.get(), name) ? m_stock->spec().valueField : QString();
+        if (p.setup.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.setup.valueField;
+    return isStockPick(m_stock.get(), name) ? m_stock->setup().valueField : QString();
 }
 
 void DocumentParts::loadStockPick() {
@@ -598,12 +598,12 @@ void DocumentParts::loadStockPick() {
 
 void DocumentParts::setPickRows(const QString& name, db::Recordset rows) {
     for (Pick& p : m_picks) {
-        if (p.spec.name.compare(name, Qt::CaseInsensitive) != 0)
+        if (p.setup.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         p.dropDown->setDataSource(nullptr);
         p.rows = std::move(rows);
         p.dropDown->setDataSource(&p.rows);
-        p.dropDown->setDataField(p.spec.valueField);
+        p.dropDown->setDataField(p.setup.valueField);
     }
 }
 

@@ -28,8 +28,8 @@ public:
     DocumentParts(const DocumentParts&) = delete;
     DocumentParts& operator=(const DocumentParts&) = delete;
 
-    // The RecordSpec of the kind's window of that role.
-    static RecordSpec recordSpec(const DocumentKind& kind, DocRole role);
+    // The RecordSetup of the kind's window of that role.
+    static RecordSetup recordSetup(const DocumentKind& kind, DocRole role);
 
     const DocumentKind& kind() const { return m_kind; }
     DocRole role() const { return m_role; }
@@ -94,7 +94,7 @@ private:
                     const QString& question);
 
     struct Pick {
-        DocPick spec;
+        DocPick setup;
         grid::DropDown* dropDown = nullptr;
         db::Recordset rows;
     };

@@ -13,7 +13,7 @@ namespace {
 
 const QString kAskSave = QStringLiteral("是否保存当前所做修改!");
 
-QList<bar::ToolSpec> editTools() {
+QList<bar::ToolDef> editTools() {
     return {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
             bar::separator(),
             bar::button(QStringLiteral("print"), QStringLiteral("打印")),
@@ -24,8 +24,8 @@ QList<bar::ToolSpec> editTools() {
 
 }  // namespace
 
-EditForm::EditForm(RecordSpec spec, QString missingCaption, bool askBeforePrint, QWidget* parent)
-    : RecordForm(std::move(spec), editTools(), editTools(), parent),
+EditForm::EditForm(RecordSetup setup, QString missingCaption, bool askBeforePrint, QWidget* parent)
+    : RecordForm(std::move(setup), editTools(), editTools(), parent),
       m_missingCaption(std::move(missingCaption)),
       m_askBeforePrint(askBeforePrint) {}
 

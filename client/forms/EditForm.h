@@ -5,9 +5,9 @@
 // list's order as it was at the hand-over.
 //
 // Tools: myBand and mnuBand `save` "保存", `bar`, `print` "打印", `bar`, `pre` "上一条",
-// `next` "下一条" (and RecordSpec::extraTools).
+// `next` "下一条" (and RecordSetup::extraTools).
 //
-// An area's edit window derives from EditForm, passes its RecordSpec, the caption of a missing
+// An area's edit window derives from EditForm, passes its RecordSetup, the caption of a missing
 // record and whether printing asks first, and implements:
 //
 //   void buildFields() override;      // the fields (setDateStru), once while the window opens
@@ -60,7 +60,7 @@ public:
     bool loadFailed() const { return m_loadFailed; }
 
 protected:
-    EditForm(RecordSpec spec, QString missingCaption, bool askBeforePrint, QWidget* parent = nullptr);
+    EditForm(RecordSetup setup, QString missingCaption, bool askBeforePrint, QWidget* parent = nullptr);
 
     virtual void buildFields() = 0;
     virtual void printRecord() {}

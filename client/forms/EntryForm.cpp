@@ -9,8 +9,8 @@
 
 namespace orvo::client {
 
-EntryForm::EntryForm(RecordSpec spec, QWidget* parent)
-    : RecordForm(std::move(spec),
+EntryForm::EntryForm(RecordSetup setup, QWidget* parent)
+    : RecordForm(std::move(setup),
                  {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
                   bar::button(QStringLiteral("add"), QStringLiteral("保存并新增")), bar::separator(),
                   bar::button(QStringLiteral("print"), QStringLiteral("打印"))},

@@ -3,11 +3,11 @@
 // which add their numbering on top). One shared window, opened by its list's `add` tool.
 //
 // Tools: myBand `save` "保存", `add` "保存并新增", separator `bar`, `print` "打印"; mnuBand
-// `save`, `bar`, `add` (and RecordSpec::extraTools). After a save the window keeps the stored
+// `save`, `bar`, `add` (and RecordSetup::extraTools). After a save the window keeps the stored
 // record on screen, so that a further save updates the same rows; `add` saves and, when that
 // worked, empties the window for the next record (clearData) with `id` 0.
 //
-// An area's entry window derives from EntryForm, passes its RecordSpec and implements:
+// An area's entry window derives from EntryForm, passes its RecordSetup and implements:
 //
 //   void buildFields() override;            // the fields of SuperList1/SuperList2 (setDateStru)
 //   bool checkData() override;              // messages and focus on the first failing check
@@ -19,7 +19,7 @@
 //   void abandon() override;                // closing without a save (drop a reserved row)
 //
 // Saving (doSave): checkData, beforeSave, then the save transaction of RecordForm (insert while
-// `id` is 0, update afterwards), then the list refresh (RecordSpec::listKey), the focus back here, no
+// `id` is 0, update afterwards), then the list refresh (RecordSetup::listKey), the focus back here, no
 // unsaved changes, `id` = the stored id and the notice "保存成功!". A failure shows the error
 // dialog "doSave" and leaves the window, `id` and its lines as they were.
 //
@@ -43,7 +43,7 @@ public:
     virtual void saveAndNew();
 
 protected:
-    explicit EntryForm(RecordSpec spec, QWidget* parent = nullptr);
+    explicit EntryForm(RecordSetup setup, QWidget* parent = nullptr);
 
     virtual void buildFields() = 0;
     virtual void clearData() {}

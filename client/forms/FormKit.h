@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the window skeletons share: how a value shows as text in a list, the settings of
+// Small helpers the window skeletons share: how a value shows as text in a list, the settings of
 // the field lists, the hourglass pointer, twips, and running one step whose failure is ignored.
 #include <QString>
 #include <QVariant>

@@ -29,11 +29,11 @@
 
 namespace orvo::client {
 
+using bar::BandDef;
 using bar::BandKind;
-using bar::BandSpec;
 using bar::Dock;
 using bar::Tool;
-using bar::ToolSpec;
+using bar::ToolDef;
 using formkit::ignoringErrors;
 using formkit::px;
 
@@ -69,8 +69,8 @@ bool sameKey(const QString& a, const QLatin1String& b) {
 
 }  // namespace
 
-ListForm::ListForm(ListSpec spec, QWidget* parent)
-    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
+ListForm::ListForm(ListSetup setup, QWidget* parent)
+    : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
     List = new PageListView(this);
     List->setObjectName(QStringLiteral("List"));
     List->setRootIsDecorated(false);
@@ -81,18 +81,18 @@ ListForm::ListForm(ListSpec spec, QWidget* parent)
     List->viewport()->installEventFilter(this);
     List->installEventFilter(this);
     QStringList headings;
-    for (const ListColumn& c : m_spec.columns)
+    for (const ListColumn& c : m_setup.columns)
         headings << (c.caption.isEmpty() ? c.key : c.caption);
     List->setColumnCount(int(headings.size()));
     List->setHeaderLabels(headings);
-    for (int i = 0; i < m_spec.columns.size(); ++i)
-        List->setColumnWidth(i, px(m_spec.columns.at(i).width));
+    for (int i = 0; i < m_setup.columns.size(); ++i)
+        List->setColumnWidth(i, px(m_setup.columns.at(i).width));
     List->header()->setSectionsClickable(true);
     List->header()->setStretchLastSection(false);
     connect(List->header(), &QHeaderView::sectionClicked, this, &ListForm::sortByColumn);
 
     buildBands();
-    if (!m_spec.queryCaption.isEmpty())
+    if (!m_setup.queryCaption.isEmpty())
         buildQueryPanel();
     ActiveBar21->setClientWidget(List);
 
@@ -101,7 +101,7 @@ ListForm::ListForm(ListSpec spec, QWidget* parent)
         if (sameKey(tool->key(), QLatin1String("page"))) {
             if (tool->text() != QString::number(CurrentPage))
                 jumpPage();
-        } else if (tool->key().compare(m_spec.statusKey, Qt::CaseInsensitive) == 0) {
+        } else if (tool->key().compare(m_setup.statusKey, Qt::CaseInsensitive) == 0) {
             chooseStatus(tool->text());
         }
     });
@@ -120,31 +120,31 @@ ListForm::~ListForm() = default;
 
 void ListForm::buildBands() {
     auto caption = [this](const char* key, const char* fallback) {
-        return m_spec.toolCaptions.value(QLatin1String(key), QString::fromUtf8(fallback));
+        return m_setup.toolCaptions.value(QLatin1String(key), QString::fromUtf8(fallback));
     };
-    const bool hasQuery = !m_spec.queryCaption.isEmpty();
+    const bool hasQuery = !m_setup.queryCaption.isEmpty();
 
-    QList<ToolSpec> function{bar::button(QStringLiteral("add"), caption("add", "新增")),
-                             bar::button(QStringLiteral("modify"), caption("modify", "修改")),
-                             bar::button(QStringLiteral("del"), caption("del", "删除")),
-                             bar::button(QStringLiteral("detail"), caption("detail", "详情")),
-                             bar::separator()};
+    QList<ToolDef> function{bar::button(QStringLiteral("add"), caption("add", "新增")),
+                            bar::button(QStringLiteral("modify"), caption("modify", "修改")),
+                            bar::button(QStringLiteral("del"), caption("del", "删除")),
+                            bar::button(QStringLiteral("detail"), caption("detail", "详情")),
+                            bar::separator()};
     if (hasQuery)
         function << bar::check(QStringLiteral("query"), caption("query", "查询"), true);
     function << bar::button(QStringLiteral("list"), caption("list", "列表"), QStringLiteral("列出所有记录"))
              << bar::separator() << bar::button(QStringLiteral("print"), caption("print", "打印"));
-    function << m_spec.extraTools;
-    if (!m_spec.statuses.isEmpty()) {
+    function << m_setup.extraTools;
+    if (!m_setup.statuses.isEmpty()) {
         QStringList items;
-        for (const ListStatus& s : m_spec.statuses)
+        for (const ListStatus& s : m_setup.statuses)
             items << s.text;
-        function << bar::separator() << bar::combo(m_spec.statusKey, m_spec.statusCaption, items, false);
+        function << bar::separator() << bar::combo(m_setup.statusKey, m_setup.statusCaption, items, false);
     }
 
-    QList<ToolSpec> menu{bar::button(QStringLiteral("add"), QStringLiteral("新增(&N)")), bar::separator(),
-                         bar::button(QStringLiteral("modify"), QStringLiteral("修改(&M)")),
-                         bar::button(QStringLiteral("del"), QStringLiteral("删除(&D)")),
-                         bar::button(QStringLiteral("detail"), QStringLiteral("详情(&T)"))};
+    QList<ToolDef> menu{bar::button(QStringLiteral("add"), QStringLiteral("新增(&N)")), bar::separator(),
+                        bar::button(QStringLiteral("modify"), QStringLiteral("修改(&M)")),
+                        bar::button(QStringLiteral("del"), QStringLiteral("删除(&D)")),
+                        bar::button(QStringLiteral("detail"), QStringLiteral("详情(&T)"))};
     if (hasQuery)
         menu << bar::check(QStringLiteral("query"), QStringLiteral("查询(&Q)"), false);
     menu << bar::button(QStringLiteral("list"), QStringLiteral("列表")) << bar::separator()
@@ -153,27 +153,27 @@ void ListForm::buildBands() {
          << bar::button(QStringLiteral("next"), QStringLiteral("后页"))
          << bar::button(QStringLiteral("last"), QStringLiteral("末页")) << bar::separator()
          << bar::button(QStringLiteral("print"), QStringLiteral("打印"));
-    menu << m_spec.extraTools;
+    menu << m_setup.extraTools;
 
-    QList<BandSpec> bands{
-        BandSpec{kFunctionBand, BandKind::Toolbar, m_spec.toolbarCaption, function, Dock::Top, true},
-        BandSpec{kMenuBand, BandKind::Popup, QString(), menu, Dock::Top, true},
-        BandSpec{kBottomBand,
-                 BandKind::StatusBar,
-                 QString(),
-                 {bar::statusText(QStringLiteral("remark")), bar::separator(),
-                  bar::button(QStringLiteral("first"), QStringLiteral("首页")),
-                  bar::button(QStringLiteral("pre"), QStringLiteral("前页")),
-                  bar::button(QStringLiteral("next"), QStringLiteral("后页")),
-                  bar::button(QStringLiteral("last"), QStringLiteral("末页")), bar::separator(),
-                  bar::combo(QStringLiteral("page"), QStringLiteral("当前页"), {}, true),
-                  bar::button(QStringLiteral("jump"), QStringLiteral("跳转"))},
-                 Dock::Bottom,
-                 true}};
+    QList<BandDef> bands{
+        BandDef{kFunctionBand, BandKind::Toolbar, m_setup.toolbarCaption, function, Dock::Top, true},
+        BandDef{kMenuBand, BandKind::Popup, QString(), menu, Dock::Top, true},
+        BandDef{kBottomBand,
+                BandKind::StatusBar,
+                QString(),
+                {bar::statusText(QStringLiteral("remark")), bar::separator(),
+                 bar::button(QStringLiteral("first"), QStringLiteral("首页")),
+                 bar::button(QStringLiteral("pre"), QStringLiteral("前页")),
+                 bar::button(QStringLiteral("next"), QStringLiteral("后页")),
+                 bar::button(QStringLiteral("last"), QStringLiteral("末页")), bar::separator(),
+                 bar::combo(QStringLiteral("page"), QStringLiteral("当前页"), {}, true),
+                 bar::button(QStringLiteral("jump"), QStringLiteral("跳转"))},
+                Dock::Bottom,
+                true}};
     if (hasQuery)
-        bands << BandSpec{kQueryBand, BandKind::DockedPane,
-                          QString(),  {bar::widget(QStringLiteral("winQuery"))},
-                          Dock::Left, true};
+        bands << BandDef{kQueryBand, BandKind::DockedPane,
+                         QString(),  {bar::widget(QStringLiteral("winQuery"))},
+                         Dock::Left, true};
     buildBar(bands);
 }
 
@@ -208,7 +208,7 @@ void ListForm::buildQueryPanel() {
     if (Tool* host = ActiveBar21->tool(kQueryBand, QStringLiteral("winQuery")))
         host->setWidget(queryFilter);
     if (bar::Band* pane = ActiveBar21->band(kQueryBand))
-        pane->setCaption(m_spec.queryCaption);
+        pane->setCaption(m_setup.queryCaption);
 }
 
 void ListForm::layoutQueryPanel() {
@@ -234,13 +234,13 @@ void ListForm::layoutQueryPanel() {
 }
 
 void ListForm::load() {
-    setWindowTitle(m_spec.caption);
-    OrderBY = m_spec.orderBy;
-    OrderDir = m_spec.orderDir;
-    if (!m_spec.statuses.isEmpty()) {
-        m_status = m_spec.statuses.first().text;
+    setWindowTitle(m_setup.caption);
+    OrderBY = m_setup.orderBy;
+    OrderDir = m_setup.orderDir;
+    if (!m_setup.statuses.isEmpty()) {
+        m_status = m_setup.statuses.first().text;
         ignoringErrors([&] {
-            if (Tool* combo = ActiveBar21->tool(kFunctionBand, m_spec.statusKey))
+            if (Tool* combo = ActiveBar21->tool(kFunctionBand, m_setup.statusKey))
                 combo->setText(m_status);
         });
     }
@@ -254,7 +254,7 @@ void ListForm::load() {
 }
 
 QString ListForm::buildSQL() const {
-    QString sql = QueryeFlag ? m_queryString : m_spec.baseQuery;
+    QString sql = QueryeFlag ? m_queryString : m_setup.baseQuery;
     if (const ListStatus* status = currentStatus())
         sql += status->clause;
     if (!OrderBY.isEmpty())
@@ -263,7 +263,7 @@ QString ListForm::buildSQL() const {
 }
 
 const ListStatus* ListForm::currentStatus() const {
-    for (const ListStatus& s : m_spec.statuses)
+    for (const ListStatus& s : m_setup.statuses)
         if (s.text == m_status)
             return &s;
     return nullptr;
@@ -338,8 +338,8 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
 void ListForm::fillRow(QTreeWidgetItem* item) {
     static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     const qint32 id = m_rs.value(0).toInt();
-    for (int c = 0; c < m_spec.columns.size(); ++c) {
-        const ListColumn& col = m_spec.columns.at(c);
+    for (int c = 0; c < m_setup.columns.size(); ++c) {
+        const ListColumn& col = m_setup.columns.at(c);
         QString text;
         if (col.text) {
             text = col.text(m_rs);
@@ -413,9 +413,9 @@ void ListForm::jumpPage() {
 }
 
 void ListForm::sortByColumn(int column) {
-    if (column < 0 || column >= m_spec.columns.size())
+    if (column < 0 || column >= m_setup.columns.size())
         return;
-    const ListColumn& c = m_spec.columns.at(column);
+    const ListColumn& c = m_setup.columns.at(column);
     const QString key = c.sortKey.isEmpty() ? c.key : c.sortKey;
     if (key.isEmpty() || key == QLatin1String("-"))
         return;
@@ -450,7 +450,7 @@ void ListForm::chooseStatus(const QString& text) {
     if (text == m_status)
         return;
     m_status = text;
-    if (Tool* combo = ActiveBar21->tool(kFunctionBand, m_spec.statusKey); combo && combo->text() != text)
+    if (Tool* combo = ActiveBar21->tool(kFunctionBand, m_setup.statusKey); combo && combo->text() != text)
         combo->setText(text);
     showList(1, false);
 }
@@ -461,14 +461,14 @@ bool ListForm::delAllowed() const {
 }
 
 void ListForm::sendStockRequest() {
-    switch (m_spec.stockRequest) {
-        case ListSpec::StockRequest::Product:
+    switch (m_setup.stockRequest) {
+        case ListSetup::StockRequest::Product:
             mainClass::updateProStoreInfo();
             break;
-        case ListSpec::StockRequest::Ingot:
+        case ListSetup::StockRequest::Ingot:
             mainClass::updateIngotStoreInfo();
             break;
-        case ListSpec::StockRequest::None:
+        case ListSetup::StockRequest::None:
             break;
     }
 }
@@ -485,15 +485,15 @@ void ListForm::doDel() {
         ui::AnswerYes)
         return;
     try {
-        DE::cn().execute(m_spec.voidStatement, {id});
+        DE::cn().execute(m_setup.voidStatement, {id});
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("doDel"));
         return;
     }
-    if (m_spec.requestBeforeReread)
+    if (m_setup.requestBeforeReread)
         sendStockRequest();
     showList(CurrentPage, false);
-    if (!m_spec.requestBeforeReread)
+    if (!m_setup.requestBeforeReread)
         sendStockRequest();
     List->setFocus();
 }
@@ -568,7 +568,7 @@ void ListForm::onTool(Tool* tool) {
     else if (is("jump"))
         jumpPage();
     else if (is("list")) {
-        if (m_spec.listTool == ListSpec::ListTool::ReadAgain) {
+        if (m_setup.listTool == ListSetup::ListTool::ReadAgain) {
             QueryeFlag = false;
             showList(-1, false);
         } else {
@@ -588,7 +588,7 @@ void ListForm::onTool(Tool* tool) {
     else if (is("print"))
         printRecord();
     else {
-        for (const ToolSpec& extra : m_spec.extraTools)
+        for (const ToolDef& extra : m_setup.extraTools)
             if (extra.key.compare(key, Qt::CaseInsensitive) == 0) {
                 extraTool(extra.key);
                 break;

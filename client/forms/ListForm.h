@@ -9,12 +9,12 @@
 // main window, opened by its command key; its bands and tools carry the names that deny-lists use
 // ("frmCstList:ActiveBar21:functionBand:del").
 //
-// An area's list is a subclass that passes a ListSpec to the constructor and overrides the
+// An area's list is a subclass that passes a ListSetup to the constructor and overrides the
 // hand-over hooks it needs:
 //
 //   class frmCstList : public ListForm {
 //   public:
-//       frmCstList() : ListForm(spec()) {}
+//       frmCstList() : ListForm(setup()) {}
 //   protected:
 //       void openAdd() override;                           // tool add
 //       RecordWindow* editWindow() override;               // tool modify (nullptr: none)
@@ -40,7 +40,7 @@
 //
 // Void (doDel, tool del or the Delete key): only while functionBand's `del` is visible (not
 // denied); asks "确实要删除记录"<row text>"吗?", runs the void statement with the id bound, sends
-// the stock request the spec names, reads the list again on the same page.
+// the stock request the setup names, reads the list again on the same page.
 #include "client/core/MainClassData.h"
 #include "client/forms/ChildForm.h"
 #include "client/forms/RecordWindow.h"
@@ -97,7 +97,7 @@ struct ListStatus {
     bool menuEditsOff = false;  // the pop-up's `modify` and `del` are off under this status
 };
 
-struct ListSpec {
+struct ListSetup {
     QString formName;        // "frmCstList": deny-lists and the window registry name it so
     QString windowKey;       // "cstList": the main window's command that opens it
     QString caption;         // "客户列表"
@@ -107,7 +107,7 @@ struct ListSpec {
     QMap<QString, QString> toolCaptions;
     // Further tools, added to functionBand and to mnuBand after `print` (the die list's
     // batchAdd "批量登记"); a click on one calls extraTool(key).
-    QList<bar::ToolSpec> extraTools;
+    QList<bar::ToolDef> extraTools;
 
     // The query: first column `id`, every other column aliased; no user values in it.
     QString baseQuery;
@@ -137,7 +137,7 @@ struct ListSpec {
 class ListForm : public ChildForm {
     Q_OBJECT
 public:
-    explicit ListForm(ListSpec spec, QWidget* parent = nullptr);
+    explicit ListForm(ListSetup setup, QWidget* parent = nullptr);
     ~ListForm() override;
 
     // The window's opening steps (see the header comment). Call once after construction.
@@ -165,7 +165,7 @@ public:
     static void refresh(const QString& windowKey);
 
     // --- Parts (tests and subclasses) ------------------------------------------------------------
-    const ListSpec& spec() const { return m_spec; }
+    const ListSetup& setup() const { return m_setup; }
     QTreeWidget* listView() const { return List; }
     QLineEdit* keyWordBox() const { return keyWord; }
     QPushButton* queryButton() const { return btnQuery; }
@@ -206,7 +206,7 @@ protected:
     virtual void printSelected(qint32 id);
     // Tool print with no row: the default shows "没有要打印的记录!".
     virtual void printNothing();
-    // A tool of ListSpec::extraTools.
+    // A tool of ListSetup::extraTools.
     virtual void extraTool(const QString& key) { Q_UNUSED(key); }
 
     void setQueryString(const QString& sql) { m_queryString = sql; }
@@ -230,7 +230,7 @@ private:
     bool delAllowed() const;
     void sendStockRequest();
 
-    ListSpec m_spec;
+    ListSetup m_setup;
     QString m_queryString;
     db::Recordset m_rs;
     QString m_status;

@@ -22,23 +22,23 @@ const StatsForm* statisticsWindow(const QString& formName) {
 
 }  // namespace
 
-PivotForm::PivotForm(PivotSpec spec, QWidget* parent)
-    : AnalyserWindow(spec.formName, parent), m_spec(std::move(spec)) {
-    setAskBeforeClose(m_spec.askBeforeClose);
+PivotForm::PivotForm(PivotSetup setup, QWidget* parent)
+    : AnalyserWindow(setup.formName, parent), m_setup(std::move(setup)) {
+    setAskBeforeClose(m_setup.askBeforeClose);
 }
 
 PivotForm::~PivotForm() = default;
 
 QString PivotForm::statement() const {
-    if (!m_spec.statement.isEmpty())
-        return m_spec.statement;
+    if (!m_setup.statement.isEmpty())
+        return m_setup.statement;
     QDate first, last;
-    if (!m_spec.pieces.dateColumn.isEmpty())
-        if (const StatsForm* stats = statisticsWindow(m_spec.pieces.formName)) {
+    if (!m_setup.stats.dateColumn.isEmpty())
+        if (const StatsForm* stats = statisticsWindow(m_setup.stats.formName)) {
             first = stats->dateBegin();
             last = stats->dateEnd();
         }
-    return StatsForm::pivotStatement(m_spec.pieces, first, last, m_spec.orderByMeasures);
+    return StatsForm::pivotStatement(m_setup.stats, first, last, m_setup.orderByMeasures);
 }
 
 void PivotForm::load() {
@@ -46,7 +46,7 @@ void PivotForm::load() {
         mainClass::unloadForm(this);
         return;
     }
-    setWindowTitle(m_spec.caption);
+    setWindowTitle(m_setup.caption);
     analyse1->setConnection(&DE::cn());
     formkit::WaitCursor wait;
     try {

@@ -7,16 +7,16 @@
 // Parts, by the names tests use: the analyser `analyse1` above the status bar `StatusBar1`
 // (AnalyserWindow).
 //
-// Opening (load(), once per window; FormFactory::open(StatsSpec::pivotKey) from the statistics
+// Opening (load(), once per window; FormFactory::open(StatsSetup::pivotKey) from the statistics
 // window's "自定义分析", which later only brings the open window to the front):
 //   beforeOpen() (false: the window unloads and is not shown), the caption, the analyser on the
 //   client's open connection (never a login), then with the hourglass the statement as the
 //   analyser's CommandText, changeFlag false (loading the data is no change), the field list shown.
 //   A statement that fails shows the error dialog "Form_Load" and the rest of the opening is
 //   skipped; the window stays open, empty.
-// The statement, fixed at opening: PivotSpec::statement when given, otherwise the pieces with
-// every dimension and no filter (StatsForm::pivotStatement); dated pieces take the range of the
-// pickers DateBegin and DateEnd of the statistics window named pieces.formName as they stand at
+// The statement, fixed at opening: PivotSetup::statement when given, otherwise the statistics
+// setup with every dimension and no filter (StatsForm::pivotStatement); a dated setup takes the range
+// of the pickers DateBegin and DateEnd of the statistics window named stats.formName as they stand at
 // that moment (a cleared picker, or no such window open, leaves that side open). Ticks, filters
 // and dates changed later do not reach an open pivot window.
 // Resizing never counts as a change of the design. Closing a changed design asks
@@ -28,15 +28,15 @@
 
 namespace orvo::client {
 
-struct PivotSpec {
+struct PivotSetup {
     QString formName;  // "frmCstAnaly"
     QString caption;   // "客户资料分析"
-    // The statement's pieces, usually the statistics window's own StatsSpec with any piece changed
-    // (a select item, the source, the condition, the measures). Its formName names the statistics
-    // window whose pickers give a dated statement its range.
-    StatsSpec pieces;
+    // What the statement is built from: usually the statistics window's own StatsSetup with any part
+    // changed (a select item, the source, the condition, the measures). Its formName names the
+    // statistics window whose pickers give a dated statement its range.
+    StatsSetup stats;
     bool orderByMeasures = false;  // the ordering ends with the measures' aliases
-    // A fixed statement in place of the pieces (a pivot over plain rows); used when not empty.
+    // A fixed statement in place of the statistics setup (a pivot over plain rows); used when not empty.
     QString statement;
     bool askBeforeClose = true;  // false: closing discards a changed design without a question
 };
@@ -44,7 +44,7 @@ struct PivotSpec {
 class PivotForm : public AnalyserWindow {
     Q_OBJECT
 public:
-    explicit PivotForm(PivotSpec spec, QWidget* parent = nullptr);
+    explicit PivotForm(PivotSetup setup, QWidget* parent = nullptr);
     ~PivotForm() override;
 
     // The opening (see above). Call once after construction.
@@ -54,14 +54,14 @@ public:
     // CommandText).
     QString statement() const;
 
-    const PivotSpec& spec() const { return m_spec; }
+    const PivotSetup& setup() const { return m_setup; }
 
 protected:
     // Before anything else while the window opens (the stock wait of the stock pivots).
     virtual bool beforeOpen() { return true; }
 
 private:
-    PivotSpec m_spec;
+    PivotSetup m_setup;
 };
 
 }  // namespace orvo::client

@@ -19,33 +19,33 @@
 
 namespace orvo::client {
 
+using bar::BandDef;
 using bar::BandKind;
-using bar::BandSpec;
 using bar::Dock;
 using bar::Tool;
 using formkit::px;
 
-RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar::ToolSpec> menuTools,
+RecordForm::RecordForm(RecordSetup setup, QList<bar::ToolDef> myTools, QList<bar::ToolDef> menuTools,
                        QWidget* parent)
-    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
-    if (m_spec.designSize.isValid())
-        resize(px(m_spec.designSize.width()), px(m_spec.designSize.height()));
+    : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
+    if (m_setup.designSize.isValid())
+        resize(px(m_setup.designSize.width()), px(m_setup.designSize.height()));
 
-    if (!m_spec.extraTools.isEmpty()) {
-        myTools << bar::separator() << m_spec.extraTools;
-        menuTools << bar::separator() << m_spec.extraTools;
+    if (!m_setup.extraTools.isEmpty()) {
+        myTools << bar::separator() << m_setup.extraTools;
+        menuTools << bar::separator() << m_setup.extraTools;
     }
-    QList<BandSpec> bands{
-        BandSpec{QStringLiteral("myBand"), BandKind::Toolbar, m_spec.toolbarCaption, myTools, Dock::Top,
-                 true},
-        BandSpec{QStringLiteral("bottomBand"),
-                 BandKind::StatusBar,
-                 QStringLiteral("状态栏"),
-                 {},
-                 Dock::Bottom,
-                 true},
-        BandSpec{QStringLiteral("mnuBand"), BandKind::Popup, QString(), menuTools, Dock::Top, true}};
-    bands << m_spec.extraBands;
+    QList<BandDef> bands{
+        BandDef{QStringLiteral("myBand"), BandKind::Toolbar, m_setup.toolbarCaption, myTools, Dock::Top,
+                true},
+        BandDef{QStringLiteral("bottomBand"),
+                BandKind::StatusBar,
+                QStringLiteral("状态栏"),
+                {},
+                Dock::Bottom,
+                true},
+        BandDef{QStringLiteral("mnuBand"), BandKind::Popup, QString(), menuTools, Dock::Top, true}};
+    bands << m_setup.extraBands;
     buildBar(bands);
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &RecordForm::dispatchTool);
 
@@ -54,7 +54,7 @@ RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar:
     SSSplitter1->setChildrenCollapsible(false);
     SuperList1 = new controls::SuperList;
     SuperList1->setObjectName(QStringLiteral("SuperList1"));
-    if (m_spec.fieldLists > 1) {
+    if (m_setup.fieldLists > 1) {
         auto* top = new QSplitter(Qt::Horizontal);
         top->setChildrenCollapsible(false);
         SuperList2 = new controls::SuperList;
@@ -65,7 +65,7 @@ RecordForm::RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar:
     } else {
         SSSplitter1->addWidget(SuperList1);
     }
-    if (!m_spec.lineFields.isEmpty()) {
+    if (!m_setup.lineFields.isEmpty()) {
         TDBGrid1 = new grid::DataGrid;
         TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
         SSSplitter1->addWidget(TDBGrid1);
@@ -98,7 +98,7 @@ RecordForm::~RecordForm() {
 }
 
 void RecordForm::openWithFields(bool editable, const std::function<void()>& buildFields) {
-    setWindowTitle(m_spec.caption);
+    setWindowTitle(m_setup.caption);
     buildCommon(editable);
     setEditEvents(false);
     try {
@@ -114,7 +114,7 @@ bool RecordForm::readRecord(qint32 recordId, const QString& missingCaption) {
     QString text;
     const bool found = recordId != 0 && loadRecord(recordId, &text);
     if (found) {
-        setWindowTitle((m_spec.recordCaption.isEmpty() ? m_spec.caption : m_spec.recordCaption) +
+        setWindowTitle((m_setup.recordCaption.isEmpty() ? m_setup.caption : m_setup.recordCaption) +
                        QStringLiteral("-") + text);
     } else {
         showMissing();
@@ -146,20 +146,20 @@ RecordForm::Settled RecordForm::askSaveChanges(const QString& question, const st
 }
 
 void RecordForm::buildCommon(bool editable) {
-    formkit::setFieldListLayout(SuperList1, m_spec.listMargin, m_spec.rtfHeight, m_spec.captionWidth);
-    formkit::setFieldListLayout(SuperList2, m_spec.listMargin, m_spec.rtfHeight, m_spec.captionWidth);
+    formkit::setFieldListLayout(SuperList1, m_setup.listMargin, m_setup.rtfHeight, m_setup.captionWidth);
+    formkit::setFieldListLayout(SuperList2, m_setup.listMargin, m_setup.rtfHeight, m_setup.captionWidth);
     if (!TDBGrid1)
         return;
-    m_lines.open(m_spec.lineFields);
-    TDBGrid1->setDefColWidth(m_spec.gridColumnWidth);
+    m_lines.open(m_setup.lineFields);
+    TDBGrid1->setDefColWidth(m_setup.gridColumnWidth);
     TDBGrid1->setDataSource(&m_lines);
-    for (const auto& [field, width] : m_spec.gridColumnWidths)
+    for (const auto& [field, width] : m_setup.gridColumnWidths)
         TDBGrid1->setColumnWidth(field, width);
-    TDBGrid1->setCaption(m_spec.gridCaption);
-    TDBGrid1->setToolTip(m_spec.gridToolTip);
+    TDBGrid1->setCaption(m_setup.gridCaption);
+    TDBGrid1->setToolTip(m_setup.gridToolTip);
     TDBGrid1->setHeadFontBold(true);
     // The line's id, when the store has one, is never shown.
-    const QString idField = m_spec.lineFields.first().name;
+    const QString idField = m_setup.lineFields.first().name;
     if (idField.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
         TDBGrid1->setColumnVisible(idField, false);
         TDBGrid1->setColumnLocked(idField, true);
@@ -237,9 +237,9 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
     RecordWritten written;
     try {
         RecordWrite write;
-        write.headerTable = m_spec.headerTable;
-        write.lineTable = m_spec.lineTable;
-        write.lineParent = m_spec.lineParent;
+        write.headerTable = m_setup.headerTable;
+        write.lineTable = m_setup.lineTable;
+        write.lineParent = m_setup.lineParent;
         write.headerId = headerId;
         write.reviveVoided = reviveVoided;
         write.removedLines = m_removed;
@@ -254,7 +254,7 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
             throw;
         }
         setEditEvents(gate);
-        if (!m_spec.lineTable.isEmpty() && m_lines.isOpen() && m_lines.recordCount() > 0) {
+        if (!m_setup.lineTable.isEmpty() && m_lines.isOpen() && m_lines.recordCount() > 0) {
             m_lines.moveFirst();
             while (!m_lines.eof()) {
                 write.lines << RecordWrite::Line{m_lines.value(0).toInt(), lineValues(m_lines)};
@@ -284,7 +284,7 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
     m_removed.clear();
     if (TDBGrid1) {
         formkit::ignoringErrors([&] {
-            if (m_spec.firstLineAfterSave && m_lines.recordCount() > 0)
+            if (m_setup.firstLineAfterSave && m_lines.recordCount() > 0)
                 m_lines.moveFirst();
         });
         TDBGrid1->refresh();
@@ -294,8 +294,8 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
 
 void RecordForm::finishSave() {
     formkit::ignoringErrors([&] { afterCommit(); });
-    if (!m_spec.listKey.isEmpty())
-        formkit::ignoringErrors([&] { ListForm::refresh(m_spec.listKey); });
+    if (!m_setup.listKey.isEmpty())
+        formkit::ignoringErrors([&] { ListForm::refresh(m_setup.listKey); });
     activateWindow();
     setFocus();
     m_changed = false;
@@ -314,7 +314,7 @@ bool RecordForm::isExtraTool(const Tool* tool) const {
     if (band.compare(QLatin1String("myBand"), Qt::CaseInsensitive) != 0 &&
         band.compare(QLatin1String("mnuBand"), Qt::CaseInsensitive) != 0)
         return true;
-    for (const bar::ToolSpec& extra : m_spec.extraTools)
+    for (const bar::ToolDef& extra : m_setup.extraTools)
         if (extra.key.compare(tool->key(), Qt::CaseInsensitive) == 0)
             return true;
     return false;

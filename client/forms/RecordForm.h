@@ -7,7 +7,7 @@
 // splitter `SSSplitter1` that holds the header field lists `SuperList1` and, when asked,
 // `SuperList2` beside it, over the optional line grid `TDBGrid1`; and the hidden cancel button
 // `btnClose` (Esc closes the window). The field lists get caption width 800, right-aligned
-// captions, blank height 100, scroll bar and the spec's margin and rich-text height.
+// captions, blank height 100, scroll bar and the setup's margin and rich-text height.
 //
 // The line grid shows a local line store (`lines()`), whose first field is the hidden `id` (0 for
 // a line not stored yet). In entry and edit windows the grid takes new lines, changes and
@@ -51,7 +51,7 @@ class DataGrid;
 
 namespace orvo::client {
 
-struct RecordSpec {
+struct RecordSetup {
     QString formName;  // "frmCstAdd": deny-lists and the window registry name it so
     QString caption;   // the caption once built ("新增客户")
     // What the caption of a shown record starts with ("修改入库单" -> "修改入库单-<number>"); the
@@ -80,8 +80,8 @@ struct RecordSpec {
 
     // Further tools after the standard ones, in myBand and mnuBand (a separator before them),
     // and further bands (panes); their clicks reach extraTool().
-    QList<bar::ToolSpec> extraTools;
-    QList<bar::BandSpec> extraBands;
+    QList<bar::ToolDef> extraTools;
+    QList<bar::BandDef> extraBands;
 };
 
 class RecordForm : public ChildForm {
@@ -89,7 +89,7 @@ class RecordForm : public ChildForm {
 public:
     ~RecordForm() override;
 
-    const RecordSpec& spec() const { return m_spec; }
+    const RecordSetup& setup() const { return m_setup; }
     controls::SuperList* fieldList1() const { return SuperList1; }
     controls::SuperList* fieldList2() const { return SuperList2; }
     grid::DataGrid* lineGrid() const { return TDBGrid1; }
@@ -101,7 +101,7 @@ public:
     void setChanged(bool changed) { m_changed = changed; }
 
 protected:
-    RecordForm(RecordSpec spec, QList<bar::ToolSpec> myTools, QList<bar::ToolSpec> menuTools,
+    RecordForm(RecordSetup setup, QList<bar::ToolDef> myTools, QList<bar::ToolDef> menuTools,
                QWidget* parent = nullptr);
 
     // --- Building ------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ protected:
     }
     // After the commit, before the list refresh (the stock request of the area).
     virtual void afterCommit() {}
-    // A tool of RecordSpec::extraTools or a tool of an extra band.
+    // A tool of RecordSetup::extraTools or a tool of an extra band.
     virtual void extraTool(bar::Tool* tool) { Q_UNUSED(tool); }
     // A tool of this window's own (save, add, print, pre, next, edit ...).
     virtual void onTool(bar::Tool* tool) = 0;
@@ -199,7 +199,7 @@ private:
     void dispatchTool(bar::Tool* tool);
     bool isExtraTool(const bar::Tool* tool) const;
 
-    RecordSpec m_spec;
+    RecordSetup m_setup;
 };
 
 }  // namespace orvo::client

@@ -26,8 +26,8 @@
 
 namespace orvo::client {
 
+using bar::BandDef;
 using bar::BandKind;
-using bar::BandSpec;
 using bar::Dock;
 using bar::Tool;
 using db::Engine;
@@ -104,25 +104,25 @@ QDate parseServerDate(const QString& text) {
 
 }  // namespace
 
-StatsForm::StatsForm(StatsSpec spec, QWidget* parent)
-    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
-    QList<bar::ToolSpec> tools{bar::button(QStringLiteral("print"), QStringLiteral("打印"))};
-    tools << m_spec.extraTools;
+StatsForm::StatsForm(StatsSetup setup, QWidget* parent)
+    : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
+    QList<bar::ToolDef> tools{bar::button(QStringLiteral("print"), QStringLiteral("打印"))};
+    tools << m_setup.extraTools;
     tools << bar::separator() << bar::button(QStringLiteral("advance"), QStringLiteral("自定义分析"));
-    const bool dated = !m_spec.dateColumn.isEmpty();
+    const bool dated = !m_setup.dateColumn.isEmpty();
     if (dated)
-        tools << bar::separator() << bar::label(QStringLiteral("cap"), m_spec.dateCaption)
+        tools << bar::separator() << bar::label(QStringLiteral("cap"), m_setup.dateCaption)
               << bar::widget(QStringLiteral("dateBegin"))
               << bar::label(QStringLiteral("cap"), QStringLiteral("到"))
               << bar::widget(QStringLiteral("dateEnd"));
-    buildBar({BandSpec{QStringLiteral("myBand"), BandKind::Toolbar, QString(), tools, Dock::Top, true},
-              BandSpec{QStringLiteral("groupBand"),
-                       BandKind::DockedPane,
-                       QStringLiteral("分组过滤"),
-                       {bar::widget(QStringLiteral("group"))},
-                       Dock::Left,
-                       true},
-              BandSpec{QStringLiteral("Band2"), BandKind::StatusBar, QString(), {}, Dock::Bottom, true}});
+    buildBar({BandDef{QStringLiteral("myBand"), BandKind::Toolbar, QString(), tools, Dock::Top, true},
+              BandDef{QStringLiteral("groupBand"),
+                      BandKind::DockedPane,
+                      QStringLiteral("分组过滤"),
+                      {bar::widget(QStringLiteral("group"))},
+                      Dock::Left,
+                      true},
+              BandDef{QStringLiteral("Band2"), BandKind::StatusBar, QString(), {}, Dock::Bottom, true}});
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &StatsForm::onTool);
 
     auto* client = new QWidget(this);
@@ -162,8 +162,8 @@ void StatsForm::buildPanel() {
     auto* label2 = new QLabel(QStringLiteral("过滤条件"), box);
     label2->setObjectName(QStringLiteral("Label2"));
     label2->move(px(1575), px(105));
-    for (int i = 0; i < m_spec.dimensions.size(); ++i) {
-        const StatsDimension& d = m_spec.dimensions.at(i);
+    for (int i = 0; i < m_setup.dimensions.size(); ++i) {
+        const StatsDimension& d = m_setup.dimensions.at(i);
         auto* check = new QCheckBox(d.caption, box);
         check->setObjectName(d.key);
         check->setChecked(d.ticked);
@@ -186,7 +186,7 @@ void StatsForm::buildPanel() {
         m_checks << check;
         m_filters << filter;
     }
-    const QList<int> order = panelOrder(m_spec.dimensions);
+    const QList<int> order = panelOrder(m_setup.dimensions);
     for (int row = 0; row < order.size(); ++row) {
         const int top = px(525 + row * 420);
         m_checks.at(order.at(row))->move(px(105), top);
@@ -207,7 +207,7 @@ void StatsForm::load() {
         mainClass::unloadForm(this);
         return;
     }
-    setWindowTitle(m_spec.caption);
+    setWindowTitle(m_setup.caption);
     if (DateBegin && DateEnd) {
         const QDate end = parseServerDate(mainClass::getServerDate());
         DateEnd->setDate(end);
@@ -218,7 +218,7 @@ void StatsForm::load() {
             else if (t->key().compare(QLatin1String("dateEnd"), Qt::CaseInsensitive) == 0)
                 t->setWidget(DateEnd);
         }
-        if (m_spec.datesStartEmpty) {
+        if (m_setup.datesStartEmpty) {
             DateBegin->setEmptyDate(true);
             DateEnd->setEmptyDate(true);
         }
@@ -234,8 +234,8 @@ void StatsForm::setFilterVisible() {
 }
 
 void StatsForm::setFilterList() {
-    for (int i = 0; i < m_spec.dimensions.size(); ++i) {
-        const StatsDimension& d = m_spec.dimensions.at(i);
+    for (int i = 0; i < m_setup.dimensions.size(); ++i) {
+        const StatsDimension& d = m_setup.dimensions.at(i);
         auto* combo = qobject_cast<QComboBox*>(m_filters.at(i));
         if (!combo || !d.listSource)
             continue;
@@ -273,8 +273,8 @@ QCheckBox* StatsForm::checkBox(const QString& key) const {
 }
 
 QWidget* StatsForm::filter(const QString& key) const {
-    for (int i = 0; i < m_spec.dimensions.size(); ++i)
-        if (m_spec.dimensions.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_setup.dimensions.size(); ++i)
+        if (m_setup.dimensions.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
             return m_filters.at(i);
     return nullptr;
 }
@@ -288,8 +288,8 @@ void StatsForm::setFilterText(const QString& key, const QString& text) {
 }
 
 QString StatsForm::filterText(const QString& key) const {
-    for (int i = 0; i < m_spec.dimensions.size(); ++i)
-        if (m_spec.dimensions.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_setup.dimensions.size(); ++i)
+        if (m_setup.dimensions.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
             return valueOf(i);
     return {};
 }
@@ -312,19 +312,19 @@ QDate StatsForm::dateEnd() const {
 
 namespace {
 
-// The statement of a set of pieces: the dimensions given (in the pieces' order), the measures, the
+// The statement of a statistics setup: the dimensions given (in the setup's order), the measures, the
 // source, the condition, the filter test of each dimension that has one, the range; grouped and
 // ordered by the dimensions when there are any.
-StatsQuery compose(const StatsSpec& spec, QList<int> dims,
+StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
                    const db::Sql::Fragment& range, bool orderByMeasures) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
-    QStringList conditions{spec.condition};
+    QStringList conditions{setup.condition};
     StatsQuery q;
     for (int i : dims) {
-        const StatsDimension& d = spec.dimensions.at(i);
+        const StatsDimension& d = setup.dimensions.at(i);
         select << db::Sql::as(d.select, d.alias);
         groups << d.group;
         if (test)
@@ -334,7 +334,7 @@ StatsQuery compose(const StatsSpec& spec, QList<int> dims,
             }
     }
     QStringList measureAliases;
-    for (const StatsMeasure& m : spec.measures) {
+    for (const StatsMeasure& m : setup.measures) {
         select << db::Sql::as(m.expr, m.alias);
         measureAliases << db::Sql::alias(m.alias);
     }
@@ -342,7 +342,7 @@ StatsQuery compose(const StatsSpec& spec, QList<int> dims,
         conditions << range.sql;
         q.params << range.params;
     }
-    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + spec.source +
+    q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + setup.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!groups.isEmpty()) {
         QStringList order = groups;
@@ -354,9 +354,9 @@ StatsQuery compose(const StatsSpec& spec, QList<int> dims,
     return q;
 }
 
-QList<int> everyDimension(const StatsSpec& spec) {
+QList<int> everyDimension(const StatsSetup& setup) {
     QList<int> all;
-    for (int i = 0; i < spec.dimensions.size(); ++i)
+    for (int i = 0; i < setup.dimensions.size(); ++i)
         all << i;
     return all;
 }
@@ -367,27 +367,29 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     const Engine engine = DE::cn().engine();
     std::function<std::optional<db::Sql::Fragment>(int)> test;
     if (options.filters)
-        test = [&](int i) { return filterTest(m_spec.dimensions.at(i), valueOf(i), var::queryFlag, engine); };
+        test = [&](int i) {
+            return filterTest(m_setup.dimensions.at(i), valueOf(i), var::queryFlag, engine);
+        };
     db::Sql::Fragment range;
-    if (options.dateRange && !m_spec.dateColumn.isEmpty())
-        range = db::Sql::dayRange(m_spec.dateColumn, dateBegin(), dateEnd());
-    return compose(m_spec, options.dimensions, test, range, options.orderByMeasures);
+    if (options.dateRange && !m_setup.dateColumn.isEmpty())
+        range = db::Sql::dayRange(m_setup.dateColumn, dateBegin(), dateEnd());
+    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures);
 }
 
-QString StatsForm::pivotStatement(const StatsSpec& pieces, const QDate& first, const QDate& last,
+QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
                                   bool orderByMeasures) {
     db::Sql::Fragment range;
-    if (!pieces.dateColumn.isEmpty())
-        range.sql = db::Sql::dayRangeLiteral(pieces.dateColumn, first, last);
-    return compose(pieces, everyDimension(pieces), {}, range, orderByMeasures).sql;
+    if (!stats.dateColumn.isEmpty())
+        range.sql = db::Sql::dayRangeLiteral(stats.dateColumn, first, last);
+    return compose(stats, everyDimension(stats), {}, range, orderByMeasures).sql;
 }
 
 StatsQuery StatsForm::currentQuery() const {
-    return query(QueryOptions{tickedDimensions(), true, true, m_spec.orderByMeasures});
+    return query(QueryOptions{tickedDimensions(), true, true, m_setup.orderByMeasures});
 }
 
 StatsQuery StatsForm::pivotQuery() const {
-    return query(QueryOptions{everyDimension(m_spec), false, true, false});
+    return query(QueryOptions{everyDimension(m_setup), false, true, false});
 }
 
 void StatsForm::btnExe_Click() {
@@ -426,15 +428,15 @@ void StatsForm::sortByColumn(int column) {
 void StatsForm::doPrint() {
     AutoReport job;
     job.DBGrid = TDBGrid1;
-    job.title = m_spec.printTitle.isEmpty() ? m_spec.caption : m_spec.printTitle;
+    job.title = m_setup.printTitle.isEmpty() ? m_setup.caption : m_setup.printTitle;
     job.formCaption = QStringLiteral("打印预览");
     job.ShowReport();
 }
 
 void StatsForm::showAnaly() {
-    if (m_spec.pivotKey.isEmpty() || !FormFactory::isRegistered(m_spec.pivotKey))
+    if (m_setup.pivotKey.isEmpty() || !FormFactory::isRegistered(m_setup.pivotKey))
         return;
-    if (QWidget* w = FormFactory::open(m_spec.pivotKey))
+    if (QWidget* w = FormFactory::open(m_setup.pivotKey))
         w->setFocus();
 }
 
@@ -445,7 +447,7 @@ void StatsForm::onTool(Tool* tool) {
     else if (key.compare(QLatin1String("advance"), Qt::CaseInsensitive) == 0)
         showAnaly();
     else
-        for (const bar::ToolSpec& extra : m_spec.extraTools)
+        for (const bar::ToolDef& extra : m_setup.extraTools)
             if (extra.key.compare(key, Qt::CaseInsensitive) == 0)
                 extraTool(extra.key);
 }

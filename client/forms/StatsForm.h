@@ -6,14 +6,14 @@
 // "自定义分析" opens the area's pivot window. Dated windows add a range of days.
 //
 // Parts, by the names tests use: the bar `ActiveBar21` with `myBand` (`print` "打印", the
-// StatsSpec::extraTools, `bar`, `advance` "自定义分析", and for a dated window `bar`, the label
+// StatsSetup::extraTools, `bar`, `advance` "自定义分析", and for a dated window `bar`, the label
 // `cap` with the date column's caption, `dateBegin` (picker `DateBegin`), `cap` "到", `dateEnd`
 // (picker `DateEnd`)), `groupBand` ("分组过滤", the pane whose tool `group` carries the panel
 // `box`) and the empty `Band2`; the grid `TDBGrid1` (default column width 1200, read-only); in
 // `box` the labels "分组方式" and "过滤条件", one check box and one filter per dimension (a combo
 // whose list comes from a pick-list source, or a text box), and `btnExe` "执 行" (Enter runs).
 //
-// The query, built from the spec (every value bound, nothing typed is pasted into SQL):
+// The query, built from the setup (every value bound, nothing typed is pasted into SQL):
 //   SELECT <select AS "alias"> of each ticked dimension, <measure AS "alias"> ...
 //   <source> WHERE <condition> AND <filter of each ticked dimension> AND <date range>
 //   [GROUP BY <group> ... ORDER BY <group> ... [, "<measure alias>" ...]]   (when one is ticked)
@@ -31,7 +31,7 @@
 // sort). The first run happens while the window opens.
 //
 // The pivot window of a statistics window (PivotForm, opened through FormFactory under
-// StatsSpec::pivotKey) builds its statement from the pieces with pivotStatement() and reads the
+// StatsSetup::pivotKey) builds its statement from the setup with pivotStatement() and reads the
 // pickers through dateBegin() / dateEnd(); query() gives any other choice of dimensions, filters,
 // date range and measure ordering.
 #include "client/forms/ChildForm.h"
@@ -85,7 +85,7 @@ struct StatsMeasure {
     QString alias;  // "记录数"
 };
 
-struct StatsSpec {
+struct StatsSetup {
     QString formName;    // "frmCstTotal"
     QString caption;     // "客户资料统计"
     QString printTitle;  // the title of the printed grid; the caption when empty
@@ -99,8 +99,8 @@ struct StatsSpec {
     QString dateCaption;  // "入库日期"
     bool datesStartEmpty = false;
 
-    QString pivotKey;                 // the dispatch key of the pivot window ("frmCstAnaly"); empty: none
-    QList<bar::ToolSpec> extraTools;  // in myBand after `print`; their clicks reach extraTool()
+    QString pivotKey;                // the dispatch key of the pivot window ("frmCstAnaly"); empty: none
+    QList<bar::ToolDef> extraTools;  // in myBand after `print`; their clicks reach extraTool()
 };
 
 // A statement and the values of its placeholders.
@@ -112,7 +112,7 @@ struct StatsQuery {
 class StatsForm : public ChildForm {
     Q_OBJECT
 public:
-    explicit StatsForm(StatsSpec spec, QWidget* parent = nullptr);
+    explicit StatsForm(StatsSetup setup, QWidget* parent = nullptr);
     ~StatsForm() override;
 
     // Opening: beforeOpen() (false unloads the window), the pickers' dates, the pick lists (read
@@ -121,7 +121,7 @@ public:
 
     // --- What the pivot window and the tests read --------------------------------------------------
     struct QueryOptions {
-        QList<int> dimensions;        // indexes into spec().dimensions, in any order (used in spec order)
+        QList<int> dimensions;        // indexes into setup().dimensions, in any order (used in setup order)
         bool filters = true;          // the filter tests of those dimensions
         bool dateRange = true;        // the pickers' range (dated windows)
         bool orderByMeasures = true;  // the ordering ends with the measure aliases
@@ -133,19 +133,19 @@ public:
     StatsQuery currentQuery() const;
     // Every dimension, no filter, the range of the pickers, no measure ordering.
     StatsQuery pivotQuery() const;
-    // The statement a pivot window hands its analyser: every dimension of the pieces, no filter,
-    // the measures, the days first..last on the pieces' dateColumn (a null date leaves that side
+    // The statement a pivot window hands its analyser: every dimension of the setup, no filter,
+    // the measures, the days first..last on the setup's dateColumn (a null date leaves that side
     // open), grouped and ordered by the dimensions (then by the measures when orderByMeasures).
     // It stands alone, without placeholders, since saved designs keep it and run it again: the
     // two days are written in as date literals (Sql::dayRangeLiteral).
-    static QString pivotStatement(const StatsSpec& pieces, const QDate& first, const QDate& last,
+    static QString pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
                                   bool orderByMeasures);
     QList<int> tickedDimensions() const;
     // The pickers' dates; invalid when cleared (or when the window has no range).
     QDate dateBegin() const;
     QDate dateEnd() const;
 
-    const StatsSpec& spec() const { return m_spec; }
+    const StatsSetup& setup() const { return m_setup; }
     grid::DataGrid* grid() const { return TDBGrid1; }
     db::Recordset& result() { return m_result; }
     QCheckBox* checkBox(const QString& key) const;
@@ -180,7 +180,7 @@ private:
     void onTool(bar::Tool* tool);
     QString valueOf(int index) const;
 
-    StatsSpec m_spec;
+    StatsSetup m_setup;
     db::Recordset m_result;
     grid::DataGrid* TDBGrid1 = nullptr;
     QWidget* box = nullptr;

@@ -20,15 +20,16 @@ QString orSame(const QString& field, const QString& fallback) {
 
 }  // namespace
 
-StockPickList::StockPickList(StockPickSpec spec, grid::DataGrid* grid, db::Recordset* lines, QObject* parent)
-    : QObject(parent), m_spec(std::move(spec)), m_grid(grid), m_lines(lines) {
+StockPickList::StockPickList(StockPickSetup setup, grid::DataGrid* grid, db::Recordset* lines,
+                             QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_grid(grid), m_lines(lines) {
     m_dropDown = new grid::DropDown(this);
-    m_dropDown->setObjectName(m_spec.name);
-    if (m_spec.defColWidth > 0)
-        m_dropDown->setDefColWidth(m_spec.defColWidth);
+    m_dropDown->setObjectName(m_setup.name);
+    if (m_setup.defColWidth > 0)
+        m_dropDown->setDefColWidth(m_setup.defColWidth);
     if (!m_grid)
         return;
-    m_grid->setColumnDropDown(m_spec.gridColumn, m_dropDown);
+    m_grid->setColumnDropDown(m_setup.gridColumn, m_dropDown);
     connect(m_dropDown, &grid::DropDown::aboutToOpen, this, [this] {
         // A line that cannot be read (no current line yet) narrows nothing.
         formkit::ignoringErrors(
@@ -36,7 +37,7 @@ StockPickList::StockPickList(StockPickSpec spec, grid::DataGrid* grid, db::Recor
         layOut();
     });
     connect(m_dropDown, &grid::DropDown::picked, this, [this] { take(); });
-    if (!m_spec.resetBy.isEmpty())
+    if (!m_setup.resetBy.isEmpty())
         connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) { forget(col); });
 }
 
@@ -44,11 +45,11 @@ StockPickList::~StockPickList() = default;
 
 QString StockPickList::statement() const {
     QStringList select;
-    for (const StockPickColumn& c : m_spec.columns)
+    for (const StockPickColumn& c : m_setup.columns)
         select << db::Sql::as(c.column, c.caption);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), m_spec.table);
-    if (!m_spec.orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + m_spec.orderBy;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), m_setup.table);
+    if (!m_setup.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + m_setup.orderBy;
     return sql;
 }
 
@@ -57,13 +58,13 @@ void StockPickList::load(db::Connection& cn) {
     m_dropDown->setDataSource(nullptr);
     m_rows = std::move(fresh);
     m_dropDown->setDataSource(&m_rows);
-    m_dropDown->setDataField(m_spec.valueField);
+    m_dropDown->setDataField(m_setup.valueField);
     layOut();
 }
 
 QString StockPickList::filterFor(const std::function<QVariant(const QString&)>& value) const {
     QStringList conditions;
-    for (const StockMatch& m : m_spec.match) {
+    for (const StockMatch& m : m_setup.match) {
         const QVariant v = value(m.lineField);
         if (!v.isValid() || v.isNull())
             continue;
@@ -104,15 +105,15 @@ void StockPickList::take() {
     if (!m_lines || !m_rows.isOpen())
         return;
     try {
-        if (isBlank(m_lines->value(m_spec.gridColumn)))
+        if (isBlank(m_lines->value(m_setup.gridColumn)))
             return;
-        for (const QString& need : m_spec.needs)
+        for (const QString& need : m_setup.needs)
             if (isBlank(m_rows.value(need)))
                 return;
     } catch (const std::exception&) {
         return;
     }
-    for (const StockFill& f : m_spec.fills) {
+    for (const StockFill& f : m_setup.fills) {
         formkit::ignoringErrors([&] {
             QVariant v;
             // A stock figure that cannot be read counts as blank, and so as 0.
@@ -135,17 +136,17 @@ void StockPickList::forget(int column) {
     if (!m_grid || !m_lines || !m_lines->isOpen())
         return;
     const grid::Column* c = m_grid->column(column);
-    if (!c || !m_spec.resetBy.contains(c->dataField, Qt::CaseInsensitive))
+    if (!c || !m_setup.resetBy.contains(c->dataField, Qt::CaseInsensitive))
         return;
     formkit::ignoringErrors([&] {
-        for (const QString& field : m_spec.resetFields)
+        for (const QString& field : m_setup.resetFields)
             m_lines->setValue(field, QVariant());
     });
     m_grid->refresh();
 }
 
 void StockPickList::layOut() {
-    for (const StockPickColumn& c : m_spec.columns) {
+    for (const StockPickColumn& c : m_setup.columns) {
         if (c.width > 0)
             m_dropDown->setColumnWidth(c.caption, c.width);
         m_dropDown->setColumnVisible(c.caption, c.visible);

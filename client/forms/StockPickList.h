@@ -5,7 +5,7 @@
 // code of a relocation) and is read once after each wait for the server's stock rebuild; opening it
 // and checking against it only filter the rows held, they never query.
 //
-// What a kind gives (StockPickSpec, a member of its DocumentKind):
+// What a kind gives (StockPickSetup, a member of its DocumentKind):
 //   - the stock table and the list's columns: each a stock column under a caption, which is the
 //     list's field name and column heading, with its width when the list opens and whether it shows;
 //     the order of the rows; the field whose value a pick writes into the cell;
@@ -33,7 +33,7 @@
 //
 // The one-line use, for a product issue:
 //
-//   StockPickSpec s;
+//   StockPickSetup s;
 //   s.name = "posDropDown";  s.gridColumn = "货位";  s.table = "sto_proStoreInfo";
 //   s.columns = {{"posName", "货位"}, {"token", "产品编号"}, ..., {"calWeight", "重量(t)"}};
 //   s.orderBy = "posName";  s.valueField = "货位";  s.defColWidth = 800;
@@ -88,7 +88,7 @@ struct StockQuestion {
     QString question{};    // "当前货位记录的支数不够,是否继续出库!"
 };
 
-struct StockPickSpec {
+struct StockPickSetup {
     QString name{};        // the drop-down's name ("posDropDown"), as line checks name it
     QString gridColumn{};  // the line column it serves ("货位")
     QString table{};       // "sto_proStoreInfo"; empty: the kind has no stock pick list
@@ -109,11 +109,11 @@ struct StockPickSpec {
 class StockPickList : public QObject {
     Q_OBJECT
 public:
-    // A list for the grid's column spec.gridColumn; `lines` is the grid's line store.
-    StockPickList(StockPickSpec spec, grid::DataGrid* grid, db::Recordset* lines, QObject* parent);
+    // A list for the grid's column setup.gridColumn; `lines` is the grid's line store.
+    StockPickList(StockPickSetup setup, grid::DataGrid* grid, db::Recordset* lines, QObject* parent);
     ~StockPickList() override;
 
-    const StockPickSpec& spec() const { return m_spec; }
+    const StockPickSetup& setup() const { return m_setup; }
     grid::DropDown* dropDown() const { return m_dropDown; }
     // The rows read by the last load (empty and closed before the first).
     db::Recordset& rows() { return m_rows; }
@@ -138,7 +138,7 @@ private:
     void layOut();
     void forget(int column);
 
-    StockPickSpec m_spec;
+    StockPickSetup m_setup;
     QPointer<grid::DataGrid> m_grid;
     db::Recordset* m_lines = nullptr;
     grid::DropDown* m_dropDown = nullptr;

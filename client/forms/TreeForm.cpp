@@ -23,8 +23,8 @@
 
 namespace orvo::client {
 
+using bar::BandDef;
 using bar::BandKind;
-using bar::BandSpec;
 using bar::Dock;
 using bar::Tool;
 using formkit::ignoringErrors;
@@ -60,17 +60,17 @@ private:
 
 }  // namespace
 
-TreeForm::TreeForm(TreeSpec spec, QWidget* parent)
-    : ChildForm(spec.formName, parent), m_spec(std::move(spec)) {
+TreeForm::TreeForm(TreeSetup setup, QWidget* parent)
+    : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
     auto tools = [this](const QMap<QString, QString>& captions) {
-        QList<bar::ToolSpec> list;
+        QList<bar::ToolDef> list;
         for (const char* key : {"addSameLevel", "addSubLevel", "modify", "del"})
             list << bar::button(QLatin1String(key), captions.value(QLatin1String(key)));
         return list;
     };
-    buildBar({BandSpec{kFunctionBand, BandKind::Toolbar, m_spec.toolbarCaption, tools(m_spec.toolCaptions),
-                       Dock::Top, true},
-              BandSpec{kMenuBand, BandKind::Popup, QString(), tools(m_spec.menuCaptions), Dock::Top, true}});
+    buildBar({BandDef{kFunctionBand, BandKind::Toolbar, m_setup.toolbarCaption, tools(m_setup.toolCaptions),
+                      Dock::Top, true},
+              BandDef{kMenuBand, BandKind::Popup, QString(), tools(m_setup.menuCaptions), Dock::Top, true}});
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &TreeForm::onTool);
 
     SSSplitter1 = new QSplitter(Qt::Horizontal, this);
@@ -95,8 +95,9 @@ TreeForm::TreeForm(TreeSpec spec, QWidget* parent)
     SSSplitter1->addWidget(TreeView1);
     SSSplitter1->addWidget(List);
     SSSplitter1->addWidget(SuperList1);
-    if (m_spec.paneWidths.size() == 3)
-        SSSplitter1->setSizes({px(m_spec.paneWidths[0]), px(m_spec.paneWidths[1]), px(m_spec.paneWidths[2])});
+    if (m_setup.paneWidths.size() == 3)
+        SSSplitter1->setSizes(
+            {px(m_setup.paneWidths[0]), px(m_setup.paneWidths[1]), px(m_setup.paneWidths[2])});
     ActiveBar21->setClientWidget(SSSplitter1);
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { ShowPsnList(); });
@@ -106,24 +107,24 @@ TreeForm::TreeForm(TreeSpec spec, QWidget* parent)
 TreeForm::~TreeForm() = default;
 
 void TreeForm::load() {
-    setWindowTitle(m_spec.caption);
-    OrderBY = m_spec.orderBy;
-    OrderDir = m_spec.orderDir;
+    setWindowTitle(m_setup.caption);
+    OrderBY = m_setup.orderBy;
+    OrderDir = m_setup.orderDir;
     ignoringErrors([&] { buildFields(); });
     Api::setHeaderDragDrop(List, true);
     QStringList headings;
-    for (const ListColumn& c : m_spec.memberColumns)
+    for (const ListColumn& c : m_setup.memberColumns)
         headings << (c.caption.isEmpty() ? c.key : c.caption);
     List->setColumnCount(int(headings.size()));
     List->setHeaderLabels(headings);
     List->header()->setSectionsClickable(false);
-    for (int i = 0; i < m_spec.memberColumns.size(); ++i)
-        List->setColumnWidth(i, px(m_spec.memberColumns.at(i).width));
+    for (int i = 0; i < m_setup.memberColumns.size(); ++i)
+        List->setColumnWidth(i, px(m_setup.memberColumns.at(i).width));
 
     showDept(0, nullptr);
     if (TreeView1->topLevelItemCount() > 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    TreeView1->addTopLevelItem(newNode(0, m_spec.unassignedCaption));
+    TreeView1->addTopLevelItem(newNode(0, m_setup.unassignedCaption));
     if (QTreeWidgetItem* first = TreeView1->topLevelItem(0))
         TreeView1->setCurrentItem(first);
     mainClass::checkWarrant(this);
@@ -161,7 +162,7 @@ void TreeForm::showDept(qint32 topID, QTreeWidgetItem* topNode) {
     db::Recordset rows;
     try {
         rows = DE::cn().query(QStringLiteral("SELECT id, %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY %1")
-                                  .arg(m_spec.nameColumn, m_spec.nodeTable, m_spec.parentColumn),
+                                  .arg(m_setup.nameColumn, m_setup.nodeTable, m_setup.parentColumn),
                               {topID});
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("showDept"));
@@ -218,7 +219,7 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
     List->hide();
     List->clear();
     try {
-        QString sql = m_spec.memberQuery.arg(formkit::placeholders(vbDeptID.size()));
+        QString sql = m_setup.memberQuery.arg(formkit::placeholders(vbDeptID.size()));
         if (!OrderBY.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + OrderBY + OrderDir;
         QVariantList params;
@@ -228,8 +229,8 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
         QList<QTreeWidgetItem*> items;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             auto* item = new QTreeWidgetItem;
-            for (int c = 0; c < m_spec.memberColumns.size(); ++c) {
-                const ListColumn& col = m_spec.memberColumns.at(c);
+            for (int c = 0; c < m_setup.memberColumns.size(); ++c) {
+                const ListColumn& col = m_setup.memberColumns.at(c);
                 item->setText(c, col.text ? col.text(rs) : formkit::cellText(rs.value(col.key)));
             }
             item->setIcon(0, icon);
@@ -269,7 +270,7 @@ QString TreeForm::getNewName() const {
             pending << node->child(i);
     }
     for (int n = 1;; ++n) {
-        const QString name = m_spec.newNamePrefix + QString::number(n);
+        const QString name = m_setup.newNamePrefix + QString::number(n);
         if (!taken.contains(name))
             return name;
     }
@@ -279,7 +280,7 @@ bool TreeForm::refuseUnassigned(const QTreeWidgetItem* node) {
     if (!node || keyOf(node).toLower() != kUnassignedKey)
         return false;
     ui::Messages::show(
-        QStringLiteral("\"") + m_spec.unassignedCaption + QStringLiteral("\"") + m_spec.unassignedRefusal,
+        QStringLiteral("\"") + m_setup.unassignedCaption + QStringLiteral("\"") + m_setup.unassignedRefusal,
         ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
     return true;
 }
@@ -297,7 +298,7 @@ void TreeForm::addSameLevelDept() {
         const qint32 parentId = getParentID();
         const qint32 newId =
             qint32(DE::cn().insert(QStringLiteral("INSERT INTO %1 (%2, %3, visible) VALUES (?, ?, 1)")
-                                       .arg(m_spec.nodeTable, m_spec.nameColumn, m_spec.parentColumn),
+                                       .arg(m_setup.nodeTable, m_setup.nameColumn, m_setup.parentColumn),
                                    {name, parentId}));
         QTreeWidgetItem* node = newNode(newId, name);
         QTreeWidgetItem* selected = TreeView1->currentItem();
@@ -321,7 +322,7 @@ void TreeForm::addSubLevel() {
         const QString name = getNewName().trimmed();
         const qint32 newId =
             qint32(DE::cn().insert(QStringLiteral("INSERT INTO %1 (%2, %3, visible) VALUES (?, ?, 1)")
-                                       .arg(m_spec.nodeTable, m_spec.nameColumn, m_spec.parentColumn),
+                                       .arg(m_setup.nodeTable, m_setup.nameColumn, m_setup.parentColumn),
                                    {name, nodeId(selected)}));
         QTreeWidgetItem* node = newNode(newId, name);
         selected->addChild(node);
@@ -343,7 +344,7 @@ bool TreeForm::nameExists(const QString& name, qint32 ownId) {
     try {
         const QVariant n =
             DE::cn().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE visible = 1 AND id <> ? AND %2")
-                                .arg(m_spec.nodeTable, db::Sql::ciEquals(m_spec.nameColumn)),
+                                .arg(m_setup.nodeTable, db::Sql::ciEquals(m_setup.nameColumn)),
                             {ownId, name});
         return n.toInt() > 0;
     } catch (const db::DbError& e) {
@@ -356,21 +357,22 @@ bool TreeForm::afterLabelEdit(QTreeWidgetItem* node, const QString& text) {
     if (!node)
         return false;
     const QString name = text.trimmed();
-    if (name.size() > m_spec.nameLimit) {
-        ui::Messages::show(m_spec.tooLongMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+    if (name.size() > m_setup.nameLimit) {
+        ui::Messages::show(m_setup.tooLongMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0,
+                           this);
         return false;
     }
     const qint32 id = nodeId(node);
-    if (nameExists(name, id) && ui::Messages::show(m_spec.duplicateQuestion, ui::Buttons::YesNo,
+    if (nameExists(name, id) && ui::Messages::show(m_setup.duplicateQuestion, ui::Buttons::YesNo,
                                                    ui::Icon::Question, QString(), 0, this) != ui::AnswerYes)
         return false;
     if (name.isEmpty()) {
-        ui::Messages::show(m_spec.emptyMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+        ui::Messages::show(m_setup.emptyMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
         return false;
     }
     try {
         DE::cn().execute(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(m_spec.nodeTable, m_spec.nameColumn),
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = ?").arg(m_setup.nodeTable, m_setup.nameColumn),
             {name, id});
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("TreeView1_AfterLabelEdit"));
@@ -392,7 +394,7 @@ void TreeForm::doDel() {
     if (!selected || refuseUnassigned(selected))
         return;
     if (selected->childCount() > 0) {
-        ui::Messages::show(m_spec.hasChildrenMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0,
+        ui::Messages::show(m_setup.hasChildrenMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0,
                            this);
         return;
     }
@@ -409,18 +411,18 @@ void TreeForm::doDel() {
             // since. The database decides, inside the transaction that deletes.
             const int children =
                 cn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE visible = 1 AND %2 = ?")
-                              .arg(m_spec.nodeTable, m_spec.parentColumn),
+                              .arg(m_setup.nodeTable, m_setup.parentColumn),
                           {id})
                     .toInt();
             if (children > 0) {
                 mainClass::rollbackTrans(cn);
-                ui::Messages::show(m_spec.hasChildrenMessage, ui::Buttons::OK, ui::Icon::Information,
+                ui::Messages::show(m_setup.hasChildrenMessage, ui::Buttons::OK, ui::Icon::Information,
                                    QString(), 0, this);
             } else {
-                cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id = ?").arg(m_spec.nodeTable),
+                cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id = ?").arg(m_setup.nodeTable),
                            {id});
                 cn.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 = ?")
-                               .arg(m_spec.memberTable, m_spec.memberNodeColumn),
+                               .arg(m_setup.memberTable, m_setup.memberNodeColumn),
                            {id});
                 cn.commitTrans();
                 removed = true;
@@ -433,7 +435,7 @@ void TreeForm::doDel() {
         if (removed)
             delete selected;
     }
-    if (m_spec.refillAfterDelete)
+    if (m_setup.refillAfterDelete)
         ShowPsnList();
     else
         List->setFocus();

@@ -10,11 +10,11 @@
 // field list `SuperList1`; the hidden cancel button `btnClose` (Esc closes).
 //
 // Nodes are keyed "key" + id; the last top-level node at load is the extra node "key0" (caption
-// TreeSpec::unassignedCaption) that stands for the members without a node (node column 0). It
+// TreeSetup::unassignedCaption) that stands for the members without a node (node column 0). It
 // cannot get sub-nodes, be renamed or deleted (the refusal: the caption in double quotes, then
-// TreeSpec::unassignedRefusal).
+// TreeSetup::unassignedRefusal).
 //
-// An area's tree derives from TreeForm, passes a TreeSpec and implements:
+// An area's tree derives from TreeForm, passes a TreeSetup and implements:
 //
 //   void buildFields() override;                // the member fields of SuperList1 (setDateStru)
 //   void showMemberDetail(qint32 memberId) override;  // fill the fields; 0: empty them
@@ -23,7 +23,7 @@
 // Behaviour:
 //   load(): the tree depth first from the top (one query per parent, siblings by name), the extra
 //     node, the first node selected and its members listed, then the deny-list.
-//   addSameLevel / addSubLevel: the new name is TreeSpec::newNamePrefix + the smallest number no
+//   addSameLevel / addSubLevel: the new name is TreeSetup::newNamePrefix + the smallest number no
 //     node bears; the row is inserted at once; the node is appended and its name edit begins.
 //   rename (`modify`, and the end of every name edit): trimmed; over nameLimit characters refused
 //     (tooLongMessage); a name another live node bears asks duplicateQuestion; a blank name is
@@ -48,7 +48,7 @@ class SuperList;
 
 namespace orvo::client {
 
-struct TreeSpec {
+struct TreeSetup {
     QString formName;        // "frmAreaSet"
     QString caption;         // "客户区域管理"
     QString toolbarCaption;  // functionBand's caption ("客户管理")
@@ -114,14 +114,14 @@ public:
     QList<qint32> getSubIDs(const QTreeWidgetItem* node) const;
     static qint32 nodeId(const QTreeWidgetItem* node);
 
-    const TreeSpec& spec() const { return m_spec; }
+    const TreeSetup& setup() const { return m_setup; }
     QTreeWidget* tree() const { return TreeView1; }
     QTreeWidget* memberList() const { return List; }
     controls::SuperList* fields() const { return SuperList1; }
     QTreeWidgetItem* unassignedNode() const;
 
 protected:
-    explicit TreeForm(TreeSpec spec, QWidget* parent = nullptr);
+    explicit TreeForm(TreeSetup setup, QWidget* parent = nullptr);
 
     virtual void buildFields() = 0;
     virtual void showMemberDetail(qint32 memberId) = 0;
@@ -141,7 +141,7 @@ private:
     void showMemberDetailOfSelection();
     bool delAllowed() const;
 
-    TreeSpec m_spec;
+    TreeSetup m_setup;
     QSplitter* SSSplitter1 = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QTreeWidget* List = nullptr;

@@ -22,8 +22,8 @@ using docfields::field;
 // The stock pick list of the position column: every row of the current product stock, by
 // position; the line's product code, cut length, colour and alloy narrow it; a pick fills the
 // line's keys and batch and what the row held.
-StockPickSpec stockPick() {
-    StockPickSpec s;
+StockPickSetup stockPick() {
+    StockPickSetup s;
     s.name = QStringLiteral("posDropDown");
     s.gridColumn = QStringLiteral("货位");
     s.table = QStringLiteral("sto_proStoreInfo");

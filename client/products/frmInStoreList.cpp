@@ -7,8 +7,8 @@
 
 namespace orvo::client {
 
-ListSpec frmInStoreList::listSpec() {
-    ListSpec s;
+ListSetup frmInStoreList::listSetup() {
+    ListSetup s;
     s.formName = QStringLiteral("frmInStoreList");
     s.windowKey = QStringLiteral("proInStore");
     s.caption = QStringLiteral("型材入库单列表");
@@ -27,14 +27,14 @@ ListSpec frmInStoreList::listSpec() {
     s.orderDir = QStringLiteral(" DESC");
     s.statuses = {};
     s.queryCaption = QStringLiteral("查询型材入库单");
-    s.listTool = ListSpec::ListTool::ClearFilter;
+    s.listTool = ListSetup::ListTool::ClearFilter;
     s.voidStatement = QStringLiteral("UPDATE sto_In SET visible = 0 WHERE id = ?");
-    s.stockRequest = ListSpec::StockRequest::Product;
+    s.stockRequest = ListSetup::StockRequest::Product;
     s.requestBeforeReread = true;
     return s;
 }
 
-frmInStoreList::frmInStoreList(QWidget* parent) : ListForm(listSpec(), parent) {}
+frmInStoreList::frmInStoreList(QWidget* parent) : ListForm(listSetup(), parent) {}
 
 void frmInStoreList::openAdd() {
     if (frmInstoreAdd* add = SharedForm<frmInstoreAdd>::instance()) {

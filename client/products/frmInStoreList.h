@@ -11,7 +11,7 @@ class frmInStoreList : public ListForm {
     Q_OBJECT
 public:
     explicit frmInStoreList(QWidget* parent = nullptr);
-    static ListSpec listSpec();
+    static ListSetup listSetup();
 
 protected:
     void openAdd() override;

@@ -12,7 +12,7 @@ class frmInstoreInAnaly : public PivotForm {
     Q_OBJECT
 public:
     explicit frmInstoreInAnaly(QWidget* parent = nullptr);
-    static PivotSpec pivotSpec();
+    static PivotSetup pivotSetup();
 };
 
 }  // namespace orvo::client

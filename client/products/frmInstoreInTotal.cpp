@@ -5,10 +5,10 @@
 
 namespace orvo::client {
 
-StatsSpec frmInstoreInTotal::statsSpec() {
+StatsSetup frmInstoreInTotal::statsSetup() {
     using D = StatsDimension;
     using productline::dimension;
-    StatsSpec s;
+    StatsSetup s;
     s.formName = QStringLiteral("frmInstoreInTotal");
     s.caption = QStringLiteral("型材入库情况统计");
     s.printTitle = QStringLiteral("型材入库情况统计");
@@ -41,6 +41,6 @@ StatsSpec frmInstoreInTotal::statsSpec() {
     return s;
 }
 
-frmInstoreInTotal::frmInstoreInTotal(QWidget* parent) : StatsForm(statsSpec(), parent) {}
+frmInstoreInTotal::frmInstoreInTotal(QWidget* parent) : StatsForm(statsSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -12,7 +12,7 @@ class frmInstoreInTotal : public StatsForm {
     Q_OBJECT
 public:
     explicit frmInstoreInTotal(QWidget* parent = nullptr);
-    static StatsSpec statsSpec();
+    static StatsSetup statsSetup();
 };
 
 }  // namespace orvo::client

@@ -11,7 +11,7 @@ class frmInstoreOutAnaly : public PivotForm {
     Q_OBJECT
 public:
     explicit frmInstoreOutAnaly(QWidget* parent = nullptr);
-    static PivotSpec pivotSpec();
+    static PivotSetup pivotSetup();
 };
 
 }  // namespace orvo::client

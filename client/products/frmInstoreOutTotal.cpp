@@ -5,10 +5,10 @@
 
 namespace orvo::client {
 
-StatsSpec frmInstoreOutTotal::statsSpec() {
+StatsSetup frmInstoreOutTotal::statsSetup() {
     using D = StatsDimension;
     using productline::dimension;
-    StatsSpec s;
+    StatsSetup s;
     s.formName = QStringLiteral("frmInstoreOutTotal");
     s.caption = QStringLiteral("型材出库情况统计");
     s.printTitle = QStringLiteral("型材出库情况统计");
@@ -39,6 +39,6 @@ StatsSpec frmInstoreOutTotal::statsSpec() {
     return s;
 }
 
-frmInstoreOutTotal::frmInstoreOutTotal(QWidget* parent) : StatsForm(statsSpec(), parent) {}
+frmInstoreOutTotal::frmInstoreOutTotal(QWidget* parent) : StatsForm(statsSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -12,7 +12,7 @@ class frmInstoreOutTotal : public StatsForm {
     Q_OBJECT
 public:
     explicit frmInstoreOutTotal(QWidget* parent = nullptr);
-    static StatsSpec statsSpec();
+    static StatsSetup statsSetup();
 };
 
 }  // namespace orvo::client

@@ -6,8 +6,8 @@
 
 namespace orvo::client {
 
-ListSpec frmProOutStoreList::listSpec() {
-    ListSpec s;
+ListSetup frmProOutStoreList::listSetup() {
+    ListSetup s;
     s.formName = QStringLiteral("frmProOutStoreList");
     s.windowKey = QStringLiteral("proOutStore");
     s.caption = QStringLiteral("型材出库列表");
@@ -29,14 +29,14 @@ ListSpec frmProOutStoreList::listSpec() {
     s.orderDir = QStringLiteral(" DESC");
     s.statuses = {};
     s.queryCaption = QStringLiteral("查询型材出库单");
-    s.listTool = ListSpec::ListTool::ClearFilter;
+    s.listTool = ListSetup::ListTool::ClearFilter;
     s.voidStatement = QStringLiteral("UPDATE sto_Out SET visible = 0 WHERE id = ?");
-    s.stockRequest = ListSpec::StockRequest::Product;
+    s.stockRequest = ListSetup::StockRequest::Product;
     s.requestBeforeReread = true;
     return s;
 }
 
-frmProOutStoreList::frmProOutStoreList(QWidget* parent) : ListForm(listSpec(), parent) {}
+frmProOutStoreList::frmProOutStoreList(QWidget* parent) : ListForm(listSetup(), parent) {}
 
 void frmProOutStoreList::openAdd() {
     // The entry window shows itself, unless it closed while it waited.

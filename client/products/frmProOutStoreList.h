@@ -11,7 +11,7 @@ class frmProOutStoreList : public ListForm {
     Q_OBJECT
 public:
     explicit frmProOutStoreList(QWidget* parent = nullptr);
-    static ListSpec listSpec();
+    static ListSetup listSetup();
 
 protected:
     void openAdd() override;

@@ -65,7 +65,7 @@ analyse::analyse(QWidget* parent) : QMainWindow(parent) {
     PivotTable1 = new pivot::PivotView(this);
     ActiveBar21 = new bar::ActionBar(this, QStringLiteral("ActiveBar21"));
     ActiveBar21->build({
-        bar::BandSpec{
+        bar::BandDef{
             QStringLiteral("barStandard"),
             bar::BandKind::Toolbar,
             QStringLiteral("Standard"),
@@ -80,20 +80,20 @@ analyse::analyse(QWidget* parent) : QMainWindow(parent) {
              bar::button(QStringLiteral("mnuEdit"), QStringLiteral("格式编辑(&E)"),
                          QStringLiteral("格式编辑"))},
             bar::Dock::Top},
-        bar::BandSpec{QStringLiteral("bandSave"),
-                      bar::BandKind::SubMenu,
-                      QStringLiteral("保存"),
-                      {bar::button(QStringLiteral("saveAs"), QStringLiteral("另存为..."))}},
-        bar::BandSpec{QStringLiteral("barModel"),
-                      bar::BandKind::DockedPane,
-                      QStringLiteral("报表模板"),
-                      {bar::widget(QStringLiteral("model"))},
-                      bar::Dock::Left,
-                      false},
-        bar::BandSpec{QStringLiteral("mnuModel"),
-                      bar::BandKind::Popup,
-                      QStringLiteral("模板"),
-                      {bar::button(QStringLiteral("openModel"), QStringLiteral("打开模板"))}},
+        bar::BandDef{QStringLiteral("bandSave"),
+                     bar::BandKind::SubMenu,
+                     QStringLiteral("保存"),
+                     {bar::button(QStringLiteral("saveAs"), QStringLiteral("另存为..."))}},
+        bar::BandDef{QStringLiteral("barModel"),
+                     bar::BandKind::DockedPane,
+                     QStringLiteral("报表模板"),
+                     {bar::widget(QStringLiteral("model"))},
+                     bar::Dock::Left,
+                     false},
+        bar::BandDef{QStringLiteral("mnuModel"),
+                     bar::BandKind::Popup,
+                     QStringLiteral("模板"),
+                     {bar::button(QStringLiteral("openModel"), QStringLiteral("打开模板"))}},
     });
     // What the tools do, shown in the status line while the pointer rests on them.
     const struct {

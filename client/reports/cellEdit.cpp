@@ -31,10 +31,10 @@
 namespace orvo::client {
 
 using namespace orvo::sheet;
+using orvo::bar::BandDef;
 using orvo::bar::BandKind;
-using orvo::bar::BandSpec;
 using orvo::bar::Tool;
-using orvo::bar::ToolSpec;
+using orvo::bar::ToolDef;
 using orvo::ui::Buttons;
 using orvo::ui::Icon;
 using orvo::ui::Messages;
@@ -152,8 +152,8 @@ QIcon swatch(int colour) {
 }
 
 template <size_t N>
-QList<ToolSpec> paletteTools(const PaletteEntry (&entries)[N], const QString& category) {
-    QList<ToolSpec> tools;
+QList<ToolDef> paletteTools(const PaletteEntry (&entries)[N], const QString& category) {
+    QList<ToolDef> tools;
     for (const PaletteEntry& e : entries)
         tools << orvo::bar::button(QLatin1String(e.key), QString::fromUtf16(e.caption))
                      .withCategory(category)
@@ -162,7 +162,7 @@ QList<ToolSpec> paletteTools(const PaletteEntry (&entries)[N], const QString& ca
     return tools;
 }
 
-ToolSpec tool(const char* key, const char16_t* caption, const char16_t* tip = nullptr) {
+ToolDef tool(const char* key, const char16_t* caption, const char16_t* tip = nullptr) {
     return orvo::bar::button(QLatin1String(key), QString::fromUtf16(caption),
                              tip ? QString::fromUtf16(tip) : QString());
 }
@@ -248,7 +248,7 @@ cellEdit::~cellEdit() {
 void cellEdit::buildBar() {
     using orvo::bar::separator;
     ActiveBar21 = new orvo::bar::ActionBar(this, QStringLiteral("ActiveBar21"));
-    const QList<BandSpec> bands = {
+    const QList<BandDef> bands = {
         {kStandard,
          BandKind::Toolbar,
          QStringLiteral("工具栏"),

@@ -10,7 +10,7 @@
 namespace orvo::client {
 
 using report::Control;
-using report::FontSpec;
+using report::FontDef;
 using report::Kind;
 using report::Line;
 
@@ -20,7 +20,7 @@ const QString kSongTi = QStringLiteral("宋体");
 
 Control textField(const QString& text, qreal points, int left, int top, int width, int height) {
     return report::makeControl(Kind::Field, QString(), QRect(left, top, width, height),
-                               FontSpec{kSongTi, points, false, false, false}, text);
+                               FontDef{kSongTi, points, false, false, false}, text);
 }
 
 Qt::Alignment alignmentOf(const grid::DataGrid* grid, int column) {
@@ -144,7 +144,7 @@ report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, q
     }
     // The page footer of the design: the page numbering, "n / m".
     layout.pageFooter.height = 510;
-    report::addPageNumbering(layout.pageFooter, 81, 324, FontSpec{kSongTi, 10.5, false, false, false});
+    report::addPageNumbering(layout.pageFooter, 81, 324, FontDef{kSongTi, 10.5, false, false, false});
     return layout;
 }
 

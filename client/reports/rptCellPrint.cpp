@@ -10,7 +10,7 @@
 namespace orvo::client {
 
 using report::Control;
-using report::FontSpec;
+using report::FontDef;
 using report::Kind;
 using sheet::Sheet;
 using sheet::Style;
@@ -116,7 +116,7 @@ report::ReportLayout rptCellPrint::buildLayout(const report::PageSetup& page, co
     layout.pageHeader.height = 0;
     layout.detail.height = y + 100;
     layout.detail.add(report::makeControl(Kind::Label, QStringLiteral("Spreadsheet1"),
-                                          QRect(0, 0, width, y + ui::TwipsPerPixel), FontSpec{}));
+                                          QRect(0, 0, width, y + ui::TwipsPerPixel), FontDef{}));
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             int bottom = row, right = column;
@@ -145,7 +145,7 @@ report::ReportLayout rptCellPrint::buildLayout(const report::PageSetup& page, co
                 continue;
             Control cell = report::makeControl(
                 Kind::Label, sheet::cellAddress(row, column), place,
-                FontSpec{st.fontName, qreal(st.fontSize), st.bold, st.italic, st.underline}, text);
+                FontDef{st.fontName, qreal(st.fontSize), st.bold, st.italic, st.underline}, text);
             cell.alignment = alignmentOf(st, value);
             cell.foreColor = sheet::toColor(st.fontColor);
             cell.opaque = st.fillColor != sheet::kNoFill;
@@ -159,8 +159,7 @@ report::ReportLayout rptCellPrint::buildLayout(const report::PageSetup& page, co
     }
 
     layout.pageFooter.height = kFooterHeight;
-    report::addPageNumbering(layout.pageFooter, 0, 283, FontSpec{QStringLiteral("宋体"), 9.75}, 709, 141,
-                             709);
+    report::addPageNumbering(layout.pageFooter, 0, 283, FontDef{QStringLiteral("宋体"), 9.75}, 709, 141, 709);
     return layout;
 }
 

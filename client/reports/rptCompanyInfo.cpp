@@ -8,7 +8,7 @@
 
 namespace orvo::client {
 
-using report::FontSpec;
+using report::FontDef;
 using report::Kind;
 
 namespace {
@@ -20,8 +20,8 @@ QString text(const db::Recordset& rs, const char* column) {
 }  // namespace
 
 rptCompanyInfo::rptCompanyInfo() {
-    const FontSpec arial{QStringLiteral("Arial"), 8, false, false, false};
-    const FontSpec song{QStringLiteral("宋体"), 9.75, false, false, false};
+    const FontDef arial{QStringLiteral("Arial"), 8, false, false, false};
+    const FontDef song{QStringLiteral("宋体"), 9.75, false, false, false};
     m_layout.page = page;
     m_layout.printWidth = page.printableWidth();
     m_layout.pageHeader.height = 360;

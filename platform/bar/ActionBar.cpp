@@ -35,8 +35,8 @@ bool isActionBand(BandKind k) {
     return k == BandKind::MenuBar || k == BandKind::SubMenu || k == BandKind::Popup || k == BandKind::Toolbar;
 }
 
-ToolSpec makeSpec(const QString& key, const QString& caption, ToolKind kind) {
-    ToolSpec s;
+ToolDef makeSetup(const QString& key, const QString& caption, ToolKind kind) {
+    ToolDef s;
     s.key = key;
     s.caption = caption;
     s.kind = kind;
@@ -47,51 +47,51 @@ ToolSpec makeSpec(const QString& key, const QString& caption, ToolKind kind) {
 
 // ---------------------------------------------------------------- description helpers
 
-ToolSpec button(const QString& key, const QString& caption, const QString& toolTip) {
-    ToolSpec s = makeSpec(key, caption, ToolKind::Button);
+ToolDef button(const QString& key, const QString& caption, const QString& toolTip) {
+    ToolDef s = makeSetup(key, caption, ToolKind::Button);
     s.toolTip = toolTip;
     return s;
 }
 
-ToolSpec check(const QString& key, const QString& caption, bool checked) {
-    ToolSpec s = makeSpec(key, caption, ToolKind::CheckBox);
+ToolDef check(const QString& key, const QString& caption, bool checked) {
+    ToolDef s = makeSetup(key, caption, ToolKind::CheckBox);
     s.checked = checked;
     return s;
 }
 
-ToolSpec menu(const QString& key, const QString& caption, const QString& subBand) {
-    ToolSpec s = makeSpec(key, caption, ToolKind::Button);
+ToolDef menu(const QString& key, const QString& caption, const QString& subBand) {
+    ToolDef s = makeSetup(key, caption, ToolKind::Button);
     s.subBand = subBand.isEmpty() ? key : subBand;
     return s;
 }
 
-ToolSpec separator(const QString& key) {
-    return makeSpec(key, QString(), ToolKind::Separator);
+ToolDef separator(const QString& key) {
+    return makeSetup(key, QString(), ToolKind::Separator);
 }
 
-ToolSpec combo(const QString& key, const QString& caption, const QStringList& items, bool editable) {
-    ToolSpec s = makeSpec(key, caption, ToolKind::Combo);
+ToolDef combo(const QString& key, const QString& caption, const QStringList& items, bool editable) {
+    ToolDef s = makeSetup(key, caption, ToolKind::Combo);
     s.items = items;
     s.editable = editable;
     return s;
 }
 
-ToolSpec textBox(const QString& key, const QString& caption) {
-    return makeSpec(key, caption, ToolKind::TextBox);
+ToolDef textBox(const QString& key, const QString& caption) {
+    return makeSetup(key, caption, ToolKind::TextBox);
 }
-ToolSpec statusText(const QString& key, const QString& text) {
-    return makeSpec(key, text, ToolKind::StatusText);
+ToolDef statusText(const QString& key, const QString& text) {
+    return makeSetup(key, text, ToolKind::StatusText);
 }
-ToolSpec label(const QString& key, const QString& text) {
-    return makeSpec(key, text, ToolKind::Label);
+ToolDef label(const QString& key, const QString& text) {
+    return makeSetup(key, text, ToolKind::Label);
 }
-ToolSpec widget(const QString& key, const QString& caption) {
-    return makeSpec(key, caption, ToolKind::Widget);
+ToolDef widget(const QString& key, const QString& caption) {
+    return makeSetup(key, caption, ToolKind::Widget);
 }
 
 // ---------------------------------------------------------------- Tool
 
-Tool::Tool(Band* band, const ToolSpec& def)
+Tool::Tool(Band* band, const ToolDef& def)
     : QObject(band),
       m_band(band),
       m_key(def.key),
@@ -114,7 +114,7 @@ ActionBar* Tool::bar() const {
     return m_band ? m_band->bar() : nullptr;
 }
 
-void Tool::build(const ToolSpec& def) {
+void Tool::build(const ToolDef& def) {
     const BandKind bk = m_band->kind();
     const QString objName = m_band->name() + QLatin1Char('.') + m_key;
     QWidget* w = nullptr;
@@ -428,7 +428,7 @@ bool Tool::click() {
 
 // ---------------------------------------------------------------- Band
 
-Band::Band(ActionBar* bar, const BandSpec& def)
+Band::Band(ActionBar* bar, const BandDef& def)
     : QObject(bar), m_bar(bar), m_name(def.name), m_kind(def.kind), m_caption(def.caption), m_dock(def.dock) {
     setObjectName(def.name);
 }
@@ -591,7 +591,7 @@ bool Band::hasTool(const QString& key) const {
     return false;
 }
 
-Tool* Band::addTool(const ToolSpec& def) {
+Tool* Band::addTool(const ToolDef& def) {
     auto* t = new Tool(this, def);
     t->build(def);
     m_tools.append(t);
@@ -654,7 +654,7 @@ Band* ActionBar::findBand(const QString& name) const {
     return nullptr;
 }
 
-Band* ActionBar::addBand(const BandSpec& def) {
+Band* ActionBar::addBand(const BandDef& def) {
     if (findBand(def.name)) {
         qWarning("ActionBar %s: band %s declared twice", qPrintable(objectName()), qPrintable(def.name));
         return nullptr;
@@ -662,7 +662,7 @@ Band* ActionBar::addBand(const BandSpec& def) {
     auto* b = new Band(this, def);
     b->build(def.visible);
     m_bands.append(b);
-    for (const ToolSpec& ts : def.tools)
+    for (const ToolDef& ts : def.tools)
         b->addTool(ts);
     resolvePending(b);
     return b;
@@ -680,9 +680,9 @@ bool ActionBar::resolvePending(Band* added) {
     return any;
 }
 
-bool ActionBar::build(const QList<BandSpec>& specs) {
+bool ActionBar::build(const QList<BandDef>& setups) {
     bool ok = true;
-    for (const BandSpec& s : specs)
+    for (const BandDef& s : setups)
         if (!addBand(s))
             ok = false;
     for (Band* b : m_bands)

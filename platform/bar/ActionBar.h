@@ -60,7 +60,7 @@ enum class Dock { Top, Bottom, Left, Right };
 
 // Declarative description of one tool. Built with the helpers below, e.g.
 //   button("add", "新增客户").tip("新增一个客户").keys(QKeySequence("Ctrl+N"))
-struct ToolSpec {
+struct ToolDef {
     QString key;
     QString caption;
     ToolKind kind = ToolKind::Button;
@@ -77,76 +77,76 @@ struct ToolSpec {
     bool visible = true;
     bool enabled = true;
 
-    ToolSpec tip(const QString& t) const {
-        ToolSpec s = *this;
+    ToolDef tip(const QString& t) const {
+        ToolDef s = *this;
         s.toolTip = t;
         return s;
     }
-    ToolSpec keys(const QKeySequence& k) const {
-        ToolSpec s = *this;
+    ToolDef keys(const QKeySequence& k) const {
+        ToolDef s = *this;
         s.shortcut = k;
         return s;
     }
-    ToolSpec withIcon(const QIcon& i) const {
-        ToolSpec s = *this;
+    ToolDef withIcon(const QIcon& i) const {
+        ToolDef s = *this;
         s.icon = i;
         return s;
     }
-    ToolSpec withTag(const QVariant& v) const {
-        ToolSpec s = *this;
+    ToolDef withTag(const QVariant& v) const {
+        ToolDef s = *this;
         s.tag = v;
         return s;
     }
-    ToolSpec withCategory(const QString& c) const {
-        ToolSpec s = *this;
+    ToolDef withCategory(const QString& c) const {
+        ToolDef s = *this;
         s.category = c;
         return s;
     }
-    ToolSpec withId(int i) const {
-        ToolSpec s = *this;
+    ToolDef withId(int i) const {
+        ToolDef s = *this;
         s.id = i;
         return s;
     }
-    ToolSpec opening(const QString& band) const {
-        ToolSpec s = *this;
+    ToolDef opening(const QString& band) const {
+        ToolDef s = *this;
         s.subBand = band;
         return s;
     }
-    ToolSpec ticked(bool c = true) const {
-        ToolSpec s = *this;
+    ToolDef ticked(bool c = true) const {
+        ToolDef s = *this;
         s.checked = c;
         return s;
     }
-    ToolSpec hidden() const {
-        ToolSpec s = *this;
+    ToolDef hidden() const {
+        ToolDef s = *this;
         s.visible = false;
         return s;
     }
-    ToolSpec disabled() const {
-        ToolSpec s = *this;
+    ToolDef disabled() const {
+        ToolDef s = *this;
         s.enabled = false;
         return s;
     }
 };
 
-ToolSpec button(const QString& key, const QString& caption, const QString& toolTip = {});
-ToolSpec check(const QString& key, const QString& caption, bool checked = false);
+ToolDef button(const QString& key, const QString& caption, const QString& toolTip = {});
+ToolDef check(const QString& key, const QString& caption, bool checked = false);
 // A menu tool opening the band `subBand` (by default the band of the same name as the tool).
-ToolSpec menu(const QString& key, const QString& caption, const QString& subBand = {});
-ToolSpec separator(const QString& key = QStringLiteral("bar"));
-ToolSpec combo(const QString& key, const QString& caption = {}, const QStringList& items = {},
-               bool editable = false);
-ToolSpec textBox(const QString& key, const QString& caption = {});
-ToolSpec statusText(const QString& key, const QString& text = {});
-ToolSpec label(const QString& key, const QString& text);
-ToolSpec widget(const QString& key, const QString& caption = {});
+ToolDef menu(const QString& key, const QString& caption, const QString& subBand = {});
+ToolDef separator(const QString& key = QStringLiteral("bar"));
+ToolDef combo(const QString& key, const QString& caption = {}, const QStringList& items = {},
+              bool editable = false);
+ToolDef textBox(const QString& key, const QString& caption = {});
+ToolDef statusText(const QString& key, const QString& text = {});
+ToolDef label(const QString& key, const QString& text);
+ToolDef widget(const QString& key, const QString& caption = {});
 
 // Declarative description of one band.
-struct BandSpec {
+struct BandDef {
     QString name;
     BandKind kind = BandKind::Toolbar;
     QString caption;
-    QList<ToolSpec> tools;
+    QList<ToolDef> tools;
     Dock dock = Dock::Top;  // Toolbar and DockedPane: the side of the window
     bool visible = true;    // Toolbar, StatusBar, DockedPane: shown at start
 };
@@ -219,8 +219,8 @@ public:
 private:
     friend class Band;
     friend class ActionBar;
-    Tool(Band* band, const ToolSpec& def);
-    void build(const ToolSpec& def);
+    Tool(Band* band, const ToolDef& def);
+    void build(const ToolDef& def);
     void onTriggered();
     void applyVisible();
     void applyText();
@@ -265,7 +265,7 @@ public:
     // The first tool of that key, ignoring case; nullptr (with a warning) when none.
     Tool* tool(const QString& key) const;
     bool hasTool(const QString& key) const;
-    Tool* addTool(const ToolSpec& def);
+    Tool* addTool(const ToolDef& def);
 
     // The real widget: exactly one of these is set, after the band's kind.
     QMenuBar* menuBar() const { return m_menuBar; }
@@ -278,7 +278,7 @@ public:
 private:
     friend class ActionBar;
     friend class Tool;
-    Band(ActionBar* bar, const BandSpec& def);
+    Band(ActionBar* bar, const BandDef& def);
     void build(bool visible);
     void place(Tool* tool);
 
@@ -314,8 +314,8 @@ public:
     // Builds bands from a description. Menu tools may name bands that come later in the list.
     // Returns false (and warns) when a band name repeats or a menu tool names a band that is
     // not a SubMenu; everything else is still built.
-    bool build(const QList<BandSpec>& bands);
-    Band* addBand(const BandSpec& def);
+    bool build(const QList<BandDef>& bands);
+    Band* addBand(const BandDef& def);
 
     const QList<Band*>& bands() const { return m_bands; }
     // Look-ups ignoring case; nullptr (with a warning) when missing.

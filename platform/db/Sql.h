@@ -77,7 +77,7 @@ namespace orvo::db::Sql {
 // The SQL type of money, weights and lengths, on both engines.
 inline constexpr char kRealType[] = "DOUBLE PRECISION";
 
-// A piece of SQL with the values of its `?` placeholders, in order.
+// A fragment of SQL with the values of its `?` placeholders, in order.
 struct Fragment {
     QString sql;
     QVariantList params;

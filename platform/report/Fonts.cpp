@@ -20,13 +20,13 @@ QString installedFamily(const QString& requested) {
     return r;
 }
 
-QFont twipsFont(const FontSpec& spec) {
+QFont twipsFont(const FontDef& setup) {
     QFont f;
-    f.setFamilies({installedFamily(spec.family), kCjkSerif});
-    f.setPixelSize(qMax(1, qRound(spec.pointSize * TwipsPerPoint)));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    f.setFamilies({installedFamily(setup.family), kCjkSerif});
+    f.setPixelSize(qMax(1, qRound(setup.pointSize * TwipsPerPoint)));
+    f.setBold(setup.bold);
+    f.setItalic(setup.italic);
+    f.setUnderline(setup.underline);
     // Layout in twips must not depend on the resolution of the device.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

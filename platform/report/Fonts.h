@@ -11,6 +11,6 @@ namespace orvo::report {
 
 QString installedFamily(const QString& requested);
 // A font for painting in twips: its pixel size is the point size in twips (20 per point).
-QFont twipsFont(const FontSpec& spec);
+QFont twipsFont(const FontDef& setup);
 
 }  // namespace orvo::report

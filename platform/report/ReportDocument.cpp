@@ -62,15 +62,15 @@ void drawRich(QPainter& p, const QRect& r, const Control& c) {
         if (i > 0)
             cursor.insertBlock();
         for (const RichRun& run : c.rich.at(i).runs) {
-            FontSpec spec = c.font;
+            FontDef setup = c.font;
             if (!run.family.isEmpty())
-                spec.family = run.family;
+                setup.family = run.family;
             if (run.pointSize > 0)
-                spec.pointSize = run.pointSize;
-            spec.bold = run.bold;
-            spec.italic = run.italic;
-            spec.underline = run.underline;
-            QFont f = twipsFont(spec);
+                setup.pointSize = run.pointSize;
+            setup.bold = run.bold;
+            setup.italic = run.italic;
+            setup.underline = run.underline;
+            QFont f = twipsFont(setup);
             f.setStrikeOut(run.strike);
             QTextCharFormat format;
             format.setFont(f);
@@ -271,12 +271,12 @@ namespace {
 
 // Most items of a page share a few fonts: each is made once per page.
 struct FontCache {
-    FontSpec spec;
+    FontDef setup;
     QFont font;
     bool valid = false;
-    const QFont& of(const FontSpec& wanted) {
-        if (!valid || !(wanted == spec)) {
-            spec = wanted;
+    const QFont& of(const FontDef& wanted) {
+        if (!valid || !(wanted == setup)) {
+            setup = wanted;
             font = twipsFont(wanted);
             valid = true;
         }

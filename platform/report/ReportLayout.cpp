@@ -46,7 +46,7 @@ QString RowData::text(const QVariant& value) {
     }
 }
 
-Control makeControl(Kind kind, const QString& name, const QRect& place, const FontSpec& font,
+Control makeControl(Kind kind, const QString& name, const QRect& place, const FontDef& font,
                     const QString& text) {
     Control c;
     c.kind = kind;
@@ -60,7 +60,7 @@ Control makeControl(Kind kind, const QString& name, const QRect& place, const Fo
     return c;
 }
 
-void addPageNumbering(Section& footer, int top, int height, const FontSpec& font, int numberWidth,
+void addPageNumbering(Section& footer, int top, int height, const FontDef& font, int numberWidth,
                       int slashWidth, int countWidth) {
     footer
         .add(

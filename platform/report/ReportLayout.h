@@ -48,13 +48,13 @@ struct Edges {
 };
 
 // The family and size the report asks for; Fonts.h maps the family to an installed font.
-struct FontSpec {
+struct FontDef {
     QString family = QStringLiteral("宋体");
     qreal pointSize = 9;
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontDef&) const = default;
 };
 
 // Rich text as paragraphs of formatted runs (what the RTF reader gives).
@@ -90,7 +90,7 @@ struct Control {
     int height = 0;
     QString text;
     QString dataField;
-    FontSpec font;
+    FontDef font;
     // Horizontal, and optionally vertical (Qt::AlignTop, AlignVCenter, AlignBottom); a text with
     // no vertical alignment is centred in its box's height.
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -147,11 +147,11 @@ struct RowData {
 };
 
 // A control of that kind at a place of its band (twips), with a font and a text.
-Control makeControl(Kind kind, const QString& name, const QRect& place, const FontSpec& font,
+Control makeControl(Kind kind, const QString& name, const QRect& place, const FontDef& font,
                     const QString& text = QString());
 
 // The standard page numbering of a footer: the page number, "/", the number of pages.
-void addPageNumbering(Section& footer, int top, int height, const FontSpec& font, int numberWidth = 729,
+void addPageNumbering(Section& footer, int top, int height, const FontDef& font, int numberWidth = 729,
                       int slashWidth = 243, int countWidth = 648);
 
 }  // namespace orvo::report

@@ -31,7 +31,7 @@ frmCstAnaly* openPivot(frmCstTotal* total) {
 }
 
 void tickOnly(StatsForm* w, const QStringList& keys) {
-    for (const StatsDimension& d : w->spec().dimensions) {
+    for (const StatsDimension& d : w->setup().dimensions) {
         QCheckBox* box = w->checkBox(d.key);
         if (box->isChecked() != keys.contains(d.key))
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -144,7 +144,7 @@ private slots:
     void totalsEqualTheStatistics_data() {
         QTest::addColumn<QString>("dimension");
         QTest::newRow("none") << QString();
-        for (const StatsDimension& d : frmCstTotal::statsSpec().dimensions)
+        for (const StatsDimension& d : frmCstTotal::statsSetup().dimensions)
             QTest::newRow(qPrintable(d.key)) << d.key;
     }
     void totalsEqualTheStatistics() {
@@ -160,7 +160,7 @@ private slots:
             all += n;
         expected[QStringLiteral("总计")] = all;
         QString field;
-        for (const StatsDimension& d : total->spec().dimensions)
+        for (const StatsDimension& d : total->setup().dimensions)
             if (d.key == dimension)
                 field = d.alias;
         QCOMPARE(pivotCounts(w->analyser(), field), expected);

@@ -37,7 +37,7 @@ QStringList rows(StatsForm* w, bool sorted = true) {
 }
 
 void tickOnly(StatsForm* w, const QStringList& keys) {
-    for (const StatsDimension& d : w->spec().dimensions) {
+    for (const StatsDimension& d : w->setup().dimensions) {
         QCheckBox* box = w->checkBox(d.key);
         if (box->isChecked() != keys.contains(d.key))
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
@@ -207,7 +207,7 @@ private slots:
         // No pivot window registered: nothing opens.
         w->bar()->clickTool("myBand", "advance");
         QVERIFY(!FormFactory::openWindow("frmCstAnaly"));
-        // Registered: it opens, and every dimension's piece runs without a filter.
+        // Registered: it opens, and every dimension's statement part runs without a filter.
         FormFactory::registerForm("frmCstAnaly", "frmCstAnaly", &FormFactory::loaded<PivotWindow>);
         var::queryFlag = true;
         w->setFilterText("area", "不存在");

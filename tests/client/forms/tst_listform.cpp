@@ -35,8 +35,8 @@ public:
     QStringList extraClicks;
     FakeDetail detail;
 
-    static ListSpec receiptSpec() {
-        ListSpec s;
+    static ListSetup receiptSetup() {
+        ListSetup s;
         s.formName = QStringLiteral("frmTestList");
         s.windowKey = QStringLiteral("testList");
         s.caption = QStringLiteral("入库单列表");
@@ -62,13 +62,13 @@ public:
             {QStringLiteral("有效单据"), QStringLiteral(" WHERE visible = 1 AND valid = 1")},
             {QStringLiteral("作废单据"), QStringLiteral(" WHERE visible = 0 AND valid = 1"), true, true}};
         s.extraTools = {orvo::bar::button(QStringLiteral("batchAdd"), QStringLiteral("批量登记"))};
-        s.listTool = ListSpec::ListTool::ClearFilter;
+        s.listTool = ListSetup::ListTool::ClearFilter;
         s.voidStatement = QStringLiteral("UPDATE sto_In SET visible = 0 WHERE id = ?");
-        s.stockRequest = ListSpec::StockRequest::Product;
+        s.stockRequest = ListSetup::StockRequest::Product;
         s.requestBeforeReread = true;
         return s;
     }
-    ReceiptList() : ListForm(receiptSpec()) {}
+    ReceiptList() : ListForm(receiptSetup()) {}
 
 protected:
     RecordWindow* detailWindow(bool) override { return &detail; }

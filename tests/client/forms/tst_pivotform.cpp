@@ -32,8 +32,8 @@ namespace {
 const QString kPivotKey = QStringLiteral("frmLineAnaly");
 
 // A dated statistics window over receipt lines: two dimensions, two sums.
-StatsSpec linePieces() {
-    StatsSpec s;
+StatsSetup lineStats() {
+    StatsSetup s;
     s.formName = QStringLiteral("frmLineTotal");
     s.caption = QStringLiteral("入库统计");
     D cop;
@@ -64,11 +64,11 @@ StatsSpec linePieces() {
     return s;
 }
 
-PivotSpec linePivot() {
-    PivotSpec p;
+PivotSetup linePivot() {
+    PivotSetup p;
     p.formName = kPivotKey;
     p.caption = QStringLiteral("入库分析");
-    p.pieces = linePieces();
+    p.stats = lineStats();
     p.orderByMeasures = true;
     return p;
 }
@@ -77,8 +77,8 @@ PivotSpec linePivot() {
 class LinePivot : public PivotForm {
 public:
     static inline bool refuse = false;
-    static inline PivotSpec spec = linePivot();
-    LinePivot() : PivotForm(spec) {}
+    static inline PivotSetup setup = linePivot();
+    LinePivot() : PivotForm(setup) {}
 
 protected:
     bool beforeOpen() override { return !refuse; }
@@ -145,9 +145,9 @@ private slots:
         frmError::reset();
         var::queryFlag = true;
         LinePivot::refuse = false;
-        LinePivot::spec = linePivot();
+        LinePivot::setup = linePivot();
         FormFactory::registerForm(kPivotKey, kPivotKey, &FormFactory::loaded<LinePivot>);
-        m_stats = new StatsForm(linePieces());
+        m_stats = new StatsForm(lineStats());
         m_stats->load();
         m_stats->show();
     }
@@ -221,13 +221,13 @@ private slots:
 
     // A fixed statement over plain rows, and a window whose changed design is discarded on close.
     void fixedStatementClosedWithoutQuestion() {
-        LinePivot::spec.statement = QStringLiteral(
+        LinePivot::setup.statement = QStringLiteral(
             "SELECT submitCop AS \"交库单位\", branchNum AS \"支数\" FROM sto_InDetail "
             "INNER JOIN sto_In ON sto_In.id = sto_InDetail.mainID ORDER BY \"交库单位\"");
-        LinePivot::spec.askBeforeClose = false;
+        LinePivot::setup.askBeforeClose = false;
         QPointer<PivotForm> w = advance(m_stats);
         QVERIFY(w);
-        QCOMPARE(w->analyser()->CommandText(), LinePivot::spec.statement);
+        QCOMPARE(w->analyser()->CommandText(), LinePivot::setup.statement);
         QCOMPARE(columnSum(w->analyser(), "支数"), 115.0);
         w->analyser()->pivotTable()->placeField(QStringLiteral("交库单位"), pivot::Area::Row);
         QVERIFY(w->analyser()->changeFlag);
@@ -249,8 +249,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, statement);
         if (!source.isEmpty())
-            LinePivot::spec.pieces.source = source;
-        LinePivot::spec.statement = statement;
+            LinePivot::setup.stats.source = source;
+        LinePivot::setup.statement = statement;
         PivotForm* w = advance(m_stats);
         QVERIFY(w);
         QVERIFY(w->isVisible());

@@ -23,8 +23,8 @@ using statstest::setRange;
 
 namespace {
 
-StatsSpec receiptStats(bool datesStartEmpty) {
-    StatsSpec s;
+StatsSetup receiptStats(bool datesStartEmpty) {
+    StatsSetup s;
     s.formName = QStringLiteral("frmTestTotal");
     s.caption = QStringLiteral("入库统计");
     D date;

@@ -27,8 +27,8 @@ orvo::db::Connection& cn() {
     return DE::cn();
 }
 
-StockPickSpec ingotPick() {
-    StockPickSpec s;
+StockPickSetup ingotPick() {
+    StockPickSetup s;
     s.name = QStringLiteral("ingotDropDown");
     s.gridColumn = QStringLiteral("货位");
     s.table = QStringLiteral("sto_IngotStoreInfo");

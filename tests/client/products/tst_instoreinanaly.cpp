@@ -94,7 +94,7 @@ private slots:
         QFETCH(int, pieces);
         frmInstoreInTotal* total = openTotal();
         statstest::setRange(total, begin, end);
-        for (const StatsDimension& d : total->spec().dimensions)
+        for (const StatsDimension& d : total->setup().dimensions)
             total->checkBox(d.key)->setChecked(false);
         total->btnExe_Click();
         const QVariantList stats = total->result().visibleRows().first();

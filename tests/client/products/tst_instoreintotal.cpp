@@ -20,7 +20,7 @@ frmInstoreInTotal* openTotal() {
 // Unticks every dimension but the given ones and runs.
 void run(frmInstoreInTotal* w, const QStringList& ticked, const QDate& begin = QDate(),
          const QDate& end = QDate()) {
-    for (const StatsDimension& d : w->spec().dimensions)
+    for (const StatsDimension& d : w->setup().dimensions)
         w->checkBox(d.key)->setChecked(ticked.contains(d.key));
     statstest::setRange(w, begin, end);
     w->btnExe_Click();
@@ -44,10 +44,10 @@ private slots:
         QCOMPARE(w->dateBegin(), QDate(today.year(), today.month(), 1));
         QStringList ticked;
         for (int i : w->tickedDimensions())
-            ticked << w->spec().dimensions.at(i).key;
+            ticked << w->setup().dimensions.at(i).key;
         QCOMPARE(ticked,
                  (QStringList{"deptName", "inType", "catlog", "token", "fixSize", "oxColor", "metal"}));
-        QCOMPARE(w->spec().dimensions.size(), 11);
+        QCOMPARE(w->setup().dimensions.size(), 11);
         QVERIFY(w->filter("fixSize")->isVisible());
         QVERIFY(!w->filter("agreeNum")->isVisible());
         QStringList titles;

@@ -22,7 +22,7 @@ frmInstoreOutTotal* openTotal() {
 
 // Unticks every dimension but the given ones and runs.
 void run(frmInstoreOutTotal* w, const QStringList& ticked, const QDate& begin, const QDate& end) {
-    for (const StatsDimension& d : w->spec().dimensions)
+    for (const StatsDimension& d : w->setup().dimensions)
         w->checkBox(d.key)->setChecked(ticked.contains(d.key));
     statstest::setRange(w, begin, end);
     w->btnExe_Click();
@@ -73,10 +73,10 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("型材出库情况统计"));
         QCOMPARE(w->dateEnd(), today);
         QCOMPARE(w->dateBegin(), QDate(today.year(), today.month(), 1));
-        QCOMPARE(w->spec().dimensions.size(), 10);
+        QCOMPARE(w->setup().dimensions.size(), 10);
         QStringList ticked;
         for (int i : w->tickedDimensions())
-            ticked << w->spec().dimensions.at(i).key;
+            ticked << w->setup().dimensions.at(i).key;
         QCOMPARE(ticked,
                  (QStringList{"outDept", "outType", "catlog", "token", "fixSize", "oxColor", "metal"}));
         QStringList titles;

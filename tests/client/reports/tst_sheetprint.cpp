@@ -142,7 +142,7 @@ private slots:
         const Control* a1 = control(l, "A1");
         QCOMPARE(QRect(a1->left, a1->top, a1->width, a1->height), QRect(0, 0, 1995, 600));
         QCOMPARE(a1->text, QString("产品"));
-        QCOMPARE(a1->font, (report::FontSpec{"黑体", 16, true, false, false}));
+        QCOMPARE(a1->font, (report::FontDef{"黑体", 16, true, false, false}));
         QCOMPARE(a1->foreColor, QColor(Qt::red));
         QVERIFY(a1->opaque);
         QCOMPARE(a1->backColor, QColor(Qt::yellow));
@@ -180,7 +180,7 @@ private slots:
         for (const char* name : {"Field1", "Label1", "Field2"}) {
             const Control* c = footer.find(name);
             places << QRect(c->left, c->top, c->width, c->height);
-            QCOMPARE(c->font, (report::FontSpec{"宋体", 9.75, false, false, false}));
+            QCOMPARE(c->font, (report::FontDef{"宋体", 9.75, false, false, false}));
         }
         QCOMPARE(places, QList<QRect>({{0, 0, 709, 283}, {709, 0, 141, 283}, {850, 0, 709, 283}}));
         QCOMPARE(footer.find("Field1")->kind, report::Kind::PageNumber);

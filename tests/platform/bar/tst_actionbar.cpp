@@ -18,7 +18,7 @@ using namespace orvo::bar;
 
 namespace {
 
-QList<BandSpec> frameBands() {
+QList<BandDef> frameBands() {
     return {
         {"bandMnu",
          BandKind::MenuBar,
@@ -46,7 +46,7 @@ QList<BandSpec> frameBands() {
     };
 }
 
-QList<BandSpec> listBands() {
+QList<BandDef> listBands() {
     return {
         {"functionBand",
          BandKind::Toolbar,
@@ -71,7 +71,7 @@ QList<BandSpec> listBands() {
 struct Window {
     std::unique_ptr<QMainWindow> host = std::make_unique<QMainWindow>();
     ActionBar* bar = nullptr;
-    explicit Window(const QList<BandSpec>& bands, const QString& control = "ActiveBar21") {
+    explicit Window(const QList<BandDef>& bands, const QString& control = "ActiveBar21") {
         bar = new ActionBar(host.get(), control);
         bar->build(bands);
         host->resize(800, 600);

@@ -49,7 +49,7 @@ ReportLayout sample(int headerHeight = 1000, int detailHeight = 300) {
     cell.height = detailHeight;
     l.detail.add(cell);
     l.pageFooter.height = 500;
-    addPageNumbering(l.pageFooter, 0, 324, FontSpec{});
+    addPageNumbering(l.pageFooter, 0, 324, FontDef{});
     return l;
 }
 
@@ -67,10 +67,10 @@ ReportLayout longBand(int headerHeight, int height, bool tallControl) {
     ReportLayout l = sample(headerHeight, height);
     l.detail.controls.clear();
     for (int top = tallControl ? 12000 : 0; top + 300 <= height; top += 300)
-        l.detail.add(makeControl(Kind::Label, QString("c%1").arg(top), QRect(0, top, 1000, 300), FontSpec{},
+        l.detail.add(makeControl(Kind::Label, QString("c%1").arg(top), QRect(0, top, 1000, 300), FontDef{},
                                  QString::number(top)));
     if (tallControl)
-        l.detail.add(makeControl(Kind::Label, "tall", QRect(0, 0, 1000, 12000), FontSpec{}, "tall"));
+        l.detail.add(makeControl(Kind::Label, "tall", QRect(0, 0, 1000, 12000), FontDef{}, "tall"));
     return l;
 }
 
@@ -175,7 +175,7 @@ private slots:
         QImage image(200, 100, QImage::Format_RGB32);
         image.fill(Qt::white);
         PlacedItem item;
-        item.control = makeControl(Kind::Label, "cell", QRect(), FontSpec{"Arial", 2}, "■");
+        item.control = makeControl(Kind::Label, "cell", QRect(), FontDef{"Arial", 2}, "■");
         item.control.alignment = Qt::AlignLeft | Qt::AlignTop;
         item.control.foreColor = Qt::red;
         item.control.edges.bottom = Pen{8, Qt::blue};
@@ -236,7 +236,7 @@ private slots:
     void fontsMapToInstalledOnes() {
         QCOMPARE(installedFamily("宋体"), QString("Noto Serif CJK SC"));
         QCOMPARE(installedFamily("Times New Roman"), QString("Liberation Serif"));
-        const QFont f = twipsFont(FontSpec{"宋体", 10.5, true, false, false});
+        const QFont f = twipsFont(FontDef{"宋体", 10.5, true, false, false});
         QCOMPARE(f.pixelSize(), 210);
         QVERIFY(f.bold());
     }
