@@ -8,6 +8,7 @@
 #include "client/customers/frmCstList.h"
 #include "controls/SuperList.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/client/forms/ListTestKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 
 using namespace csttest;
+using namespace listtest;
 using orvo::bar::Tool;
 
 namespace {
@@ -26,23 +28,8 @@ frmCstList* openList() {
     return qobject_cast<frmCstList*>(FormFactory::open(QStringLiteral("cstList")));
 }
 
-QStringList shown(const ListForm* list, int column = 0) {
-    QStringList texts;
-    for (int i = 0; i < list->listView()->topLevelItemCount(); ++i)
-        texts << list->listView()->topLevelItem(i)->text(column);
-    return texts;
-}
-
 Tool* tool(ListForm* list, const char* band, const char* key) {
     return list->bar()->tool(QLatin1String(band), QLatin1String(key));
-}
-
-// The enabled state of first/pre/next/last in the paging line.
-QString navState(ListForm* list) {
-    QString s;
-    for (const char* key : {"first", "pre", "next", "last"})
-        s += tool(list, "bottomBand", key)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return s;
 }
 
 void typePage(ListForm* list, const QString& text) {
@@ -50,18 +37,6 @@ void typePage(ListForm* list, const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
-}
-
-void clickHeader(ListForm* list, const QString& caption) {
-    QHeaderView* header = list->listView()->header();
-    for (int i = 0; i < list->listView()->columnCount(); ++i)
-        if (list->listView()->headerItem()->text(i) == caption) {
-            const QPoint at(header->sectionViewportPosition(i) + header->sectionSize(i) / 2,
-                            header->height() / 2);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            return;
-        }
-    QFAIL("no such column");
 }
 
 QPoint rowPoint(ListForm* list, int row) {

@@ -5,30 +5,18 @@
 // edit and detail windows, and a further detail window on a double-click with Ctrl.
 #include "client/products/frmInstoreDetail.h"
 #include "client/products/frmInstoreEdit.h"
+#include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
 
 #include <QTreeWidget>
 
 using namespace protest;
+using namespace listtest;
 
 namespace {
 
 ListForm* openList() {
     return qobject_cast<ListForm*>(FormFactory::open(QStringLiteral("proInStore")));
-}
-
-QStringList shown(const ListForm* list, int column = 0) {
-    QStringList texts;
-    for (int i = 0; i < list->listView()->topLevelItemCount(); ++i)
-        texts << list->listView()->topLevelItem(i)->text(column);
-    return texts;
-}
-
-QString navState(ListForm* list) {
-    QString s;
-    for (const char* key : {"first", "pre", "next", "last"})
-        s += list->bar()->tool("bottomBand", key)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return s;
 }
 
 }  // namespace

@@ -4,35 +4,18 @@
 // caption, a type and an issuer deleted since still named), the header sort on the weight, a quick
 // search with a number, the void with its question and its request for the stock rebuild, and the
 // deny-list of its tools.
+#include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
 
 #include <QHeaderView>
 
 using namespace issuetest;
+using namespace listtest;
 
 namespace {
 
 ListForm* openList() {
     return qobject_cast<ListForm*>(FormFactory::open(QStringLiteral("proOutStore")));
-}
-
-QStringList shown(const ListForm* list, int column = 0) {
-    QStringList texts;
-    for (int i = 0; i < list->listView()->topLevelItemCount(); ++i)
-        texts << list->listView()->topLevelItem(i)->text(column);
-    return texts;
-}
-
-void clickHeader(ListForm* list, const QString& caption) {
-    QHeaderView* header = list->listView()->header();
-    for (int i = 0; i < list->listView()->columnCount(); ++i)
-        if (list->listView()->headerItem()->text(i) == caption) {
-            const QPoint at(header->sectionViewportPosition(i) + header->sectionSize(i) / 2,
-                            header->height() / 2);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-            return;
-        }
-    QFAIL("no such column");
 }
 
 void setWeight(qint32 id, double t) {
