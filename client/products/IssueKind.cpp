@@ -170,10 +170,10 @@ DocumentKind build() {
         QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_OutDetail.posID)");
     const int batch = database::size::Code;  // one width for batches, in every line store and table
     k.gridCaption = QStringLiteral(" 型材出库明细");
-    // The batch is stored as the picked stock row gave it.
+    // The batch is stored trimmed by the entry and the edit window alike, as stock keys are.
     DocColumn batchColumn =
         docfields::lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
-                              QStringLiteral("agreeNum"), LV::AsIs);
+                              QStringLiteral("agreeNum"), LV::Trim);
     batchColumn.readOnly = true;
     DocColumn stockPieces =
         docfields::lineColumn(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);

@@ -128,13 +128,16 @@ private slots:
         in.batch = QStringLiteral("B1");
         stockIn(in);
         const qint32 id = issue("20240105001", QDate(2024, 1, 5), m_t.sale, m_l.dept);
-        outLine(id, in);  // all 10 pieces
+        const qint32 stored = outLine(id, in);  // all 10 pieces
+        // A batch stored with blanks around it (the stock keys ignore them) is saved without them.
+        cn().execute("UPDATE sto_OutDetail SET agreeNum = ' B1 ' WHERE id = ?", {stored});
         announce();
         frmProOutStoreEdit* edit = openEdit(id);
         QVERIFY(edit);
         QCOMPARE(stockRows(), QStringList{"A区 P100 6 银白 6063 B1: 0"});
         QVERIFY(edit->doSave());
         QVERIFY(messages().isEmpty());
+        QCOMPARE(column("sto_OutDetail", stored, "agreeNum").toString(), QString("B1"));
         DataGrid* g = edit->lineGrid();
         typeInto(g, 0, g->columnIndex("支数"), "");
         QVERIFY(!edit->doSave());
