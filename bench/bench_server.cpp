@@ -11,14 +11,20 @@
 //     rebuild runs, beside the same answer on an idle server.
 //  4. N workstations announcing changes of both stocks at once: exactly one rebuild of each kind
 //     runs when the 500 ms ticks (driven here) reach the 61st.
+//  5. Bursts: B workstations (2,000 and 5,000 by default) connecting to ORVOServer at the same
+//     moment, each handshaking as the client does (platform/net/ClientConnection.h: a connection
+//     closed during its handshake is opened again) and sending its first immediate request as soon
+//     as it is proved: how many are served, the time to the last proof, and the 99th percentile of
+//     the first request beside the same burst of plain connections to the bare echo server.
 //
 // Usage: bench_server [clients=2000] [echoes per client=20] [fixture lines=1000000]
+//                     [bursts=2000,5000]
 #include "database/Creator.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/net/ClientConnection.h"
 #include "platform/net/Frame.h"
-#include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
 #include "server/ConnectionService.h"
 #include "tests/support/StockFixture.h"
@@ -40,8 +46,8 @@
 #include <memory>
 #include <vector>
 
+using orvo::net::ClientConnection;
 using orvo::net::FrameBuffer;
-using orvo::net::SecureChannel;
 
 namespace {
 
@@ -81,32 +87,33 @@ qint64 memoryKb(qint64 pid, const char* field) {
     return -1;
 }
 
-// One workstation of the benchmark: sends a text, hears texts. Over the site-keyed channel to
-// ORVOServer, or as plain frames to the bare echo server.
+// One workstation of the benchmark: sends a text, hears texts. Over the workstation's own
+// connection to ORVOServer (site key, sealing, a retry when closed during the handshake), or as
+// plain frames to the bare echo server.
 struct Station {
-    QTcpSocket* socket = nullptr;
-    SecureChannel* channel = nullptr;  // null: plain frames
+    QTcpSocket* socket = nullptr;            // plain frames
+    ClientConnection* connection = nullptr;  // ORVOServer
     FrameBuffer frames;
     std::function<void(const QString&)> onText;
+    std::function<void()> onReady;  // once proved (ORVOServer) or connected (plain)
     int sent = 0;
     QString expected;
     QElapsedTimer clock;
 
     ~Station() {
-        if (channel)
-            delete channel;  // with its socket
-        else
-            delete socket;
+        delete connection;
+        delete socket;
     }
     bool ready() const {
-        return channel ? channel->isEstablished() : socket->state() == QAbstractSocket::ConnectedState;
+        return connection ? connection->isEstablished() : socket->state() == QAbstractSocket::ConnectedState;
     }
     bool failed() const {
-        return (channel && channel->isRejected()) || socket->state() == QAbstractSocket::UnconnectedState;
+        return connection ? (connection->isClosed() || connection->connectFailed())
+                          : socket->state() == QAbstractSocket::UnconnectedState;
     }
     void send(const QString& text) {
-        if (channel)
-            channel->send(text);
+        if (connection)
+            connection->send(text);
         else
             socket->write(FrameBuffer::frame(text.toUtf8()));
     }
@@ -114,35 +121,45 @@ struct Station {
 
 using Stations = std::vector<std::unique_ptr<Station>>;
 
+// A station that starts connecting at once; `owner` receives its signals.
+std::unique_ptr<Station> station(quint16 port, const QByteArray& key, QObject* owner) {
+    auto s = std::make_unique<Station>();
+    Station* st = s.get();
+    if (key.isEmpty()) {
+        s->socket = new QTcpSocket;
+        QObject::connect(s->socket, &QTcpSocket::readyRead, owner, [st] {
+            st->frames.append(st->socket->readAll());
+            QByteArray payload;
+            while (st->frames.next(&payload))
+                if (st->onText)
+                    st->onText(QString::fromUtf8(payload));
+        });
+        QObject::connect(s->socket, &QTcpSocket::connected, owner, [st] {
+            if (st->onReady)
+                st->onReady();
+        });
+        s->socket->connectToHost(QHostAddress::LocalHost, port);
+    } else {
+        s->connection = new ClientConnection(QStringLiteral("127.0.0.1"), port, key);
+        QObject::connect(s->connection, &ClientConnection::messageReceived, owner, [st](const QString& t) {
+            if (st->onText)
+                st->onText(t);
+        });
+        QObject::connect(s->connection, &ClientConnection::established, owner, [st] {
+            if (st->onReady)
+                st->onReady();
+        });
+    }
+    return s;
+}
+
 Stations connectAll(quint16 port, const QByteArray& key, int count, QObject* owner) {
     Stations all;
-    // In batches, so that the listener's backlog never overflows.
+    // In batches: the steady-state measurements start from workstations that are all connected.
     for (int i = 0; i < count; i += 50) {
         const int batch = std::min(50, count - i);
-        for (int j = 0; j < batch; ++j) {
-            auto s = std::make_unique<Station>();
-            Station* station = s.get();
-            s->socket = new QTcpSocket;
-            if (key.isEmpty()) {
-                s->socket->setParent(owner);
-                QObject::connect(s->socket, &QTcpSocket::readyRead, owner, [station] {
-                    station->frames.append(station->socket->readAll());
-                    QByteArray payload;
-                    while (station->frames.next(&payload))
-                        if (station->onText)
-                            station->onText(QString::fromUtf8(payload));
-                });
-            } else {
-                s->channel = new SecureChannel(s->socket, SecureChannel::Role::Client, key, owner);
-                QObject::connect(s->channel, &SecureChannel::messageReceived, owner,
-                                 [station](const QString& t) {
-                                     if (station->onText)
-                                         station->onText(t);
-                                 });
-            }
-            s->socket->connectToHost(QHostAddress::LocalHost, port);
-            all.push_back(std::move(s));
-        }
+        for (int j = 0; j < batch; ++j)
+            all.push_back(station(port, key, owner));
         waitFor(
             [&] {
                 return std::all_of(all.begin(), all.end(),
@@ -201,12 +218,63 @@ EchoRun echoAll(Stations& stations, int echoes) {
     return run;
 }
 
+// B stations connecting at the same moment; each sends its first request once it is ready.
+struct BurstRun {
+    int served = 0;   // answered
+    int lost = 0;     // closed or never connected
+    int retries = 0;  // connections opened again after a close during the handshake
+    double lastReadyMs = 0;
+    double totalMs = 0;
+    std::vector<double> firstRequest;
+};
+
+BurstRun burst(quint16 port, const QByteArray& key, int count, QObject* owner) {
+    BurstRun run;
+    Stations all;
+    all.reserve(size_t(count));
+    QElapsedTimer since;
+    since.start();
+    for (int i = 0; i < count; ++i) {
+        all.push_back(station(port, key, owner));
+        Station* s = all.back().get();
+        s->expected = QString::number(i) + QStringLiteral(".5");
+        s->onReady = [&run, &since, s] {
+            run.lastReadyMs = std::max(run.lastReadyMs, msSince(since));
+            s->clock.start();
+            s->send(QStringLiteral("updateProStoreInfoAtOnce") + s->expected);
+        };
+        s->onText = [&run, s](const QString& text) {
+            if (!text.endsWith(s->expected) || s->sent)
+                return;
+            s->sent = 1;
+            run.firstRequest.push_back(msSince(s->clock));
+            ++run.served;
+        };
+    }
+    waitFor(
+        [&] {
+            return std::all_of(all.begin(), all.end(), [](const auto& s) { return s->sent || s->failed(); });
+        },
+        300000);
+    run.totalMs = msSince(since);
+    for (const auto& s : all) {
+        if (!s->sent)
+            ++run.lost;
+        if (s->connection)
+            run.retries += s->connection->retriesUsed();
+        s->onReady = nullptr;
+        s->onText = nullptr;
+    }
+    return run;
+}
+
 // The floor: a TCP server on a thread of its own that sends back whatever arrives.
 class BareEcho : public QObject {
 public:
     quint16 start() {
+        m_server.setListenBacklogSize(65535);
         m_server.listen(QHostAddress::LocalHost);
-        m_server.setMaxPendingConnections(1000);
+        m_server.setMaxPendingConnections(100000);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = m_server.nextPendingConnection())
                 connect(s, &QTcpSocket::readyRead, s, [s] { s->write(s->readAll()); });
@@ -244,6 +312,10 @@ int main(int argc, char** argv) {
     const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const int echoes = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const qint64 lines = argc > 3 ? std::max(1000LL, atoll(argv[3])) : 1000000;
+    QList<int> bursts;
+    for (const QString& n : QString::fromLocal8Bit(argc > 4 ? argv[4] : "2000,5000").split(QLatin1Char(',')))
+        if (n.toInt() > 0)
+            bursts << n.toInt();
     orvo::server::ConnectionService::raiseDescriptorLimit();
 
     // The fixture the rebuild of measurement 3 reads, made before the server starts.
@@ -327,8 +399,6 @@ int main(int argc, char** argv) {
     Stations plain = connectAll(barePort, QByteArray(), clients, &owner);
     const EchoRun floor = plain.empty() ? EchoRun{} : echoAll(plain, echoes);
     plain.clear();
-    echoThread.quit();
-    echoThread.wait();
 
     std::printf("%d workstations on loopback, %d immediate requests each, all in flight (nothing pending)\n",
                 clients, echoes);
@@ -342,6 +412,35 @@ int main(int argc, char** argv) {
         "peak %lld KiB\n",
         idleKb, connectedKb, clients, busyKb, peakKb);
     stations.clear();
+
+    // --- 5. Bursts of workstations connecting at the same moment ---
+    for (int size : bursts) {
+        const BurstRun orvoBurst = burst(port, key, size, &owner);
+        // The server lets the closed connections go before the next burst comes.
+        waitFor([] { return false; }, 2000);
+        const BurstRun bareBurst = burst(barePort, QByteArray(), size, &owner);
+        waitFor([] { return false; }, 2000);
+        std::printf(
+            "Burst: %d workstations connecting at the same moment, each sending one immediate request "
+            "once proved\n",
+            size);
+        std::printf(
+            "  ORVOServer: %d served, %d lost, %d connections opened again; last proof after %.0f ms, "
+            "all answered after %.0f ms\n",
+            orvoBurst.served, orvoBurst.lost, orvoBurst.retries, orvoBurst.lastReadyMs, orvoBurst.totalMs);
+        std::printf("  bare echo:  %d served, %d lost; last connection after %.0f ms\n", bareBurst.served,
+                    bareBurst.lost, bareBurst.lastReadyMs);
+        std::printf(
+            "  first request: ORVOServer median %.3f ms, 99th percentile %.3f ms; bare echo median %.3f ms, "
+            "99th percentile %.3f ms; ratio of the 99th percentiles %.2f (goal 1.5 or less)\n",
+            percentile(orvoBurst.firstRequest, 0.5), percentile(orvoBurst.firstRequest, 0.99),
+            percentile(bareBurst.firstRequest, 0.5), percentile(bareBurst.firstRequest, 0.99),
+            percentile(orvoBurst.firstRequest, 0.99) /
+                std::max(1e-9, percentile(bareBurst.firstRequest, 0.99)));
+        std::fflush(stdout);
+    }
+    echoThread.quit();
+    echoThread.wait();
 
     // --- 3. "ConnectionString" while a rebuild runs ---
     Stations pair = connectAll(port, key, 2, &owner);

@@ -48,6 +48,8 @@ ConnectionService::ConnectionService(const ServerOptions& options, QObject* pare
     connect(m_rebuilder, &StockRebuilder::finished, this, &ConnectionService::onRebuildFinished);
     m_acceptPause = new core::Ticker(std::max(1, m_options.acceptPauseMs), this);
     connect(m_acceptPause, &core::Ticker::tick, this, &ConnectionService::resumeAccepting);
+    m_graceOver = new core::Ticker(this);
+    connect(m_graceOver, &core::Ticker::tick, this, &ConnectionService::updateAcceptHold);
 }
 
 ConnectionService::~ConnectionService() {
@@ -130,6 +132,7 @@ bool ConnectionService::startService(const Login& login, QString* error) {
     broadcast(m_connectionString);
     broadcast(QStringLiteral("start"));
     m_serviceRunning = true;
+    updateAcceptHold();
     settings::storeLogin(login.userName, login.password);
     return true;
 }
@@ -137,6 +140,8 @@ bool ConnectionService::startService(const Login& login, QString* error) {
 void ConnectionService::stopService() {
     broadcast(QStringLiteral("stop"));
     m_serviceRunning = false;
+    // A stopped service accepts and closes every request at once: nothing waits in the backlog.
+    updateAcceptHold();
 }
 
 void ConnectionService::shutDown() {
@@ -145,6 +150,7 @@ void ConnectionService::shutDown() {
     m_rebuilder->dropQueued();
     m_serviceRunning = false;
     m_acceptPause->stop();
+    m_graceOver->stop();
     if (m_listener)
         m_listener->close();
     const QList<int> indexes = socketSet();
@@ -228,11 +234,17 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
     const QString peer =
         socket->peerAddress().toString() + QLatin1Char(':') + QString::number(socket->peerPort());
     if (m_serviceRunning) {
-        // Room among the peers that have not proved the key yet: the oldest makes way.
+        // Room among the peers that have not proved the key yet: those past their grace period
+        // make way, the oldest first. (The listener was held while none was; a newcomer taken
+        // just before the hold is let in above the cap rather than closing a peer in its grace.)
         const int cap = std::max(1, m_options.maxUnproved);
-        while (int(m_unproved.size()) >= cap)
+        const int grace = std::max(0, m_options.unprovedGraceMs);
+        while (int(m_unproved.size()) >= cap && oldestUnprovedAge() >= grace)
             dropClient(m_unproved.begin()->second,
-                       QStringLiteral("closed: more than %1 connections waiting for their proof").arg(cap));
+                       QStringLiteral("closed: no proof of the site key within %1 ms while %2 connections "
+                                      "waited for theirs")
+                           .arg(grace)
+                           .arg(cap));
     }
     const int index = m_serviceRunning ? getFreeSocketIndex() : 0;
     if (index == 0) {
@@ -250,7 +262,7 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
     const quint64 order = m_nextOrder++;
     auto* channel = new net::SecureChannel(socket, net::SecureChannel::Role::Server, m_siteKey, this);
     auto* deadline = new core::Ticker(std::max(1, m_options.handshakeTimeoutMs), this);
-    m_clients[index] = Client{index, order, peer, channel, deadline, {}, 0};
+    m_clients[index] = Client{index, order, peer, channel, deadline, core::Ticker::now(), {}, 0};
     m_acceptOrder[order] = index;
     m_unproved[order] = index;
     connect(deadline, &core::Ticker::tick, this, [this, index] {
@@ -266,7 +278,34 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
     connect(socket, &QTcpSocket::disconnected, this, [this, index] { onSocketClose(index); });
     deadline->start();
     ++m_clientCount;
+    updateAcceptHold();
     emit clientCountChanged(m_clientCount);
+}
+
+qint64 ConnectionService::oldestUnprovedAge() const {
+    if (m_unproved.empty())
+        return 0;
+    auto it = m_clients.find(m_unproved.begin()->second);
+    return it == m_clients.end() ? 0 : core::Ticker::now() - it->second.acceptedAt;
+}
+
+void ConnectionService::updateAcceptHold() {
+    m_graceOver->stop();
+    if (!m_listener)
+        return;
+    const int cap = std::max(1, m_options.maxUnproved);
+    if (!m_serviceRunning || int(m_unproved.size()) < cap) {
+        m_listener->release();
+        return;
+    }
+    const qint64 left = qint64(std::max(0, m_options.unprovedGraceMs)) - oldestUnprovedAge();
+    if (left <= 0) {
+        // The next newcomer closes the oldest unproved peer; nobody is closed while none comes.
+        m_listener->release();
+        return;
+    }
+    m_listener->hold();
+    m_graceOver->start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
 }
 
 void ConnectionService::onAcceptPaused(const QString& reason) {
@@ -294,6 +333,7 @@ void ConnectionService::onProved(int index) {
     m_unproved.erase(it->second.order);
     delete it->second.deadline;
     it->second.deadline = nullptr;
+    updateAcceptHold();
 }
 
 void ConnectionService::onSocketClose(int index) {
@@ -347,6 +387,7 @@ void ConnectionService::forget(int index) {
     client.channel->disconnect(this);
     client.channel->socket()->disconnect(this);
     client.channel->deleteLater();
+    updateAcceptHold();
     emit clientCountChanged(m_clientCount);
 }
 

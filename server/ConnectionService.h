@@ -10,12 +10,16 @@
 // Each workstation still receives its answers in the order it asked: what is due to a workstation
 // whose echo waits for a rebuild waits behind that echo.
 //
-// Hostile peers: a peer must prove the site key within the handshake deadline, at most
-// maxUnproved peers may be unproved at a time (the oldest is closed for a newcomer), no unproved
-// peer makes the server hold more than a handshake frame, and a workstation that does not take
-// what it is sent is dropped once its queue passes maxQueuedBytes. When accepting fails for lack
-// of descriptors the listener rests for acceptPauseMs instead of trying again at once. All of it
-// goes to the server log.
+// Hostile peers and bursts: a peer must prove the site key within the handshake deadline, and at
+// most maxUnproved peers may be unproved at a time. At that cap the service stops taking new
+// connections (they wait in the listener's backlog) and makes room only by closing unproved peers
+// older than unprovedGraceMs, oldest first, one for each newcomer: a real handshake takes
+// milliseconds, so every workstation of a burst (a plant's morning, every client after a server
+// restart) is served in turn, while peers that hold the cap without proving anything cannot lock
+// workstations out for longer than the grace period. No unproved peer makes the server hold more
+// than a handshake frame, and a workstation that does not take what it is sent is dropped once its
+// queue passes maxQueuedBytes. When accepting fails for lack of descriptors the listener rests for
+// acceptPauseMs instead of trying again at once. All of it goes to the server log.
 #include "server/Listener.h"
 #include "server/RefreshSchedule.h"
 #include "server/ServerLog.h"
@@ -49,8 +53,10 @@ struct ServerOptions {
     int maxClients = 30000;
     // A peer that has not proved the site key this long after it was accepted is closed.
     int handshakeTimeoutMs = 10000;
-    // Accepted peers that may be unproved at once; the oldest of them is closed for a newcomer.
+    // Accepted peers that may be unproved at once. At the cap newcomers wait in the backlog, and an
+    // unproved peer older than unprovedGraceMs is closed for each of them.
     int maxUnproved = 256;
+    int unprovedGraceMs = 2000;
     // Bytes that may wait to go out to one workstation; a workstation over it is dropped.
     qint64 maxQueuedBytes = 4 << 20;
     // How long accepting rests after it failed for lack of descriptors.
@@ -105,7 +111,7 @@ public:
     QList<int> socketSet() const;  // client indexes in the order they were accepted
     quint16 serverPort() const;
     bool isListening() const;
-    bool isAccepting() const;  // false while accepting rests
+    bool isAccepting() const;  // false while accepting rests or waits for room among the unproved
     int unprovedCount() const { return int(m_unproved.size()); }
     int acceptFailures() const { return m_acceptFailures; }
     // The latest rebuild error or listener failure, with its time; empty while there was none.
@@ -147,6 +153,7 @@ private:
         QString peer;  // address:port, for the log
         orvo::net::SecureChannel* channel = nullptr;
         orvo::core::Ticker* deadline = nullptr;  // while unproved
+        qint64 acceptedAt = 0;                   // on the tickers' clock
         std::deque<Outgoing> held;               // waiting behind an echo
         qint64 heldBytes = 0;
     };
@@ -154,6 +161,10 @@ private:
     void onConnectionRequest(qintptr descriptor);
     void onAcceptPaused(const QString& reason);
     void resumeAccepting();
+    // Takes new connections only while there is room among the unproved, or an unproved peer
+    // past its grace period can make way; otherwise waits until the oldest one reaches it.
+    void updateAcceptHold();
+    qint64 oldestUnprovedAge() const;
     void onProved(int index);
     void onSocketClose(int index);
     // Closes a client: removed from the tables at once, its socket aborted. A reason goes to the
@@ -180,6 +191,7 @@ private:
     int m_acceptFailures = 0;
     int m_failuresInRow = 0;
     orvo::core::Ticker* m_acceptPause = nullptr;
+    orvo::core::Ticker* m_graceOver = nullptr;  // the oldest unproved peer reaches its grace period
 
     std::map<int, Client> m_clients;       // by index
     std::map<quint64, int> m_acceptOrder;  // order -> index: the socket set in accept order

@@ -29,6 +29,7 @@ bool Listener::listen(const QHostAddress& address, quint16 port) {
     // Qt binds and listens (address reuse, both protocols for Any); the listening socket is then
     // kept on a descriptor of our own and Qt's is let go.
     QTcpServer binder;
+    binder.setListenBacklogSize(Backlog);
     if (!binder.listen(address, port)) {
         m_error = binder.errorString();
         return false;
@@ -45,6 +46,8 @@ bool Listener::listen(const QHostAddress& address, quint16 port) {
     m_error.clear();
     m_notifier = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &Listener::onReadable);
+    m_paused = false;
+    watch();
     return true;
 }
 
@@ -64,13 +67,29 @@ bool Listener::isAccepting() const {
     return m_notifier && m_notifier->isEnabled();
 }
 
-void Listener::resume() {
+void Listener::watch() {
     if (m_notifier)
-        m_notifier->setEnabled(true);
+        m_notifier->setEnabled(!m_paused && !m_held);
+}
+
+void Listener::resume() {
+    m_paused = false;
+    watch();
+}
+
+void Listener::hold() {
+    m_held = true;
+    watch();
+}
+
+void Listener::release() {
+    m_held = false;
+    watch();
 }
 
 void Listener::onReadable() {
-    for (int taken = 0; taken < kBatch && m_fd >= 0; ++taken) {
+    // The owner may hold the queue while it takes a connection (it has no room for the next).
+    for (int taken = 0; taken < kBatch && m_fd >= 0 && isAccepting(); ++taken) {
         const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             emit accepted(qintptr(fd));
@@ -101,7 +120,8 @@ void Listener::onReadable() {
             default:
                 // Out of descriptors or memory (or worse): trying again now would fail again
                 // now. Stop watching until told.
-                m_notifier->setEnabled(false);
+                m_paused = true;
+                watch();
                 emit paused(QString::fromLocal8Bit(std::strerror(error)));
                 return;
         }

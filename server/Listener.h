@@ -8,6 +8,11 @@
 // listener stops watching the queue and reports it (paused()); it accepts again only when told to
 // (resume()). A failure that concerns one connection alone (the peer gave up before it was
 // taken) is reported (acceptFailed()) and accepting goes on.
+//
+// The owner may also hold the queue (hold(), release()): connections then wait in the kernel's
+// backlog, which is sized for thousands of workstations connecting at the same moment (the
+// system caps it at net.core.somaxconn), until the owner has room for them. A hold and a pause are
+// independent: the queue is watched only while neither is in force.
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -22,6 +27,9 @@ public:
     explicit Listener(QObject* parent = nullptr);
     ~Listener() override;  // closes the socket
 
+    // The backlog asked for; the system takes the smaller of it and net.core.somaxconn.
+    static constexpr int Backlog = 65535;
+
     // Binds and listens; false with errorString() when the address or port cannot be had.
     bool listen(const QHostAddress& address, quint16 port);
     void close();
@@ -29,9 +37,12 @@ public:
     quint16 serverPort() const { return m_port; }
     QString errorString() const { return m_error; }
 
-    // Whether the queue is watched; false after paused() until resume().
+    // Whether the queue is watched: neither paused (after paused(), until resume()) nor held.
     bool isAccepting() const;
     void resume();
+    void hold();
+    void release();
+    bool isHeld() const { return m_held; }
 
 signals:
     // A new connection's descriptor; the receiver owns it (and must close it when unused).
@@ -41,11 +52,14 @@ signals:
 
 private:
     void onReadable();
+    void watch();
 
     int m_fd = -1;
     quint16 m_port = 0;
     QString m_error;
     QSocketNotifier* m_notifier = nullptr;
+    bool m_paused = false;
+    bool m_held = false;
 };
 
 }  // namespace orvo::server

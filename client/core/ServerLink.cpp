@@ -3,17 +3,15 @@
 #include "client/core/var.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
-#include "platform/net/SecureChannel.h"
+#include "platform/net/ClientConnection.h"
 #include "platform/net/SiteKey.h"
 
 #include <QPointer>
-#include <QTcpSocket>
 
 namespace orvo::client {
 
 struct ServerLink::Private {
-    QPointer<QTcpSocket> socket;
-    QPointer<orvo::net::SecureChannel> channel;
+    QPointer<orvo::net::ClientConnection> connection;
     QString host;
     quint16 port = DefaultPort;
     bool peerClosed = false;  // the server closed the connection; kept until we close or reconnect
@@ -31,20 +29,11 @@ ServerLink& ServerLink::instance() {
 }
 
 void ServerLink::close() {
-    if (m_d->channel) {
-        m_d->channel->disconnect(this);
-        if (m_d->socket) {
-            m_d->socket->disconnect(this);
-            m_d->socket->abort();
-        }
-        m_d->channel->deleteLater();
-    } else if (m_d->socket) {
-        m_d->socket->disconnect(this);
-        m_d->socket->abort();
-        m_d->socket->deleteLater();
+    if (m_d->connection) {
+        m_d->connection->disconnect(this);
+        m_d->connection->deleteLater();
     }
-    m_d->channel = nullptr;
-    m_d->socket = nullptr;
+    m_d->connection = nullptr;
     m_d->peerClosed = false;
     m_d->failed = false;
 }
@@ -58,23 +47,14 @@ void ServerLink::connectTo(const QString& host, quint16 port) {
         return;
     }
     const QByteArray key = orvo::net::SiteKey::loadWorkstationKey(orvo::core::Registry());
-    auto* socket = new QTcpSocket;
-    auto* channel = new orvo::net::SecureChannel(socket, orvo::net::SecureChannel::Role::Client, key, this);
-    m_d->socket = socket;
-    m_d->channel = channel;
-    connect(channel, &orvo::net::SecureChannel::messageReceived, this, &ServerLink::receive);
-    // A server that does not know our site key (or speaks no such protocol) ends the
-    // conversation: for the client that is the server closing the connection.
-    connect(channel, &orvo::net::SecureChannel::rejected, this, &ServerLink::onDisconnected);
-    connect(socket, &QTcpSocket::connected, this, &ServerLink::connected);
-    connect(socket, &QTcpSocket::disconnected, this, &ServerLink::onDisconnected);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            return;  // disconnected() follows
-        if (m_d->socket && m_d->socket->state() != QAbstractSocket::ConnectedState)
-            m_d->failed = true;
-    });
-    socket->connectToHost(host.trimmed(), port);
+    auto* connection = new orvo::net::ClientConnection(host.trimmed(), port, key, this);
+    m_d->connection = connection;
+    connect(connection, &orvo::net::ClientConnection::messageReceived, this, &ServerLink::receive);
+    connect(connection, &orvo::net::ClientConnection::connected, this, &ServerLink::connected);
+    // A close during the handshake is tried again by the connection itself; what reaches us is
+    // final: the server closed a proved conversation, or it does not know our site key (or speaks
+    // no such protocol). For the client that is the server closing the connection.
+    connect(connection, &orvo::net::ClientConnection::closed, this, &ServerLink::onDisconnected);
 }
 
 void ServerLink::onDisconnected() {
@@ -95,19 +75,22 @@ quint16 ServerLink::port() const {
 ServerLink::State ServerLink::state() const {
     if (m_d->peerClosed)
         return Closing;
-    if (!m_d->socket)
+    const orvo::net::ClientConnection* c = m_d->connection;
+    if (!c)
         return m_d->failed ? Error : Closed;
-    switch (m_d->socket->state()) {
+    if (c->isClosed())
+        return Closing;
+    switch (c->socketState()) {
         case QAbstractSocket::HostLookupState:
             return ResolvingHost;
         case QAbstractSocket::ConnectingState:
             return Connecting;
         case QAbstractSocket::ConnectedState:
-            return (m_d->channel && m_d->channel->isRejected()) ? Closing : Connected;
+            return Connected;
         case QAbstractSocket::ClosingState:
             return Closing;
         default:
-            return m_d->failed ? Error : Closed;
+            return c->connectFailed() ? Error : Closed;
     }
 }
 
@@ -116,9 +99,9 @@ bool ServerLink::isConnected() const {
 }
 
 bool ServerLink::send(const QString& message) {
-    if (!isConnected() || !m_d->channel)
+    if (!isConnected() || !m_d->connection)
         return false;
-    return m_d->channel->send(message);
+    return m_d->connection->send(message);
 }
 
 void ServerLink::receive(const QString& message) {

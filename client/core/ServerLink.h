@@ -38,7 +38,9 @@ public:
     State state() const;
 
     // Starts a new connection attempt to host:port (asynchronous); an open socket is closed
-    // first. An empty host name makes the attempt fail at once (state Error).
+    // first. An empty host name makes the attempt fail at once (state Error). A connection that
+    // the server closes during its handshake (a server taking a burst of workstations) is opened
+    // again by itself a few times (platform/net/ClientConnection.h) before closedByPeer().
     void connectTo(const QString& host, quint16 port = DefaultPort);
     // Closes the socket; no closedByPeer() follows.
     void close();

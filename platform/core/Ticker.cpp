@@ -1,5 +1,6 @@
 #include "platform/core/Ticker.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -90,6 +91,17 @@ bool Ticker::isManual() {
 
 qint64 Ticker::manualNow() {
     return TickerClock::get().now;
+}
+
+qint64 Ticker::now() {
+    if (isManual())
+        return manualNow();
+    static const QElapsedTimer monotonic = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return monotonic.elapsed();
 }
 
 int Ticker::advance(int ms) {

@@ -41,6 +41,9 @@ public:
     static int advance(int ms);
     // The manual clock in milliseconds since manual mode was switched on.
     static qint64 manualNow();
+    // The clock tickers run on, in milliseconds: the manual clock while tickers are driven by hand,
+    // otherwise a monotonic clock (its origin is of no meaning; only differences count).
+    static qint64 now();
 
     // Emits tick() once now when the ticker is active (any mode); its next
     // manual tick is then one interval later. Returns whether it fired.

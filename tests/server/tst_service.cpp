@@ -5,6 +5,7 @@
 #include "tests/support/ServerTestKit.h"
 
 #include "platform/db/Connection.h"
+#include "platform/net/ClientConnection.h"
 #include "platform/net/Frame.h"
 
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace kit;
@@ -57,6 +59,7 @@ private slots:
     void peerCheck();
     void handshakeDeadline();
     void unprovedCap();
+    void burstOfWorkstations();
     void sizeBeforeProof_data();
     void sizeBeforeProof();
     void clientThatNeverReads();
@@ -400,6 +403,7 @@ void TestService::unprovedCap() {
     Env env;
     ServerOptions options = env.options();
     options.maxUnproved = 2;
+    options.unprovedGraceMs = 1000;
     auto service = env.service(options);
     Client proved(service->serverPort(), env.siteKey);
     QVERIFY(proved.waitEstablished());
@@ -408,21 +412,87 @@ void TestService::unprovedCap() {
     QTRY_COMPARE(service->unprovedCount(), 1);
     RawPeer second(service->serverPort());
     QTRY_COMPARE(service->unprovedCount(), 2);
-    // A third unproved peer takes the place of the oldest.
+    // At the cap a newcomer waits in the backlog; nobody in the grace period is closed for it.
+    QVERIFY(!service->isAccepting());
     RawPeer third(service->serverPort());
+    QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
+    QCOMPARE(service->clientCount(), 3);
+    QVERIFY(!first.closed() && !second.closed());
+    Ticker::advance(999);
+    QTest::qWait(20);
+    QCOMPARE(service->clientCount(), 3);
+    QVERIFY(!first.closed());
+
+    // Past the grace period the oldest makes way for the newcomer, and only for it.
+    Ticker::advance(1);
     QTRY_VERIFY(first.closed());
     QTRY_COMPARE(service->clientCount(), 3);
     QCOMPARE(service->unprovedCount(), 2);
     QVERIFY(!second.closed() && !third.closed());
-    QVERIFY(env.logText().contains("closed: more than 2 connections waiting for their proof"));
+    QVERIFY(env.logText().contains(
+        "closed: no proof of the site key within 1000 ms while 2 connections waited for theirs"));
 
-    // A workstation proving the key takes its place too, and then leaves the unproved.
+    // A workstation proving the key takes the place of the next one past its grace period, and
+    // then leaves the unproved; below the cap newcomers are taken at once.
     Client late(service->serverPort(), env.siteKey);
     QVERIFY(late.waitEstablished());
     QTRY_VERIFY(second.closed());
     QCOMPARE(service->unprovedCount(), 1);
+    QVERIFY(service->isAccepting());
+    QVERIFY(!third.closed());
     QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
     QCOMPARE(late.drainWith(service->connectionString()), QStringList());
+}
+
+// A plant's morning: 2,000 workstations connect at the same moment, each taking its time over the
+// handshake, while 300 peers that never speak hold the cap of unproved connections. Every
+// workstation is served without being closed once, the silent peers go after their grace period,
+// and a workstation connected before is answered throughout.
+void TestService::burstOfWorkstations() {
+    ConnectionService::raiseDescriptorLimit();
+    Env env;
+    ServerOptions options = env.options();
+    options.unprovedGraceMs = 2000;
+    auto service = env.service(options);
+    Client proved(service->serverPort(), env.siteKey);
+    QVERIFY(proved.waitEstablished());
+
+    std::vector<std::unique_ptr<RawPeer>> silent;
+    for (int i = 0; i < 300; ++i)
+        silent.push_back(std::make_unique<RawPeer>(service->serverPort()));
+    QTRY_COMPARE(service->unprovedCount(), options.maxUnproved);
+    QVERIFY(!service->isAccepting());
+
+    QObject owner;
+    std::vector<orvo::net::ClientConnection*> burst;
+    int established = 0;
+    for (int i = 0; i < 2000; ++i) {
+        auto* c = new orvo::net::ClientConnection("127.0.0.1", service->serverPort(), env.siteKey, &owner);
+        c->setHelloDelay(1 + i % 40);
+        connect(c, &orvo::net::ClientConnection::established, &owner, [&established] { ++established; });
+        burst.push_back(c);
+    }
+    QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
+    QCOMPARE(established, 0);
+
+    // The silent peers' grace period ends; from now on no time passes on the server's clock.
+    Ticker::advance(options.unprovedGraceMs);
+    QVERIFY(QTest::qWaitFor([&] { return established >= 1000; }, 120000));
+    QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
+    QVERIFY2(QTest::qWaitFor([&] { return established == 2000; }, 120000),
+             qPrintable(QString::number(established)));
+    int retries = 0;
+    for (const auto* c : burst)
+        retries += c->retriesUsed() + (c->isClosed() ? 1 : 0);
+    QCOMPARE(retries, 0);
+    QCOMPARE(service->clientCount(), 1 + 2000 + service->unprovedCount());
+    QCOMPARE(env.logText().count("waited for theirs"), options.maxUnproved);
+
+    // Those let in after the cap was passed go at the handshake deadline.
+    Ticker::advance(options.handshakeTimeoutMs);
+    QTRY_VERIFY(std::all_of(silent.begin(), silent.end(), [](const auto& p) { return p->closed(); }));
+    QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
+    QCOMPARE(service->clientCount(), 2001);
 }
 
 void TestService::sizeBeforeProof_data() {
