@@ -43,10 +43,20 @@ bool StockRebuilder::isBusy() const {
 }
 
 void StockRebuilder::runOnFreshConnection(const QString& routine, const QString& connectionString) {
-    db::Connection connection;
-    connection.setCommandTimeout(300);
-    connection.open(connectionString);
-    connection.runRoutine(routine);
+    for (int attempt = 0;; ++attempt) {
+        db::Connection connection;
+        connection.setCommandTimeout(300);
+        connection.open(connectionString);
+        try {
+            connection.runRoutine(routine);
+            return;
+        } catch (const db::DbError& e) {
+            // The server dropped the connection during the run (a restart): the routine's
+            // transaction went with it, so the rebuild runs once more on a connection of its own.
+            if (e.kind != db::DbError::Kind::ConnectionLost || attempt > 0)
+                throw;
+        }
+    }
 }
 
 void StockRebuilder::work() {

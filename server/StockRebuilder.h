@@ -36,7 +36,8 @@ public:
     bool isBusy() const;
 
     // Opens a connection with the string, gives it a command time-out of 300 s, runs the routine
-    // and closes the connection. Throws the database's error.
+    // and closes the connection; a run whose connection the server dropped is run once more on a
+    // new one. Throws the database's error.
     static void runOnFreshConnection(const QString& routine, const QString& connectionString);
 
 signals:

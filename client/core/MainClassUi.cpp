@@ -56,10 +56,29 @@ QString supportAddress() {
                                             QStringLiteral("support@veltracon.com"));
 }
 
-void showError(int number, const QString& source, const QString& description, const QString& procName) {
-    frmError::record(ShownError{number, source, description, procName});
+QString errorMessage(orvo::db::DbError::Kind kind) {
+    using Kind = orvo::db::DbError::Kind;
+    // The one table of the database failures a clerk can act on.
+    static const QList<QPair<Kind, QString>> texts = {
+        {Kind::Locked, QStringLiteral("其他用户正在使用数据库，等待超时，操作未能完成。请稍后再试。")},
+        {Kind::ConnectionLost,
+         QStringLiteral("与数据库的连接已断开，操作未能完成。请稍后再试；如仍无法连接，请与管理员联系。")},
+        {Kind::Timeout, QStringLiteral("数据库操作超时，未能完成。请稍后再试。")},
+        {Kind::LoginRefused, QStringLiteral("数据库拒绝登录（用户名或密码不正确），请与管理员联系。")},
+        {Kind::ValueTooLong, QStringLiteral("输入的内容超出了允许的长度，请缩短后再试。")},
+        {Kind::Duplicate, QStringLiteral("数据库中已有相同的记录，未能保存。")},
+    };
+    for (const auto& [k, text] : texts)
+        if (k == kind)
+            return text;
+    return QString();
+}
+
+void showError(int number, const QString& source, const QString& description, const QString& procName,
+               const QString& message) {
+    frmError::record(ShownError{number, source, description, procName, message});
     QPointer<frmError> dialog = new frmError(frmMain::current());
-    dialog->fill(number, source, description, procName, supportAddress());
+    dialog->fill(number, source, description, procName, supportAddress(), message);
     if (testMode()) {
         // Tests look at the dialog through a handler; without one it is only recorded.
         if (auto& handler = frmError::testHandler()) {
@@ -74,7 +93,7 @@ void showError(int number, const QString& source, const QString& description, co
 }
 
 void showError(const orvo::db::DbError& error, const QString& procName) {
-    showError(error.number, error.source, error.description, procName);
+    showError(error.number, error.source, error.description, procName, errorMessage(error.kind));
 }
 
 void showError(const std::exception& error, const QString& procName) {

@@ -2,6 +2,8 @@
 // The shared procedures of the client's user interface: the error dialog, the self-closing
 // notice, the status text, busy waits, the permission check, key sounds, the report
 // preview's toolbar and the database log clearing.
+#include "platform/db/DbError.h"
+
 #include <QString>
 
 #include <exception>
@@ -9,23 +11,27 @@
 class QWidget;
 class QToolBar;
 
-namespace orvo::db {
-struct DbError;
-}
-
 namespace orvo::client {
 
 namespace mainClass {
 
 // The modal error dialog "系统错误提示" with the error's number, source and description and
-// the name of the procedure that caught it. Returns when the user has closed it.
-void showError(int number, const QString& source, const QString& description, const QString& procName);
+// the name of the procedure that caught it. Returns when the user has closed it. A database
+// failure a clerk can act on (errorMessage) is named in Chinese in place of the general message;
+// the database's own text stays the description.
+void showError(int number, const QString& source, const QString& description, const QString& procName,
+               const QString& message = QString());
 void showError(const orvo::db::DbError& error, const QString& procName);
 // Any other exception: number -1, source "ORVO", its what() as description.
 void showError(const std::exception& error, const QString& procName);
 
 // The support contact shown in the error dialog (a setting; see MainClassUi.cpp).
 QString supportAddress();
+
+// What the error dialog says of a database failure of this kind (a lock held past the busy
+// time-out, a lost connection, a time-out, a refused login, a text too long, a duplicate); empty for
+// any other failure, which keeps the general message.
+QString errorMessage(orvo::db::DbError::Kind kind);
 
 // The self-closing notice. Every caller normally passes the defaults: under the mouse
 // pointer, closing itself after four ticks of a second, returning when it has closed.

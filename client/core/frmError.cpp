@@ -94,10 +94,10 @@ bool frmError::isExpanded() const {
 }
 
 void frmError::fill(int number, const QString& source, const QString& description, const QString& procName,
-                    const QString& supportAddress) {
+                    const QString& supportAddress, const QString& message) {
     setWindowTitle(QStringLiteral("系统错误提示"));
-    m_labInfo->setText(QStringLiteral("您在运行中出现错误！") + QStringLiteral("\n\n") +
-                       QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
+    m_labInfo->setText((message.isEmpty() ? QStringLiteral("您在运行中出现错误！") : message) +
+                       QStringLiteral("\n\n") + QStringLiteral("如果出现严重错误，请联系 ") + supportAddress);
     m_ErrInfo->setPlainText(QStringLiteral("错 误 号: ") + QString::number(number) + QStringLiteral("\n") +
                             QStringLiteral("错 误 源: ") + source + QStringLiteral("\n") +
                             QStringLiteral("错误描述: ") + description + QStringLiteral("\n") +

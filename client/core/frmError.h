@@ -18,6 +18,7 @@ struct ShownError {
     QString source;
     QString description;
     QString procName;
+    QString message;  // the words for the user in place of the general one; empty: the general one
 };
 
 class frmError : public QDialog {
@@ -30,9 +31,10 @@ public:
     explicit frmError(QWidget* owner = nullptr);
     ~frmError() override;
 
-    // Fills the dialog for one error (caption, message, the four detail lines).
+    // Fills the dialog for one error (caption, message, the four detail lines). A message names
+    // what went wrong in the user's words in place of "您在运行中出现错误！".
     void fill(int number, const QString& source, const QString& description, const QString& procName,
-              const QString& supportAddress);
+              const QString& supportAddress, const QString& message = QString());
 
     QString infoText() const;
     QString detailText() const;

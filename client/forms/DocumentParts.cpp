@@ -429,7 +429,7 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
                 break;
             }
             case DocLineValue::PositionId: {
-                const std::optional<qint32> pos = mainClass::getPosIDByName(v);
+                const std::optional<qint32> pos = mainClass::posIDByName(v);
                 value = pos ? QVariant(*pos) : QVariant();
                 break;
             }

@@ -4,6 +4,7 @@
 #include "platform/db/Placeholders.h"
 #include "platform/db/Values.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -121,6 +122,82 @@ QList<bool> postgresFromTable(const QSqlQuery& q, int columns) {
         out << (ftable(res, c) != 0);
     return out;
 }
+
+// Whether libpq says the connection behind a PostgreSQL database handle is broken (the server
+// closed it, or the network dropped it). Read from the libpq the driver itself has loaded.
+bool postgresConnectionBad(const QSqlDatabase& db) {
+    using Status = int (*)(const void*);
+    static const Status status = []() -> Status {
+        void* lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        void* sym = lib ? dlsym(lib, "PQstatus") : dlsym(RTLD_DEFAULT, "PQstatus");
+        return reinterpret_cast<Status>(sym);
+    }();
+    if (!status || !db.isValid() || !db.driver())
+        return false;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || !QByteArray(h.typeName()).contains("pg_conn"))
+        return false;
+    const void* conn = *static_cast<void* const*>(h.constData());
+    constexpr int kConnectionOk = 0;
+    return !conn || status(conn) != kConnectionOk;
+}
+
+// What a failed statement means for the user, from the engine's own code (SQLite result codes,
+// PostgreSQL SQLSTATE) and, where the engine gives no code of its own, its text.
+DbError::Kind classify(Engine engine, const QSqlError& e, bool connectionBad) {
+    using Kind = DbError::Kind;
+    const QString code = e.nativeErrorCode().trimmed();
+    const QString text = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
+    if (engine == Engine::SQLite) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        const int primary = ok ? (n & 0xff) : -1;
+        if (primary == 5 || primary == 6 || text.contains(QLatin1String("database is locked")) ||
+            text.contains(QLatin1String("database table is locked")))
+            return Kind::Locked;
+        if (n == 2067 || n == 1555 || text.contains(QLatin1String("unique constraint failed")))
+            return Kind::Duplicate;
+        // Text columns carry CHECK (length(column) <= size) on SQLite.
+        if ((primary == 19 || text.contains(QLatin1String("check constraint failed"))) &&
+            text.contains(QLatin1String("length(")))
+            return Kind::ValueTooLong;
+        return Kind::Other;
+    }
+    if (connectionBad || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return Kind::ConnectionLost;
+    if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
+        return Kind::Timeout;
+    if (code == QLatin1String("28P01") || code == QLatin1String("28000"))
+        return Kind::LoginRefused;
+    if (code == QLatin1String("22001"))
+        return Kind::ValueTooLong;
+    if (code == QLatin1String("23505"))
+        return Kind::Duplicate;
+    return Kind::Other;
+}
+
+// An open that failed: PostgreSQL names no code then, only its text.
+DbError::Kind classifyOpening(Engine engine, const QSqlError& e) {
+    using Kind = DbError::Kind;
+    if (engine != Engine::PostgreSQL)
+        return Kind::Other;
+    const QString text = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
+    if (text.contains(QLatin1String("authentication failed")) ||
+        text.contains(QLatin1String("pg_hba.conf")) || text.contains(QLatin1String("no password supplied")))
+        return Kind::LoginRefused;
+    if (text.contains(QLatin1String("does not exist")))
+        return Kind::Other;       // a database or role of that name is not there
+    return Kind::ConnectionLost;  // the server cannot be reached
+}
+
+bool isLockedError(Engine engine, const QSqlError& e) {
+    return engine == Engine::SQLite && classify(engine, e, false) == DbError::Kind::Locked;
+}
+
+// The longest single spell a SQLite statement waits inside the engine while its caller watches
+// the wait (Connection::LockWait).
+constexpr int kLockSpellMs = 50;
 
 // A PostgreSQL result column, by its type oid and the length the server reports.
 ColumnType fromPostgres(const QSqlField& f, bool fromTable) {
@@ -275,6 +352,8 @@ struct Connection::Private {
     bool inTrans = false;
     bool transFailed = false;  // a statement of the open transaction failed
     int timeout = 30;
+    bool lost = false;  // the server dropped the connection; opened again before the next call
+    LockWait lockWait;
     // Lower-case names of the columns that hold dates (in every table that has them); read from the
     // catalogue when first needed, forgotten when the structure changes.
     std::optional<QSet<QString>> dateColumns;
@@ -283,7 +362,9 @@ struct Connection::Private {
 
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
 
-    [[noreturn]] void throwError(const QSqlError& e, const QString& context) const {
+    // Throws the engine's error. A statement that failed because the server dropped the
+    // connection marks it lost; `opening` says that the failure came from opening it.
+    [[noreturn]] void throwError(const QSqlError& e, const QString& context, bool opening = false) {
         bool ok = false;
         const int native = e.nativeErrorCode().toInt(&ok);
         QString text = e.databaseText().trimmed();
@@ -295,7 +376,53 @@ struct Connection::Private {
             text = context + QLatin1String(": ") + text;
         if (!ok && !e.nativeErrorCode().isEmpty())
             text = QStringLiteral("[%1] %2").arg(e.nativeErrorCode(), text);
-        throw DbError(ok && native != 0 ? native : DbError::Failed, source(), text);
+        const DbError::Kind kind =
+            opening ? classifyOpening(engine, e)
+                    : classify(engine, e, engine == Engine::PostgreSQL && postgresConnectionBad(db()));
+        // A driver that lost its connection may have no words left for it.
+        if (text.isEmpty() || text == context + QLatin1String(": "))
+            text += kind == DbError::Kind::ConnectionLost
+                        ? QStringLiteral("The connection to the database was lost.")
+                        : QStringLiteral("The database gave no description of the failure.");
+        if (kind == DbError::Kind::ConnectionLost && !opening)
+            lost = true;
+        throw DbError(ok && native != 0 ? native : DbError::Failed, source(), text, kind);
+    }
+
+    [[noreturn]] void throwLost() const {
+        throw DbError(DbError::Failed, source(), QStringLiteral("The connection to the database was lost."),
+                      DbError::Kind::ConnectionLost);
+    }
+
+    // A statement that could not have the write lock within a spell: while the caller watches the
+    // wait (lockWait), it waits spell after spell, up to the command time-out, calling waiting()
+    // between two spells, and runs the statement again. True once it ran; false when the wait is
+    // over without the lock, or with another failure (exec's own error is then the statement's).
+    bool waitForLock(QSqlQuery& q, const std::function<bool()>& exec) {
+        if (!lockWait.waiting || !isLockedError(engine, q.lastError()))
+            return false;
+        const qint64 limit = qint64(timeout) * 1000;
+        QElapsedTimer clock;
+        clock.start();
+        bool ran = false;
+        for (;;) {
+            const qint64 waited = kLockSpellMs + clock.elapsed();
+            if (limit > 0 && waited >= limit)
+                break;
+            lockWait.waiting(waited);
+            if (!open) {
+                if (lockWait.ended)
+                    lockWait.ended();
+                throw DbError(DbError::NotOpen, kConnectionSource,
+                              QStringLiteral("The connection was closed while the statement waited."));
+            }
+            ran = exec();
+            if (ran || !isLockedError(engine, q.lastError()))
+                break;
+        }
+        if (lockWait.ended)
+            lockWait.ended();
+        return ran;
     }
 
     void requireOpen() const {
@@ -362,34 +489,42 @@ struct Connection::Private {
         if (params.isEmpty()) {
             if (placeholders::isDefinition(sql))
                 dateColumns.reset();
-            if (!q.exec(sql)) {
+            if (!q.exec(sql) && !waitForLock(q, [&] { return q.exec(sql); })) {
                 if (inTrans)
                     transFailed = true;
                 throwError(q.lastError(), QString());
             }
             return;
         }
-        if (!q.prepare(sql)) {
+        if (!q.prepare(sql) && !waitForLock(q, [&] { return q.prepare(sql); })) {
             if (inTrans)
                 transFailed = true;
             throwError(q.lastError(), QString());
         }
         for (const QVariant& p : bindValues(sql, params))
             q.addBindValue(p);
-        if (!q.exec()) {
+        if (!q.exec() && !waitForLock(q, [&] { return q.exec(); })) {
             if (inTrans)
                 transFailed = true;
             throwError(q.lastError(), QString());
         }
     }
 
+    // SQLite's own wait: the whole time-out, or one spell while the caller watches the wait.
+    qint64 busyTimeoutMs() const {
+        const qint64 whole = qint64(timeout) * 1000;
+        if (!lockWait.waiting)
+            return whole;
+        return whole > 0 ? std::min<qint64>(whole, kLockSpellMs) : kLockSpellMs;
+    }
+
     void applyTimeout() {
-        if (!open)
+        if (!open || lost)
             return;
         QSqlQuery q(db());
         const QString sql = engine == Engine::PostgreSQL
                                 ? QStringLiteral("SET statement_timeout = %1").arg(qint64(timeout) * 1000)
-                                : QStringLiteral("PRAGMA busy_timeout = %1").arg(qint64(timeout) * 1000);
+                                : QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs());
         if (!q.exec(sql))
             throwError(q.lastError(), QString());
     }
@@ -443,10 +578,11 @@ bool Connection::open(const QString& connectionString) {
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_d->name);
-            m_d->throwError(e, QStringLiteral("Cannot open the database"));
+            m_d->throwError(e, QStringLiteral("Cannot open the database"), true);
         }
     }
     m_d->open = true;
+    m_d->lost = false;
     try {
         if (m_d->engine == Engine::PostgreSQL) {
             // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
@@ -467,14 +603,61 @@ void Connection::close() {
     rollbackTrans();
     {
         QSqlDatabase db = m_d->db();
-        db.close();
+        if (db.isValid())
+            db.close();
     }
     QSqlDatabase::removeDatabase(m_d->name);
     m_d->open = false;
+    m_d->lost = false;
 }
 
 bool Connection::isOpen() const {
     return m_d->open;
+}
+
+bool Connection::isLost() const {
+    return m_d->open && m_d->lost;
+}
+
+void Connection::setLockWait(LockWait wait) {
+    m_d->lockWait = std::move(wait);
+    if (m_d->engine == Engine::SQLite)
+        m_d->applyTimeout();
+}
+
+void Connection::reopen() {
+    const QString connectionString = m_d->connectionString;
+    try {
+        open(connectionString);
+    } catch (const DbError& e) {
+        // Still the caller's connection, still lost: the next call tries again.
+        m_d->open = true;
+        m_d->lost = true;
+        m_d->connectionString = connectionString;
+        if (e.kind == DbError::Kind::ConnectionLost || e.kind == DbError::Kind::LoginRefused)
+            throw;
+        throw DbError(e.number, e.source, e.description, DbError::Kind::ConnectionLost);
+    }
+}
+
+void Connection::withReconnect(const std::function<void()>& call) {
+    m_d->requireOpen();
+    bool reopened = false;
+    if (m_d->lost) {
+        if (m_d->inTrans)
+            m_d->throwLost();
+        reopen();
+        reopened = true;
+    }
+    const bool inTransaction = m_d->inTrans;
+    try {
+        call();
+    } catch (const DbError& e) {
+        if (e.kind != DbError::Kind::ConnectionLost || inTransaction || reopened || !m_d->open)
+            throw;
+        reopen();
+        call();
+    }
 }
 Engine Connection::engine() const {
     return m_d->engine;
@@ -487,6 +670,12 @@ QString Connection::connectionName() const {
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
+    Recordset result;
+    withReconnect([&] { result = queryOnce(sql, params); });
+    return result;
+}
+
+Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) {
     QSqlQuery q(m_d->db());
     m_d->run(q, sql, params);
     const QSqlRecord rec = q.record();
@@ -546,9 +735,13 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(m_d->db());
-    m_d->run(q, sql, params);
-    return q.numRowsAffected();
+    int affected = 0;
+    withReconnect([&] {
+        QSqlQuery q(m_d->db());
+        m_d->run(q, sql, params);
+        affected = q.numRowsAffected();
+    });
+    return affected;
 }
 
 qint64 Connection::insert(const QString& sql, const QVariantList& params, const QString& idColumn) {
@@ -561,15 +754,19 @@ qint64 Connection::insert(const QString& sql, const QVariantList& params, const 
         statement.chop(1);
     // Both engines return the new row (SQLite since 3.35).
     statement += QLatin1String(" RETURNING ") + idColumn;
-    QSqlQuery q(m_d->db());
-    m_d->run(q, statement, params);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            m_d->throwError(q.lastError(), QString());
-        throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The insert gave back no new row."));
-    }
+    QVariant value;
+    withReconnect([&] {
+        QSqlQuery q(m_d->db());
+        m_d->run(q, statement, params);
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                m_d->throwError(q.lastError(), QString());
+            throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The insert gave back no new row."));
+        }
+        value = q.value(0);
+    });
     bool ok = false;
-    const qint64 id = q.value(0).toLongLong(&ok);
+    const qint64 id = value.toLongLong(&ok);
     if (!ok)
         throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The new row has no integer id."));
     return id;
@@ -579,9 +776,12 @@ void Connection::beginTrans() {
     m_d->requireOpen();
     if (m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
-    QSqlDatabase db = m_d->db();
-    if (!db.transaction())
-        m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
+    // Nothing is open yet: a connection found lost here is opened again and the begin repeated.
+    withReconnect([&] {
+        QSqlDatabase db = m_d->db();
+        if (!db.transaction())
+            m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
+    });
     m_d->inTrans = true;
     m_d->transFailed = false;
 }
@@ -590,6 +790,10 @@ void Connection::commitTrans() {
     m_d->requireOpen();
     if (!m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("No transaction is open."));
+    if (m_d->lost) {
+        rollbackTrans();
+        m_d->throwLost();
+    }
     if (m_d->transFailed) {
         // PostgreSQL would turn this commit into a silent rollback; say so on every engine.
         rollbackTrans();
@@ -610,7 +814,8 @@ void Connection::rollbackTrans() {
     if (!m_d->open || !m_d->inTrans)
         return;
     QSqlDatabase db = m_d->db();
-    if (!db.rollback()) {
+    // A lost connection took its transaction with it.
+    if (!m_d->lost && db.isValid() && !db.rollback()) {
         // The driver may have lost track after a failed statement; say it plainly.
         QSqlQuery q(db);
         q.exec(QStringLiteral("ROLLBACK"));

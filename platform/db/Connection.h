@@ -36,8 +36,30 @@ public:
     // Opens the database the string names (closing this connection first if it is open).
     // Returns true; throws DbError when the string or the database cannot be used.
     bool open(const QString& connectionString);
-    void close();  // rolls back an open transaction
-    bool isOpen() const;
+    void close();         // rolls back an open transaction
+    bool isOpen() const;  // opened and not closed since (a lost connection counts as open)
+
+    // A connection the database server dropped (a restart of the server, the network) is opened
+    // again by itself with the same connection string, at most once per call and never inside an
+    // open transaction: a call outside a transaction whose statement fails because the connection
+    // was lost opens it again and runs that statement once more. Inside a transaction the failure
+    // (DbError ConnectionLost) reaches the caller, whose transaction is gone, and the next call
+    // outside one (beginTrans included) opens the connection again first. An attempt that fails
+    // leaves the connection lost; the next call tries again.
+    bool isLost() const;
+
+    // How a statement on SQLite spends a wait for another connection's write lock. Without it the
+    // engine waits inside the statement, up to the command time-out. With it the statement waits
+    // in short spells and calls waiting() between them with the milliseconds waited so far,
+    // outside any call into the database, so that the caller can keep its windows painted and say
+    // that it waits; ended() follows once the wait is over, whether the lock was had or the
+    // time-out passed (DbError Locked). A handler that closes this connection ends the statement
+    // (NotOpen). Kept across open().
+    struct LockWait {
+        std::function<void(qint64 waitedMs)> waiting;
+        std::function<void()> ended;
+    };
+    void setLockWait(LockWait wait);
     Engine engine() const;             // the engine of the last opened string
     QString connectionString() const;  // as passed to open()
     QString connectionName() const;    // this connection's own QSqlDatabase name
@@ -75,6 +97,12 @@ public:
     static bool hasRoutine(const QString& name);
 
 private:
+    // Runs one call: opens a lost connection again first when no transaction is open, and once
+    // more after a statement that failed because the connection was lost (see isLost()).
+    void withReconnect(const std::function<void()>& call);
+    void reopen();
+    Recordset queryOnce(const QString& sql, const QVariantList& params);
+
     struct Private;
     Private* m_d;
 };

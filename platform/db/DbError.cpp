@@ -4,8 +4,11 @@
 
 namespace orvo::db {
 
-DbError::DbError(int errorNumber, QString errorSource, QString errorDescription)
-    : number(errorNumber), source(std::move(errorSource)), description(std::move(errorDescription)) {}
+DbError::DbError(int errorNumber, QString errorSource, QString errorDescription, Kind errorKind)
+    : number(errorNumber),
+      source(std::move(errorSource)),
+      description(std::move(errorDescription)),
+      kind(errorKind) {}
 
 const char* DbError::what() const noexcept {
     try {

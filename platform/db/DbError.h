@@ -17,12 +17,26 @@ struct DbError : std::exception {
     static constexpr int NotOpen = 3704;                // the connection or recordset is closed
     static constexpr int UnknownRoutine = -2147217900;  // runRoutine of a name nobody registered
 
+    // What a user can do about the failure: the client names each kind in words of its own and
+    // keeps the database's text as the detail. Other for everything else (and for every error
+    // raised above the engine).
+    enum class Kind {
+        Other,
+        Locked,          // another connection held the data past the busy time-out (SQLite)
+        ConnectionLost,  // the database server dropped the connection, or cannot be reached
+        Timeout,         // the statement ran past its time limit, or waited past it for a lock
+        LoginRefused,    // the database refused the login
+        ValueTooLong,    // a text longer than its column allows
+        Duplicate,       // a row with the same key or unique value exists already
+    };
+
     int number = Failed;
     QString source;
     QString description;
+    Kind kind = Kind::Other;
 
     DbError() = default;
-    DbError(int number, QString source, QString description);
+    DbError(int number, QString source, QString description, Kind kind = Kind::Other);
     const char* what() const noexcept override;
 
 private:

@@ -3,7 +3,6 @@
 #include "platform/core/Ticker.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -11,15 +10,6 @@ namespace orvo::ui {
 namespace {
 
 using orvo::core::Ticker;
-
-QElapsedTimer& monotonic() {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t;
-}
 
 // Sleeps in a nested event loop (events keep being handled) for about ms milliseconds. A precise
 // timer, because status texts are timed by it.
@@ -32,9 +22,7 @@ void sleepHandlingEvents(int ms) {
 }  // namespace
 
 qint64 Wait::now() {
-    if (Ticker::isManual())
-        return Ticker::manualNow();
-    return monotonic().elapsed();
+    return Ticker::now();
 }
 
 void Wait::ticks(int ms) {
@@ -46,10 +34,14 @@ void Wait::ticks(int ms) {
         QCoreApplication::processEvents();
         return;
     }
-    const qint64 start = monotonic().elapsed();
+    const qint64 start = Ticker::now();
     // A timer may fire a little early: sleep again for what is left until more than ms have passed.
-    for (qint64 left = ms + 1; left > 0; left = ms + 1 - (monotonic().elapsed() - start))
+    for (qint64 left = ms + 1; left > 0; left = ms + 1 - (Ticker::now() - start))
         sleepHandlingEvents(int(left));
+}
+
+void Wait::handleEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool Wait::until(const std::function<bool()>& done, int patienceMs, const std::function<bool()>& stillWait) {

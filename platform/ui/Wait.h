@@ -24,6 +24,12 @@ public:
     static bool until(const std::function<bool()>& done, int patienceMs,
                       const std::function<bool()>& stillWait = {});
 
+    // Handles the events that are pending now, except the user's input, and returns: windows keep
+    // painting, timers and arrivals go on being handled, and no click or key can start anything
+    // meanwhile. For waits that run inside an action (a statement waiting for another connection's
+    // lock) and must not let the user start another one.
+    static void handleEvents();
+
     // The millisecond clock ticks() measures with: the manual clock while tickers are driven by
     // hand, else a monotonic clock.
     static qint64 now();

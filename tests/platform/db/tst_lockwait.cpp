@@ -1,0 +1,116 @@
+// A SQLite database whose write lock another connection holds: the waiting statement fails as
+// Locked after the busy time-out; with a lock wait set it waits in spells, telling the wait between
+// them (outside the engine) and ending it once, runs as soon as the other writer is done, and ends
+// when its own connection is closed meanwhile. Duplicates and texts too long keep their kinds.
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using orvo::db::Connection;
+using orvo::db::DbError;
+
+class TestLockWait : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    Connection m_cn;
+    Connection m_writer;  // another workstation
+
+    QString file() const {
+        return orvo::db::ConnectionString::build(orvo::db::Engine::SQLite, QString(), QString(),
+                                                 m_dir.filePath("orvo.db"));
+    }
+    int rows() { return m_cn.scalar("SELECT count(*) FROM t").toInt(); }
+
+    template <typename Fn>
+    static DbError failure(Fn fn) {
+        try {
+            fn();
+        } catch (const DbError& e) {
+            return e;
+        }
+        return DbError(0, QString(), QStringLiteral("no failure"), DbError::Kind(-1));
+    }
+
+private slots:
+    void init() {
+        m_cn.open(file());
+        m_cn.query("PRAGMA journal_mode=WAL");
+        m_cn.execute(
+            "CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, name VARCHAR(5) CHECK (length(name) <= "
+            "5))");
+        m_cn.execute("DELETE FROM t");
+        m_cn.setCommandTimeout(1);
+        m_writer.open(file());
+        m_writer.execute("BEGIN IMMEDIATE");
+        m_writer.execute("INSERT INTO t (name) VALUES ('w')");
+    }
+    void cleanup() {
+        m_writer.close();
+        m_cn.setLockWait({});
+        m_cn.close();
+    }
+
+    void withoutAWatcherTheEngineWaits() {
+        const DbError e = failure([&] { m_cn.execute("INSERT INTO t (name) VALUES ('a')"); });
+        QCOMPARE(e.kind, DbError::Kind::Locked);
+        QVERIFY2(e.description.contains("locked"), qPrintable(e.description));
+        m_writer.execute("COMMIT");
+        QCOMPARE(rows(), 1);
+    }
+
+    void watchedWaitFailsAfterTheTimeOut() {
+        QList<qint64> waits;
+        int ended = 0;
+        m_cn.setLockWait({[&](qint64 ms) { waits << ms; }, [&] { ++ended; }});
+        QElapsedTimer clock;
+        clock.start();
+        const DbError e = failure([&] { m_cn.execute("INSERT INTO t (name) VALUES ('a')"); });
+        QCOMPARE(e.kind, DbError::Kind::Locked);
+        QVERIFY(clock.elapsed() >= 900);
+        QVERIFY2(waits.size() >= 5, qPrintable(QString::number(waits.size())));
+        QVERIFY(std::is_sorted(waits.begin(), waits.end()));
+        QVERIFY(waits.last() < 1000);
+        QCOMPARE(ended, 1);
+        m_writer.execute("COMMIT");
+        QCOMPARE(rows(), 1);
+    }
+
+    void runsOnceTheWriterIsDone() {
+        int waited = 0;
+        int ended = 0;
+        m_cn.setCommandTimeout(30);
+        m_cn.setLockWait({[&](qint64) {
+                              if (++waited == 3)
+                                  m_writer.execute("COMMIT");
+                          },
+                          [&] { ++ended; }});
+        m_cn.beginTrans();
+        m_cn.execute("INSERT INTO t (name) VALUES ('a')");
+        m_cn.commitTrans();
+        QCOMPARE(waited, 3);
+        QCOMPARE(ended, 1);
+        QCOMPARE(m_cn.scalar("SELECT count(*) FROM t WHERE name = 'a'").toInt(), 1);
+        QCOMPARE(rows(), 2);
+    }
+
+    void closedWhileWaiting() {
+        m_cn.setLockWait({[&](qint64) { m_cn.close(); }, {}});
+        QCOMPARE(failure([&] { m_cn.execute("INSERT INTO t (name) VALUES ('a')"); }).number,
+                 DbError::NotOpen);
+        QVERIFY(!m_cn.isOpen());
+    }
+
+    void kinds() {
+        m_writer.execute("COMMIT");
+        QCOMPARE(failure([&] { m_cn.execute("INSERT INTO t (name) VALUES ('toolong')"); }).kind,
+                 DbError::Kind::ValueTooLong);
+        const qint64 id = m_cn.insert("INSERT INTO t (name) VALUES ('x')");
+        QCOMPARE(failure([&] { m_cn.execute("INSERT INTO t (id, name) VALUES (?, 'y')", {id}); }).kind,
+                 DbError::Kind::Duplicate);
+    }
+};
+
+QTEST_MAIN(TestLockWait)
+#include "tst_lockwait.moc"
