@@ -261,9 +261,10 @@ private slots:
         const bool saved = w->doSave();
         m_db->reopen();
         QVERIFY(!saved);
-        QCOMPARE(frmError::shown().size(), 2);  // the check's own lookup, then the save
+        // The account could not be checked: the check reports it and the save stops there.
+        QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("checkAccountExist"));
-        QCOMPARE(frmError::shown().last().procName, QString("doSave"));
+        QVERIFY(Messages::shown().isEmpty());
         QVERIFY(frmAlert::shown().isEmpty());
     }
 
