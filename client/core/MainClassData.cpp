@@ -271,22 +271,19 @@ auto reporting(const char* procName, decltype(std::declval<Fn>()()) failure, Fn 
     return failure;
 }
 
-std::optional<qint32> findIdByName(const QString& table, const QString& column, const QVariant& name) {
-    if (!name.isValid() || name.isNull())
-        return std::nullopt;
-    const QString sql =
-        QStringLiteral("select id from %1 where %2 and visible = 1").arg(table, ciEquals(column)) +
-        orvo::db::Sql::limit(1);
-    const Recordset rs = DE::cn().query(sql, {trimBlanks(name.toString())});
-    if (rs.recordCount() == 0 || rs.isNull(0))
-        return std::nullopt;
-    return rs.value(0).toInt();
-}
-
 std::optional<qint32> idByName(const char* procName, const QString& table, const QString& column,
                                const QVariant& name) {
-    return reporting(procName, std::optional<qint32>(),
-                     [&]() -> std::optional<qint32> { return findIdByName(table, column, name); });
+    return reporting(procName, std::optional<qint32>(), [&]() -> std::optional<qint32> {
+        if (!name.isValid() || name.isNull())
+            return std::nullopt;
+        const QString sql =
+            QStringLiteral("select id from %1 where %2 and visible = 1").arg(table, ciEquals(column)) +
+            orvo::db::Sql::limit(1);
+        const Recordset rs = DE::cn().query(sql, {trimBlanks(name.toString())});
+        if (rs.recordCount() == 0 || rs.isNull(0))
+            return std::nullopt;
+        return rs.value(0).toInt();
+    });
 }
 
 // An id argument as the database takes it: a null value is no id (nullopt); a value that is no
@@ -384,10 +381,6 @@ std::optional<qint32> getCatLogByName(const QVariant& name) {
 
 std::optional<qint32> getPosIDByName(const QVariant& name) {
     return idByName("getPosIDByName", QStringLiteral("sto_Pos"), QStringLiteral("pos"), name);
-}
-
-std::optional<qint32> posIDByName(const QVariant& name) {
-    return findIdByName(QStringLiteral("sto_Pos"), QStringLiteral("pos"), name);
 }
 
 QString getPosNameByID(const QVariant& id) {

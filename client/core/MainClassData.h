@@ -136,9 +136,6 @@ bool checkModelExist(const QString& token, qint32 id);
 std::optional<qint32> getWorkShopByName(const QVariant& name);
 std::optional<qint32> getCatLogByName(const QVariant& name);
 std::optional<qint32> getPosIDByName(const QVariant& name);
-// The same lookup inside a save, which stops at its first failure: errors reach the caller (one
-// error dialog for the save, not one for every line).
-std::optional<qint32> posIDByName(const QVariant& name);
 
 // Id -> name; deleted rows count too. Empty text when there is no row. getInType,
 // getDeptNameByID and getAreaByID answer a null id or one below 1 without asking the database.
