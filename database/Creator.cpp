@@ -132,6 +132,13 @@ void upgradeToVersion1(db::Connection& cn) {
     cn.execute(createTableStatement(*findTable(QStringLiteral("dbVersion")), engine));
 }
 
+// Version 1 -> 2: the indexes the lists read their pages and counts by.
+void upgradeToVersion2(db::Connection& cn) {
+    for (const Table& t : tables())
+        for (const QString& index : indexStatements(t))
+            cn.execute(index);
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -151,6 +158,8 @@ void upgradeSchema(db::Connection& cn) {
         const int version = schemaVersion(cn);
         if (version < 1)
             upgradeToVersion1(cn);
+        if (version < 2)
+            upgradeToVersion2(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
