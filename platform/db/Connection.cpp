@@ -395,8 +395,11 @@ struct Connection::Private {
     // makes SQLite read the schema again at once. A statement prepared on the schema SQLite read
     // before another connection changed it is prepared anew by SQLite at its first step, and Qt's
     // driver cannot take other result columns then than it was prepared with.
+    // Inside a transaction it does nothing (beginTrans looks before the transaction begins): a read
+    // there would pin the transaction to a snapshot that its first write could then not move on
+    // from while another connection writes ("database is locked" without waiting).
     void followSchema() {
-        if (engine != Engine::SQLite)
+        if (engine != Engine::SQLite || inTrans)
             return;
         if (!schemaProbe) {
             schemaProbe.emplace(db());
@@ -727,6 +730,7 @@ void Connection::beginTrans() {
     m_d->requireOpen();
     if (m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
+    m_d->followSchema();
     QSqlDatabase db = m_d->db();
     if (!db.transaction())
         m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
