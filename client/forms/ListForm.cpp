@@ -650,7 +650,7 @@ void ListForm::printSelected(qint32 id) {
     RecordWindow* target = m_printer;
     ignoringErrors([&] {
         target->id = id;
-        target->arrID = arrID;
+        target->arrID = std::nullopt;  // never shown, it steps nowhere: the list's ids are not read
         target->setDefaultValue();
     });
     if (m_printerWindow)
