@@ -938,6 +938,8 @@ void SuperList::writeValue(int i, const QVariant& value, bool chooseItems) {
         const QDate date = toDate(value);
         if (date.isValid())
             d->setDate(date);
+        else if (!value.isValid() || value.isNull())
+            d->setEmptyDate(true);  // NULL: no date, where the element may be left without one
     } else if (auto* r = qobject_cast<RtfEdit*>(e)) {
         r->setRtf(toText(value));
     } else if (auto* c = qobject_cast<ImageCombo*>(e)) {

@@ -727,6 +727,12 @@ void TestSuperList::dateValues() {
     QVERIFY(null.isNull());
     l->setValueByKey(QStringLiteral("e"), QStringLiteral("2020-10-10"));
     QCOMPARE(l->getValueByKey(QStringLiteral("e")), QStringLiteral("2020-10-10"));
+    // NULL empties a date that may be left empty (a stored record without one) and leaves any
+    // other date as it is.
+    l->setValueByKey(QStringLiteral("e"), QVariant());
+    QCOMPARE(l->getValueByKey(QStringLiteral("e")), QString());
+    l->setValueByKey(QStringLiteral("d"), QVariant());
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2022/03/04").replace('/', '-'));
 }
 
 void TestSuperList::rtfValues() {
