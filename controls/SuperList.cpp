@@ -140,6 +140,8 @@ SuperList::SuperList(QWidget* parent) : QWidget(parent) {
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // Scroll starts off
     m_scrollArea->verticalScrollBar()->setFixedWidth(toPixels(ScrollBarAllowance));
+    // Tab goes from element to element; the scroll area around them is no stop of its own.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_content = new QWidget;
     m_content->setProperty(kRoleProperty, int(RoleSurface));
     m_scrollArea->setWidget(m_content);
@@ -833,7 +835,14 @@ bool SuperList::eventFilter(QObject* watched, QEvent* e) {
                 auto* c = comboOf(watched);
                 if (!c)
                     break;
-                if (!c->view()->isVisible())
+                // The list drops down when the user moves into the field (Tab, a click, the host's
+                // setFocusByKey), not when the focus only comes back to it: the window's frame hands
+                // it back after a click anywhere on the window, and an open list would take that
+                // click (on a tool) for itself.
+                const bool visit = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                   reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                                   m_focusVisit;
+                if (visit && !c->view()->isVisible())
                     c->showPopup();
                 if (c->lineEdit())
                     c->lineEdit()->selectAll();
@@ -1038,7 +1047,9 @@ void SuperList::setFocusByKey(const QString& vbKey) {
         if (!e->isVisible() || !e->isEnabled())
             throw ControlError(ControlError::InvalidProcedureCall,
                                QStringLiteral("Invalid procedure call or argument"));
+        m_focusVisit = true;
         e->setFocus(Qt::OtherFocusReason);
+        m_focusVisit = false;
     }
 }
 
