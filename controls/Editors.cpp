@@ -2,6 +2,7 @@
 
 #include "controls/Rtf.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -157,7 +158,58 @@ void ImageCombo::reset() {
 void ImageCombo::showPopup() {
     if (m_locked)
         return;
+    view()->installEventFilter(this);
+    // Text typed while the list is open, through an input method too, is for the field.
+    if (isEditable())
+        view()->setAttribute(Qt::WA_InputMethodEnabled);
     QComboBox::showPopup();
+}
+
+namespace {
+
+// Keys that edit the text of a field rather than move in a list.
+bool editsText(const QKeyEvent* k) {
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (k->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+}
+
+}  // namespace
+
+bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != view() || !view()->isVisible())
+        return QComboBox::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            // The list closes, the focus is back in the combo and Tab goes on from there.
+            hidePopup();
+            QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+            QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+            QCoreApplication::sendEvent(from, &tab);
+            return true;
+        }
+        if (isEditable() && lineEdit() && editsText(k)) {
+            hidePopup();
+            QCoreApplication::sendEvent(lineEdit(), k);
+            return true;
+        }
+    } else if (e->type() == QEvent::InputMethod && isEditable() && lineEdit()) {
+        hidePopup();
+        QCoreApplication::sendEvent(lineEdit(), e);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, e);
 }
 
 void ImageCombo::paintEvent(QPaintEvent* e) {

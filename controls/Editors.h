@@ -55,6 +55,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    // The open list: Tab closes it and moves on; in an editable combo what the user types goes
+    // into the field (the list closes), not into a search of the list.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool m_images = false;

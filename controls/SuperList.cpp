@@ -140,6 +140,8 @@ SuperList::SuperList(QWidget* parent) : QWidget(parent) {
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // Scroll starts off
     m_scrollArea->verticalScrollBar()->setFixedWidth(toPixels(ScrollBarAllowance));
+    // Tab goes from element to element; the scroll area around them is no stop of its own.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_content = new QWidget;
     m_content->setProperty(kRoleProperty, int(RoleSurface));
     m_scrollArea->setWidget(m_content);
@@ -833,7 +835,14 @@ bool SuperList::eventFilter(QObject* watched, QEvent* e) {
                 auto* c = comboOf(watched);
                 if (!c)
                     break;
-                if (!c->view()->isVisible())
+                // The list drops down when the user moves into the field (Tab, a click, the host's
+                // setFocusByKey), not when the focus only comes back to it: the window's frame hands
+                // it back after a click anywhere on the window, and an open list would take that
+                // click (on a tool) for itself.
+                const bool visit = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                   reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                                   m_focusVisit;
+                if (visit && !c->view()->isVisible())
                     c->showPopup();
                 if (c->lineEdit())
                     c->lineEdit()->selectAll();
@@ -929,6 +938,8 @@ void SuperList::writeValue(int i, const QVariant& value, bool chooseItems) {
         const QDate date = toDate(value);
         if (date.isValid())
             d->setDate(date);
+        else if (!value.isValid() || value.isNull())
+            d->setEmptyDate(true);  // NULL: no date, where the element may be left without one
     } else if (auto* r = qobject_cast<RtfEdit*>(e)) {
         r->setRtf(toText(value));
     } else if (auto* c = qobject_cast<ImageCombo*>(e)) {
@@ -1036,7 +1047,9 @@ void SuperList::setFocusByKey(const QString& vbKey) {
         if (!e->isVisible() || !e->isEnabled())
             throw ControlError(ControlError::InvalidProcedureCall,
                                QStringLiteral("Invalid procedure call or argument"));
+        m_focusVisit = true;
         e->setFocus(Qt::OtherFocusReason);
+        m_focusVisit = false;
     }
 }
 

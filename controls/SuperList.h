@@ -235,6 +235,7 @@ private:
     QList<int> m_editorIndexList;
     QList<bool> m_lockedList;
     int m_elementCount = 0;
+    bool m_focusVisit = false;  // setFocusByKey is moving the focus: a visit of the field
     int m_textCount = 0, m_comboTextCount = 0, m_comboCount = 0, m_dateCount = 0, m_rtfCount = 0;
 
     int m_captionWidth = 800;

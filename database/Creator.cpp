@@ -2,7 +2,7 @@
 
 #include "database/Schema.h"
 #include "database/StockSql.h"
-#include "platform/core/Md5.h"
+#include "platform/core/Password.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Values.h"
 
@@ -132,6 +132,17 @@ void upgradeToVersion1(db::Connection& cn) {
     cn.execute(createTableStatement(*findTable(QStringLiteral("dbVersion")), engine));
 }
 
+// Version 1 -> 2: person.password holds the salted digest (the old 32-digit ones stay until their
+// owners next log in).
+void upgradeToVersion2(db::Connection& cn) {
+    const Table& person = *findTable(QStringLiteral("person"));
+    const int size = definedSize(person.name, QStringLiteral("password"));
+    if (cn.engine() == db::Engine::SQLite)
+        rebuildTable(cn, person);  // SQLite changes no CHECK of a table that exists
+    else
+        cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -151,6 +162,8 @@ void upgradeSchema(db::Connection& cn) {
         const int version = schemaVersion(cn);
         if (version < 1)
             upgradeToVersion1(cn);
+        if (version < 2)
+            upgradeToVersion2(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -31,7 +31,8 @@ int schemaVersion(db::Connection& cn);
 // does nothing to one that is up to date (or has no schema). What changes: the views and the
 // indexes of the stock statements are made again; on SQLite every stored date is rewritten in the one stored
 // form (a text no date form reads becomes NULL) and the tables that hold dates are rebuilt with
-// the CHECK that keeps that form, their rows and key sequences unchanged. Throws DbError on failure
+// the CHECK that keeps that form, their rows and key sequences unchanged; person.password is
+// widened to hold the salted digest. Throws DbError on failure
 // (nothing is changed then). Must not run inside an open transaction.
 void upgradeSchema(db::Connection& cn);
 

@@ -54,12 +54,14 @@ constexpr int ShortText = 50;   // short free texts: phones, accounts, titles, d
 constexpr int LongText = 100;   // longer free texts: full names, addresses, web and mail, reasons
 constexpr int PostCode = 20;
 constexpr int Gender = 10;
-constexpr int Password = 50;     // the digest is 32; the password field's limit is this size
+// The salted digest is 97 characters with its format marker (platform/core/Password.h); the
+// password fields take this size as their limit too.
+constexpr int Password = 128;
 constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Every table, in creation order.
 const QList<Table>& tables();

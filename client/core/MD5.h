@@ -1,6 +1,7 @@
 #pragma once
-// The password digest under the name the client's windows know it by.
+// The password digests under the name the client's windows know them by.
 #include "platform/core/Md5.h"
+#include "platform/core/Password.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ inline QString getMD5(const QString& text) {
     return orvo::core::getMD5(text);
 }
 
-// The value kept in person.password for an account and a password as typed.
+// The value to keep in person.password for an account and a password as typed (the salted form).
 inline QString passwordDigest(const QString& account, const QString& password) {
     return orvo::core::passwordDigest(account, password);
 }

@@ -318,19 +318,33 @@ QString nameByID(const char* procName, const QString& table, const QString& colu
 
 }  // namespace
 
-bool checkNameExist(const QString& name, qint32 id) {
-    return reporting("checkNameExist", false, [&] {
-        return existsOther(QStringLiteral("select id from person where visible = 1 and ") + ciEquals("name"),
-                           {trimBlanks(name)}, id);
-    });
+namespace {
+
+// A person check that fails closed: an error is reported under the check's name and answers
+// "taken", so that a value that could not be checked is never counted as free.
+bool personValueTaken(const char* procName, const char* column, const QString& value, qint32 id,
+                      bool* failed) {
+    if (failed)
+        *failed = false;
+    try {
+        return existsOther(QStringLiteral("select id from person where visible = 1 and ") + ciEquals(column),
+                           {trimBlanks(value)}, id);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QLatin1String(procName));
+    }
+    if (failed)
+        *failed = true;
+    return true;
 }
 
-bool checkAccountExist(const QString& account, qint32 id) {
-    return reporting("checkAccountExist", false, [&] {
-        return existsOther(
-            QStringLiteral("select id from person where visible = 1 and ") + ciEquals("account"),
-            {trimBlanks(account)}, id);
-    });
+}  // namespace
+
+bool checkNameExist(const QString& name, qint32 id, bool* failed) {
+    return personValueTaken("checkNameExist", "name", name, id, failed);
+}
+
+bool checkAccountExist(const QString& account, qint32 id, bool* failed) {
+    return personValueTaken("checkAccountExist", "account", account, id, failed);
 }
 
 bool checkCstExist(const QString& name, const QString& simpleName, qint32 id) {

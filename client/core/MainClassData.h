@@ -118,11 +118,14 @@ void rollbackTrans(orvo::db::Connection& cn);
 // blanks, ignoring letter case and the stored value's trailing blanks, on every engine. "Other than
 // id": the row with that id (the record being edited) is left out; 0 (a new record) leaves none out.
 // Each reports its own failure through the error dialog under its own name and gives its neutral
-// result (false, no id, empty text), so that the caller goes on.
+// result (false, no id, empty text), so that the caller goes on; the person checks excepted.
 
-// Another live person bears this name / account.
-bool checkNameExist(const QString& name, qint32 id);
-bool checkAccountExist(const QString& account, qint32 id);
+// Another live person bears this name / account. These two fail closed: a failure is reported
+// under the check's name and answers true, so that a save never goes on with a name or account
+// that could not be checked; `failed` (when given) says that the answer is no finding, so that the
+// caller stops without its "already taken" message.
+bool checkNameExist(const QString& name, qint32 id, bool* failed = nullptr);
+bool checkAccountExist(const QString& account, qint32 id, bool* failed = nullptr);
 // Another live customer whose full or short name equals the short name, or (when the full name is
 // not blank) equals the full name.
 bool checkCstExist(const QString& name, const QString& simpleName, qint32 id);

@@ -153,9 +153,12 @@ bool frmAccountPassword::checkData() {
         return false;
     }
     // "admin" belongs to the administrator alone, in any letter case and with any blanks around it.
+    bool checkFailed = false;
     if ((!isAdministrator() && isAdminAccount(account)) ||
-        mainClass::checkAccountExist(account, var::userID)) {
-        information(QStringLiteral("该帐号已经存在,请修改后再作保存!"), kAccount);
+        mainClass::checkAccountExist(account, var::userID, &checkFailed)) {
+        // A check the database could not answer has shown its error: the save stops there.
+        if (!checkFailed)
+            information(QStringLiteral("该帐号已经存在,请修改后再作保存!"), kAccount);
         return false;
     }
     // An empty password would let anyone log in to the account (the administrator's included).

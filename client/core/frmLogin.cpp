@@ -7,6 +7,7 @@
 #include "client/core/frmClient.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
+#include "platform/core/Password.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -150,21 +151,36 @@ bool frmLogin::doLogin() {
         m_account->setFocus();
         return false;
     }
-    const QString hash = MD5::getMD5((typed + m_password->text()).toUpper());
+    const QString password = m_password->text();
     try {
         // The account compares the way the plant's database always compared it: ignoring
-        // letter case and surrounding blanks.
-        orvo::db::Recordset rs = DE::cn().query(
-            QStringLiteral("SELECT id, account, name, deptID, pageSize, autoPy, isSound, queryFlag "
-                           "FROM person WHERE lower(trim(account)) = lower(trim(?)) AND password = ? "
-                           "AND visible = 1 ORDER BY id LIMIT 1"),
-            {typed, hash});
+        // letter case and surrounding blanks. The digest is salted, so the rows of the account
+        // are read and each one's digest is checked here; the first that matches logs in.
+        orvo::db::Connection& cn = DE::cn();
+        orvo::db::Recordset rs = cn.query(
+            QStringLiteral("SELECT id, account, name, deptID, pageSize, autoPy, isSound, queryFlag, password "
+                           "FROM person WHERE lower(trim(account)) = lower(trim(?)) AND visible = 1 "
+                           "ORDER BY id"),
+            {typed});
+        orvo::core::PasswordCheck check;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            check =
+                orvo::core::checkPassword(rs.value(QStringLiteral("password")).toString(), typed, password);
+            if (check.matches)
+                break;
+        }
         if (rs.eof()) {
             Messages::show(QStringLiteral("用户名不存在或密码不正确,请重新输入!"), orvo::ui::Buttons::OK,
                            orvo::ui::Icon::Information, QString(), 0, this);
             m_account->setFocus();
             m_account->selectAll();
             return false;
+        }
+        if (check.needsUpgrade) {
+            // A digest of the old, unsalted form is replaced at once, unless it changed meanwhile.
+            cn.execute(QStringLiteral("UPDATE person SET password = ? WHERE id = ? AND password = ?"),
+                       {MD5::passwordDigest(typed, password), rs.value(QStringLiteral("id")),
+                        rs.value(QStringLiteral("password"))});
         }
         auto flag = [&rs](const char* column) {
             const QVariant v = rs.value(QString::fromLatin1(column));
@@ -181,7 +197,7 @@ bool frmLogin::doLogin() {
         var::userID = rs.value(QStringLiteral("id")).toInt();
         const QVariant name = rs.value(QStringLiteral("name"));
         var::userName = name.isNull() ? QString() : name.toString();
-    } catch (const orvo::db::DbError& e) {
+    } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("btnLogin_Click"));
         return false;
     }

@@ -39,7 +39,9 @@ void DetailForm::setDefaultValue() {
     if (id == 0)
         return;
     try {
+        m_shownLive = false;
         const bool live = readRecord(id, m_missingCaption);
+        m_shownLive = live;
         ActiveBar21->setEnabled(QStringLiteral("print"), live, kBothBands);
         if (m_editFollowsRecord)
             ActiveBar21->setEnabled(QStringLiteral("edit"), live, kBothBands);

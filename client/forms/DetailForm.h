@@ -1,8 +1,9 @@
 #pragma once
 // DetailForm: the read-only view of one record (customers, documents, dies, persons ...). One
 // shared window that lists open by `detail`, Enter or a double-click; a double-click with Shift,
-// Ctrl or Alt opens a further, separate window (SharedForm<W>::another()); a list's `print` may
-// use the shared one without showing it (setDefaultValue, then doPrint). Nothing in it writes.
+// Ctrl or Alt opens a further, separate window (SharedForm<W>::another()); a list's `print` loads
+// a further one of its own that it never shows (setDefaultValue, then doPrint), so the shared
+// window keeps what it shows. Nothing in it writes.
 //
 // Tools: myBand `print` "打印", `bar`, `pre` "上一条", `next` "下一条", `bar`, `edit` "修改";
 // mnuBand `pre`, `next`, `bar`, `print`, `bar`, `edit` (and RecordSetup::extraTools after a
@@ -43,6 +44,8 @@ public:
     QWidget* window() override { return this; }
     void step(bool forward);
     void openEdit();
+    // Whether the record shown was live when it was loaded (what a print may print).
+    bool isShowingLive() const { return m_shownLive; }
 
 protected:
     DetailForm(RecordSetup setup, QString missingCaption, QWidget* parent = nullptr);
@@ -60,6 +63,7 @@ protected:
 
 private:
     QString m_missingCaption;
+    bool m_shownLive = false;
 };
 
 }  // namespace orvo::client

@@ -1,5 +1,7 @@
 #include "client/forms/DocDetailForm.h"
 
+#include "platform/ui/Messages.h"
+
 namespace orvo::client {
 
 DocDetailForm::DocDetailForm(const DocumentKind& kind, QWidget* parent)
@@ -17,6 +19,13 @@ void DocDetailForm::load() {
 }
 
 bool DocDetailForm::doPrint() {
+    // Only a document shown live prints: one voided or gone meanwhile would print as an empty
+    // header over its lines.
+    if (!isShowingLive()) {
+        ui::Messages::show(m_kind.gonePrintMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0,
+                           this);
+        return false;
+    }
     m_parts->print(m_kind.detailPrintItems);
     return true;
 }

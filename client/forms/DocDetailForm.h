@@ -2,7 +2,7 @@
 // DocDetailForm: the read-only view of a saved stock or sales document and its printout, from its
 // DocumentKind (see DocumentKind.h). The list opens the shared window by `detail`, Enter or a
 // double-click, a further one by a double-click with Shift, Ctrl or Alt, and prints the selected
-// document through the shared window without showing it (setDefaultValue, then doPrint).
+// document through a further window of its own that it never shows (setDefaultValue, then doPrint).
 //
 // Tools (DetailForm): myBand `print` "打印", `pre` "上一条", `next` "下一条", `edit` "修改"; mnuBand
 // `pre`, `next`, `print`, `edit`. Nothing in it writes.
@@ -15,7 +15,8 @@
 // (detailColumns; their number formats).
 //
 // doPrint: a print job of the grid, the kind's printTitle and detailPrintItems (the texts the
-// fields show). An area gives the window its edit window:
+// fields show), only while the document shown is live; otherwise the kind's gonePrintMessage and
+// no preview. An area gives the window its edit window:
 //
 //   RecordWindow* editWindow() override { return SharedForm<frmInstoreEdit>::instance(); }
 #include "client/forms/DetailForm.h"

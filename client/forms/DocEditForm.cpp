@@ -32,7 +32,12 @@ void DocEditForm::FormInit() {
 }
 
 bool DocEditForm::beforeLoad() {
-    if (!waitForStockRebuild(m_kind)) {
+    bool waited = false;
+    {
+        const WaitHold hold(*this);
+        waited = waitForStockRebuild(m_kind);
+    }
+    if (!waited) {
         close();
         return false;
     }

@@ -91,7 +91,11 @@ void DocEntryForm::prepare(const QString& tokenProc) {
 }
 
 bool DocEntryForm::waitForStock(const QPointer<DocEntryForm>& self) {
-    const bool waited = waitForStockRebuild(m_kind);
+    bool waited = false;
+    {
+        const WaitHold hold(*this);
+        waited = waitForStockRebuild(m_kind);
+    }
     // The wait ran other handlers: the window may have gone meanwhile.
     if (!self)
         return false;
@@ -143,6 +147,9 @@ void DocEntryForm::saveAndNew() {
     if (!doSave())
         return;
     id = 0;
+    // The saved document leaves the window before the wait: nothing of it can be saved again.
+    clearLines();
+    m_changed = false;
     if (!waitForStock(this))
         return;
     readStock(QStringLiteral("setDefaultValue"));

@@ -155,7 +155,11 @@ enum class DocLineValue {
     ZeroIfNull,   // a number; an empty cell as 0
     EmptyIfNull,  // the cell; Null as the empty text
     NoPinyin,     // the text without its pinyin initial, trimmed
-    PositionId,   // the id of the live storage position of that name (Null when there is none)
+    // The storage position: the id the line carries in DocColumn::idField when a stock pick (or
+    // the stored line) gave it one, otherwise the id of the live position of that name, found
+    // inside the save's transaction; a name that no live position has refuses the save with
+    // "您输入的货位不存在!" (an empty cell: Null).
+    PositionId,
 };
 
 // One field of a line store, and so one column of the line grid. A first column named `id` is the
@@ -173,6 +177,8 @@ struct DocColumn {
                             // the line table; empty: nothing (a stock column)
     QString column{};       // the line column a save writes; empty: not saved
     DocLineValue save = DocLineValue::AsIs;
+    bool hidden = false;  // never shown (a carried id)
+    QString idField{};    // PositionId: the field that carries the position's id
 };
 
 // A pick list of the line grid: a drop-down attached to one column whose rows are read once when
@@ -250,8 +256,10 @@ struct DocumentKind {
     int captionWidth = 800;
     int listMargin = 150;
     int rtfHeight = 600;
-    QSize designSize{};                 // twips; empty: as Qt decides
-    bool editAsksBeforePrint = false;   // the edit window asks "打印之前是否保存所做的修改?"
+    QSize designSize{};                // twips; empty: as Qt decides
+    bool editAsksBeforePrint = false;  // the edit window asks "打印之前是否保存所做的修改?"
+    // What printing a document that is no longer live says (the list's print of one voided since).
+    QString gonePrintMessage = QStringLiteral("该单据已被其它用户删除!");
     bool detailMissingEditOff = false;  // the detail window's deleted state turns `edit` off too
 
     // --- Entry and edit windows --------------------------------------------------------------

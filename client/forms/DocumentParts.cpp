@@ -32,6 +32,29 @@ QString columnOf(const DocField& f) {
     return f.column.isEmpty() ? f.key : f.column;
 }
 
+// The position a line leaves from or goes to (DocLineValue::PositionId).
+QVariant positionValue(const db::Recordset& line, const DocColumn& c, const QVariant& name) {
+    if (!c.idField.isEmpty()) {
+        const QVariant carried = line.value(c.idField);
+        if (!isBlank(carried))
+            return carried.toInt();
+    }
+    if (isBlank(name))
+        return QVariant();
+    const QString text = name.toString().trimmed();
+    const int lineNo = line.absolutePosition();
+    // Looked up where the line is written: a position removed meanwhile refuses the save, and a
+    // lookup that fails fails it.
+    return resolvedValue([text, lineNo](db::Connection& cn) -> QVariant {
+        const db::Recordset rs = cn.query(QStringLiteral("SELECT id FROM sto_Pos WHERE visible = 1 AND ") +
+                                              db::Sql::ciEquals("pos") + db::Sql::limit(1),
+                                          {text});
+        if (rs.recordCount() == 0 || rs.isNull(0))
+            throw SaveRefused(QStringLiteral("您输入的货位不存在!"), lineNo);
+        return rs.value(0).toInt();
+    });
+}
+
 }  // namespace
 
 const DocField* DocumentKind::field(const QString& key) const {
@@ -173,6 +196,11 @@ void DocumentParts::setupGrid() {
     if (!g)
         return;
     for (const DocColumn& c : columns()) {
+        if (c.hidden) {
+            g->setColumnVisible(c.field, false);
+            g->setColumnLocked(c.field, true);
+            g->setColumnAllowSizing(c.field, false);
+        }
         if (!c.format.isEmpty())
             g->setNumberFormat(c.field, c.format);
         if (c.readOnly) {
@@ -428,11 +456,9 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
                 value = GetPY::removePYPrefix(t).trimmed();
                 break;
             }
-            case DocLineValue::PositionId: {
-                const std::optional<qint32> pos = mainClass::getPosIDByName(v);
-                value = pos ? QVariant(*pos) : QVariant();
+            case DocLineValue::PositionId:
+                value = positionValue(line, c, v);
                 break;
-            }
         }
         out << qMakePair(c.column, value);
     }

@@ -81,7 +81,9 @@ void EditForm::loadShown(qint32 recordId) {
     m_everLoaded = true;
     try {
         // A missing record keeps its lines editable, but has no save.
-        if (!readRecord(recordId, m_missingCaption))
+        m_shownLive = false;
+        m_shownLive = readRecord(recordId, m_missingCaption);
+        if (!m_shownLive)
             ActiveBar21->setEnabled(QStringLiteral("save"), false,
                                     {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
         m_removed.clear();
@@ -142,6 +144,9 @@ void EditForm::step(bool forward) {
 }
 
 void EditForm::print() {
+    // The deleted state (or a load that failed) shows no record: there is nothing to print.
+    if (!m_shownLive)
+        return;
     // No prints the stored record and keeps the changes.
     if (m_askBeforePrint && m_changed &&
         askSaveChanges(QStringLiteral("打印之前是否保存所做的修改?"), [this] { return doSave(); }) ==
@@ -167,6 +172,8 @@ void EditForm::onTool(bar::Tool* tool) {
 }
 
 void EditForm::closeEvent(QCloseEvent* event) {
+    if (closeRefusedWhileWaiting(event))
+        return;
     setFocus();
     if (m_changed && askSaveChanges(kAskSave, [this] { return doSave(); }) == Settled::Stay) {
         event->ignore();

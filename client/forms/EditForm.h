@@ -36,7 +36,7 @@
 //
 // Stepping and closing ask "是否保存当前所做修改!" when there are unsaved changes (Yes saves and
 // stops on a failed save, No drops them, Cancel stays). Printing asks "打印之前是否保存所做的修改?"
-// first when askBeforePrint is set.
+// first when askBeforePrint is set; the deleted state (and a failed load) prints nothing.
 #include "client/forms/RecordForm.h"
 #include "client/forms/RecordWindow.h"
 
@@ -85,6 +85,7 @@ private:
     std::optional<mainClass::IdArray> m_shownArr;
     bool m_everLoaded = false;
     bool m_loadFailed = false;
+    bool m_shownLive = false;  // the record shown was live when it was loaded
 };
 
 }  // namespace orvo::client

@@ -71,6 +71,8 @@ void EntryForm::onTool(bar::Tool* tool) {
 }
 
 void EntryForm::closeEvent(QCloseEvent* event) {
+    if (closeRefusedWhileWaiting(event))
+        return;
     setFocus();
     const Settled settled =
         m_changed ? askSaveChanges(QStringLiteral("是否保存当前记录!"), [this] { return doSave(); })

@@ -116,7 +116,10 @@ ListForm::ListForm(ListSetup setup, QWidget* parent)
     }
 }
 
-ListForm::~ListForm() = default;
+ListForm::~ListForm() {
+    if (m_printerWindow)
+        m_printerWindow->deleteLater();
+}
 
 void ListForm::buildBands() {
     auto caption = [this](const char* key, const char* fallback) {
@@ -537,15 +540,22 @@ void ListForm::printRecord() {
 }
 
 void ListForm::printSelected(qint32 id) {
-    Q_UNUSED(id);
-    RecordWindow* target = nullptr;
-    handOver(
-        [this, &target] {
-            target = detailWindow(false);
-            return target;
-        },
-        false);
-    if (target)
+    // A detail window of the list's own, never shown: the shared one keeps what it shows. It
+    // stays for the next print (a page setup of the preview lays its lines out again).
+    if (!m_printer || !m_printerWindow) {
+        m_printer = nullptr;
+        ignoringErrors([&] { m_printer = detailWindow(true); });
+        m_printerWindow = m_printer ? m_printer->window() : nullptr;
+        if (!m_printerWindow)
+            return;
+    }
+    RecordWindow* target = m_printer;
+    ignoringErrors([&] {
+        target->id = id;
+        target->arrID = arrID;
+        target->setDefaultValue();
+    });
+    if (m_printerWindow)
         ignoringErrors([&] { target->doPrint(); });
 }
 

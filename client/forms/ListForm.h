@@ -49,6 +49,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -201,8 +202,9 @@ protected:
         Q_UNUSED(another);
         return nullptr;
     }
-    // Prints the selected row's record. The default loads it into the shared detail window
-    // without showing it and calls that window's doPrint.
+    // Prints the selected row's record. The default loads it into a detail window of the list's
+    // own (detailWindow(true), kept hidden for the next print) and calls that window's doPrint;
+    // the shared detail window keeps what it shows.
     virtual void printSelected(qint32 id);
     // Tool print with no row: the default shows "没有要打印的记录!".
     virtual void printNothing();
@@ -235,6 +237,8 @@ private:
     db::Recordset m_rs;
     QString m_status;
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
+    RecordWindow* m_printer = nullptr;  // the hidden detail window that prints
+    QPointer<QWidget> m_printerWindow;
 
     QTreeWidget* List = nullptr;
     QWidget* queryFilter = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -262,6 +263,12 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
             }
         }
         written = writeRecord(DE::cn(), write);
+    } catch (const SaveRefused& refused) {
+        // The user's mistake, found inside the transaction: a message, as a check gives it.
+        mainClass::rollbackTrans(DE::cn());
+        wait.restore();
+        showRefusal(refused);
+        return outcome;
     } catch (const std::exception& e) {
         mainClass::rollbackTrans(DE::cn());
         wait.restore();
@@ -292,6 +299,36 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
     return outcome;
 }
 
+void RecordForm::showRefusal(const SaveRefused& refused) {
+    ui::Messages::show(refused.message, ui::Buttons::OK, ui::Icon::Information);
+    if (refused.line > 0 && TDBGrid1) {
+        formkit::ignoringErrors([&] { m_lines.setAbsolutePosition(refused.line); });
+        TDBGrid1->refresh();
+        formkit::ignoringErrors([&] { TDBGrid1->focusGrid(); });
+    }
+    if (!refused.key.isEmpty()) {
+        for (controls::SuperList* list : {SuperList1, SuperList2})
+            if (list && list->keyList().contains(refused.key, Qt::CaseInsensitive))
+                formkit::ignoringErrors([&] { list->setFocusByKey(refused.key); });
+    }
+}
+
+RecordForm::WaitHold::WaitHold(RecordForm& form) : m_form(&form) {
+    ++form.m_waits;
+}
+
+RecordForm::WaitHold::~WaitHold() {
+    if (m_form)
+        --m_form->m_waits;
+}
+
+bool RecordForm::closeRefusedWhileWaiting(QCloseEvent* event) {
+    if (m_waits == 0)
+        return false;
+    event->ignore();
+    return true;
+}
+
 void RecordForm::finishSave() {
     formkit::ignoringErrors([&] { afterCommit(); });
     if (!m_setup.listKey.isEmpty())
@@ -303,6 +340,10 @@ void RecordForm::finishSave() {
 }
 
 void RecordForm::dispatchTool(Tool* tool) {
+    // While the window waits for the server, its own tools wait too: a save now would store what
+    // the wait is about to replace.
+    if (m_waits > 0)
+        return;
     if (isExtraTool(tool))
         extraTool(tool);
     else

@@ -34,11 +34,13 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
+#include <QPointer>
 #include <QSize>
 
 #include <functional>
 #include <optional>
 
+class QCloseEvent;
 class QPushButton;
 class QSplitter;
 
@@ -165,6 +167,25 @@ protected:
     // The steps after a successful commit: afterCommit(), the list refresh, the focus back to this
     // window, no unsaved changes, the notice "保存成功!".
     void finishSave();
+    // A refusal found inside the save: its message, then the focus on the line or field concerned.
+    void showRefusal(const SaveRefused& refused);
+
+    // --- Waits for the server -----------------------------------------------------------------------
+    // While one lives, the window's own tools do nothing and the window does not close (the wait
+    // keeps the window responsive, and what it shows is about to change).
+    class WaitHold {
+    public:
+        explicit WaitHold(RecordForm& form);
+        ~WaitHold();
+        WaitHold(const WaitHold&) = delete;
+        WaitHold& operator=(const WaitHold&) = delete;
+
+    private:
+        QPointer<RecordForm> m_form;
+    };
+    bool isWaiting() const { return m_waits > 0; }
+    // In closeEvent: refuses the close while a wait runs (true: ignored).
+    bool closeRefusedWhileWaiting(QCloseEvent* event);
 
     // --- Hooks ----------------------------------------------------------------------------------
     // The checks before a save (messages and focus are the hook's); false stops the save.
@@ -193,6 +214,7 @@ protected:
     QList<qint32> m_removed;
     bool m_changed = false;
     bool m_trackEdits = false;
+    int m_waits = 0;
 
 private:
     void connectGrid();

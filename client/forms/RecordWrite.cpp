@@ -6,7 +6,24 @@
 
 namespace orvo::client {
 
+QVariant resolvedValue(std::function<QVariant(db::Connection&)> resolve) {
+    return QVariant::fromValue(ResolvedValue{std::move(resolve)});
+}
+
 namespace {
+
+// The row's values with every resolved value found on the writing connection, in column order.
+ColumnValues resolved(db::Connection& cn, const ColumnValues& values) {
+    ColumnValues out;
+    out.reserve(values.size());
+    for (const auto& [column, value] : values) {
+        if (value.metaType() == QMetaType::fromType<ResolvedValue>())
+            out << qMakePair(column, value.value<ResolvedValue>().resolve(cn));
+        else
+            out << qMakePair(column, value);
+    }
+    return out;
+}
 
 qint64 insertRow(db::Connection& cn, const QString& table, const ColumnValues& values) {
     QStringList columns;
@@ -44,9 +61,10 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
     cn.beginTrans();
     try {
         qint32 headerId = write.headerId;
+        const ColumnValues header = resolved(cn, write.header);
         if (headerId == 0) {
-            headerId = qint32(insertRow(cn, write.headerTable, write.header));
-        } else if (updateRow(cn, write.headerTable, write.header, headerId,
+            headerId = qint32(insertRow(cn, write.headerTable, header));
+        } else if (updateRow(cn, write.headerTable, header, headerId,
                              write.reviveVoided ? QString() : QStringLiteral(" AND visible = 1")) == 0) {
             cn.rollbackTrans();
             written.gone = true;
@@ -63,7 +81,8 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
                 params);
         }
         if (!write.lineTable.isEmpty()) {
-            for (const RecordWrite::Line& line : write.lines) {
+            for (const RecordWrite::Line& given : write.lines) {
+                const RecordWrite::Line line{given.id, resolved(cn, given.values)};
                 // An update is bound to its header: a line id that is not this header's is never
                 // written over; the line is stored anew.
                 const bool updated =

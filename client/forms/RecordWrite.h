@@ -9,17 +9,45 @@
 // the header: `WHERE id = ? AND <parent> = ?`; a line whose id is 0, or whose id is not one of this
 // header's lines, is inserted), and commits. Any failure rolls back before it reaches the caller,
 // so nothing stays half written and no transaction stays open.
+//
+// A value can be one the save finds only inside its transaction, on the connection that writes
+// (resolvedValue): the customer of a sales document, which the save may have to add under the
+// customer table's write lock, or the live position of a typed position name. Each is resolved
+// right before its row is written, in the order of the row's columns; one that throws fails the
+// save like any other failure (SaveRefused for a mistake of the user's, which the window shows as
+// a message rather than an error).
 #include "platform/db/Connection.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
+#include <stdexcept>
 
 namespace orvo::client {
 
 // A column of a written row and its value.
 using ColumnValues = QList<QPair<QString, QVariant>>;
+
+// A value resolved inside the save transaction on the writing connection (see above).
+struct ResolvedValue {
+    std::function<QVariant(db::Connection&)> resolve;
+};
+QVariant resolvedValue(std::function<QVariant(db::Connection&)> resolve);
+
+// A save stopped by what the user entered, found inside the transaction: the message (information
+// icon), and where the mistake is: a line of the window's line store (1 for the first; 0: none)
+// or a header field's key.
+struct SaveRefused : std::runtime_error {
+    explicit SaveRefused(const QString& message, int line = 0, const QString& key = QString())
+        : std::runtime_error(message.toStdString()), message(message), line(line), key(key) {}
+    QString message;
+    int line = 0;
+    QString key;
+};
 
 struct RecordWrite {
     QString headerTable;                            // "sto_In"
@@ -48,3 +76,5 @@ struct RecordWritten {
 RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write);
 
 }  // namespace orvo::client
+
+Q_DECLARE_METATYPE(orvo::client::ResolvedValue)

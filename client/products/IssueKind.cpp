@@ -35,7 +35,10 @@ StockPickSetup stockPick() {
                  {QStringLiteral("agreeNum"), QStringLiteral("批号")},
                  {QStringLiteral("branchNum"), QStringLiteral("支数")},
                  // The theoretical weight: the shortage question compares the line's weight with it.
-                 {QStringLiteral("calWeight"), QStringLiteral("重量(t)")}};
+                 {QStringLiteral("calWeight"), QStringLiteral("重量(t)")},
+                 // The position itself, which a pick carries into the line: the name alone may
+                 // belong to a position removed from the dictionary since.
+                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
     s.orderBy = QStringLiteral("posName");
     s.valueField = QStringLiteral("货位");
     s.defColWidth = 800;
@@ -51,7 +54,11 @@ StockPickSetup stockPick() {
                {QStringLiteral("定尺")},
                {QStringLiteral("颜色")},
                {QStringLiteral("合金牌")},
-               {QStringLiteral("批号")}};
+               {QStringLiteral("批号")},
+               {QStringLiteral("posID")}};
+    // A position typed over the picked one is looked up by its name.
+    s.resetBy = {QStringLiteral("货位")};
+    s.resetFields = {QStringLiteral("posID")};
     s.questions = {{QStringLiteral("支数"), QStringLiteral("库存支数"),
                     QStringLiteral("当前货位记录的支数不够,是否继续出库!")},
                    {QStringLiteral("重量(t)"), QStringLiteral("库存重量(t)"),
@@ -185,6 +192,12 @@ DocumentKind build() {
     DocColumn weight = docfields::lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0,
                                              QStringLiteral("weight"), QStringLiteral("weight"), LV::AsIs);
     weight.format = QStringLiteral(".######");
+    DocColumn place = docfields::lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, position,
+                                            QStringLiteral("posID"), LV::PositionId);
+    place.idField = QStringLiteral("posID");
+    DocColumn placeId = docfields::lineColumn(QStringLiteral("posID"), db::adBigInt, 0,
+                                              QStringLiteral("posID"), {}, LV::AsIs);
+    placeId.hidden = true;
     DocColumn lineRemark =
         docfields::lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
                               QStringLiteral("remark"), LV::EmptyIfNull);
@@ -199,8 +212,7 @@ DocumentKind build() {
                               QStringLiteral("oxColor"), LV::Trim),
         docfields::lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
                               QStringLiteral("metal"), LV::Trim),
-        docfields::lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, position, QStringLiteral("posID"),
-                              LV::PositionId),
+        place,
         batchColumn,
         stockPieces,
         stockWeight,
@@ -208,6 +220,7 @@ DocumentKind build() {
                               QStringLiteral("branchNum"), LV::AsIs),
         weight,
         lineRemark,
+        placeId,
     };
     k.picks = {productline::tokenPick(), productline::fixSizePick(), productline::oxColorPick(),
                productline::metalPick()};
@@ -263,7 +276,7 @@ DocumentKind build() {
     };
     // The stored line without its id and the stock columns.
     for (const DocColumn& c : k.columns) {
-        if (c.field == QStringLiteral("id") || c.load.isEmpty())
+        if (c.field == QStringLiteral("id") || c.load.isEmpty() || c.hidden)
             continue;
         DocColumn shown = c;
         shown.column.clear();

@@ -1,8 +1,8 @@
 #pragma once
 // The receipt list "型材入库单列表": the live, saved product receipts by page, newest number first,
 // with quick search and query panel; voids a receipt (and asks for the product stock rebuild),
-// opens the entry, edit and detail windows and prints the selected receipt through the detail
-// window. Opened by the main window's command "proInStore".
+// opens the entry, edit and detail windows and prints the selected receipt through a detail
+// window of its own. Opened by the main window's command "proInStore".
 #include "client/forms/ListForm.h"
 
 namespace orvo::client {

@@ -2,7 +2,7 @@
 // The issue list "型材出库列表": the live, saved product issues by page, newest number first, with
 // quick search and query panel; voids an issue (and asks for the product stock rebuild), opens the
 // entry window (FormInit), the edit window (FormInit) and the detail window, and prints the
-// selected issue through the detail window. Opened by the main window's command "proOutStore".
+// selected issue through a detail window of its own. Opened by the main window's command "proOutStore".
 #include "client/forms/ListForm.h"
 
 namespace orvo::client {

@@ -1,5 +1,7 @@
 #include "platform/bar/ActionBar.h"
 
+#include "platform/ui/PendingEdit.h"
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -213,8 +215,11 @@ void Tool::onTriggered() {
         const QSignalBlocker block(m_action);
         m_action->setChecked(m_checked);
     }
-    if (ActionBar* b = bar())
+    if (ActionBar* b = bar()) {
+        // A command acts on what the user typed last, also in a cell he has not left yet.
+        ui::finishPendingEdit(b->host());
         emit b->toolClick(this);
+    }
 }
 
 void Tool::applyText() {

@@ -98,13 +98,4 @@ QString getMD5(const QString& text) {
     return wordToHex(a) + wordToHex(b) + wordToHex(c) + wordToHex(d);
 }
 
-QString passwordDigest(const QString& account, const QString& password) {
-    // Character by character (simple case mapping), so the text keeps its
-    // length: a full mapping such as "ß" -> "SS" would change the digest's input.
-    QString joined = account + password;
-    for (QChar& c : joined)
-        c = c.toUpper();
-    return getMD5(joined);
-}
-
 }  // namespace orvo::core

@@ -4,6 +4,7 @@
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/PendingEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +68,23 @@ protected:
         keyInFlight = nullptr;
     }
 
+    // Every way of leaving a cell ends its edit here: Enter, Tab and Shift+Tab (the delegate), an
+    // arrow key, a click on another cell (a move of the current cell), a click elsewhere (the
+    // editor loses the focus) and a tool's click (the finish request). The edit is announced as
+    // ended before the grid moves on; Tab and Shift+Tab then move to the next or previous cell
+    // without starting an edit there, so that the user types into it or moves on again.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const bool next = hint == QAbstractItemDelegate::EditNextItem;
+        const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
+        QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
+        m_grid->editorClosed(editor);
+        if (next || previous) {
+            const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+            if (to.isValid())
+                selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
         if (current.isValid())
@@ -93,7 +111,7 @@ public:
                           const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
-        m_grid->editorCreated(editor, index.column());
+        m_grid->editorCreated(editor, index.row(), index.column());
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -184,15 +202,6 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     };
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, renumbered);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, renumbered);
-    connect(m_view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
-        if (editor != m_editor)
-            return;
-        const int col = m_editorCol;
-        m_editor = nullptr;
-        m_editorCol = -1;
-        m_model->refreshRow(m_view->currentIndex().row());
-        emit afterColEdit(col);
-    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const bool has = ownsWidget(now);
         if (has == m_hasFocus)
@@ -416,8 +425,19 @@ void DataGrid::focusGrid() {
     m_view->setFocus();
 }
 
-void DataGrid::editorCreated(QLineEdit* editor, int col) {
+void DataGrid::editorClosed(QWidget* editor) {
+    if (!editor || editor != m_editor)
+        return;
+    const int col = m_editorCol;
+    m_editor = nullptr;
+    m_editorCol = -1;
+    m_model->refreshRow(m_editorRow);
+    emit afterColEdit(col);
+}
+
+void DataGrid::editorCreated(QLineEdit* editor, int row, int col) {
     m_editor = editor;
+    m_editorRow = row;
     m_editorCol = col;
     editor->installEventFilter(this);
     connect(editor, &QLineEdit::textEdited, this, [this] { emit change(); });
@@ -484,6 +504,10 @@ bool DataGrid::ownsWidget(const QWidget* w) const {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == ui::finishEditEvent() && watched == m_editor && m_editor) {
+        delegateOf(m_view)->finish(m_editor);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && (watched == m_view || watched == m_editor)) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The key the table hands on to a new editor is the same key: announce it once.

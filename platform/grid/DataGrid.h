@@ -8,9 +8,11 @@
 // cursor, and after the host has moved the cursor itself (walking the rows in a check) refresh()
 // brings the grid onto the recordset's current row.
 //
-// Editing: typing into a cell (or F2, or a double click) starts an edit; Enter, Tab or moving
-// away stores it, Esc cancels it. Tab moves to the next cell and from the last cell of a row to
-// the first of the next. A record selected by its selector is deleted with Delete. What the grid
+// Editing: typing into a cell (or F2, or a double click) starts an edit; Enter, Tab, an arrow
+// key, a click elsewhere or a tool's click (PendingEdit.h) stores it, Esc cancels it; each ends
+// with afterColEdit. Tab moves to the next cell and from the last cell of a row to the first of
+// the next, without starting an edit there; the blank row becomes a record only once something
+// is typed into it. A record selected by its selector is deleted with Delete. What the grid
 // does is announced through the signals below, in the order the windows rely on; the grid never
 // shows a message of its own: a typed value that the field cannot hold raises dataError and is
 // not stored.
@@ -128,7 +130,9 @@ private:
     void applyColumns();
     void followRecordset();
     bool ownsWidget(const QWidget* w) const;
-    void editorCreated(QLineEdit* editor, int col);
+    void editorCreated(QLineEdit* editor, int row, int col);
+    // The cell editor has closed: the edit is over (afterColEdit).
+    void editorClosed(QWidget* editor);
     void deleteSelectedRecords();
 
     RecordsetModel* m_model = nullptr;
@@ -140,6 +144,7 @@ private:
     int m_lastRow = -1;
     int m_lastCol = -1;
     QPointer<QLineEdit> m_editor;
+    int m_editorRow = -1;
     int m_editorCol = -1;
 };
 

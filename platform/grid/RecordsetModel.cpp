@@ -219,6 +219,9 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& input, in
         return false;
     const db::Field& field = m_rs->field(col);
     const QString text = input.toString();
+    // Nothing typed into the blank row starts no record: a blank new row is never a record.
+    if (isAddNewRow(row) && text.isEmpty())
+        return false;
     // The typed check: what the field cannot hold is refused before anything changes.
     QVariant stored;
     if (input.isNull() || (text.isEmpty() && !db::isTextType(field.type))) {

@@ -11,7 +11,7 @@
 // Editing goes through setData, which checks the typed text against the field's type and size:
 // text that the field cannot hold is refused and reported through dataError (nothing is stored
 // and no message is shown; the host decides what to say). An emptied cell of a field that is not
-// text stores Null.
+// text stores Null; an empty text in the blank row stores nothing (no record starts).
 #include "platform/grid/Column.h"
 
 #include <QAbstractTableModel>

@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the business windows share, whatever their area: the client's connection on a
 // fresh database with the system's tables, the message boxes and error dialogs shown, scripted answers,
-// typing into a data grid as the user does, deleting a line by its record selector, and the items of a combo
-// field.
+// typing into a data grid as the user does, keys, typed text and clicks delivered as the window system
+// delivers them, deleting a line by its record selector, and the items of a combo field.
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "controls/SuperList.h"
@@ -91,6 +91,47 @@ inline void typeInto(orvo::grid::DataGrid* g, int row, int col, const QString& t
     if (text.isEmpty())
         QTest::keyClick(g->editor(), Qt::Key_Delete);
     QTest::keyClick(g->editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// The widget a key reaches as the window system delivers it: the open drop-down when there is
+// one, else the widget that has the keyboard focus.
+inline QWidget* keyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    return QApplication::focusWidget();
+}
+
+// A key the user presses.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(keyTarget(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+// Text the user types: plain characters key by key, any other text as an input method commits
+// it.
+inline void typeText(const QString& text) {
+    bool plain = true;
+    for (QChar c : text)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    if (plain) {
+        for (QChar c : text)
+            QTest::keyClick(keyTarget(), c.toLatin1());
+    } else {
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(keyTarget(), &typed);
+    }
+    QCoreApplication::processEvents();
+}
+
+// A left click as the window system delivers it: through the window that shows the widget, so
+// that an open drop-down or the frame of a child window sees it first.
+inline void click(QWidget* w, QPoint at = QPoint(-1, -1)) {
+    QWidget* top = w->window();
+    if (at == QPoint(-1, -1))
+        at = w->rect().center();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, at));
     QCoreApplication::processEvents();
 }
 

@@ -12,9 +12,14 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using orvo::controls::ControlError;
@@ -106,6 +111,8 @@ private slots:
     void clearFromAnEvent();
     void tallContentScrolls();
     void focusBehaviour();
+    void typingIntoAnOpenList();
+    void aClickAfterAPickReachesTheWindow();
     void dateElementIsOneTabStop_data();
     void dateElementIsOneTabStop();
     void storedSettings();
@@ -720,6 +727,12 @@ void TestSuperList::dateValues() {
     QVERIFY(null.isNull());
     l->setValueByKey(QStringLiteral("e"), QStringLiteral("2020-10-10"));
     QCOMPARE(l->getValueByKey(QStringLiteral("e")), QStringLiteral("2020-10-10"));
+    // NULL empties a date that may be left empty (a stored record without one) and leaves any
+    // other date as it is.
+    l->setValueByKey(QStringLiteral("e"), QVariant());
+    QCOMPARE(l->getValueByKey(QStringLiteral("e")), QString());
+    l->setValueByKey(QStringLiteral("d"), QVariant());
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2022/03/04").replace('/', '-'));
 }
 
 void TestSuperList::rtfValues() {
@@ -929,6 +942,7 @@ void TestSuperList::focusBehaviour() {
     l->AddListItem(QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("甲"));
     h.show();
 
+    l->sText(1)->setFocus();  // the window gave its first field the focus when it came up
     l->setFocusByKey(QStringLiteral("N"));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(0)));
     QCOMPARE(l->sText(0)->selectedText(), QStringLiteral("全部选中"));
@@ -953,6 +967,90 @@ void TestSuperList::focusBehaviour() {
     QTest::keyClick(l->sText(1), Qt::Key_Tab);
     QTRY_VERIFY(l->sCombo(0)->view()->isVisible());  // a drop-down list opens on focus
     l->sCombo(0)->hidePopup();
+}
+
+// A key as the user presses it: to the open list when there is one, else to the focus widget.
+static void press(int key, const QString& text = {}) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* target =
+        popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+// Tab into an editable combo opens its list; what the user types then goes into the field (an
+// input method's text too), and Tab moves on, from an open drop-down list as well.
+void TestSuperList::typingIntoAnOpenList() {
+    Host h;
+    SuperList* l = h.list;
+    l->append(QStringLiteral("名称"), QStringLiteral("n"));
+    l->append(QStringLiteral("单位"), QStringLiteral("m"), SuperList::kelcombotext);
+    l->AddListItem(QStringLiteral("m"), QStringLiteral("1"), QStringLiteral("一车间"));
+    l->append(QStringLiteral("类别"), QStringLiteral("c"), SuperList::kelcombo);
+    l->AddListItem(QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("甲"));
+    l->append(QStringLiteral("规格"), QStringLiteral("s"));
+    h.show();
+    l->sText(0)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(0)));
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(l->sComboText(0)->view()->isVisible());
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("外协厂"));
+    QApplication::sendEvent(QApplication::activePopupWidget()->focusWidget(), &typed);
+    press(Qt::Key_A, QStringLiteral("A"));
+    QCOMPARE(l->getValueByKey(QStringLiteral("m")), QStringLiteral("外协厂A"));
+    QVERIFY(!QApplication::activePopupWidget());
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(l->sCombo(0)->view()->isVisible());
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(1)));
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(l->getValueByKey(QStringLiteral("m")), QStringLiteral("外协厂A"));
+    QCOMPARE(l->getValueByKey(QStringLiteral("c")), QString());
+}
+
+// In a child window of a frame, as the business windows are: after an item is picked from a
+// drop-down with the mouse, the next click on the window's tool bar reaches its tool. The frame
+// hands the focus back to the combo on that click, which opens no list to swallow it.
+void TestSuperList::aClickAfterAPickReachesTheWindow() {
+    QMainWindow frame;
+    auto* mdi = new QMdiArea;
+    frame.setCentralWidget(mdi);
+    auto* child = new QMainWindow;
+    QToolBar* tools = child->addToolBar(QStringLiteral("工具栏"));
+    QAction* save = tools->addAction(QStringLiteral("保存"));
+    QSignalSpy clicks(save, &QAction::triggered);
+    auto* l = new SuperList;
+    child->setCentralWidget(l);
+    l->append(QStringLiteral("名称"), QStringLiteral("n"));
+    l->append(QStringLiteral("单位"), QStringLiteral("c"), SuperList::kelcombo);
+    for (const char* item : {"甲", "乙"})
+        l->AddListItem(QStringLiteral("c"), QString::fromUtf8(item), QString::fromUtf8(item));
+    mdi->addSubWindow(child)->resize(400, 300);
+    frame.resize(600, 400);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    // Every click goes through the frame's window, as the window system delivers it.
+    const auto click = [&frame](QWidget* w, QPoint at) {
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, w->mapTo(&frame, at));
+    };
+    ImageCombo* combo = l->sCombo(0);
+    click(combo, combo->rect().center());
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QAbstractItemView* list = combo->view();
+    const QPoint item =
+        list->viewport()->mapTo(popup, list->visualRect(combo->model()->index(1, 0)).center());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, item);
+    QCOMPARE(l->getValueByKey(QStringLiteral("c")), QStringLiteral("乙"));
+    QVERIFY(!QApplication::activePopupWidget());
+    QWidget* button = tools->widgetForAction(save);
+    click(button, button->rect().center());
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 // The elements' order is the tab order: a date element, with or without its check box, is one stop

@@ -3,7 +3,7 @@
 // administrator's password taken from the installation, and its refusal to overwrite.
 #include "database/Creator.h"
 #include "database/Schema.h"
-#include "platform/core/Md5.h"
+#include "platform/core/Password.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "tests/support/TestDb.h"
@@ -67,6 +67,12 @@ class TstCreatedb : public QObject {
         cn.open(targetConnection());
         return cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString();
     }
+    // The administrator's stored digest is of the salted form and belongs to this password.
+    bool adminHolds(const QString& password) {
+        const QString digest = adminDigest();
+        const core::PasswordCheck check = core::checkPassword(digest, QStringLiteral("admin"), password);
+        return digest.startsWith(QLatin1String("$argon2id$")) && check.matches && !check.needsUpgrade;
+    }
 
 private slots:
     void initTestCase() {
@@ -111,7 +117,7 @@ private slots:
                                                      QStringLiteral("ORVO_TEST_ADMIN_PW")},
                           QStringLiteral("Inst-Pw 1"));
         QVERIFY2(r.code == 0, qPrintable(r.output));
-        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
+        QVERIFY(adminHolds(QStringLiteral("Inst-Pw 1")));
         QVERIFY(!r.output.contains(QStringLiteral("Inst-Pw 1")));
         if (m_postgres) {
             // Text orders by code point there, as on SQLite, whatever the server's locale.
@@ -140,7 +146,7 @@ private slots:
         db::Connection cn;
         cn.open(targetConnection());
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
-        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
+        QVERIFY(adminHolds(QStringLiteral("Inst-Pw 1")));
         // A file that is not there is not made.
         if (!m_postgres) {
             r = run({QStringLiteral("--engine"), QStringLiteral("sqlite"), QStringLiteral("--upgrade"),
@@ -160,7 +166,7 @@ private slots:
         Run r = run(targetArgs() + pwArgs);
         QVERIFY(r.code != 0);
         QVERIFY2(r.output.contains(QStringLiteral("--force")), qPrintable(r.output));
-        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("Inst-Pw 1")));
+        QVERIFY(adminHolds(QStringLiteral("Inst-Pw 1")));
 
         {
             db::Connection cn;
@@ -169,7 +175,7 @@ private slots:
         }
         r = run(targetArgs() + pwArgs + QStringList{QStringLiteral("--force")});
         QVERIFY2(r.code == 0, qPrintable(r.output));
-        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("second")));
+        QVERIFY(adminHolds(QStringLiteral("second")));
         db::Connection cn;
         cn.open(targetConnection());
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM workShop")).toInt(), 0);
@@ -178,7 +184,7 @@ private slots:
     void refusesAnEmptyPassword() {
         const Run r = run(targetArgs() + QStringList{QStringLiteral("--force")}, QString(), QByteArray("\n"));
         QVERIFY(r.code != 0);
-        QCOMPARE(adminDigest(), core::passwordDigest(QStringLiteral("admin"), QStringLiteral("second")));
+        QVERIFY(adminHolds(QStringLiteral("second")));
     }
 };
 

@@ -4,7 +4,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
-#include "platform/core/Md5.h"
+#include "platform/core/Password.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
@@ -227,6 +227,52 @@ private slots:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dbVersion")).toInt(), 1);
     }
 
+    // A database of version 1 kept 50 characters of password; the upgrade widens the column for
+    // the salted digest and keeps the rows (and the old digests) as they were.
+    void upgradeWidensThePasswordColumn() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        if (db.engine() == db::Engine::SQLite) {
+            QString old = database::createTableStatement(*database::findTable(QStringLiteral("person")),
+                                                         db::Engine::SQLite, QStringLiteral("person_v1"));
+            old.replace(QStringLiteral("password VARCHAR(128) CHECK (length(password) <= 128)"),
+                        QStringLiteral("password VARCHAR(50) CHECK (length(password) <= 50)"));
+            QVERIFY(old.contains(QLatin1String("VARCHAR(50) CHECK (length(password) <= 50)")));
+            cn.execute(QStringLiteral("DROP TABLE person"));
+            cn.execute(old);
+            cn.execute(QStringLiteral("ALTER TABLE person_v1 RENAME TO person"));
+            for (const QString& st : database::adminRowStatements())
+                cn.execute(st);
+        } else {
+            cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(50)"));
+        }
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 1"));
+        const QString old = core::legacyPasswordDigest(QStringLiteral("zs"), QStringLiteral("abc"));
+        const qint64 zs =
+            cn.insert(QStringLiteral("INSERT INTO person (name, account, password) VALUES (?, ?, ?)"),
+                      {QStringLiteral("张三"), QStringLiteral("zs"), old});
+        const QString salted = core::passwordDigest(QStringLiteral("zs"), QStringLiteral("abc"));
+        bool refused = false;
+        try {
+            cn.execute(QStringLiteral("UPDATE person SET password = ? WHERE id = ?"), {salted, zs});
+        } catch (const db::DbError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(cn.definedSize(QStringLiteral("person"), QStringLiteral("password")), 128);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT password FROM person WHERE id = ?"), {zs}).toString(), old);
+        cn.execute(QStringLiteral("UPDATE person SET password = ? WHERE id = ?"), {salted, zs});
+        const QString stored =
+            cn.scalar(QStringLiteral("SELECT password FROM person WHERE id = ?"), {zs}).toString();
+        QCOMPARE(stored.size(), 97);
+        QVERIFY(core::checkPassword(stored, QStringLiteral("zs"), QStringLiteral("abc")).matches);
+        QCOMPARE(cn.insert(QStringLiteral("INSERT INTO person (name) VALUES ('next')")), zs + 1);
+    }
+
     void administratorRowHasNoPasswordUntilInstalled() {
         test::TestDb db;
         database::createSchema(db.cn());
@@ -241,15 +287,21 @@ private slots:
         QVERIFY(admin.isNull(QStringLiteral("queryFlag")));
 
         database::setAdminPassword(cn, QStringLiteral("s3cret-示例"));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString(),
-                 core::passwordDigest(QStringLiteral("admin"), QStringLiteral("s3cret-示例")));
+        QVERIFY(
+            core::checkPassword(
+                cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString(),
+                QStringLiteral("admin"), QStringLiteral("s3cret-示例"))
+                .matches);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM person")).toInt(), 1);
 
         // A database that lost its administrator gets the row back.
         cn.execute(QStringLiteral("DELETE FROM person"));
         database::setAdminPassword(cn, QStringLiteral("x"));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString(),
-                 core::passwordDigest(QStringLiteral("admin"), QStringLiteral("x")));
+        QVERIFY(
+            core::checkPassword(
+                cn.scalar(QStringLiteral("SELECT password FROM person WHERE account = 'admin'")).toString(),
+                QStringLiteral("admin"), QStringLiteral("x"))
+                .matches);
     }
 
     void viewsHaveExactlyTheirColumns_data() {

@@ -10,6 +10,7 @@
 #include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "platform/bar/ActionBar.h"
+#include "platform/core/Password.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
@@ -35,6 +36,12 @@ class TestAccount : public QObject {
             .query("select account, password from person where id = ?", {id})
             .visibleRows()
             .value(0);
+    }
+    // The row's stored digest is of the salted form and belongs to this account and password.
+    bool holds(int id, const QString& account, const QString& password) {
+        const QString digest = row(id).value(1).toString();
+        return digest.startsWith(QLatin1String("$argon2id$")) &&
+               orvo::core::checkPassword(digest, account, password).matches;
     }
     std::unique_ptr<frmAccountPassword> loaded() {
         auto w = std::make_unique<frmAccountPassword>();
@@ -176,7 +183,8 @@ private slots:
         QVERIFY(w->bar()->clickTool("myBand", "save"));
         QVERIFY(frmError::shown().isEmpty());
         // The account as typed, the digest of that account with the new password.
-        QCOMPARE(row(m_zhang), (QVariantList{"zhang2 ", MD5::passwordDigest("zhang2 ", "Secret")}));
+        QCOMPARE(row(m_zhang).value(0), QVariant("zhang2 "));
+        QVERIFY(holds(m_zhang, "zhang2 ", "Secret"));
         QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
         QVERIFY(!w->isChanged());
         QCOMPARE(var::userAccount, QString("zhang"));  // the running client keeps its login
@@ -210,7 +218,7 @@ private slots:
         QTest::keyClicks(editor(w.get(), 2), "Secret");
         QVERIFY(w->bar()->clickTool("myBand", "save"));
         QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
-        QCOMPARE(row(var::userID).value(1).toString(), MD5::passwordDigest(var::userAccount, "Secret"));
+        QVERIFY(holds(var::userID, var::userAccount, "Secret"));
     }
 
     void administratorChangesOnlyThePassword() {
@@ -222,7 +230,8 @@ private slots:
         QVERIFY(w->fields()->lockedList().value(0));
         fill(w.get(), "root", "pw", "pw");
         QVERIFY(w->doSave());
-        QCOMPARE(row(m_admin), (QVariantList{"admin", MD5::passwordDigest(" Admin", "pw")}));
+        QCOMPARE(row(m_admin).value(0), QVariant("admin"));
+        QVERIFY(holds(m_admin, " Admin", "pw"));
     }
 
     // The user's row was deleted meanwhile: no fields, and a save writes nothing.
@@ -252,9 +261,10 @@ private slots:
         const bool saved = w->doSave();
         m_db->reopen();
         QVERIFY(!saved);
-        QCOMPARE(frmError::shown().size(), 2);  // the check's own lookup, then the save
+        // The account could not be checked: the check reports it and the save stops there.
+        QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("checkAccountExist"));
-        QCOMPARE(frmError::shown().last().procName, QString("doSave"));
+        QVERIFY(Messages::shown().isEmpty());
         QVERIFY(frmAlert::shown().isEmpty());
     }
 
@@ -287,8 +297,7 @@ private slots:
         QCOMPARE(Messages::shown().first().buttons, ui::Buttons::YesNoCancel);
         QCOMPARE(Messages::shown().first().title, QString("帐号/密码设置"));
         QCOMPARE(guard.isNull(), closes);
-        QCOMPARE(row(m_zhang).value(1).toString(),
-                 saved ? MD5::passwordDigest("zhang", "new") : MD5::passwordDigest("zhang", "old"));
+        QVERIFY(holds(m_zhang, "zhang", saved ? "new" : "old"));
         delete guard.data();
     }
 };

@@ -12,6 +12,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "platform/bar/ActionBar.h"
+#include "platform/core/Password.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
@@ -66,15 +67,23 @@ private slots:
         m_roleLines = cn.insert(
             QStringLiteral("INSERT INTO character (name, warrant) VALUES ('lines', ?)"),
             {QStringLiteral("frmMain:mainBar:mnuCstMng:cstList,\r\nfrmMain:mainBar:mnuCstMng:cstArea,\r\n")});
-        auto person = [&cn](const QString& account, const QString& password, const QVariant& role,
-                            const QVariantList& options, int visible) {
+        // A salted digest takes its time to make: one per account for the whole run.
+        static QHash<QString, QString> digests;
+        auto digest = [](const QString& account, const QString& password) {
+            const QString key = account + QLatin1Char('\n') + password;
+            if (!digests.contains(key))
+                digests.insert(key, MD5::passwordDigest(account, password));
+            return digests.value(key);
+        };
+        auto person = [&cn, &digest](const QString& account, const QString& password, const QVariant& role,
+                                     const QVariantList& options, int visible) {
             return cn.insert(
                 QStringLiteral("INSERT INTO person (name, account, password, deptID, characterID, "
                                "pageSize, autoPy, isSound, queryFlag, visible) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                QVariantList{QStringLiteral("张三"), account, MD5::passwordDigest(account, password),
-                             options.value(0), role, options.value(1), options.value(2), options.value(3),
-                             options.value(4), visible});
+                QVariantList{QStringLiteral("张三"), account, digest(account, password), options.value(0),
+                             role, options.value(1), options.value(2), options.value(3), options.value(4),
+                             visible});
         };
         const QVariant null;
         m_zhang = person(QStringLiteral("Zhang"), QStringLiteral("pw"), m_roleLines, {7, 50, 1, 1, 0}, 1);
@@ -90,7 +99,7 @@ private slots:
         cn.execute(
             QStringLiteral(
                 "INSERT INTO person (id, name, account, password, visible) VALUES (70000, NULL, ?, ?, 1)"),
-            {QStringLiteral("big"), MD5::passwordDigest(QStringLiteral("big"), QStringLiteral("pw"))});
+            {QStringLiteral("big"), digest(QStringLiteral("big"), QStringLiteral("pw"))});
 
         DE::cn().open(m_db->connectionString());
         Messages::reset();
@@ -245,6 +254,32 @@ private slots:
         QFETCH(QString, account);
         QFETCH(bool, administrator);
         QCOMPARE(frmLogin::isAdministrator(account), administrator);
+    }
+
+    // A digest of an earlier installation (unsalted MD5) logs in once and is replaced by the
+    // salted form at that login; the same password keeps working, a wrong one never upgrades.
+    void oldDigestIsReplacedAtTheFirstLogin() {
+        auto& cn = m_db->cn();
+        const QString old = orvo::core::legacyPasswordDigest(QStringLiteral("zs"), QStringLiteral("abc"));
+        const qint64 zs =
+            cn.insert(QStringLiteral("INSERT INTO person (name, account, password) VALUES (?, ?, ?)"),
+                      {QStringLiteral("张三"), QStringLiteral("zs"), old});
+        auto stored = [&cn, zs] {
+            return cn.scalar(QStringLiteral("SELECT password FROM person WHERE id = ?"), {zs}).toString();
+        };
+        QVERIFY(!login(QStringLiteral("zs"), QStringLiteral("abd")));
+        QCOMPARE(stored(), old);
+
+        QVERIFY(login(QStringLiteral("ZS"), QStringLiteral("abc")));
+        QCOMPARE(var::userID, int(zs));
+        const QString salted = stored();
+        QVERIFY2(salted.startsWith(QLatin1String("$argon2id$")), qPrintable(salted));
+        QCOMPARE(salted.size(), 97);
+
+        delete frmMain::current();
+        m_login = new frmLogin;
+        QVERIFY(login(QStringLiteral("zs"), QStringLiteral("ABC")));
+        QCOMPARE(stored(), salted);  // nothing to replace any more
     }
 
     void databaseErrorKeepsTheWindow() {

@@ -154,16 +154,17 @@ private slots:
     }
 
     // With the connection closed, each lookup names itself in the error dialog and gives its
-    // neutral result; the getModelTokenByID error goes to the caller.
+    // neutral result, the person checks "taken" (they fail closed); the getModelTokenByID error
+    // goes to the caller.
     void closedConnection_data() {
         QTest::addColumn<Op>("op");
         QTest::addColumn<QString>("procName");
         QTest::addColumn<QVariant>("neutral");
         using namespace mainClass;
         QTest::newRow("checkNameExist")
-            << Op([] { return QVariant(checkNameExist("张三", 0)); }) << "checkNameExist" << QVariant(false);
+            << Op([] { return QVariant(checkNameExist("张三", 0)); }) << "checkNameExist" << QVariant(true);
         QTest::newRow("checkAccountExist") << Op([] { return QVariant(checkAccountExist("zhang", 0)); })
-                                           << "checkAccountExist" << QVariant(false);
+                                           << "checkAccountExist" << QVariant(true);
         QTest::newRow("checkCstExist") << Op([] { return QVariant(checkCstExist("甲公司", "甲", 0)); })
                                        << "checkCstExist" << QVariant(false);
         QTest::newRow("checkModelExist") << Op([] { return QVariant(checkModelExist("M-001", 0)); })

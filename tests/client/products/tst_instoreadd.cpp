@@ -270,6 +270,44 @@ private slots:
         QCOMPARE(messages(), QStringList());
     }
 
+    // A line's position is looked up where the line is written: one removed from the dictionary
+    // after the pick list was read refuses the save at its line, and a lookup that fails fails the
+    // save; either way nothing is written and the window keeps what was typed.
+    void positionLookedUpInTheSave_data() {
+        QTest::addColumn<bool>("lookupFails");
+        QTest::newRow("position removed meanwhile") << false;
+        QTest::newRow("lookup fails") << true;
+    }
+    void positionLookedUpInTheSave() {
+        QFETCH(bool, lookupFails);
+        frmInstoreAdd* add = openAdd();
+        fillHeader(add);
+        DataGrid* g = add->lineGrid();
+        typeLine(g, 0, goodLine("1"));
+        typeLine(g, 1, goodLine("2"));
+        typeInto(g, 1, g->columnIndex("货位"), "B区");
+        if (lookupFails)
+            cn().execute("ALTER TABLE sto_Pos RENAME TO sto_Pos_away");
+        else
+            m_db->second().execute("UPDATE sto_Pos SET visible = 0 WHERE id = ?", {m_l.pos2});
+        const bool saved = add->doSave();
+        if (lookupFails)
+            cn().execute("ALTER TABLE sto_Pos_away RENAME TO sto_Pos");
+        QVERIFY(!saved);
+        if (lookupFails) {
+            QCOMPARE(errorProcs(), QStringList{"doSave"});
+        } else {
+            QCOMPARE(messages(), QStringList{"您输入的货位不存在!"});
+            QCOMPARE(g->row(), 1);
+            QVERIFY(errorProcs().isEmpty());
+        }
+        QVERIFY(frmAlert::shown().isEmpty());
+        QVERIFY(add->isChanged());
+        QVERIFY(column("sto_In", add->id, "madeBy").isNull());
+        QCOMPARE(count("SELECT count(*) FROM sto_InDetail"), 0);
+        QCOMPARE(add->lines().recordCount(), 2);
+    }
+
     void saveAndNewStartsTheNextReceipt() {
         frmInstoreAdd* add = openAdd();
         const qint32 first = add->id;

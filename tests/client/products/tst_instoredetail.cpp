@@ -2,7 +2,7 @@
 // The receipt detail window and the printed receipt: the stored receipt read-only with the names
 // of its type, department and positions (deleted ones too), the deleted state, previous/next by the
 // list's order, the print job (title, four rows of header items, the line table), the list's print
-// through the hidden window, and the hand-over to the edit window, which a deny-list can forbid.
+// through a hidden window of its own, and the hand-over to the edit window, which a deny-list can forbid.
 #include "client/products/frmInstoreDetail.h"
 #include "client/products/frmInstoreEdit.h"
 #include "platform/report/ReportDocument.h"
@@ -141,26 +141,33 @@ private slots:
         QCOMPARE(data.rows.at(6).at(data.fieldIndex("支数")).toInt(), 7);
     }
 
-    // The list prints through the shared detail window without showing it; a window already open
-    // shows the printed receipt afterwards.
-    void listPrintsThroughTheDetailWindow() {
+    // The list prints through a detail window of its own that it never shows: the shared window
+    // keeps the receipt it shows, and a receipt voided on another workstation since the list was
+    // read prints nothing but a message (not an empty header over its lines).
+    void listPrintsThroughAWindowOfItsOwn() {
         const qint32 a = receipt("20240105001", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);
         const qint32 b = receipt("20240105002", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);
+        line(b, Line{});
         auto* list = qobject_cast<ListForm*>(FormFactory::open("proInStore"));
         QVERIFY(list);
-        list->listView()->setCurrentItem(list->listView()->topLevelItem(1));  // newest first: a
+        list->listView()->setCurrentItem(list->listView()->topLevelItem(0));  // newest first: b
         list->bar()->clickTool("functionBand", "print");
-        frmInstoreDetail* detail = SharedForm<frmInstoreDetail>::current();
-        QVERIFY(detail);
-        QVERIFY(!detail->isVisible());
-        QCOMPARE(rptAutoReport::current()->dicArray.first().second, QString("20240105001"));
-        detail->showAndFocus();
-        list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
-        list->bar()->clickTool("functionBand", "print");
-        QCOMPARE(detail->id, b);
-        QCOMPARE(detail->windowTitle(), QString("入库单详情-20240105002"));
+        QVERIFY(!SharedForm<frmInstoreDetail>::current());
         QCOMPARE(rptAutoReport::current()->dicArray.first().second, QString("20240105002"));
-        Q_UNUSED(a);
+        frmInstoreDetail* shown = openDetail(a);
+        list->bar()->clickTool("functionBand", "print");
+        QCOMPARE(SharedForm<frmInstoreDetail>::current(), shown);
+        QCOMPARE(shown->id, a);
+        QCOMPARE(shown->windowTitle(), QString("入库单详情-20240105001"));
+        QCOMPARE(rptAutoReport::current()->dicArray.first().second, QString("20240105002"));
+        QCOMPARE(rptAutoReport::current()->document()->rows().rows.size(), 1);
+
+        m_db->second().execute("UPDATE sto_In SET visible = 0 WHERE id = ?", {b});
+        rptAutoReport::end();
+        list->bar()->clickTool("functionBand", "print");
+        QVERIFY(!rptAutoReport::current());
+        QCOMPARE(messages(), QStringList{"该单据已被其它用户删除!"});
+        QCOMPARE(shown->windowTitle(), QString("入库单详情-20240105001"));
     }
 
     void editHandsOverUnlessDenied() {

@@ -208,6 +208,18 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
+    // The deleted state shows no receipt: print shows no preview (not an empty header over the
+    // lines of the voided receipt).
+    void deletedStatePrintsNothing() {
+        const qint32 id = receipt("20240105001", QDate(2024, 1, 5), m_l.typeIn, m_l.dept, 0);
+        line(id, Line{});
+        frmInstoreEdit* edit = openEdit(id);
+        QCOMPARE(edit->windowTitle(), QString("修改入库单-记录已被删除!"));
+        edit->bar()->clickTool("myBand", "print");
+        QVERIFY(!rptAutoReport::current());
+        QVERIFY(messages().isEmpty());
+    }
+
     void printsWhatTheWindowShows() {
         var::autoPy = true;
         const qint32 id = receipt("20240105001", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);

@@ -220,7 +220,10 @@ private slots:
         orvo::grid::DropDown* drop = dropStock(g, 0);
         QVERIFY(drop);
         QCOMPARE(listed(drop), rows);
-        QCOMPARE(drop->model()->columnCount(), 8);
+        int shownColumns = 0;
+        for (int c = 0; c < drop->model()->columnCount(); ++c)
+            shownColumns += drop->listView()->isColumnHidden(c) ? 0 : 1;
+        QCOMPARE(shownColumns, 8);  // the position's id travels hidden
         drop->close();
         // The position check looks at the whole list and leaves it whole.
         typeLine(g, 0, goodLine("0.1"));
@@ -330,6 +333,82 @@ private slots:
         QCOMPARE(messages().last(), QString("您输入的货位不存在!"));
         QCOMPARE(g->row(), 1);
         QCOMPARE(count("SELECT count(*) FROM sto_OutDetail"), 1);
+    }
+
+    // A pick carries the stock row's position into the line: a position removed from the
+    // dictionary after the stock was read still gives up the pieces it holds. Typed instead, a name
+    // that no live position has refuses the save.
+    void positionRemovedAfterTheStockWasRead_data() {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("picked") << true;
+        QTest::newRow("typed") << false;
+    }
+    void positionRemovedAfterTheStockWasRead() {
+        QFETCH(bool, picked);
+        someStock();
+        frmProOutStoreAdd* add = openAdd();
+        QVERIFY(add);
+        fillHeader(add);
+        DataGrid* g = add->lineGrid();
+        typeInto(g, 0, g->columnIndex("产品编号"), "P200");
+        if (picked)
+            QVERIFY(pickStock(g, 0, 0));
+        else
+            typeLine(g, 0, {{"定尺", "5"}, {"颜色", "古铜"}, {"合金牌", "6061"}, {"货位", "A区"}});
+        typeLine(g, 0, {{"支数", "1"}, {"重量(t)", "0.001"}});
+        m_db->second().execute("UPDATE sto_Pos SET visible = 0 WHERE id = ?", {m_l.pos});
+        QCOMPARE(add->doSave(), picked);
+        if (picked) {
+            QCOMPARE(cn().scalar("SELECT posID FROM sto_OutDetail").toInt(), m_l.pos);
+            QVERIFY(messages().isEmpty());
+        } else {
+            QCOMPARE(messages(), QStringList{"您输入的货位不存在!"});
+            QCOMPARE(count("SELECT count(*) FROM sto_OutDetail"), 0);
+            QVERIFY(column("sto_Out", add->id, "madeBy").isNull());
+        }
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // 保存并新增 takes the saved issue out of the window before it waits for the next stock, and
+    // the window's tools and its closing wait with it: a save meanwhile stores nothing and issues
+    // nothing a second time.
+    void toolsWaitWhileTheNextIssueWaits() {
+        someStock();
+        frmProOutStoreAdd* add = openAdd();
+        QVERIFY(add);
+        fillHeader(add);
+        DataGrid* g = add->lineGrid();
+        typeInto(g, 0, g->columnIndex("产品编号"), "P100");
+        QVERIFY(pickStock(g, 0, 0));
+        typeLine(g, 0, {{"支数", "2"}, {"重量(t)", "0.01"}});
+        kit::Gate gate;
+        m_gate = &gate;
+        int linesMeanwhile = -1;
+        bool closedMeanwhile = true;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            // The stock rebuild of the wait has begun: the window waits for its echo.
+            if (gate.entered < 1)
+                return;
+            poll.stop();
+            linesMeanwhile = add->lines().recordCount();
+            add->bar()->clickTool("myBand", "save");
+            closedMeanwhile = add->close();
+            gate.release();
+        });
+        poll.start();
+        add->bar()->clickTool("myBand", "add");
+        m_gate = nullptr;
+        QVERIFY(!poll.isActive());
+        QCOMPARE(linesMeanwhile, 0);
+        QVERIFY(!closedMeanwhile);
+        QCOMPARE(SharedForm<frmProOutStoreAdd>::current(), add);
+        QCOMPARE(count("SELECT count(*) FROM sto_Out WHERE valid = 1"), 1);
+        QCOMPARE(count("SELECT count(*) FROM sto_OutDetail"), 1);
+        QCOMPARE(add->fieldList1()->getValueByKey("token"), today() + "002");
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QVERIFY(errorProcs().isEmpty());
     }
 
     // The checks in their order, each with its message.

@@ -111,8 +111,9 @@ private slots:
         QVERIFY(enabled(detail, "print") && enabled(detail, "edit"));
     }
 
-    // The list prints the selected issue through the shared detail window without showing it;
-    // the detail window's edit hands the issue to the edit window, which waits and loads it.
+    // The list prints the selected issue through a detail window of its own, leaving the shared
+    // one alone; the detail window's edit hands the issue to the edit window, which waits and
+    // loads it.
     void listPrintAndEdit() {
         const qint32 a = issue("20240105001", QDate(2024, 1, 5), m_t.sale, m_l.dept);
         const qint32 b = issue("20240105002", QDate(2024, 1, 5), m_t.sale, m_l.dept);
@@ -120,12 +121,11 @@ private slots:
         QVERIFY(list);
         list->listView()->setCurrentItem(list->listView()->topLevelItem(1));  // newest first: a
         list->bar()->clickTool("functionBand", "print");
-        frmProOutStoreDetail* detail = SharedForm<frmProOutStoreDetail>::current();
-        QVERIFY(detail && !detail->isVisible());
+        QVERIFY(!SharedForm<frmProOutStoreDetail>::current());
         QCOMPARE(rptAutoReport::current()->dicArray.first().second, QString("20240105001"));
-        QCOMPARE(detail->id, a);
+        Q_UNUSED(a);
 
-        detail = handOver<frmProOutStoreDetail>(b, {b, a});
+        frmProOutStoreDetail* detail = handOver<frmProOutStoreDetail>(b, {b, a});
         const int before = rebuilds();
         QVERIFY(announce());
         detail->bar()->clickTool("mnuBand", "edit");

@@ -91,18 +91,6 @@ private slots:
         QCOMPARE(withZeroByte.mid(10, 2), QStringLiteral("00"));
         QCOMPARE(withZeroByte, withZeroByte.toLower());
     }
-
-    void passwordDigestUpperCasesTheJoinedText() {
-        QCOMPARE(passwordDigest(QStringLiteral("admin"), QStringLiteral("123")),
-                 getMD5(QStringLiteral("ADMIN123")));
-        QCOMPARE(passwordDigest(QStringLiteral("admin"), QStringLiteral("123")),
-                 QStringLiteral("3f7caa3d471688b704b73e9a77b1107f"));
-        // An empty password: the digest of the upper-cased account alone.
-        QCOMPARE(passwordDigest(QStringLiteral("Admin"), QString()), getMD5(QStringLiteral("ADMIN")));
-        QCOMPARE(passwordDigest(QStringLiteral("admin"), QString::fromUtf8("管理员")),
-                 QStringLiteral("5217d9afd825c78ed8eeac349331ac3e"));
-        QVERIFY(getMD5(QStringLiteral("abc")) != getMD5(QStringLiteral("ABC")));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestMd5)

@@ -1,6 +1,7 @@
 // The data grid through its real widgets: typing into cells with the typed check, the blank row
 // for new records, deleting selected records, header clicks, Tab, the drop-down pick list; the
 // table model under Qt's model checker.
+#include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
@@ -9,9 +10,12 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace orvo;
 using db::Field;
@@ -38,6 +42,11 @@ void typeInto(DataGrid& g, int row, int col, const QString& text) {
         QTest::keyClicks(g.editor() ? static_cast<QWidget*>(g.editor()) : v, QString(c));
     QTest::keyClick(g.editor() ? static_cast<QWidget*>(g.editor()) : v, Qt::Key_Return);
     QCoreApplication::processEvents();  // the cell editor stores its text once the key is through
+}
+
+// A key as the user presses it: to the widget that has the keyboard focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
 }  // namespace
@@ -255,6 +264,108 @@ private slots:
         QCOMPARE(g.col(), 1);  // the hidden id column is skipped
         QTest::keyClick(g.view(), Qt::Key_Right);
         QCOMPARE(g.col(), 2);
+    }
+
+    // Every way of leaving a cell that is being typed into ends the edit with all its events, before
+    // the grid moves on or the tool acts; Tab and Shift+Tab start no edit in the cell they reach.
+    void leavingACellEndsItsEdit_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("row");  // the current cell afterwards
+        QTest::addColumn<int>("col");
+        QTest::newRow("Tab") << "Tab" << 0 << 3;
+        QTest::newRow("Shift+Tab") << "Shift+Tab" << 0 << 1;
+        QTest::newRow("arrow down") << "Down" << 1 << 2;
+        QTest::newRow("click on another cell") << "cell" << 1 << 3;
+        QTest::newRow("click on another field") << "field" << 0 << 2;
+        QTest::newRow("click on a tool") << "tool" << 0 << 2;
+    }
+    void leavingACellEndsItsEdit() {
+        QFETCH(QString, way);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QMainWindow window;
+        bar::ActionBar bar(&window);
+        bar.build({bar::BandDef{"myBand", bar::BandKind::Toolbar, "工具栏", {bar::button("save", "保存")}}});
+        auto* body = new QWidget;
+        auto* layout = new QVBoxLayout(body);
+        auto* other = new QLineEdit;
+        layout->addWidget(other);
+        m_rs = lines();
+        auto* g = new DataGrid;
+        layout->addWidget(g);
+        g->setDataSource(&m_rs);
+        g->setColumnVisible("id", false);
+        bar.setClientWidget(body);
+        QStringList events;
+        connect(g, &DataGrid::beforeColEdit, this,
+                [&](int c, bool*) { events << QString("beforeColEdit %1").arg(c); });
+        connect(g, &DataGrid::afterColUpdate, this,
+                [&](int c) { events << QString("afterColUpdate %1").arg(c); });
+        connect(g, &DataGrid::afterColEdit, this,
+                [&](int c) { events << QString("afterColEdit %1").arg(c); });
+        connect(g, &DataGrid::rowColChange, this, [&](int, int) { events << "rowColChange"; });
+        QVariant seenByTool;
+        connect(&bar, &bar::ActionBar::toolClick, this, [&] {
+            seenByTool = g->isEditing() ? QVariant() : m_rs.valueAt(1, 2);
+            events << "toolClick";
+        });
+        window.resize(600, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        g->setCurrentCell(0, 2);
+        g->focusGrid();
+        events.clear();
+        press(Qt::Key_7);
+        QVERIFY(g->isEditing());
+        QTableView* v = g->view();
+        if (way == "Tab")
+            press(Qt::Key_Tab);
+        else if (way == "Shift+Tab")
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (way == "Down")
+            press(Qt::Key_Down);
+        else if (way == "cell")
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                              v->visualRect(g->model()->index(1, 3)).center());
+        else if (way == "field")
+            QTest::mouseClick(other, Qt::LeftButton);
+        else
+            QTest::mouseClick(bar.tool("myBand", "save")->widget(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_rs.valueAt(1, 2).toInt(), 7);
+        QVERIFY(!g->isEditing());
+        QCOMPARE(events.mid(0, 3), (QStringList{"beforeColEdit 2", "afterColUpdate 2", "afterColEdit 2"}));
+        QCOMPARE(events.mid(3), way == "tool"      ? QStringList{"toolClick"}
+                                : (way == "field") ? QStringList()
+                                                   : QStringList{"rowColChange"});
+        if (way == "tool")
+            QCOMPARE(seenByTool.toInt(), 7);
+        QCOMPARE(g->row(), row);
+        QCOMPARE(g->col(), col);
+    }
+
+    // Tab past the last cell moves into the blank row without making it a record; only typing
+    // does, and an emptied cell of the blank row leaves none behind either.
+    void aBlankRowIsNeverARecord() {
+        DataGrid& g = shown();
+        g.setAllowAddNew(true);
+        QApplication::setActiveWindow(&g);
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.setCurrentCell(1, 3);
+        g.focusGrid();
+        press(Qt::Key_5);
+        for (int i = 0; i < 4; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(g.row(), 2);  // the blank row
+        QCOMPARE(m_rs.recordCount(), 2);
+        QCOMPARE(m_rs.valueAt(2, 3).toDouble(), 5.0);
+        press(Qt::Key_F2);
+        QVERIFY(g.isEditing());
+        press(Qt::Key_Return);
+        QCOMPARE(m_rs.recordCount(), 2);
+        QVERIFY(!m_events.contains("onAddNew"));
+        QCOMPARE(g.model()->rowCount(), 3);
     }
 
     void keyPressAnnouncesEachTypedCharacterOnce() {
