@@ -292,7 +292,6 @@ void ReportDocument::paginate() {
         groupHeaders = groupHeaders || g.header.height > 0;
     // A detail band of no height prints no rows, unless its groups print their headers.
     const int n = m_layout.detail.height > 0 || groupHeaders ? int(m_rows.rows.size()) : 0;
-    int tallest = 0;
     for (int row = 0; row < n; ++row) {
         bool anew = false;
         for (int g = 0; g < m_layout.groups.size(); ++g) {
@@ -301,13 +300,14 @@ void ReportDocument::paginate() {
                 add(Band::GroupHeader, g, row);
         }
         if (m_layout.detail.height > 0)
-            tallest = qMax(tallest, add(Band::Detail, -1, row));
+            add(Band::Detail, -1, row);
     }
     add(Band::ReportFooter, -1, -1);
 
-    // The page header repeats on every page when a row fits under it; otherwise it prints once
-    // and the rows follow it. Either way it comes after the report header on the first page.
-    const bool repeat = hh + tallest <= body;
+    // The page header repeats on every page when a row of the design fits under it (a row grown
+    // taller than the rest of the page is continued under it); otherwise it prints once and the
+    // rows follow it. Either way it comes after the report header on the first page.
+    const bool repeat = hh + (n > 0 ? qMax(0, m_layout.detail.height) : 0) <= body;
     if (hh > 0)
         flow.insert(!flow.isEmpty() && flow.first().band == Band::ReportHeader ? 1 : 0,
                     {Band::PageHeader, -1, -1, hh});

@@ -471,6 +471,39 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
+    void aRowGrownTallerThanAPageContinuesUnderTheRepeatedHeader() {
+        // Three remarks under each other, each growing to some 3000 twips: the row (about 9000)
+        // is continued on the next page between two remarks, under the page header again.
+        ReportLayout l = sample();
+        l.detail.controls.clear();
+        for (int i = 0; i < 3; ++i) {
+            Control remark = makeControl(Kind::Field, QString("remark%1").arg(i),
+                                         QRect(0, i * 300, 1500, 300), FontDef{"宋体", 10.5});
+            remark.dataField = "名称";
+            remark.canGrow = true;
+            l.detail.add(remark);
+        }
+        l.detail.height = 900;
+        RowData rows;
+        rows.fields = {"名称"};
+        rows.rows.append({QString("长备注").repeated(20)});
+        rows.rows.append({"短"});
+        const ReportDocument doc(l, rows);
+        QCOMPARE(doc.pageCount(), 2);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            QStringList names;
+            for (const PlacedItem& item : doc.pageItems(p))
+                names << item.control.name + QString::number(item.row);
+            QVERIFY(names.contains("low-1"));  // the page header on every page
+            if (p == 1)
+                QCOMPARE(names.filter("remark").mid(0, 2), (QStringList{"remark20", "remark01"}));
+        }
+        const QString file = m_dir.filePath("tall.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
     void marginsNarrowForALayoutWiderThanThem_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("left");
