@@ -3,19 +3,25 @@
 //     each save 200 product receipts of 20 lines at once, every receipt as the entry window saves
 //     it: its number reserved (a header row holding only the number), then header and lines
 //     written in one transaction. Checked afterwards: no number given twice, every header saved,
-//     no line lost. Printed: saves per second.
-//  2. the receipt statistics over 1,000,000 receipt lines: the statistics window's run
-//     (btnExe_Click: statement, detached result, grid) beside the same GROUP BY statement run bare
-//     on the same connection; the goal is the window within 2x of the statement.
+//     no line lost. Printed: saves per second, beside the same headers and lines written by plain
+//     prepared inserts (one transaction a receipt, no number) by the same workstations in the
+//     same run; the goal is the saves within 1.5x of the inserts.
+//  2. the receipt statistics over 1,000,000 receipt lines of 10,000 receipts: the statistics
+//     window's run (btnExe_Click: statement, detached result, grid) beside the same GROUP BY
+//     statement run bare on the same connection; the goal is the window within 2x of the statement.
+//  3. a receipt save with 1,000,000 receipts stored and the receipt list open: the number
+//     reserved, header and lines written, the open list's page read again (goal: 50 ms).
 //
 //   bench_document [--engine sqlite|postgres] [--clients N] [--receipts N] [--lines N]
-//                  [--stat-lines N] [--runs R]
+//                  [--stat-lines N] [--stored N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
 #include "client/core/var.h"
 #include "client/forms/DocNumber.h"
 #include "client/forms/RecordWrite.h"
+#include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreInTotal.h"
 #include "controls/Editors.h"
 #include "database/Creator.h"
@@ -26,8 +32,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -37,74 +45,125 @@ using client::DE::cn;
 
 namespace {
 
+// Receipt r of workstation `client`: its header and lines as the entry window writes them.
+client::RecordWrite receiptOf(int client, int r, int lines) {
+    client::RecordWrite w;
+    w.headerTable = QStringLiteral("sto_In");
+    w.lineTable = QStringLiteral("sto_InDetail");
+    w.header = {{QStringLiteral("token"), QString()},
+                {QStringLiteral("madeDate"), QDate::currentDate()},
+                {QStringLiteral("typeID"), 1},
+                {QStringLiteral("submitCop"), QStringLiteral("一车间")},
+                {QStringLiteral("submitPsn"), QStringLiteral("张三")},
+                {QStringLiteral("stoInCop"), 1},
+                {QStringLiteral("stoInPsn"), QStringLiteral("李四")},
+                {QStringLiteral("madeBy"), QStringLiteral("工作站%1").arg(client)},
+                {QStringLiteral("totalWeight"), lines * 0.5},
+                {QStringLiteral("remark"), QString()},
+                {QStringLiteral("remarkTxt"), QString()},
+                {QStringLiteral("visible"), 1},
+                {QStringLiteral("valid"), 1}};
+    for (int l = 0; l < lines; ++l)
+        w.lines << client::RecordWrite::Line{
+            0,
+            {{QStringLiteral("token"), QStringLiteral("P%1").arg(l % 200)},
+             {QStringLiteral("fixSize"), 6.0},
+             {QStringLiteral("oxColor"), QStringLiteral("C%1").arg(l % 6)},
+             {QStringLiteral("metal"), QStringLiteral("M%1").arg(l % 4)},
+             {QStringLiteral("agreeNum"), QStringLiteral("B%1").arg(r)},
+             {QStringLiteral("branchNum"), 10},
+             {QStringLiteral("bundleNum"), 1.0},
+             {QStringLiteral("posID"), 1 + l % 50},
+             {QStringLiteral("weight"), 0.5},
+             {QStringLiteral("remark"), QStringLiteral("%1-%2-%3").arg(client).arg(r).arg(l)}}};
+    return w;
+}
+
+// One receipt saved as the entry window saves it: its number reserved, then header and lines.
+void saveReceipt(db::Connection& c, const QString& prefix, int client, int r, int lines) {
+    const client::docnumber::Reserved number =
+        client::docnumber::reserveToken(c, QStringLiteral("sto_In"), prefix);
+    client::RecordWrite w = receiptOf(client, r, lines);
+    w.headerId = number.id;
+    w.header[0].second = number.token;
+    const client::RecordWritten written = client::writeRecord(c, w);
+    if (written.gone || written.lineIds.size() != lines)
+        throw db::DbError(db::DbError::Failed, QStringLiteral("bench"), QStringLiteral("save lost"));
+}
+
+// The same rows by plain prepared inserts: one transaction a receipt, no number reserved.
+void insertReceipt(db::Connection& c, int client, int r, int lines) {
+    const client::RecordWrite w = receiptOf(client, r, lines);
+    const auto insert = [&c](const QString& table, const client::ColumnValues& values) {
+        QStringList columns, marks;
+        QVariantList params;
+        for (const auto& [column, value] : values) {
+            columns << column;
+            marks << QStringLiteral("?");
+            params << value;
+        }
+        return c.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                        params);
+    };
+    c.beginTrans();
+    const qint64 header = insert(w.headerTable, w.header);
+    for (const client::RecordWrite::Line& line : w.lines) {
+        client::ColumnValues values{{QStringLiteral("mainID"), header}};
+        values << line.values;
+        insert(w.lineTable, values);
+    }
+    c.commitTrans();
+}
+
 struct Saved {
     int saves = 0;
     QString error;
 };
 
-// One workstation: `receipts` receipts of `lines` lines each, reserved and saved one after another.
-Saved workstation(const QString& connectionString, const QString& prefix, int client, int receipts,
-                  int lines) {
-    Saved out;
-    try {
-        db::Connection c;
-        c.open(connectionString);
-        for (int r = 0; r < receipts; ++r) {
-            const client::docnumber::Reserved number =
-                client::docnumber::reserveToken(c, QStringLiteral("sto_In"), prefix);
-            client::RecordWrite w;
-            w.headerTable = QStringLiteral("sto_In");
-            w.lineTable = QStringLiteral("sto_InDetail");
-            w.headerId = number.id;
-            w.header = {{QStringLiteral("token"), number.token},
-                        {QStringLiteral("madeDate"), QDate::currentDate()},
-                        {QStringLiteral("typeID"), 1},
-                        {QStringLiteral("submitCop"), QStringLiteral("一车间")},
-                        {QStringLiteral("submitPsn"), QStringLiteral("张三")},
-                        {QStringLiteral("stoInCop"), 1},
-                        {QStringLiteral("stoInPsn"), QStringLiteral("李四")},
-                        {QStringLiteral("madeBy"), QStringLiteral("工作站%1").arg(client)},
-                        {QStringLiteral("totalWeight"), lines * 0.5},
-                        {QStringLiteral("remark"), QString()},
-                        {QStringLiteral("remarkTxt"), QString()},
-                        {QStringLiteral("visible"), 1},
-                        {QStringLiteral("valid"), 1}};
-            for (int l = 0; l < lines; ++l)
-                w.lines << client::RecordWrite::Line{
-                    0,
-                    {{QStringLiteral("token"), QStringLiteral("P%1").arg(l % 200)},
-                     {QStringLiteral("fixSize"), 6.0},
-                     {QStringLiteral("oxColor"), QStringLiteral("C%1").arg(l % 6)},
-                     {QStringLiteral("metal"), QStringLiteral("M%1").arg(l % 4)},
-                     {QStringLiteral("agreeNum"), QStringLiteral("B%1").arg(r)},
-                     {QStringLiteral("branchNum"), 10},
-                     {QStringLiteral("bundleNum"), 1.0},
-                     {QStringLiteral("posID"), 1 + l % 50},
-                     {QStringLiteral("weight"), 0.5},
-                     {QStringLiteral("remark"), QStringLiteral("%1-%2-%3").arg(client).arg(r).arg(l)}}};
-            const client::RecordWritten written = client::writeRecord(c, w);
-            if (written.gone || written.lineIds.size() != lines)
-                throw db::DbError(db::DbError::Failed, QStringLiteral("bench"), QStringLiteral("save lost"));
-            ++out.saves;
-        }
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-    }
-    return out;
-}
-
-void concurrentSaves(const test::TestDb& db, int clients, int receipts, int lines) {
-    const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
-    std::vector<Saved> results(static_cast<size_t>(clients));
+// `clients` workstations at once, each with its own connection, each doing `work` for its
+// receipts 0..receipts-1; the seconds it took, and what each managed.
+double workstations(const test::TestDb& db, int clients, int receipts, std::vector<Saved>& results,
+                    const std::function<void(db::Connection&, int client, int r)>& work) {
+    results.assign(static_cast<size_t>(clients), Saved{});
     std::vector<std::thread> threads;
     QElapsedTimer t;
     t.start();
     for (int c = 0; c < clients; ++c)
-        threads.emplace_back(
-            [&, c] { results[size_t(c)] = workstation(db.connectionString(), prefix, c, receipts, lines); });
+        threads.emplace_back([&, c] {
+            Saved& out = results[size_t(c)];
+            try {
+                db::Connection cn;
+                cn.open(db.connectionString());
+                for (int r = 0; r < receipts; ++r) {
+                    work(cn, c, r);
+                    ++out.saves;
+                }
+            } catch (const std::exception& e) {
+                out.error = QString::fromUtf8(e.what());
+            }
+        });
     for (std::thread& th : threads)
         th.join();
-    const double sec = t.nsecsElapsed() / 1e9;
+    return t.nsecsElapsed() / 1e9;
+}
+
+void concurrentSaves(const test::TestDb& db, int clients, int receipts, int lines) {
+    std::vector<Saved> results;
+    // The floor: the same rows by plain prepared inserts, then gone again.
+    const double plain =
+        workstations(db, clients, receipts, results,
+                     [lines](db::Connection& c, int client, int r) { insertReceipt(c, client, r, lines); });
+    int inserted = 0;
+    for (const Saved& s : results)
+        inserted += s.saves;
+    cn().execute(QStringLiteral("DELETE FROM sto_InDetail"));
+    cn().execute(QStringLiteral("DELETE FROM sto_In"));
+
+    const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
+    const double sec =
+        workstations(db, clients, receipts, results,
+                     [&](db::Connection& c, int client, int r) { saveReceipt(c, prefix, client, r, lines); });
     int saves = 0;
     for (const Saved& s : results) {
         saves += s.saves;
@@ -119,6 +178,10 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
     const long long expected = static_cast<long long>(clients) * receipts;
     std::printf("%d workstations x %d receipts x %d lines: %d saves in %.2f s, %.0f saves/s (%.0f lines/s)\n",
                 clients, receipts, lines, saves, sec, saves / sec, saves * double(lines) / sec);
+    std::printf(
+        "  the same rows by plain prepared inserts: %d receipts in %.2f s, %.0f a second; "
+        "saves / inserts: %.2fx\n",
+        inserted, plain, inserted / plain, sec / plain);
     std::printf(
         "  headers %lld (expected %lld), distinct numbers %lld, unsaved %lld, lines %lld (expected %lld): "
         "%s\n",
@@ -149,13 +212,16 @@ void fillStatistics(db::Connection& c, int lines) {
                           "CASE WHEN i % 50 = 0 THEN 0 ELSE 1 END"),
            receipts);
     c.execute(QStringLiteral("UPDATE sto_In SET madeDate = ?"), {QDate(today.year(), today.month(), 1)});
+    // The receipts' ids go on after the rows deleted above: every line joins one of them.
+    const qint64 first = c.scalar(QStringLiteral("SELECT min(id) FROM sto_In")).toLongLong();
     insert(QStringLiteral(
                "INSERT INTO sto_InDetail (mainID, token, fixSize, oxColor, metal, agreeNum, branchNum, "
                "bundleNum, posID, weight, remark, visible)"),
            QStringLiteral(
-               "1 + i % %1, 'P' || (i % 200), 3 + i % 4, 'C' || (i % 6), 'M' || (i % 4), 'B' || (i % 50), "
+               "%2 + i % %1, 'P' || (i % 200), 3 + i % 4, 'C' || (i % 6), 'M' || (i % 4), 'B' || (i % 50), "
                "1 + i % 9, 1, 1 + i % 50, 0.1 * (1 + i % 5), '', CASE WHEN i % 97 = 0 THEN 0 ELSE 1 END")
-               .arg(receipts),
+               .arg(receipts)
+               .arg(first),
            lines);
     if (e == db::Engine::PostgreSQL)
         for (const char* table :
@@ -168,8 +234,14 @@ void statistics(int lines, int runs) {
     t.start();
     fillStatistics(cn(), lines);
     std::printf(
-        "statistics over %lld lines (fill %.1f s), best of %d runs\n",
+        "statistics over %lld lines, %lld of them live lines of live receipts (fill %.1f s), best of %d "
+        "runs\n",
         static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_InDetail")).toLongLong()),
+        static_cast<long long>(
+            cn().scalar(QStringLiteral("SELECT count(*) FROM sto_InDetail d JOIN sto_In h ON "
+                                       "h.id = d.mainID WHERE h.visible = 1 AND h.valid = 1 "
+                                       "AND d.visible = 1"))
+                .toLongLong()),
         t.nsecsElapsed() / 1e9, runs);
     auto* total = new client::frmInstoreInTotal;
     total->load();
@@ -192,6 +264,41 @@ void statistics(int lines, int runs) {
     delete total;
 }
 
+// Saves of single receipts while `stored` receipts are kept and the receipt list is open, as the
+// entry window saves: number, header and lines, then the open list's page read again.
+void saveBesideTheList(int stored, int lines, int saves) {
+    const db::Engine e = cn().engine();
+    const qint64 have = cn().scalar(QStringLiteral("SELECT count(*) FROM sto_In")).toLongLong();
+    if (stored > have)
+        cn().execute(QStringLiteral("INSERT INTO sto_In (token, madeDate, typeID, submitCop, madeBy, valid, "
+                                    "visible) ") +
+                         bench::numbered(e, QStringLiteral("'S' || (10000000 + i), ?, 1, '车间', 'x', 1, 1")),
+                     {QDate(2024, 1, 5), stored - have});
+    if (e == db::Engine::PostgreSQL)
+        cn().execute(QStringLiteral("VACUUM ANALYZE sto_In"));
+    client::FormFactory::registerForm(QStringLiteral("proInStore"), QStringLiteral("frmInStoreList"),
+                                      &client::FormFactory::loaded<client::frmInStoreList>);
+    auto* list = qobject_cast<client::ListForm*>(client::FormFactory::open(QStringLiteral("proInStore")));
+    list->show();
+    const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
+    QList<double> times;
+    for (int s = 0; s < saves; ++s) {
+        QElapsedTimer t;
+        t.start();
+        saveReceipt(cn(), prefix, 0, s, lines);
+        client::ListForm::refresh(QStringLiteral("proInStore"));
+        times << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "a receipt of %d lines saved with %lld receipts stored and the list open (%d saves): "
+        "median %.1f ms, fastest %.1f ms, slowest %.1f ms; the list shows %d receipts\n",
+        lines,
+        static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_In")).toLongLong()),
+        saves, times.at(times.size() / 2), times.first(), times.last(), list->recordCount);
+    delete list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,7 +306,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
-    int clients = 20, receipts = 200, lines = 20, statLines = 1000000, runs = 3;
+    int clients = 20, receipts = 200, lines = 20, statLines = 1000000, stored = 1000000, runs = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         const int v = args[i + 1].toInt();
@@ -213,6 +320,8 @@ int main(int argc, char** argv) {
             lines = std::max(1, v);
         else if (args[i] == QLatin1String("--stat-lines"))
             statLines = std::max(1, v);
+        else if (args[i] == QLatin1String("--stored"))
+            stored = std::max(1, v);
         else if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, v);
     }
@@ -225,6 +334,7 @@ int main(int argc, char** argv) {
         std::printf("engine: %s\n", qPrintable(test::TestDb::engineName()));
         concurrentSaves(db, clients, receipts, lines);
         statistics(statLines, runs);
+        saveBesideTheList(stored, lines, 21);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

@@ -1,33 +1,37 @@
-// Customer list and statistics benchmark: 100,000 live customers (by default) in 40 areas, with one
-// or two live contacts each but every fifth, then
-//  1. the customer list window opening as the main window's command opens it (its query read and
-//     detached, the id array of every row, the first page, the query panel, the deny-list) beside
-//     the bare list query run on the same connection: the goal is the window within 2x of the query;
-//  2. a re-read of the list (showList(-1, false)), a sort of the whole result by a header and a
-//     quick search over it, which run on the detached copy;
-//  3. the customer statistics run (btnExe_Click: statement, detached result, grid) beside the same
-//     GROUP BY statement run bare: again within 2x; and the statistics window's opening with its
-//     seven pick lists.
+// List and statistics benchmark:
+//  1. the customer statistics window at 100,000 customers (by default) in 40 areas, with one or two
+//     live contacts each but every fifth: its time to paint (opening with the first run, shown and
+//     painted), its run beside the bare GROUP BY statement, and its first pick list dropped down;
+//  2. the customer table grown to 1,000,000 customers and the receipt table filled with 1,000,000
+//     receipts; then for each list window (customers, receipts): the bare first-page statement and
+//     the bare count, the time to the first painted page, the memory the window takes above the
+//     idle client, the next page, a header sort and a quick search over the whole result, the last
+//     page, and the ids read for a hand-over.
 //
-//   bench_list [--engine sqlite|postgres] [--customers N] [--runs R]
+//   bench_list [--engine sqlite|postgres] [--customers N] [--receipts N] [--stat-customers N]
+//              [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
+#include "client/products/frmInStoreList.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QMainWindow>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
 
 using namespace orvo;
 using bench::seconds;
@@ -35,11 +39,13 @@ using client::DE::cn;
 
 namespace {
 
-void fill(db::Connection& c, int customers) {
+void line(const char* what, double sec) {
+    std::printf("  %-52s %8.3f s\n", what, sec);
+}
+
+// Customers from..to (numbered in SQL), with their contacts.
+void fillCustomers(db::Connection& c, int from, int to) {
     const db::Engine e = c.engine();
-    c.execute(bench::numbered(e, QStringLiteral("'区域' || i, 0, 1"))
-                  .prepend(QStringLiteral("INSERT INTO area (area, topID, visible) ")),
-              {40});
     const QString mod = QStringLiteral("(i % %1)");
     c.execute(
         QStringLiteral("INSERT INTO customer (simpleName, name, chief, phone, fax, address, area, active, "
@@ -48,17 +54,158 @@ void fill(db::Connection& c, int customers) {
                             QStringLiteral("'客户' || i, '客户全称' || i, '负责人' || %1, '010-' || i, "
                                            "'020-' || i, '地址' || %2, 1 + %3, CASE WHEN i % 10 = 0 THEN 0 "
                                            "ELSE 1 END, '', 1")
-                                .arg(mod.arg(500), mod.arg(3000), mod.arg(40))),
-        {customers});
+                                .arg(mod.arg(500), mod.arg(3000), mod.arg(40))) +
+            QStringLiteral(" WHERE i >= ?"),
+        {to, from});
     // One contact for four customers in five, a second one for every other customer.
+    c.execute(QStringLiteral("INSERT INTO conactor (mainID, name, phone, visible) "
+                             "SELECT id, '联系人' || (id % 700), '13' || id, 1 FROM customer "
+                             "WHERE id % 5 <> 0 AND id BETWEEN ? AND ?"),
+              {from, to});
+    c.execute(QStringLiteral("INSERT INTO conactor (mainID, name, phone, visible) "
+                             "SELECT id, '联系人乙' || (id % 300), '15' || id, 1 FROM customer "
+                             "WHERE id % 2 = 0 AND id BETWEEN ? AND ?"),
+              {from, to});
+}
+
+void fillReceipts(db::Connection& c, int receipts) {
+    const db::Engine e = c.engine();
+    for (const char* type : {"生产入库", "退货入库", "调拨入库"})
+        c.execute(QStringLiteral("INSERT INTO sto_InType (inType, visible) VALUES (?, 1)"),
+                  {QString::fromUtf8(type)});
     c.execute(
-        QStringLiteral("INSERT INTO conactor (mainID, name, phone, visible) "
-                       "SELECT id, '联系人' || (id % 700), '13' || id, 1 FROM customer WHERE id % 5 <> 0"));
-    c.execute(
-        QStringLiteral("INSERT INTO conactor (mainID, name, phone, visible) "
-                       "SELECT id, '联系人乙' || (id % 300), '15' || id, 1 FROM customer WHERE id % 2 = 0"));
-    if (e == db::Engine::PostgreSQL)
+        QStringLiteral("INSERT INTO sto_In (token, madeDate, typeID, submitCop, submitPsn, stoInCop, "
+                       "stoInPsn, madeBy, totalWeight, valid, visible) ") +
+            bench::numbered(e, QStringLiteral("'T' || (10000000 + i), ?, 1 + i % 3, '车间' || (i % 7), "
+                                              "'交库' || (i % 50), 1, '计量' || (i % 20), '记录', "
+                                              "0.5 * (i % 40), 1, CASE WHEN i % 50 = 0 THEN 0 ELSE 1 END")),
+        {QDate(2024, 1, 5), receipts});
+}
+
+void analyse(db::Connection& c) {
+    if (c.engine() == db::Engine::PostgreSQL)
+        c.execute(QStringLiteral("VACUUM ANALYZE"));
+    else
         c.execute(QStringLiteral("ANALYZE"));
+}
+
+qint64 rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Shows a window and paints it at once, as the first paint after opening.
+void paint(QWidget* w) {
+    w->show();
+    w->repaint();
+    QCoreApplication::processEvents();
+}
+
+void statistics(int runs) {
+    std::printf(
+        "customer statistics, %lld customers, %lld contacts\n",
+        static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM customer")).toLongLong()),
+        static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM conactor")).toLongLong()));
+    client::frmCstTotal* total = nullptr;
+    const double open = seconds(
+        [&] {
+            delete total;
+            total = new client::frmCstTotal;
+            total->load();
+            paint(total);
+        },
+        runs);
+    line("statistics window: opening to its first paint", open);
+    const client::StatsQuery q = total->currentQuery();
+    int groups = 0;
+    const double bare = seconds([&] { groups = cn().query(q.sql, q.params).recordCount(); }, runs);
+    line("bare GROUP BY (4 dimensions)", bare);
+    const double run = seconds([&] { total->btnExe_Click(); }, runs);
+    line("statistics run (btnExe_Click)", run);
+    std::printf("    groups: %d (window %d)   ratio run / GROUP BY: %.2f\n", groups,
+                total->result().recordCount(), run / bare);
+    auto* names = qobject_cast<QComboBox*>(total->filter(QStringLiteral("simpleName")));
+    QElapsedTimer t;
+    t.start();
+    names->showPopup();
+    line("first drop-down of the short-name pick list", t.nsecsElapsed() / 1e9);
+    std::printf("    items: %d\n", names->count());
+    names->hidePopup();
+    delete total;
+}
+
+// One list window over a large table.
+template <class W>
+void list(const char* title, const QString& firstPage, int sortColumn, const QString& search, int runs) {
+    std::printf("%s\n", title);
+    int rows = 0;
+    line("bare first-page statement", seconds([&] { rows = cn().query(firstPage).recordCount(); }, runs));
+    const QString rowsSql =
+        W::listSetup().baseQuery +
+        (W::listSetup().statuses.isEmpty() ? QString() : W::listSetup().statuses.first().clause);
+    qint64 count = 0;
+    line("bare count of the result",
+         seconds(
+             [&] {
+                 count =
+                     cn().scalar(QStringLiteral("SELECT count(*) FROM (%1) list").arg(rowsSql)).toLongLong();
+             },
+             runs));
+    // The idle client: Qt with a first window shown and painted.
+    {
+        QMainWindow idle;
+        idle.resize(800, 600);
+        paint(&idle);
+    }
+    const qint64 idleKb = rssKb();
+    W* kept = nullptr;
+    const double open = seconds(
+        [&] {
+            delete kept;
+            kept = new W;
+            kept->load();
+            paint(kept);
+        },
+        runs);
+    line("list window: opening to its first painted page", open);
+    std::printf("    rows %lld (window %d, %d on its page); memory above the idle client: %.1f MiB\n",
+                static_cast<long long>(count), kept->recordCount, kept->listView()->topLevelItemCount(),
+                (rssKb() - idleKb) / 1024.0);
+    const auto timed = [&](const char* what, const std::function<void()>& work, int times) {
+        line(what, seconds(
+                       [&] {
+                           work();
+                           kept->listView()->viewport()->repaint();
+                       },
+                       times));
+    };
+    timed(
+        "next page", [&] { kept->showList(2, true); }, runs);
+    timed(
+        "header sort of the whole result", [&] { kept->sortByColumn(sortColumn); }, runs);
+    timed(
+        "next page, sorted", [&] { kept->showList(2, true); }, runs);
+    kept->keyWordBox()->setText(search);
+    timed(
+        "quick search over the whole result (sorted)", [&] { kept->doQuery(); }, runs);
+    std::printf("    found: %d\n", kept->recordCount);
+    kept->keyWordBox()->clear();
+    kept->doQuery();
+    timed(
+        "last page", [&] { kept->showList(kept->PageCount, true); }, runs);
+    timed(
+        "read again (what a save asks of the open list)", [&] { kept->showList(-1, false); }, runs);
+    QElapsedTimer t;
+    t.start();
+    const qsizetype ids = kept->arrID.size();
+    line("ids of the whole result for a hand-over", t.nsecsElapsed() / 1e9);
+    std::printf("    ids: %lld\n", static_cast<long long>(ids - 1));
+    delete kept;
 }
 
 }  // namespace
@@ -68,7 +215,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
-    int customers = 100000;
+    int customers = 1000000, receipts = 1000000, statCustomers = 100000;
     int runs = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -76,9 +223,14 @@ int main(int argc, char** argv) {
             qputenv("ORVO_TEST_ENGINE", args[i + 1].toUtf8());
         else if (args[i] == QLatin1String("--customers"))
             customers = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--receipts"))
+            receipts = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--stat-customers"))
+            statCustomers = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
     }
+    statCustomers = std::min(statCustomers, customers);
     try {
         test::TestDb db;
         cn().open(db.connectionString());
@@ -86,61 +238,35 @@ int main(int argc, char** argv) {
         client::var::warrantLoaded = true;
         client::var::pageSize = 20;
         client::var::queryFlag = true;
+        std::printf("engine: %s, best of %d runs\n", qPrintable(test::TestDb::engineName()), runs);
         QElapsedTimer t;
         t.start();
-        fill(cn(), customers);
-        std::printf(
-            "engine: %s, customers: %d, contacts: %lld, best of %d runs; fill %.2f s\n",
-            qPrintable(test::TestDb::engineName()), customers,
-            static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM conactor")).toLongLong()),
-            runs, t.nsecsElapsed() / 1e9);
-        const auto line = [](const char* what, double sec) { std::printf("%-44s %8.3f s\n", what, sec); };
+        cn().execute(bench::numbered(cn().engine(), QStringLiteral("'区域' || i, 0, 1"))
+                         .prepend(QStringLiteral("INSERT INTO area (area, topID, visible) ")),
+                     {40});
+        fillCustomers(cn(), 1, statCustomers);
+        analyse(cn());
+        std::printf("fill %.1f s\n", t.nsecsElapsed() / 1e9);
+        statistics(runs);
 
-        // 1. The list.
-        const QString listQuery = client::frmCstList::listSetup().baseQuery +
-                                  QStringLiteral(" AND customer.active = 1 ORDER BY simpleName ASC");
-        int rows = 0;
-        const double bare = seconds([&] { rows = cn().query(listQuery).recordCount(); }, runs);
-        line("bare list query (query + detached rows)", bare);
-        client::frmCstList* kept = nullptr;
-        const double open = seconds(
-            [&] {
-                delete kept;
-                kept = new client::frmCstList;
-                kept->load();
-            },
-            runs);
-        line("list window opening (command's full load)", open);
-        std::printf("  rows: %d (window %d, %d on its page)   ratio window / query: %.2f\n", rows,
-                    kept->recordCount, kept->listView()->topLevelItemCount(), open / bare);
+        t.restart();
+        if (customers > statCustomers)
+            fillCustomers(cn(), statCustomers + 1, customers);
+        fillReceipts(cn(), receipts);
+        analyse(cn());
+        std::printf("fill of %d customers and %d receipts: %.1f s\n", customers, receipts,
+                    t.nsecsElapsed() / 1e9);
 
-        // 2. Work on the detached copy.
-        line("re-read of the list (showList -1, False)", seconds([&] { kept->showList(-1, false); }, runs));
-        line("header sort of every row (full name)", seconds([&] { kept->sortByColumn(1); }, runs));
-        kept->keyWordBox()->setText(QStringLiteral("全称99"));
-        line("quick search over every row", seconds([&] { kept->doQuery(); }, runs));
-        std::printf("  found: %d\n", kept->recordCount);
-        delete kept;
-
-        // 3. The statistics.
-        client::frmCstTotal* total = nullptr;
-        const double openTotal = seconds(
-            [&] {
-                delete total;
-                total = new client::frmCstTotal;
-                total->load();
-            },
-            runs);
-        line("statistics window opening (7 pick lists)", openTotal);
-        const client::StatsQuery q = total->currentQuery();
-        int groups = 0;
-        const double bareGroup = seconds([&] { groups = cn().query(q.sql, q.params).recordCount(); }, runs);
-        line("bare GROUP BY (4 dimensions)", bareGroup);
-        const double run = seconds([&] { total->btnExe_Click(); }, runs);
-        line("statistics run (btnExe_Click)", run);
-        std::printf("  groups: %d (window %d)   ratio run / GROUP BY: %.2f\n", groups,
-                    total->result().recordCount(), run / bareGroup);
-        delete total;
+        list<client::frmCstList>("customer list (活动, by short name)",
+                                 QStringLiteral("SELECT * FROM (%1 AND customer.active = 1) list ORDER BY "
+                                                "\"客户简称\" ASC, \"id\" ASC LIMIT 20")
+                                     .arg(client::frmCstList::listSetup().baseQuery),
+                                 1, QStringLiteral("全称99"), runs);
+        list<client::frmInStoreList>(
+            "receipt list (newest number first)",
+            QStringLiteral("SELECT * FROM (%1) list ORDER BY \"单据编号\" DESC, \"id\" DESC LIMIT 20")
+                .arg(client::frmInStoreList::listSetup().baseQuery),
+            1, QStringLiteral("车间3"), runs);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

@@ -2,8 +2,9 @@
 // two amounts) are pivoted by region and customer on the rows, month on the columns, with two sums,
 // subtotals and grand totals. The engine's time is set against the same GROUP BY run by SQLite and by
 // PostgreSQL over the same rows in the same run (goal: the engine within 2x of the database), with
-// the memory the rows and the pivot take. Then a layout with 20,000 row members (customers) opens in
-// the pivot surface and scrolls from top to bottom, counting the cells each paint draws.
+// the memory the rows and the pivot take, and the user's whole path on each engine: the query read
+// into the pivot, the pivot computed, shown and painted. Then a layout with 20,000 row members (customers)
+// opens in the pivot surface and scrolls from top to bottom, counting the cells each paint draws.
 //
 //   bench_pivot [--rows N] [--runs R] [--engines sqlite,postgres]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD); an
@@ -159,11 +160,23 @@ int main(int argc, char* argv[]) {
             const double dbSeconds =
                 seconds([&] { groups = cn.query(QString::fromLatin1(kGroupBy)).recordCount(); }, runs);
             const double dbTotal = cn.scalar(QStringLiteral("SELECT sum(amount) FROM sale")).toDouble();
-            // The way the analyser reads a design's rows: the query, read-only, into the pivot's columns.
+            // The user's whole path as the analyser takes it: the design's query, read-only, into
+            // the pivot's columns, the pivot computed and shown in the surface, painted.
             t.restart();
             const auto loaded = pivot::Source::fromRecordset(pivot::runReadOnly(
                 cn, QStringLiteral("SELECT region, customer, month, amount, weight FROM sale")));
             const double loadSeconds = t.nsecsElapsed() / 1e9;
+            double wholeSeconds = 0;
+            {
+                pivot::PivotView surface;
+                surface.resize(1280, 800);
+                surface.show();
+                surface.setSource(loaded);
+                surface.setPivotLayout(layout);
+                surface.grid()->viewport()->repaint();
+                QApplication::processEvents();
+                wholeSeconds = t.nsecsElapsed() / 1e9;
+            }
             const pivot::Result check = pivot::compute(loaded, layout);
             int leafCells = 0;
             for (const pivot::AxisItem& r : check.items(pivot::Axis::Rows))
@@ -174,12 +187,16 @@ int main(int argc, char* argv[]) {
             std::printf("  %-8s GROUP BY:            %.3f s  (%d groups; engine %.2fx of it)  fill %.1f s\n",
                         qPrintable(engine), dbSeconds, groups, engineSeconds / dbSeconds, fillSeconds);
             std::printf(
-                "  %-8s query into the pivot: %.2f s  (peak process memory %.0f MiB)  same figures: %s\n",
-                qPrintable(engine), loadSeconds, rssKb("VmHWM:") / 1024.0,
-                leafCells == groups && std::abs(check.nodeValue(0, 0, 0).toDouble() - dbTotal) < 1e-6 &&
-                        std::abs(grandAmount - dbTotal) < 1e-6
-                    ? "yes"
-                    : "NO");
+                "  %-8s whole path, query to painted pivot: %.2f s  (%.2fx the GROUP BY; the query "
+                "read into the pivot's columns %.2f s of it)\n",
+                qPrintable(engine), wholeSeconds, wholeSeconds / dbSeconds, loadSeconds);
+            std::printf("  %-8s peak process memory %.0f MiB; same figures as the database: %s\n",
+                        qPrintable(engine), rssKb("VmHWM:") / 1024.0,
+                        leafCells == groups &&
+                                std::abs(check.nodeValue(0, 0, 0).toDouble() - dbTotal) < 1e-6 &&
+                                std::abs(grandAmount - dbTotal) < 1e-6
+                            ? "yes"
+                            : "NO");
         } catch (const db::DbError& e) {
             std::printf("  %-8s skipped: %s\n", qPrintable(engine), qPrintable(e.description));
         }

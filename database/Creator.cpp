@@ -143,6 +143,13 @@ void upgradeToVersion2(db::Connection& cn) {
         cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
 }
 
+// Version 2 -> 3: the indexes the lists read their pages and counts by.
+void upgradeToVersion3(db::Connection& cn) {
+    for (const Table& t : tables())
+        for (const QString& index : indexStatements(t))
+            cn.execute(index);
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -164,6 +171,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion1(cn);
         if (version < 2)
             upgradeToVersion2(cn);
+        if (version < 3)
+            upgradeToVersion3(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -66,7 +66,9 @@ Table header(const char* name, QList<Column> own) {
     QList<Column> cols{id(), docNumber()};
     cols += own;
     cols += {madeBy(), longText("remark"), longText("remarkTxt"), valid(), visible()};
-    return {QString::fromLatin1(name), cols, {QStringLiteral("token")}};
+    return {QString::fromLatin1(name),
+            cols,
+            {QStringLiteral("token"), QStringLiteral("visible, valid, token, id")}};
 }
 
 QList<Table> buildTables() {
@@ -92,7 +94,7 @@ QList<Table> buildTables() {
                 text("phone", ShortText), text("fax", ShortText), text("http", LongText),
                 text("email", LongText), integer("area"), text("bank", LongText), text("bankCode", ShortText),
                 small("active"), longText("remark"), longText("remarkTxt"), visible()},
-               {}};
+               {QStringLiteral("visible, active, simpleName, id")}};
     t << lines("conactor", {text("name", PersonName), text("position", ShortText), text("phone", ShortText),
                             text("address", ShortText), text("postCode", ShortText), text("email", ShortText),
                             text("fax", ShortText), text("remark", LineRemark)});
@@ -320,8 +322,11 @@ QString createTableStatement(const Table& t, db::Engine engine, const QString& n
 
 QStringList indexStatements(const Table& t) {
     QStringList out;
-    for (const QString& col : t.indexes)
-        out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2)").arg(t.name, col);
+    for (const QString& columns : t.indexes) {
+        QString name = columns;
+        name.replace(QLatin1String(", "), QLatin1String("_"));
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)").arg(t.name, name, columns);
+    }
     return out;
 }
 

@@ -41,7 +41,10 @@ struct Column {
 struct Table {
     QString name;
     QList<Column> columns;
-    QStringList indexes;  // columns that get an index of their own (line tables: mainID)
+    // Indexes, each given by its columns ("mainID"; "visible, valid, token, id" for an index over
+    // several): line tables on mainID, document headers on their number and on what their list
+    // reads first (live, saved, newest number), customers on what theirs reads.
+    QStringList indexes;
 };
 
 // The chosen text sizes, in one place.
@@ -61,7 +64,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Every table, in creation order.
 const QList<Table>& tables();
@@ -80,7 +83,7 @@ QStringList tableStatements(db::Engine engine);
 // The CREATE TABLE statement of one table, under another name when `name` is given.
 QString createTableStatement(const Table& table, db::Engine engine, const QString& name = QString());
 // The CREATE INDEX statements of one table's own indexes (the stock statements' indexes come after
-// every table: stock::indexStatements).
+// every table: stock::indexStatements); an index that exists already is left as it is.
 QStringList indexStatements(const Table& table);
 // CREATE VIEW statements of the stock views.
 QStringList viewStatements(db::Engine engine);

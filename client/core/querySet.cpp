@@ -4,6 +4,7 @@
 #include "client/core/MainClassUi.h"
 #include "controls/SuperList.h"
 #include "platform/core/Text.h"
+#include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@ namespace querySet {
 
 using namespace orvo::db;
 using orvo::controls::SuperList;
+namespace Sql = orvo::db::Sql;
 
 namespace {
 
@@ -59,19 +61,39 @@ QString equalCondition(const QString& name, const QString& value) {
     return QLatin1Char(' ') + name + QLatin1String(" = '") + escaped(value) + QLatin1String("' ");
 }
 
-QString booleanCondition(const QString& name, const QString& value) {
-    if (value == QLatin1String("True"))
-        return QLatin1Char(' ') + name + QLatin1String(" = 1 ");
-    if (value == QLatin1String("False"))
-        return QLatin1Char(' ') + name + QLatin1String(" = 0 ");
-    return QString();
-}
-
 bool hasDigit(const QString& s) {
     for (QChar c : s)
         if (c.isDigit())
             return true;
     return false;
+}
+
+// What a typed value asks of one field: nothing, equality, containing it, or a Boolean.
+enum class Test { None, Equal, Substring, True, False };
+
+// The test of a field of a kind, in the quick search (the same text for every field) or in the
+// panel (each field's own value).
+Test testOf(Kind kind, const QString& v, bool quick) {
+    switch (kind) {
+        case Kind::Number:
+            return isNumericText(v) ? Test::Equal : Test::None;
+        case Kind::WideFixedText:
+            if (quick)
+                return Test::Equal;
+            [[fallthrough]];
+        case Kind::FixedText:
+        case Kind::Text:
+            return v.isEmpty() ? Test::None : Test::Substring;
+        case Kind::Date:
+            return isDateText(v) ? Test::Equal : Test::None;
+        case Kind::Boolean:
+            return v == QLatin1String("True")    ? Test::True
+                   : v == QLatin1String("False") ? Test::False
+                                                 : Test::None;
+        case Kind::None:
+            break;
+    }
+    return Test::None;
 }
 
 // The conditions of the fields from the second on (the first is the row's key), those that are
@@ -87,6 +109,63 @@ QString joinConditions(const QList<Field>& fields, QLatin1StringView joiner,
     if (!filter.isEmpty())
         filter.chop(joiner.size());
     return filter;
+}
+
+// The recordset filter text of a test.
+QString filterText(Test test, const QString& name, const QString& value) {
+    switch (test) {
+        case Test::Equal:
+            return equalCondition(name, value);
+        case Test::Substring:
+            return likeCondition(name, value);
+        case Test::True:
+            return QLatin1Char(' ') + name + QLatin1String(" = 1 ");
+        case Test::False:
+            return QLatin1Char(' ') + name + QLatin1String(" = 0 ");
+        case Test::None:
+            break;
+    }
+    return QString();
+}
+
+// The SQL of a test on a result column: numbers compare as numbers, dates by the day they name
+// (or the second, with a time), fixed texts ignoring case and trailing blanks; a substring is the
+// typed text itself, every character standing for itself.
+Sql::Fragment sqlTest(Test test, Kind kind, const QString& name, const QString& value) {
+    const QString column = Sql::alias(name);
+    switch (test) {
+        case Test::Equal:
+            return kind == Kind::Number ? Sql::numberEquals(column, value)
+                   : kind == Kind::Date ? Sql::dateEquals(column, value)
+                                        : Sql::textEquals(column, value);
+        case Test::Substring:
+            return Sql::literalContains(column, value);
+        case Test::True:
+            return {column + QLatin1String(" = 1"), {}};
+        case Test::False:
+            return {column + QLatin1String(" = 0"), {}};
+        case Test::None:
+            break;
+    }
+    return {};
+}
+
+// The tests of the fields from the second on, joined by joiner ("OR", "AND").
+Sql::Fragment joinTests(const QList<Field>& fields, const QString& joiner,
+                        const std::function<QString(const QString& name)>& valueOf, bool quick) {
+    Sql::Fragment out;
+    QStringList parts;
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const Kind kind = kindOf(fields.at(i).type);
+        const QString v = valueOf(fields.at(i).name);
+        const Sql::Fragment f = sqlTest(testOf(kind, v, quick), kind, fields.at(i).name, v);
+        if (f.isEmpty())
+            continue;
+        parts << QLatin1Char('(') + f.sql + QLatin1Char(')');
+        out.params << f.params;
+    }
+    out.sql = parts.join(QLatin1Char(' ') + joiner + QLatin1Char(' '));
+    return out;
 }
 
 }  // namespace
@@ -112,44 +191,35 @@ QString quickFilter(const QString& keyWord, const QList<Field>& fields) {
     if (keyWord.isEmpty())
         return QString(QLatin1String(""));
     return joinConditions(fields, QLatin1String("or"), [&](const QString& name, Kind kind) {
-        switch (kind) {
-            case Kind::Number:
-                return isNumericText(keyWord) ? equalCondition(name, keyWord) : QString();
-            case Kind::WideFixedText:
-                return equalCondition(name, keyWord);
-            case Kind::FixedText:
-            case Kind::Text:
-                return likeCondition(name, keyWord);
-            case Kind::Date:
-                return isDateText(keyWord) ? equalCondition(name, keyWord) : QString();
-            case Kind::Boolean:
-                return booleanCondition(name, keyWord);
-            case Kind::None:
-                break;
-        }
-        return QString();
+        return filterText(testOf(kind, keyWord, true), name, keyWord);
     });
 }
 
 QString panelFilter(const QList<Field>& fields, const std::function<QString(const QString&)>& valueOf) {
     return joinConditions(fields, QLatin1String("and"), [&](const QString& name, Kind kind) {
         const QString v = valueOf(name);
-        switch (kind) {
-            case Kind::Number:
-                return isNumericText(v) ? equalCondition(name, v) : QString();
-            case Kind::FixedText:
-            case Kind::WideFixedText:
-            case Kind::Text:
-                return v.isEmpty() ? QString() : likeCondition(name, v);
-            case Kind::Date:
-                return isDateText(v) ? equalCondition(name, v) : QString();
-            case Kind::Boolean:
-                return booleanCondition(name, v);
-            case Kind::None:
-                break;
-        }
-        return QString();
+        return filterText(testOf(kind, v, false), name, v);
     });
+}
+
+Sql::Fragment quickCondition(const QString& keyWord, const QList<Field>& fields) {
+    if (keyWord.isEmpty())
+        return {};
+    return joinTests(
+        fields, QStringLiteral("OR"), [&](const QString&) { return keyWord; }, true);
+}
+
+Sql::Fragment panelCondition(const QList<Field>& fields,
+                             const std::function<QString(const QString&)>& valueOf) {
+    return joinTests(fields, QStringLiteral("AND"), valueOf, false);
+}
+
+Sql::Fragment searchCondition(const QLineEdit* keyWord, SuperList* panel, const QList<Field>& fields) {
+    if (keyWord && keyWord->isEnabled())
+        return quickCondition(keyWord->text(), fields);
+    if (panel)
+        return panelCondition(fields, [panel](const QString& key) { return panel->getValueByKey(key); });
+    return {};
 }
 
 void setQueryList(SuperList* panel, const Recordset& rs, QCheckBox* advCheck) {

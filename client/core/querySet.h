@@ -1,12 +1,16 @@
 #pragma once
 // The query area of the paged list windows: the query panel (a field list with one element per
-// column of the list's recordset) and the filter that the quick-search box or the panel puts on
-// that recordset. The filter is evaluated by the recordset itself, locally; it never reaches SQL.
+// column of the list's recordset) and the search that the quick-search box or the panel asks for.
+// The paged lists search in the database: searchCondition gives the condition on the list
+// statement's result columns, every value bound, text searched for literally (% _ * \ and quotes
+// are ordinary characters). doFilter puts the same search, as a filter, on a recordset held
+// locally (whose filter grammar refuses a wildcard inside a pattern).
 //
 // Field 0 of the recordset is the record id and takes no part. Every other field's name (the
 // Chinese column title of the list's query) is the element's key, the source of its caption and
 // the field name in the filter.
 #include "platform/db/Recordset.h"
+#include "platform/db/Sql.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +46,18 @@ QString quickFilter(const QString& keyWord, const QList<orvo::db::Field>& fields
 // "and". `valueOf(fieldName)` gives the element's current text.
 QString panelFilter(const QList<orvo::db::Field>& fields,
                     const std::function<QString(const QString&)>& valueOf);
+
+// The same searches as conditions on the result columns of a list statement (the columns by their
+// names, Sql::alias), joined by OR (quick search) or AND (panel); empty when nothing is asked.
+// A number compares as a number, a date matches the day it names (the second, with a time), a
+// fixed text (adWChar) compares ignoring case and trailing blanks, and any other text must contain
+// the typed text, ignoring case.
+orvo::db::Sql::Fragment quickCondition(const QString& keyWord, const QList<orvo::db::Field>& fields);
+orvo::db::Sql::Fragment panelCondition(const QList<orvo::db::Field>& fields,
+                                       const std::function<QString(const QString&)>& valueOf);
+// The quick search while the box is enabled, otherwise the panel's.
+orvo::db::Sql::Fragment searchCondition(const QLineEdit* keyWord, orvo::controls::SuperList* panel,
+                                        const QList<orvo::db::Field>& fields);
 
 // Builds the query panel once from the recordset's fields (hidden, with the check box cleared).
 void setQueryList(orvo::controls::SuperList* panel, const orvo::db::Recordset& rs, QCheckBox* advCheck);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -260,8 +261,6 @@ QString ListForm::buildSQL() const {
     QString sql = QueryeFlag ? m_queryString : m_setup.baseQuery;
     if (const ListStatus* status = currentStatus())
         sql += status->clause;
-    if (!OrderBY.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + OrderBY + OrderDir;
     return sql;
 }
 
@@ -272,38 +271,133 @@ const ListStatus* ListForm::currentStatus() const {
     return nullptr;
 }
 
+namespace {
+
+// A name as written plainly (a column, maybe with its table, maybe quoted): its last part in
+// lower case; any other expression: its text without blanks, in lower case.
+QString plainName(const QString& expression) {
+    static const QRegularExpression dotted(QStringLiteral("^(?:(?:\\w+|\"[^\"]*\")\\.)*(\\w+|\"[^\"]*\")$"));
+    const QString text = expression.trimmed();
+    const QRegularExpressionMatch m = dotted.match(text);
+    if (!m.hasMatch())
+        return text.simplified().remove(QLatin1Char(' ')).toLower();
+    QString last = m.captured(1);
+    if (last.startsWith(QLatin1Char('"')))
+        last = last.mid(1, last.size() - 2);
+    return last.toLower();
+}
+
+}  // namespace
+
+QString ListForm::fromRows(const QString& rows) const {
+    return QStringLiteral(" FROM (") + rows + QStringLiteral(") list");
+}
+
+db::Sql::Fragment ListForm::conditions() const {
+    db::Sql::Fragment f{m_idColumn + QStringLiteral(" <= ?"), {m_lastId}};
+    if (!m_search.isEmpty()) {
+        f.sql += QStringLiteral(" AND (") + m_search.sql + QLatin1Char(')');
+        f.params << m_search.params;
+    }
+    return f;
+}
+
+QString ListForm::orderClause() const {
+    QStringList terms;
+    // The header sort: text ignoring case and trailing blanks, Null before every value.
+    if (!m_sort.isEmpty()) {
+        const bool desc = m_sort.endsWith(QLatin1String(" DESC"));
+        const QString key = desc ? m_sort.left(m_sort.size() - 5) : m_sort;
+        const int field = m_rs.fieldIndex(key);
+        QString column = db::Sql::alias(key);
+        if (field >= 0 && db::isTextType(m_rs.field(field).type))
+            column = QStringLiteral("lower(rtrim(%1))").arg(column);
+        terms << column + (desc ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
+    }
+    // OrderBY and OrderDir, each column by its name in the result.
+    const QList<db::Sql::SelectItem> items = db::Sql::selectItems(m_rows);
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString lastDirection = QStringLiteral(" ASC");
+    bool hasId = false;
+    const QString order = (OrderBY + OrderDir).trimmed();
+    for (QString term : order.isEmpty() ? QStringList() : order.split(QLatin1Char(','))) {
+        term = term.trimmed();
+        const QRegularExpressionMatch m = direction.match(term);
+        lastDirection = m.hasMatch() ? QLatin1Char(' ') + m.captured(1).toUpper() : QStringLiteral(" ASC");
+        const QString expression = m.hasMatch() ? term.left(m.capturedStart()).trimmed() : term;
+        QString column = expression;
+        const QString wanted = plainName(expression);
+        for (const db::Sql::SelectItem& item : items)
+            if (!item.name.isEmpty() &&
+                (item.name.toLower() == wanted || plainName(item.expression) == wanted)) {
+                column = db::Sql::alias(item.name);
+                break;
+            }
+        hasId = hasId || column.compare(m_idColumn, Qt::CaseInsensitive) == 0;
+        terms << column + lastDirection;
+    }
+    if (!hasId)
+        terms << m_idColumn + lastDirection;
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+void ListForm::countRows() {
+    const db::Sql::Fragment where = conditions();
+    recordCount = DE::cn()
+                      .scalar(QStringLiteral("SELECT count(*)") + fromRows(m_rows) +
+                                  QStringLiteral(" WHERE ") + where.sql,
+                              where.params)
+                      .toInt();
+    m_countStale = false;
+}
+
 void ListForm::showList(qint32 vbPage, bool vbQuery) {
     List->hide();
     List->clear();
     try {
         if (!vbQuery) {
-            m_rs.close();
-            m_rs = DE::cn().query(buildSQL());
-            m_rs.setFilter(QString());
-        } else if (m_rs.recordCount() > 0) {
-            m_rs.moveFirst();
+            // A new read: the rows as they are now, without search or sort.
+            const QString rows = buildSQL();
+            const QList<db::Sql::SelectItem> items = db::Sql::selectItems(rows);
+            const QString idColumn = db::Sql::alias(
+                items.isEmpty() || items.first().name.isEmpty() ? QStringLiteral("id") : items.first().name);
+            const db::Recordset counted =
+                DE::cn().query(QStringLiteral("SELECT count(*), max(%1)").arg(idColumn) + fromRows(rows));
+            m_rows = rows;
+            m_idColumn = idColumn;
+            recordCount = counted.value(0).toInt();
+            m_lastId = counted.isNull(1) ? 0 : counted.value(1).toLongLong();
+            m_search = {};
+            m_sort.clear();
+            m_countStale = false;
+        } else if (m_countStale) {
+            countRows();
         }
-        // The ids of every visible row in display order, then the empty end slot.
-        const int rows = m_rs.recordCount();
-        QList<qint32> ids;
-        ids.reserve(rows);
-        for (int pos = 1; pos <= rows; ++pos)
-            ids.append(m_rs.valueAt(pos, 0).toInt());
-        arrID = mainClass::makeIdArray(ids);
-        if (rows > 0)
-            m_rs.moveFirst();
-        m_rs.setPageSize(var::pageSize > 0 ? var::pageSize : 20);
-
+        const int pageSize = var::pageSize > 0 ? var::pageSize : 20;
         qint32 page = vbPage;
         if (page < 1)
             page = CurrentPage < 1 ? 1 : CurrentPage;
-        PageCount = qMax(1, m_rs.pageCount());
-        recordCount = rows;
+        PageCount = qMax(1, (recordCount + pageSize - 1) / pageSize);
         if (page > PageCount)
             page = PageCount;
         CurrentPage = page;
-        if (rows > 0)
-            m_rs.setAbsolutePage(CurrentPage);
+
+        const db::Sql::Fragment where = conditions();
+        const QString order = orderClause();
+        QVariantList params = where.params;
+        params << pageSize << qint64(CurrentPage - 1) * pageSize;
+        db::Recordset rs =
+            DE::cn().query(QStringLiteral("SELECT *") + fromRows(m_rows) + QStringLiteral(" WHERE ") +
+                               where.sql + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                           params);
+        m_rs = std::move(rs);
+        // The ids of the whole result in this order, read when someone needs them.
+        arrID.reset([where, order, id = m_idColumn, from = fromRows(m_rows)] {
+            return DE::cn().integers(
+                QStringLiteral("SELECT ") + id + from + QStringLiteral(" WHERE ") + where.sql + order,
+                where.params);
+        });
 
         ActiveBar21->tool(kBottomBand, QStringLiteral("remark"))
             ->setText(QStringLiteral("第 %1 页/共 %2 页  共 %3条记录")
@@ -314,8 +408,9 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
         const ListStatus* status = currentStatus();
         QFont font = List->font();
         font.setStrikeOut(status && status->struckOut);
-        const int pageSize = m_rs.pageSize();
         QList<QTreeWidgetItem*> items;
+        if (m_rs.recordCount() > 0)
+            m_rs.moveFirst();
         for (int n = 0; n < pageSize && !m_rs.eof(); ++n) {
             auto* item = new QTreeWidgetItem;
             fillRow(item);
@@ -422,17 +517,17 @@ void ListForm::sortByColumn(int column) {
     const QString key = c.sortKey.isEmpty() ? c.key : c.sortKey;
     if (key.isEmpty() || key == QLatin1String("-"))
         return;
-    try {
-        m_rs.setSort(formkit::nextSort(m_rs.sort(), key));
-    } catch (const db::DbError& e) {
-        mainClass::showError(e, QString());
-        return;
-    }
+    m_sort = formkit::nextSort(m_sort, key);
     showList(CurrentPage, true);
 }
 
 void ListForm::doQuery() {
-    querySet::doFilter(keyWord, SuperList1, m_rs);
+    setSearch(querySet::searchCondition(keyWord, SuperList1, m_rs.fields()));
+}
+
+void ListForm::setSearch(const db::Sql::Fragment& condition) {
+    m_search = condition;
+    m_countStale = true;
     showList(1, true);
 }
 
@@ -512,7 +607,10 @@ void ListForm::handOver(const std::function<RecordWindow*()>& window, bool showI
     if (!target)
         return;
     ignoringErrors([&] { target->id = id; });
-    ignoringErrors([&] { target->arrID = arrID; });
+    ignoringErrors([&] {
+        target->arrID.reset();
+        target->arrID = arrID.ids();
+    });
     ignoringErrors([&] { target->setDefaultValue(); });
     if (showIt)
         ignoringErrors([&] { target->showAndFocus(); });
@@ -552,7 +650,7 @@ void ListForm::printSelected(qint32 id) {
     RecordWindow* target = m_printer;
     ignoringErrors([&] {
         target->id = id;
-        target->arrID = arrID;
+        target->arrID = std::nullopt;  // never shown, it steps nowhere: the list's ids are not read
         target->setDefaultValue();
     });
     if (m_printerWindow)
@@ -582,7 +680,8 @@ void ListForm::onTool(Tool* tool) {
             QueryeFlag = false;
             showList(-1, false);
         } else {
-            ignoringErrors([&] { m_rs.setFilter(QString()); });
+            m_search = {};
+            m_countStale = true;
             showList(-1, true);
         }
     } else if (is("del"))
@@ -669,8 +768,27 @@ ListForm* ListForm::ofKey(const QString& windowKey) {
 }
 
 void ListForm::refresh(const QString& windowKey) {
-    if (ListForm* list = ofKey(windowKey))
+    if (auto* list = qobject_cast<ListForm*>(FormFactory::openWindow(windowKey)))
         list->showList(-1, false);
+}
+
+const mainClass::IdArray& ListIds::ids() const {
+    if (!m_ids) {
+        QList<qint32> ids;
+        if (m_read) {
+            const QList<qint64> read = m_read();
+            ids.reserve(read.size());
+            for (qint64 id : read)
+                ids.append(qint32(id));
+        }
+        m_ids = mainClass::makeIdArray(ids);
+    }
+    return *m_ids;
+}
+
+void ListIds::reset(std::function<QList<qint64>()> read) {
+    m_read = std::move(read);
+    m_ids.reset();
 }
 
 }  // namespace orvo::client

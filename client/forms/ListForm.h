@@ -2,12 +2,13 @@
 // ListForm: the paged list window every business area repeats (customers, receipts, issues,
 // relocations, sales orders and returns, ingots, dies, persons, roles ...).
 //
-// A list reads its query once into a recordset detached from the connection and then pages,
-// sorts (header click) and filters (quick search, query panel) that copy locally. It voids the
-// selected record, hands records over to the area's entry, edit and detail windows with the id
-// array for previous/next stepping, prints, and pops up its menu. The window is a child of the
-// main window, opened by its command key; its bands and tools carry the names that deny-lists use
-// ("frmCstList:ActiveBar21:functionBand:del").
+// A list pages in the database: each page is read as it is shown, with the count of the whole
+// result ("共 k条记录") from the database. Header sort, status, quick search and query panel are
+// the statement's order and conditions (every typed value bound), so they act on the whole result.
+// It voids the selected record, hands records over to the area's entry, edit and detail windows
+// with the id array for previous/next stepping, prints, and pops up its menu. The window is a child
+// of the main window, opened by its command key; its bands and tools carry the names that
+// deny-lists use ("frmCstList:ActiveBar21:functionBand:del").
 //
 // An area's list is a subclass that passes a ListSetup to the constructor and overrides the
 // hand-over hooks it needs:
@@ -32,11 +33,20 @@
 // Opening (load()): caption, columns, status combo, showList(1, false), the query panel from the
 // result's columns, the query pane closed, then the user's deny-list (mainClass::checkWarrant).
 //
-// showList(vbPage, vbQuery): vbQuery false reads the query again (dropping filter and sort),
-// true pages the copy held; vbPage below 1 means the current page, above the last page the last
-// page. It rebuilds arrID (every row's id in display order plus the empty end slot), writes
-// "第 n 页/共 m 页  共 k条记录", fills at most var::pageSize rows, and sets the tools. A failure
-// goes to the error dialog (empty procedure name) and leaves the list hidden.
+// The statement of a read: the rows' statement (buildSQL: the base query or QueryString, and the
+// status clause) as a derived table, `SELECT * FROM (<rows>) list WHERE <search> ORDER BY <sort>,
+// <OrderBY OrderDir>, "id" LIMIT <page size> OFFSET <first row>`. OrderBY names result columns:
+// the alias itself, or a column the select list gives under an alias ("simpleName" for
+// simpleName AS "客户简称"); the id breaks ties. A read (showList with vbQuery false) also
+// notes the largest id of the result: later rows (other users' new records) stay out of the pages,
+// sorts and searches until the next read, as they stayed out of the copy the list once held.
+//
+// showList(vbPage, vbQuery): vbQuery false reads the statement again (dropping search and sort),
+// true pages the result as it stands; vbPage below 1 means the current page, above the last page
+// the last page. It writes "第 n 页/共 m 页  共 k条记录", shows at most var::pageSize rows, and
+// sets the tools. arrID (every row's id in display order plus the empty end slot) is read, the
+// ids alone, when it is first asked for after a read, a sort or a search. A failure goes to the
+// error dialog (empty procedure name) and leaves the list hidden.
 //
 // Void (doDel, tool del or the Delete key): only while functionBand's `del` is visible (not
 // denied); asks "确实要删除记录"<row text>"吗?", runs the void statement with the id bound, sends
@@ -46,6 +56,7 @@
 #include "client/forms/RecordWindow.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Sql.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -53,6 +64,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -110,10 +122,13 @@ struct ListSetup {
     // batchAdd "批量登记"); a click on one calls extraTool(key).
     QList<bar::ToolDef> extraTools;
 
-    // The query: first column `id`, every other column aliased; no user values in it.
+    // The query: first column `id`, every other column aliased; no user values and no ORDER BY
+    // in it (the list reads it as a derived table).
     QString baseQuery;
     QList<ListColumn> columns;
-    QString orderBy;   // OrderBY at opening ("simpleName"; may name several columns)
+    // OrderBY at opening ("simpleName"; may name several columns): result columns, by their alias
+    // or by the column the select list gives under an alias.
+    QString orderBy;
     QString orderDir;  // OrderDir at opening, with its leading blank (" ASC")
 
     // The status combo; no entries: the list has none and the query no status clause.
@@ -125,7 +140,7 @@ struct ListSetup {
     QString queryCaption;
 
     // Tool `list`: read the query again (QueryeFlag cleared, current page), or only drop the
-    // local filter of the copy held.
+    // search, keeping the result as it was read.
     enum class ListTool { ReadAgain, ClearFilter } listTool = ListTool::ClearFilter;
 
     // The void: "UPDATE customer set visible = 0 where id = ?" (the id is bound).
@@ -133,6 +148,31 @@ struct ListSetup {
     // The stock rebuild a void asks for, and whether it is asked before the list is read again.
     enum class StockRequest { None, Product, Ingot } stockRequest = StockRequest::None;
     bool requestBeforeReread = false;
+};
+
+// arrID of a list: the ids of every row of its result in display order, then the empty end slot.
+// Read from the database, the ids alone, when first asked for after each read, sort or search,
+// so that showing a page of a large result never reads them. Reading may throw db::DbError.
+class ListIds {
+public:
+    const mainClass::IdArray& ids() const;
+    operator const mainClass::IdArray&() const { return ids(); }
+    qsizetype size() const { return ids().size(); }
+    bool isEmpty() const { return ids().isEmpty(); }
+    const std::optional<qint32>& at(qsizetype i) const { return ids().at(i); }
+    const std::optional<qint32>& operator[](qsizetype i) const { return ids().at(i); }
+    const std::optional<qint32>& first() const { return ids().first(); }
+    const std::optional<qint32>& last() const { return ids().last(); }
+    mainClass::IdArray::const_iterator begin() const { return ids().begin(); }
+    mainClass::IdArray::const_iterator end() const { return ids().end(); }
+
+private:
+    friend class ListForm;
+    // From now on the ids are what `read` gives (without the end slot).
+    void reset(std::function<QList<qint64>()> read);
+
+    std::function<QList<qint64>()> m_read;
+    mutable std::optional<mainClass::IdArray> m_ids;
 };
 
 class ListForm : public ChildForm {
@@ -151,7 +191,7 @@ public:
     qint32 PageCount = 0;
     qint32 CurrentPage = 0;
     qint32 recordCount = 0;
-    mainClass::IdArray arrID;  // every row's id in display order, then the empty end slot
+    ListIds arrID;  // every row's id in display order, then the empty end slot (read when asked for)
     // The replacement query used while QueryeFlag is true. It is not settable from outside: a
     // subclass that needs another query sets it through setQueryString.
     const QString& QueryString() const { return m_queryString; }
@@ -159,10 +199,11 @@ public:
     void showList(qint32 vbPage, bool vbQuery);
 
     // The list window of a command key, opened first (as the main window opens it) when it is
-    // not open; nullptr when it cannot be opened. Entry and edit windows refresh their list with
-    // ListForm::ofKey("cstList")->showList(-1, false).
+    // not open; nullptr when it cannot be opened.
     static ListForm* ofKey(const QString& windowKey);
-    // ofKey(windowKey), then showList(-1, false): what entry and edit windows do after a save.
+    // What entry and edit windows do after a save: the list of that command key, when it is open,
+    // shows its current page read again (showList(-1, false)); a closed list stays closed (it
+    // reads everything when it is next opened).
     static void refresh(const QString& windowKey);
 
     // --- Parts (tests and subclasses) ------------------------------------------------------------
@@ -173,7 +214,12 @@ public:
     QCheckBox* advancedBox() const { return advCheck; }
     controls::SuperList* queryFields() const { return SuperList1; }
     QWidget* queryPanel() const { return queryFilter; }
+    // The rows of the page shown (their columns are the result's).
     db::Recordset& result() { return m_rs; }
+    // The header sort: the column's key, with " DESC" when descending; empty without one.
+    QString sort() const { return m_sort; }
+    // The search in force (quick search or query panel), as a condition on the result's columns.
+    const db::Sql::Fragment& search() const { return m_search; }
     // The text the status combo last chose.
     QString status() const { return m_status; }
     // The remark of the paging line.
@@ -184,7 +230,10 @@ public:
     // The actions, as the tools, keys and clicks run them.
     void jumpPage();
     void sortByColumn(int column);
-    void doQuery();      // btnQuery
+    void doQuery();  // btnQuery
+    // Narrows the result to the rows that meet a condition on its columns (by their names,
+    // db::Sql::alias), then shows page 1: what btnQuery does with the typed search.
+    void setSearch(const db::Sql::Fragment& condition);
     void toggleQuery();  // tool query
     void doDel();
     void showDetail(bool showIt = true);
@@ -212,6 +261,8 @@ protected:
     virtual void extraTool(const QString& key) { Q_UNUSED(key); }
 
     void setQueryString(const QString& sql) { m_queryString = sql; }
+    // The rows' statement: the base query (or QueryString while QueryeFlag is set) and the
+    // status clause. The list orders, searches and pages it (see the header comment).
     QString buildSQL() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -231,11 +282,22 @@ private:
     const ListStatus* currentStatus() const;
     bool delAllowed() const;
     void sendStockRequest();
+    // The pieces of the reads' statements.
+    QString fromRows(const QString& rows) const;
+    db::Sql::Fragment conditions() const;
+    QString orderClause() const;
+    void countRows();
 
     ListSetup m_setup;
     QString m_queryString;
     db::Recordset m_rs;
     QString m_status;
+    QString m_rows;              // the rows' statement of the last read
+    QString m_idColumn;          // the result column that holds the id, quoted
+    qint64 m_lastId = 0;         // the largest id of the last read's result
+    QString m_sort;              // the header sort
+    db::Sql::Fragment m_search;  // the search
+    bool m_countStale = true;    // the search changed since the rows were counted
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
     RecordWindow* m_printer = nullptr;  // the hidden detail window that prints
     QPointer<QWidget> m_printerWindow;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo::client {
 
@@ -97,6 +98,19 @@ QList<int> panelOrder(const QList<StatsDimension>& dims) {
     return order;
 }
 
+// A filter's drop-down whose list is read when it is first dropped down, not while the window
+// opens: a pick list over a large table costs more than the rest of the opening.
+class PickCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> fill;  // run once, before the list first shows
+    void showPopup() override {
+        if (fill)
+            std::exchange(fill, nullptr)();
+        QComboBox::showPopup();
+    }
+};
+
 QDate parseServerDate(const QString& text) {
     const QDate d = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
     return d.isValid() ? d : QDate::currentDate();
@@ -170,7 +184,7 @@ void StatsForm::buildPanel() {
         connect(check, &QCheckBox::clicked, this, &StatsForm::setFilterVisible);
         QWidget* filter = nullptr;
         if (d.listSource) {
-            auto* combo = new QComboBox(box);
+            auto* combo = new PickCombo(box);
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             connect(combo->lineEdit(), &QLineEdit::returnPressed, this, &StatsForm::btnExe_Click);
@@ -236,23 +250,26 @@ void StatsForm::setFilterVisible() {
 void StatsForm::setFilterList() {
     for (int i = 0; i < m_setup.dimensions.size(); ++i) {
         const StatsDimension& d = m_setup.dimensions.at(i);
-        auto* combo = qobject_cast<QComboBox*>(m_filters.at(i));
+        auto* combo = dynamic_cast<PickCombo*>(m_filters.at(i));
         if (!combo || !d.listSource)
             continue;
-        // The getters report their own failures and give an empty list.
-        ignoringErrors([&] {
-            const db::Recordset rows = d.listSource();
-            const int field = d.listField.isEmpty() ? 0 : rows.fieldIndex(d.listField);
-            QStringList items;
-            if (field >= 0)
-                for (const QVariantList& row : rows.visibleRows())
-                    items << formkit::cellText(row.value(field));
-            const QSignalBlocker block(combo);
-            combo->clear();
-            combo->addItems(items);
-            combo->setCurrentIndex(-1);
-            combo->setEditText(QString());
-        });
+        combo->fill = [combo, d] {
+            // The getters report their own failures and give an empty list.
+            ignoringErrors([&] {
+                const db::Recordset rows = d.listSource();
+                const int field = d.listField.isEmpty() ? 0 : rows.fieldIndex(d.listField);
+                QStringList items;
+                if (field >= 0)
+                    for (const QVariantList& row : rows.visibleRows())
+                        items << formkit::cellText(row.value(field));
+                const QString typed = combo->currentText();
+                const QSignalBlocker block(combo);
+                combo->clear();
+                combo->addItems(items);
+                combo->setCurrentIndex(-1);
+                combo->setEditText(typed);
+            });
+        };
     }
 }
 

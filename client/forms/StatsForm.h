@@ -115,8 +115,9 @@ public:
     explicit StatsForm(StatsSetup setup, QWidget* parent = nullptr);
     ~StatsForm() override;
 
-    // Opening: beforeOpen() (false unloads the window), the pickers' dates, the pick lists (read
-    // once), the filters shown by their boxes, the first run. Call once after construction.
+    // Opening: beforeOpen() (false unloads the window), the pickers' dates, the filters shown by
+    // their boxes, the first run. A filter's pick list is read once, when it is first dropped down.
+    // Call once after construction.
     void load();
 
     // --- What the pivot window and the tests read --------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace orvo::db {
@@ -279,6 +280,22 @@ struct Connection::Private {
     // catalogue when first needed, forgotten when the structure changes.
     std::optional<QSet<QString>> dateColumns;
 
+    // Statements prepared on this connection, by their text, with the columns their placeholders
+    // stand for (read once). A statement is prepared at its first run and reused after that;
+    // the least recently used one goes when the cache is full, and all of them when this
+    // connection changes the structure or closes.
+    struct Prepared {
+        QSqlQuery query;
+        std::optional<QStringList> targets;
+        quint64 lastUse = 0;
+    };
+    static constexpr int kCachedStatements = 200;
+    QHash<QString, std::shared_ptr<Prepared>> prepared;
+    quint64 uses = 0;
+    // SQLite: the schema's version when the kept statements were prepared (see followSchema).
+    std::optional<QSqlQuery> schemaProbe;
+    std::optional<qint64> schemaVersion;
+
     QString source() const { return ConnectionString::providerName(engine); }
 
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
@@ -332,9 +349,9 @@ struct Connection::Private {
 
     // The values as bound: a date given as text, for a column that holds dates, in the one form
     // the database keeps. Text for any other column is never touched.
-    QVariantList bindValues(const QString& sql, const QVariantList& params) {
+    QVariantList bindValues(const QString& sql, const QVariantList& params,
+                            std::optional<QStringList>& targets) {
         QVariantList out = params;
-        QStringList targets;
         for (qsizetype i = 0; i < out.size(); ++i) {
             if (out.at(i).typeId() != QMetaType::QString)
                 continue;
@@ -342,9 +359,9 @@ struct Connection::Private {
             const QDateTime dt = values::parseDateText(text);
             if (!dt.isValid() || values::storedDateText(dt) == text)
                 continue;
-            if (targets.isEmpty())
+            if (!targets)
                 targets = placeholders::targetColumns(sql);
-            if (knownDateColumns().contains(targets.value(i)))
+            if (knownDateColumns().contains(targets->value(i)))
                 out[i] = values::storedDateText(dt);
         }
         for (QVariant& v : out)
@@ -352,36 +369,157 @@ struct Connection::Private {
         return out;
     }
 
-    // Prepares, binds and runs a statement; failures inside a transaction mark it failed.
-    void run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
-        requireOpen();
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        // A statement without values runs as it stands: PostgreSQL prepares only queries and
-        // data changes, and definitions (CREATE, DROP, SET) must run too.
-        if (params.isEmpty()) {
-            if (placeholders::isDefinition(sql))
-                dateColumns.reset();
-            if (!q.exec(sql)) {
+    // Whether a statement is one that is prepared and kept: queries and data changes. Definitions
+    // and settings (CREATE, DROP, SET, PRAGMA, LOCK, ANALYZE ...) run as they stand.
+    static bool isKept(const QString& sql) {
+        qsizetype i = 0;
+        while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('(')))
+            ++i;
+        qsizetype end = i;
+        while (end < sql.size() && sql.at(end).isLetter())
+            ++end;
+        const QString first = sql.mid(i, end - i).toLower();
+        return first == QLatin1String("select") || first == QLatin1String("insert") ||
+               first == QLatin1String("update") || first == QLatin1String("delete") ||
+               first == QLatin1String("with");
+    }
+
+    void forgetPrepared() {
+        for (const std::shared_ptr<Prepared>& p : std::as_const(prepared))
+            p->query.finish();
+        prepared.clear();
+        schemaVersion.reset();
+    }
+
+    // SQLite: forgets the kept statements when the schema changed since they were prepared, and
+    // makes SQLite read the schema again at once. A statement prepared on the schema SQLite read
+    // before another connection changed it is prepared anew by SQLite at its first step, and Qt's
+    // driver cannot take other result columns then than it was prepared with.
+    // Inside a transaction it does nothing (beginTrans looks before the transaction begins): a read
+    // there would pin the transaction to a snapshot that its first write could then not move on
+    // from while another connection writes ("database is locked" without waiting).
+    void followSchema() {
+        if (engine != Engine::SQLite || inTrans)
+            return;
+        if (!schemaProbe) {
+            schemaProbe.emplace(db());
+            schemaProbe->setForwardOnly(true);
+            schemaProbe->prepare(QStringLiteral("PRAGMA schema_version"));
+        }
+        const bool read = schemaProbe->exec() && schemaProbe->next();
+        const qint64 version = read ? schemaProbe->value(0).toLongLong() : -1;
+        schemaProbe->finish();
+        if (read && schemaVersion == version)
+            return;
+        forgetPrepared();
+        QSqlQuery reload(db());
+        reload.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+        if (read)
+            schemaVersion = version;
+    }
+
+    // The prepared statement of a text, prepared now when it is not kept yet.
+    std::shared_ptr<Prepared> preparedFor(const QString& sql) {
+        followSchema();
+        std::shared_ptr<Prepared> p = prepared.value(sql);
+        if (!p) {
+            if (prepared.size() >= kCachedStatements) {
+                auto oldest = prepared.begin();
+                for (auto it = prepared.begin(); it != prepared.end(); ++it)
+                    if (it.value()->lastUse < oldest.value()->lastUse)
+                        oldest = it;
+                prepared.erase(oldest);
+            }
+            p = std::make_shared<Prepared>();
+            p->query = QSqlQuery(db());
+            p->query.setForwardOnly(true);
+            p->query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            if (!p->query.prepare(sql)) {
                 if (inTrans)
                     transFailed = true;
-                throwError(q.lastError(), QString());
+                throwError(p->query.lastError(), QString());
             }
-            return;
+            prepared.insert(sql, p);
         }
-        if (!q.prepare(sql)) {
-            if (inTrans)
-                transFailed = true;
-            throwError(q.lastError(), QString());
-        }
-        for (const QVariant& p : bindValues(sql, params))
-            q.addBindValue(p);
-        if (!q.exec()) {
-            if (inTrans)
-                transFailed = true;
-            throwError(q.lastError(), QString());
-        }
+        p->lastUse = ++uses;
+        return p;
     }
+
+    // Binds and runs a statement; failures inside a transaction mark it failed. Queries and data
+    // changes run prepared (kept for the next run of the same text); the caller reads the result
+    // and then finishes the query (Run's destructor).
+    class Run {
+    public:
+        Run(Private& d, const QString& sql, const QVariantList& params) : m_d(d) {
+            d.requireOpen();
+            if (!isKept(sql)) {
+                // PostgreSQL prepares only queries and data changes, and definitions must run too.
+                m_own.emplace(d.db());
+                m_own->setForwardOnly(true);
+                m_own->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+                if (placeholders::isDefinition(sql)) {
+                    d.dateColumns.reset();
+                    d.forgetPrepared();
+                }
+                const bool ok = params.isEmpty() ? m_own->exec(sql) : m_own->prepare(sql);
+                if (!ok)
+                    fail(m_own->lastError());
+                if (params.isEmpty())
+                    return;
+                std::optional<QStringList> targets;
+                bindAndRun(*m_own, d.bindValues(sql, params, targets));
+                return;
+            }
+            m_prepared = d.preparedFor(sql);
+            m_sql = sql;
+            const QVariantList values = d.bindValues(sql, params, m_prepared->targets);
+            if (bind(m_prepared->query, values))
+                return;
+            // PostgreSQL refuses a kept statement whose result columns another connection changed
+            // ("cached plan must not change result type"): outside a transaction it is prepared
+            // anew and run once more.
+            const QSqlError e = m_prepared->query.lastError();
+            if (d.engine == Engine::PostgreSQL && !d.inTrans &&
+                e.nativeErrorCode() == QLatin1String("0A000")) {
+                d.prepared.remove(sql);
+                m_prepared = d.preparedFor(sql);
+                if (bind(m_prepared->query, values))
+                    return;
+            }
+            fail(m_prepared->query.lastError());
+        }
+        ~Run() { query().finish(); }
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+        QSqlQuery& query() { return m_prepared ? m_prepared->query : *m_own; }
+
+        // A failure while reading the result.
+        [[noreturn]] void fail(const QSqlError& e) {
+            if (m_d.inTrans)
+                m_d.transFailed = true;
+            // A statement that failed is prepared anew next time (a table changed under it).
+            if (m_prepared)
+                m_d.prepared.remove(m_sql);
+            m_d.throwError(e, QString());
+        }
+
+    private:
+        static bool bind(QSqlQuery& q, const QVariantList& values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            return q.exec();
+        }
+        void bindAndRun(QSqlQuery& q, const QVariantList& values) {
+            if (!bind(q, values))
+                fail(q.lastError());
+        }
+
+        Private& m_d;
+        std::shared_ptr<Prepared> m_prepared;
+        QString m_sql;
+        std::optional<QSqlQuery> m_own;
+    };
 
     void applyTimeout() {
         if (!open)
@@ -396,6 +534,7 @@ struct Connection::Private {
 };
 
 Connection::Connection() : m_d(new Private) {
+    values::readLocalZoneOnce();
     m_d->name = QStringLiteral("orvo.db.%1").arg(++g_connectionCounter);
 }
 
@@ -465,6 +604,8 @@ void Connection::close() {
     if (!m_d->open)
         return;
     rollbackTrans();
+    m_d->forgetPrepared();
+    m_d->schemaProbe.reset();
     {
         QSqlDatabase db = m_d->db();
         db.close();
@@ -487,8 +628,8 @@ QString Connection::connectionName() const {
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(m_d->db());
-    m_d->run(q, sql, params);
+    Private::Run run(*m_d, sql, params);
+    QSqlQuery& q = run.query();
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QList<ColumnType> types;
@@ -513,7 +654,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
         rows.append(std::move(row));
     }
     if (q.lastError().isValid())
-        m_d->throwError(q.lastError(), QString());
+        run.fail(q.lastError());
     QList<Field> fields;
     for (int c = 0; c < n; ++c) {
         ColumnType t = types.at(c);
@@ -545,10 +686,20 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
     return rs.value(0);
 }
 
+QList<qint64> Connection::integers(const QString& sql, const QVariantList& params) {
+    Private::Run run(*m_d, sql, params);
+    QSqlQuery& q = run.query();
+    QList<qint64> out;
+    while (q.next())
+        out.append(q.value(0).toLongLong());
+    if (q.lastError().isValid())
+        run.fail(q.lastError());
+    return out;
+}
+
 int Connection::execute(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(m_d->db());
-    m_d->run(q, sql, params);
-    return q.numRowsAffected();
+    Private::Run run(*m_d, sql, params);
+    return run.query().numRowsAffected();
 }
 
 qint64 Connection::insert(const QString& sql, const QVariantList& params, const QString& idColumn) {
@@ -561,11 +712,11 @@ qint64 Connection::insert(const QString& sql, const QVariantList& params, const 
         statement.chop(1);
     // Both engines return the new row (SQLite since 3.35).
     statement += QLatin1String(" RETURNING ") + idColumn;
-    QSqlQuery q(m_d->db());
-    m_d->run(q, statement, params);
+    Private::Run run(*m_d, statement, params);
+    QSqlQuery& q = run.query();
     if (!q.next()) {
         if (q.lastError().isValid())
-            m_d->throwError(q.lastError(), QString());
+            run.fail(q.lastError());
         throw DbError(DbError::Failed, m_d->source(), QStringLiteral("The insert gave back no new row."));
     }
     bool ok = false;
@@ -579,6 +730,7 @@ void Connection::beginTrans() {
     m_d->requireOpen();
     if (m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
+    m_d->followSchema();
     QSqlDatabase db = m_d->db();
     if (!db.transaction())
         m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));

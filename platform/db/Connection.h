@@ -3,6 +3,9 @@
 // provider (see ConnectionString.h). Every statement binds its values through `?` placeholders;
 // results come back as detached Recordsets. Failures throw DbError.
 //
+// Queries and data changes are prepared at their first run and kept, by their text, for the next
+// runs on the same connection (definitions run unprepared and make it prepare everything anew).
+//
 // Callers write the one SQL dialect described in Sql.h; this class mends the few differences that
 // cannot be written portably (bound dates and Booleans, reading back a new row's id, time-outs).
 //
@@ -45,6 +48,9 @@ public:
     Recordset query(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The first column of every row as integers (NULL as 0), without a recordset: for long lists
+    // of ids.
+    QList<qint64> integers(const QString& sql, const QVariantList& params = {});
     int execute(const QString& sql, const QVariantList& params = {});  // rows affected
     // Runs an INSERT and gives back the id of the new row (column `idColumn`, an integer key
     // the database assigns). On PostgreSQL " RETURNING <idColumn>" is appended; on SQLite the

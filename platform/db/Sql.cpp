@@ -82,6 +82,10 @@ Fragment textContains(const QString& expr, const QString& value, Engine engine) 
     return {ciLike(QStringLiteral("coalesce(%1, '')").arg(expr)), {contains(likePattern(value, engine))}};
 }
 
+Fragment literalContains(const QString& expr, const QString& value) {
+    return {ciLike(expr) + QStringLiteral(" ESCAPE '\\'"), {contains(likeEscape(value))}};
+}
+
 QString numberText(const QString& expr, Engine engine) {
     // Both give 15 significant digits without a trailing ".0": PostgreSQL's conversion of a double
     // to NUMERIC keeps 15 digits and prints no exponent; SQLite's printf follows C's %.15g.
@@ -161,6 +165,152 @@ Fragment dateContains(const QString& expr, const QString& value, Engine engine) 
         return dateIs(expr, dt, hasTime(text));
     return {QStringLiteral("coalesce(%1, '') LIKE ?").arg(dateText(expr, engine)),
             {contains(likePattern(value, engine))}};
+}
+
+namespace {
+
+// A statement's text cut into what selectItems needs to see.
+struct Piece {
+    enum Kind { Word, Quoted, Open, Close, Comma, Other } kind = Other;
+    qsizetype start = 0;
+    qsizetype end = 0;  // one past the last character
+};
+
+QList<Piece> pieces(const QString& sql) {
+    QList<Piece> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    // Past a quoted text starting at i (a doubled quote stays inside).
+    const auto pastQuoted = [&](QChar quote) {
+        ++i;
+        while (i < n) {
+            if (sql.at(i) == quote) {
+                if (i + 1 < n && sql.at(i + 1) == quote) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                return;
+            }
+            ++i;
+        }
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const qsizetype start = i;
+        Piece::Kind kind = Piece::Other;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            pastQuoted(c);
+            kind = c == QLatin1Char('"') ? Piece::Quoted : Piece::Other;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
+                ++i;
+            kind = Piece::Word;
+        } else {
+            ++i;
+            kind = c == QLatin1Char('(')   ? Piece::Open
+                   : c == QLatin1Char(')') ? Piece::Close
+                   : c == QLatin1Char(',') ? Piece::Comma
+                                           : Piece::Other;
+        }
+        out.append(Piece{kind, start, i});
+    }
+    return out;
+}
+
+// The name a quoted or plain identifier stands for.
+QString unquoted(const QString& text) {
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        return text.mid(1, text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    return text;
+}
+
+}  // namespace
+
+QList<SelectItem> selectItems(const QString& sql) {
+    const QList<Piece> p = pieces(sql);
+    const auto text = [&](const Piece& x) { return sql.mid(x.start, x.end - x.start); };
+    const auto isWord = [&](qsizetype i, const char* word) {
+        return i < p.size() && p.at(i).kind == Piece::Word &&
+               text(p.at(i)).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    // The outermost SELECT and the list after it, up to the outermost FROM.
+    qsizetype first = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < p.size() && first < 0; ++i) {
+        depth += p.at(i).kind == Piece::Open ? 1 : p.at(i).kind == Piece::Close ? -1 : 0;
+        if (depth == 0 && isWord(i, "select"))
+            first = i + 1;
+    }
+    if (first < 0)
+        return {};
+    if (isWord(first, "distinct") || isWord(first, "all"))
+        ++first;
+    QList<SelectItem> items;
+    qsizetype itemStart = first;
+    depth = 0;
+    const auto endItem = [&](qsizetype end) {  // the pieces [itemStart, end)
+        if (end <= itemStart)
+            return;
+        qsizetype exprEnd = end;
+        QString name;
+        for (qsizetype j = end - 2; j >= itemStart; --j)
+            if (isWord(j, "as")) {
+                int d = 0;
+                for (qsizetype k = itemStart; k < j; ++k)
+                    d += p.at(k).kind == Piece::Open ? 1 : p.at(k).kind == Piece::Close ? -1 : 0;
+                if (d == 0) {
+                    exprEnd = j;
+                    name = unquoted(text(p.at(end - 1)));
+                    break;
+                }
+            }
+        const QString expression =
+            sql.mid(p.at(itemStart).start, p.at(exprEnd - 1).end - p.at(itemStart).start).trimmed();
+        if (name.isEmpty() && (end - itemStart) % 2 == 1) {
+            // A plain (possibly dotted) column: its last part names the result column.
+            bool plain = true;
+            for (qsizetype k = itemStart; k < end; ++k)
+                plain = plain && ((k - itemStart) % 2 == 0
+                                      ? p.at(k).kind == Piece::Word || p.at(k).kind == Piece::Quoted
+                                      : text(p.at(k)) == QLatin1String("."));
+            if (plain)
+                name = unquoted(text(p.at(end - 1)));
+        }
+        items.append(SelectItem{expression, name});
+    };
+    for (qsizetype i = first; i < p.size(); ++i) {
+        const Piece::Kind k = p.at(i).kind;
+        if (k == Piece::Open)
+            ++depth;
+        else if (k == Piece::Close)
+            --depth;
+        if (depth != 0)
+            continue;
+        if (k == Piece::Comma) {
+            endItem(i);
+            itemStart = i + 1;
+        } else if (isWord(i, "from")) {
+            endItem(i);
+            return items;
+        }
+    }
+    endItem(p.size());
+    return items;
 }
 
 QString idColumnDdl(Engine engine) {

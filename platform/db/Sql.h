@@ -120,6 +120,10 @@ Fragment textEquals(const QString& expr, const QString& value);
 // value matches every row.
 Fragment textContains(const QString& expr, const QString& value, Engine engine);
 
+// The search for a typed text: `expr` contains `value` as typed, ignoring case; every character
+// stands for itself (% _ \ too, by `LIKE ? ESCAPE '\'`). NULL contains nothing.
+Fragment literalContains(const QString& expr, const QString& value);
+
 // ---- Numbers --------------------------------------------------------------------------------
 
 // A number as text, the same on both engines: whole numbers without a decimal part ("3", "6000"),
@@ -157,6 +161,18 @@ Fragment dateEquals(const QString& expr, const QString& value);
 // matches the dates whose text "yyyy-MM-dd HH:mm:ss" contains it (a pattern as likePattern makes
 // it; "2024-01" the whole month); an empty value matches every row, NULL included.
 Fragment dateContains(const QString& expr, const QString& value, Engine engine);
+
+// ---- Reading a statement ----------------------------------------------------------------------
+
+// One column of a SELECT's result as its select list writes it.
+struct SelectItem {
+    QString expression;  // as written: "simpleName", "(SELECT area FROM area WHERE ...)"
+    QString name;        // the result column's name: the alias without its quotes, or the last part
+                         // of a plain column name; empty for `*` and for an expression without alias
+};
+// The items of a statement's outermost select list, in order. Literals, quoted names, comments and
+// parentheses are respected; DISTINCT/ALL is skipped. Empty when the text holds no SELECT.
+QList<SelectItem> selectItems(const QString& sql);
 
 // ---- Tables ---------------------------------------------------------------------------------
 

@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <mutex>
 
 namespace orvo::db::values {
 
@@ -80,6 +82,16 @@ QDateTime parseDateText(const QString& text) {
 
 QString storedDateText(const QDateTime& dt) {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+void readLocalZoneOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+    });
 }
 
 namespace {

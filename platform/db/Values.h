@@ -25,6 +25,13 @@ QDateTime parseDateText(const QString& text);
 // The one form a date is stored in: "yyyy-MM-dd HH:mm:ss" (milliseconds dropped).
 QString storedDateText(const QDateTime& dt);
 
+// Makes local-time conversions read the machine's time zone once for the whole process. With TZ
+// unset, the C library looks at /etc/localtime again (a stat()) for every conversion of a date
+// between local time and UTC, which Qt makes for every date it builds; TZ=":/etc/localtime" names
+// the same zone and lets the library keep what it read. A TZ already set is left as it is. The
+// first connection calls it; a change of the machine's zone then applies from the next start.
+void readLocalZoneOnce();
+
 // Brings a value to a column's type (see FieldType). A null value stays null. *ok is false when a
 // non-null value cannot be converted; the result is then null.
 QVariant toType(const QVariant& value, int type, bool* ok = nullptr);

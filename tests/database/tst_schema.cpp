@@ -227,6 +227,39 @@ private slots:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM dbVersion")).toInt(), 1);
     }
 
+    // A database of version 2 gets the indexes its lists read by, and keeps its rows.
+    void upgradeAddsTheListIndexes() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const auto listIndexes = [&] {
+            const QString sql = db.engine() == db::Engine::SQLite
+                                    ? QStringLiteral(
+                                          "SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
+                                          "AND (name LIKE '%_visible_valid_token_id' OR "
+                                          "name LIKE '%_visible_active_simplename_id') ORDER BY 1")
+                                    : QStringLiteral(
+                                          "SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                          "current_schema() AND (indexname LIKE '%_visible_valid_token_id' "
+                                          "OR indexname LIKE '%_visible_active_simplename_id') ORDER BY 1");
+            QStringList names;
+            for (const QVariantList& row : cn.query(sql).visibleRows())
+                names << row.at(0).toString();
+            return names;
+        };
+        const QStringList made = listIndexes();
+        QVERIFY(made.contains(QStringLiteral("ix_sto_in_visible_valid_token_id")));
+        QVERIFY(made.contains(QStringLiteral("ix_customer_visible_active_simplename_id")));
+        for (const QString& name : made)
+            cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 2"));
+        cn.execute(QStringLiteral("INSERT INTO customer (simpleName, active, visible) VALUES ('甲', 1, 1)"));
+        database::upgradeSchema(cn);
+        QCOMPARE(listIndexes(), made);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT simpleName FROM customer")).toString(), QString("甲"));
+    }
+
     // A database of version 1 kept 50 characters of password; the upgrade widens the column for
     // the salted digest and keeps the rows (and the old digests) as they were.
     void upgradeWidensThePasswordColumn() {

@@ -179,17 +179,17 @@ private slots:
         ListForm* list = openList();
         QCOMPARE(shown(list), (QStringList{"A", "B", "C"}));
         clickHeader(list, "客户全称");
-        QCOMPARE(list->result().sort(), QString("客户全称"));
+        QCOMPARE(list->sort(), QString("客户全称"));
         QCOMPARE(shown(list, 1), (QStringList{"丙公司", "乙公司", "甲公司"}));
         QCOMPARE(ids(list->arrID), (QList<qint32>{a, b, c, -1}));
         clickHeader(list, "客户全称");
-        QCOMPARE(list->result().sort(), QString("客户全称 DESC"));
+        QCOMPARE(list->sort(), QString("客户全称 DESC"));
         QCOMPARE(ids(list->arrID), (QList<qint32>{c, b, a, -1}));
         clickHeader(list, "客户全称");
-        QCOMPARE(list->result().sort(), QString("客户全称"));
+        QCOMPARE(list->sort(), QString("客户全称"));
         clickHeader(list, "客户全称");
         clickHeader(list, "电话");  // another column after a descending sort starts ascending
-        QCOMPARE(list->result().sort(), QString("电话"));
+        QCOMPARE(list->sort(), QString("电话"));
         QCOMPARE(shown(list), (QStringList{"C", "B", "A"}));
         // OrderBY and OrderDir stay; the query still orders by the short name.
         QCOMPARE(list->OrderBY + list->OrderDir, QString("simpleName ASC"));
@@ -234,6 +234,73 @@ private slots:
         list->bar()->clickTool("functionBand", "list");
         QCOMPARE(shown(list), (QStringList{"O'Neil", "恒通", "新客户", "达美"}));
         QCOMPARE(list->queryFields()->getValueByKey("电话"), QString("020"));
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A search and a sort together act on the whole result, not on the page shown.
+    void searchAndSortOverSeveralPages() {
+        QList<qint32> odd;
+        for (int i = 1; i <= 45; ++i) {
+            const qint32 id = customer(Customer{QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                QStringLiteral("全称%1").arg(100 - i),
+                                                {},
+                                                {},
+                                                i % 2 ? QStringLiteral("北京") : QStringLiteral("上海")});
+            if (i % 2)
+                odd.prepend(id);  // the full names of the odd ones, ascending: 45, 43, ... 1
+        }
+        ListForm* list = openList();
+        list->keyWordBox()->setText("北京");
+        QTest::mouseClick(list->queryButton(), Qt::LeftButton);
+        QCOMPARE(list->pageRemark(), QString("第 1 页/共 2 页  共 23条记录"));
+        QCOMPARE(shown(list).mid(0, 2), (QStringList{"C001", "C003"}));
+        clickHeader(list, "客户全称");
+        QCOMPARE(shown(list).mid(0, 2), (QStringList{"C045", "C043"}));
+        QCOMPARE(ids(list->arrID), odd + QList<qint32>{-1});
+        list->bar()->clickTool("bottomBand", "next");
+        QCOMPARE(shown(list), (QStringList{"C005", "C003", "C001"}));
+        QCOMPARE(list->pageRemark(), QString("第 2 页/共 2 页  共 23条记录"));
+        clickHeader(list, "客户全称");
+        QCOMPARE(list->CurrentPage, 2);
+        QCOMPARE(shown(list), (QStringList{"C041", "C043", "C045"}));
+        // Clearing the key word lists every row again, in the same sort.
+        list->keyWordBox()->clear();
+        QTest::mouseClick(list->queryButton(), Qt::LeftButton);
+        QCOMPARE(list->recordCount, 45);
+        QCOMPARE(shown(list).first(), QString("C001"));
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // Wildcards, quotes and backslashes typed into a search are searched for as they stand.
+    void searchTakesTypedTextLiterally_data() {
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");
+        for (bool panel : {false, true}) {
+            const char* way = panel ? "panel, " : "quick, ";
+            QTest::addRow("%s%%", way) << panel << "50%off" << QStringList{"50%off"};
+            QTest::addRow("%s%% alone", way) << panel << "%" << QStringList{"50%off"};
+            QTest::addRow("%s*", way) << panel << "x*y" << QStringList{"x*y"};
+            QTest::addRow("%s_", way) << panel << "a_b" << QStringList{"a_b"};
+            QTest::addRow("%sbackslash", way) << panel << "c\\d" << QStringList{"c\\d"};
+            QTest::addRow("%sletter case", way) << panel << "X*Y" << QStringList{"x*y"};
+        }
+    }
+    void searchTakesTypedTextLiterally() {
+        QFETCH(bool, panel);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        for (const char* name : {"50%off", "50xoff", "x*y", "xay", "a_b", "acb", "c\\d", "cd"})
+            customer(QString::fromUtf8(name));
+        ListForm* list = openList();
+        if (panel) {
+            QTest::mouseClick(list->advancedBox(), Qt::LeftButton);
+            list->queryFields()->setValueByKey("客户简称", typed);
+        } else {
+            list->keyWordBox()->setText(typed);
+        }
+        QTest::mouseClick(list->queryButton(), Qt::LeftButton);
+        QCOMPARE(shown(list), rows);
         QVERIFY(errorProcs().isEmpty());
     }
 
@@ -366,14 +433,37 @@ private slots:
         QVERIFY(rptCst::current()->isShowing());
     }
 
-    void refreshOpensTheClosedList() {
-        customer("甲");
+    // A save refreshes the open list (its page, read again) and leaves a closed list closed.
+    void saveRefreshesOnlyAnOpenList() {
+        const QList<qint32> made = many(25);
+        auto save = [](qint32 id, const QString& name) {
+            frmCstEdit* edit = SharedForm<frmCstEdit>::instance();
+            edit->id = id;
+            edit->setDefaultValue();
+            edit->showAndFocus();
+            edit->fieldList1()->setValueByKey("simpleName", name);
+            edit->bar()->clickTool("myBand", "save");
+        };
+        save(made.at(0), "C001甲");
         QVERIFY(!FormFactory::openWindow("cstList"));
-        ListForm::refresh("cstList");
-        auto* list = qobject_cast<ListForm*>(FormFactory::openWindow("cstList"));
-        QVERIFY(list);
-        QCOMPARE(shown(list), QStringList{"甲"});
-        QCOMPARE(list->windowTitle(), QString("客户列表"));
+        QVERIFY(errorProcs().isEmpty());
+
+        ListForm* list = openList();
+        list->bar()->clickTool("bottomBand", "last");
+        clickHeader(list, "客户全称");
+        save(made.at(24), "C025乙");
+        QCOMPARE(FormFactory::openWindow("cstList"), list);
+        QCOMPARE(list->CurrentPage, 2);
+        QCOMPARE(list->sort(), QString());
+        QCOMPARE(shown(list), (QStringList{"C021", "C022", "C023", "C024", "C025乙"}));
+
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        save(made.at(1), "C002丙");
+        QVERIFY(!FormFactory::openWindow("cstList"));
+        QCOMPARE(cn().scalar("SELECT simpleName FROM customer WHERE id = ?", {made.at(1)}).toString(),
+                 QString("C002丙"));
+        QVERIFY(errorProcs().isEmpty());
     }
 
     void failedReadKeepsTheWindow() {

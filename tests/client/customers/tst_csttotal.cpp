@@ -87,14 +87,22 @@ private slots:
         // A customer counts once per live contact, and once without any.
         QCOMPARE(rows(w), (QStringList{"A_1%|<null>|<null>|<null>|1", "恒通|华北|王经理|津南路|2",
                                        "达美|华南| 李|广州|1"}));
-        // Filters show for the ticked boxes only; their lists were read while opening.
+        // Filters show for the ticked boxes only; a list is read when it first drops down, once,
+        // and keeps what was typed.
         QVERIFY(w->filter("simpleName")->isVisible());
         QVERIFY(!w->filter("cstName")->isVisible());
         auto* combo = qobject_cast<QComboBox*>(w->filter("simpleName"));
+        QCOMPARE(combo->count(), 0);
+        combo->setEditText("恒");
+        QTest::keyClick(combo, Qt::Key_F4);
         QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentText(), QString("恒"));
+        combo->hidePopup();
         customer("新客户");
         w->btnExe_Click();
+        QTest::keyClick(combo, Qt::Key_F4);
         QCOMPARE(combo->count(), 3);
+        combo->hidePopup();
         QVERIFY(errorProcs().isEmpty());
     }
 

@@ -131,10 +131,10 @@ private slots:
         QVERIFY(!list.listView()->topLevelItem(0)->font(0).strikeOut());
         // The heading 总重(t) sorts by the column 总重, by number; a computed column sorts nothing.
         clickHeader(&list, 3);
-        QCOMPARE(list.result().sort(), QString("总重"));
+        QCOMPARE(list.sort(), QString("总重"));
         QCOMPARE(column(&list, 3), (QStringList{"9", "10"}));
         clickHeader(&list, 4);
-        QCOMPARE(list.result().sort(), QString("总重"));
+        QCOMPARE(list.sort(), QString("总重"));
 
         // The other status: its own WHERE, struck-out rows, no modify or del in the pop-up.
         list.chooseStatus(QStringLiteral("作废单据"));
@@ -162,9 +162,8 @@ private slots:
         QVERIFY(!list.bar()->hasTool("functionBand", "query"));
         QVERIFY(!list.bar()->hasTool("mnuBand", "query"));
         QVERIFY(!list.queryPanel());
-        // The list tool of this form drops the filter but reads nothing new.
-        list.result().setFilter("单据编号 = 'R001'");
-        list.showList(1, true);
+        // The list tool of this form drops the search but reads nothing new.
+        list.setSearch({"\"单据编号\" = ?", {"R001"}});
         QCOMPARE(column(&list, 0), QStringList{"R001"});
         receipt("R009", QDate(2003, 12, 9), "三车间", 1);
         list.bar()->clickTool("functionBand", "list");
@@ -179,6 +178,38 @@ private slots:
         list.bar()->clickTool("functionBand", "print");
         QCOMPARE(list.detail.printed, QList<qint32>{first});
         QVERIFY(!list.detail.isVisible());
+    }
+
+    // OrderBY names result columns: by their alias, or by the column selected under an alias.
+    void orderByNamesResultColumns_data() {
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QString>("orderDir");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::newRow("a column under its alias") << "token"
+                                                  << " DESC" << QStringList{"R3", "R2", "R1"};
+        QTest::newRow("the alias") << "单据编号"
+                                   << " ASC" << QStringList{"R1", "R2", "R3"};
+        QTest::newRow("with its table") << "sto_In.token"
+                                        << " DESC" << QStringList{"R3", "R2", "R1"};
+        QTest::newRow("several, the direction on the last") << "madeDate, token"
+                                                            << " DESC" << QStringList{"R3", "R1", "R2"};
+        QTest::newRow("none: by id") << ""
+                                     << "" << QStringList{"R2", "R1", "R3"};
+    }
+    void orderByNamesResultColumns() {
+        QFETCH(QString, orderBy);
+        QFETCH(QString, orderDir);
+        QFETCH(QStringList, tokens);
+        receipt("R2", QDate(2003, 12, 7), "一车间", 1);
+        receipt("R1", QDate(2003, 12, 5), "一车间", 1);
+        receipt("R3", QDate(2003, 12, 5), "一车间", 1);
+        ReceiptList list;
+        list.load();
+        list.OrderBY = orderBy;
+        list.OrderDir = orderDir;
+        list.showList(1, false);
+        QCOMPARE(column(&list, 0), tokens);
+        QVERIFY(frmError::shown().isEmpty());
     }
 
     void voidAsksForTheStockRebuild() {

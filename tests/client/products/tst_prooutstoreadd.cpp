@@ -470,6 +470,8 @@ private slots:
     // a wait, the stock read again, the next number and an empty issue keeping the date.
     void saveAndSaveAndNew() {
         someStock();
+        auto* list = qobject_cast<ListForm*>(FormFactory::open("proOutStore"));
+        QVERIFY(list);
         frmProOutStoreAdd* add = openAdd();
         QVERIFY(add);
         const qint32 id = add->id;
@@ -514,9 +516,7 @@ private slots:
             m_server->schedule(orvo::server::StockKind::Product).isPending() ||
             QTest::qWaitFor(
                 [this] { return m_server->schedule(orvo::server::StockKind::Product).isPending(); }, 5000));
-        // The list shows it.
-        auto* list = qobject_cast<ListForm*>(FormFactory::openWindow("proOutStore"));
-        QVERIFY(list);
+        // The open list shows it.
         QCOMPARE(list->listView()->topLevelItemCount(), 1);
 
         const int before = rebuilds();

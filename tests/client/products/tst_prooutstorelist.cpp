@@ -65,10 +65,10 @@ private slots:
         setWeight(issue("20240105003"), 2);
         ListForm* list = openList();
         clickHeader(list, "总重(t)");
-        QCOMPARE(list->result().sort(), QString("总重"));
+        QCOMPARE(list->sort(), QString("总重"));
         QCOMPARE(shown(list), (QStringList{"20240105002", "20240105003", "20240105001"}));
         clickHeader(list, "总重(t)");
-        QCOMPARE(list->result().sort(), QString("总重 DESC"));
+        QCOMPARE(list->sort(), QString("总重 DESC"));
         QCOMPARE(shown(list), (QStringList{"20240105001", "20240105003", "20240105002"}));
         QCOMPARE(list->listView()->headerItem()->text(4), QString("总重(t)"));
     }

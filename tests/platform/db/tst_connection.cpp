@@ -37,6 +37,7 @@ private slots:
     void serverDate();
     void routines();
     void secondConnectionAndFailures();
+    void keptStatementsFollowTableChanges();
     void testDbFailsWithoutServer();
 
 private:
@@ -388,6 +389,32 @@ void TestConnection::secondConnectionAndFailures() {
         bad.setValue(QStringLiteral("Data Source"), QStringLiteral("/no/such/folder/orvo.db"));
     QVERIFY_THROWS_EXCEPTION(DbError, other.open(bad.toString()));
     QVERIFY(!other.isOpen());
+}
+
+// Statements are prepared once and kept; a table changed under a kept statement, by this
+// connection or by another workstation, is read as it is now.
+void TestConnection::keptStatementsFollowTableChanges() {
+    const QString read = QStringLiteral("SELECT * FROM customer WHERE name = ?");
+    cn().execute(QStringLiteral("INSERT INTO customer (name, qty) VALUES ('a', 1)"));
+    QCOMPARE(cn().query(read, {QStringLiteral("a")}).fieldCount(), 11);
+    Connection other;
+    QVERIFY(other.open(m_db->connectionString()));
+    other.execute(QStringLiteral("ALTER TABLE customer ADD COLUMN extra INTEGER"));
+    other.execute(QStringLiteral("UPDATE customer SET extra = 7"));
+    Recordset rs = cn().query(read, {QStringLiteral("a")});
+    QCOMPARE(rs.fieldCount(), 12);
+    QCOMPARE(rs.value(QStringLiteral("extra")).toInt(), 7);
+    cn().execute(QStringLiteral("ALTER TABLE customer ADD COLUMN extra2 INTEGER"));
+    QCOMPARE(cn().query(read, {QStringLiteral("a")}).fieldCount(), 13);
+    // The same text with other values, and a change through a kept statement.
+    QCOMPARE(
+        cn().execute(QStringLiteral("UPDATE customer SET qty = ? WHERE name = ?"), {2, QStringLiteral("a")}),
+        1);
+    QCOMPARE(
+        cn().execute(QStringLiteral("UPDATE customer SET qty = ? WHERE name = ?"), {3, QStringLiteral("b")}),
+        0);
+    QCOMPARE(cn().query(read, {QStringLiteral("b")}).recordCount(), 0);
+    QCOMPARE(cn().query(read, {QStringLiteral("a")}).value(QStringLiteral("qty")).toInt(), 2);
 }
 
 void TestConnection::testDbFailsWithoutServer() {

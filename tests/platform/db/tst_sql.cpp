@@ -142,6 +142,11 @@ private slots:
         where("text contains % and _", Sql::textContains(QStringLiteral("name"), "G_m%a", e), {"5"});
         where("number contains a backslash", Sql::numberContains(QStringLiteral("fixSize"), "6\\000", e), {});
         where("date contains a backslash", Sql::dateContains(QStringLiteral("made"), "2024\\-01", e), {});
+        // A typed search: every character for itself, letter case ignored.
+        where("literal: % for itself", Sql::literalContains(QStringLiteral("name"), "%"), {});
+        where("literal: _ for itself", Sql::literalContains(QStringLiteral("name"), "G_m"), {});
+        where("literal: a backslash", Sql::literalContains(QStringLiteral("name"), "m\\m"), {"5"});
+        where("literal: letter case", Sql::literalContains(QStringLiteral("name"), "ALP"), {"1"});
         // Dates: a day is the whole day, whatever the form of the text.
         for (const char* form : {"2024-01-10", "2024-1-10", "2024/1/10", "20240110", "2024年1月10日"})
             where(qPrintable(QStringLiteral("day %1").arg(QString::fromUtf8(form))),
@@ -200,6 +205,31 @@ private slots:
             QCOMPARE(names, columns);
         }
         QCOMPARE(rowsOf(rs), rows);
+    }
+
+    void selectItems_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("items");  // expression=name
+        QTest::newRow("aliases, quoted and not")
+            << "SELECT id, simpleName AS \"客户简称\", name as 全称 FROM customer WHERE visible = 1"
+            << QStringList{"id=id", "simpleName=客户简称", "name=全称"};
+        QTest::newRow("sub-select, commas and FROM inside")
+            << "SELECT id, (SELECT area FROM area WHERE area.id = customer.area) AS \"所属区域\", "
+               "coalesce(a, ',') AS \"a \"\"b\"\"\" FROM customer"
+            << QStringList{"id=id", "(SELECT area FROM area WHERE area.id = customer.area)=所属区域",
+                           "coalesce(a, ',')=a \"b\""};
+        QTest::newRow("tables, DISTINCT, comments, no alias")
+            << "select distinct t.id, \"x\".\"Y\", t.a + 1 /* , from */ -- from\n from t"
+            << QStringList{"t.id=id", "\"x\".\"Y\"=Y", "t.a + 1="};
+        QTest::newRow("no SELECT") << "UPDATE t SET a = 1" << QStringList{};
+    }
+    void selectItems() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, items);
+        QStringList got;
+        for (const Sql::SelectItem& i : Sql::selectItems(sql))
+            got << i.expression + QLatin1Char('=') + i.name;
+        QCOMPARE(got, items);
     }
 
     void filtersRefuseWhatIsNoNumberOrDate() {
