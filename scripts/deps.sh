@@ -8,6 +8,7 @@ packages=(
   libsodium-dev
   postgresql
   fonts-noto-cjk fonts-liberation2
+  poppler-utils
   clang-format
 )
 missing=()

@@ -108,10 +108,13 @@ report::ReportLayout rptCst::design() {
     };
     for (const auto& lab : labels)
         h.add(item(Kind::Label, QString(), QString::fromUtf8(lab.text), lab.left, lab.top, 1134, 324));
+    // Long names, addresses and remarks grow their row of the ruled block, and the block with it.
     for (const HeaderField& f : kFields)
-        h.add(item(Kind::Field, QString::fromLatin1(f.name), QString(), f.left, f.top, f.width, f.height));
+        h.add(item(Kind::Field, QString::fromLatin1(f.name), QString(), f.left, f.top, f.width, f.height))
+            .canGrow = true;
     Control remark = item(Kind::RichText, QStringLiteral("fRemark"), QString(), 1296, 3564, 8180, 405,
                           FontDef{QStringLiteral("Times New Roman"), 9.75, false, false, false});
+    remark.canGrow = true;
     h.add(remark);
     h.add(item(Kind::Label, QStringLiteral("contactsTitle"), QStringLiteral(" 联 系 人"), 0, 4211,
                kBlockWidth, 324, FontDef{QStringLiteral("宋体"), 12, true, false, false}));
@@ -133,6 +136,7 @@ report::ReportLayout rptCst::design() {
     for (const DetailField& f : kDetail) {
         Control c = item(Kind::Field, QString::fromLatin1(f.name), QString(), f.left, 0, f.width, 405);
         c.dataField = QString::fromLatin1(f.column);
+        c.canGrow = true;
         l.detail.add(c);
     }
     l.pageFooter.height = 375;

@@ -18,9 +18,13 @@ namespace {
 
 const QString kSongTi = QStringLiteral("宋体");
 
+// Every text of the grid print grows rather than being cut: a title on two lines, a long value,
+// a column title or a cell wider than its column takes as many lines as it needs.
 Control textField(const QString& text, qreal points, int left, int top, int width, int height) {
-    return report::makeControl(Kind::Field, QString(), QRect(left, top, width, height),
-                               FontDef{kSongTi, points, false, false, false}, text);
+    Control c = report::makeControl(Kind::Field, QString(), QRect(left, top, width, height),
+                                    FontDef{kSongTi, points, false, false, false}, text);
+    c.canGrow = true;
+    return c;
 }
 
 Qt::Alignment alignmentOf(const grid::DataGrid* grid, int column) {
@@ -131,7 +135,6 @@ report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, q
                 cell.name = QStringLiteral("field%1").arg(c);
                 cell.dataField = col->dataField;
                 cell.alignment = alignmentOf(grid, c);
-                cell.wordWrap = false;
                 cell.border.right = c == last ? Line::None : Line::Thin;
                 cell.border.bottom = Line::Thin;
                 cell.opaque = true;

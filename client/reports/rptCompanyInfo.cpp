@@ -29,9 +29,12 @@ rptCompanyInfo::rptCompanyInfo() {
         report::makeControl(Kind::Label, QStringLiteral("Label1"), QRect(324, 0, 1134, 324), arial));
     m_layout.detail.height = 1605;
     const char* fields[] = {"companyName", "address", "phone", "http"};
+    // A line longer than its box continues on the next one, and the lines under it move down.
     for (int i = 0; i < 4; ++i)
-        m_layout.detail.add(report::makeControl(Kind::Field, QString::fromLatin1(fields[i]),
-                                                QRect(0, 405 * i, 4454, 324), song));
+        m_layout.detail
+            .add(report::makeControl(Kind::Field, QString::fromLatin1(fields[i]),
+                                     QRect(0, 405 * i, 4454, 324), song))
+            .canGrow = true;
     m_layout.detail.add(
         report::makeControl(Kind::Label, QStringLiteral("Label3"), QRect(4778, 162, 3483, 648), arial));
     m_layout.pageFooter.height = 375;

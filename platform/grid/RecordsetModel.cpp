@@ -1,8 +1,8 @@
 #include "platform/grid/RecordsetModel.h"
 
+#include "platform/core/NumberFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Values.h"
-#include "platform/grid/NumberFormat.h"
 
 #include <QDateTime>
 
@@ -134,7 +134,7 @@ QString RecordsetModel::displayText(int row, int column) const {
     const QString& format = m_columns.at(column).numberFormat;
     if (db::isNumericType(type)) {
         if (!format.isEmpty())
-            return formatNumber(v.toDouble(), format);
+            return core::formatNumber(v.toDouble(), format);
         if (type == db::adDouble || type == db::adSingle)
             return QString::number(v.toDouble(), 'g', 15);
         return v.toString();

@@ -29,6 +29,9 @@ QFont twipsFont(const FontDef& setup) {
     f.setUnderline(setup.underline);
     // Layout in twips must not depend on the resolution of the device.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Characters print as the font's own glyphs for them: shaped Latin runs take alternate digit
+    // glyphs that a PDF does not map back to text, so "MC-5001" could not be found or copied.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -3,17 +3,17 @@
 #include "platform/report/Fonts.h"
 
 #include <QFile>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
 
 namespace orvo::report {
 namespace {
 
-constexpr int kInset = 30;    // twips between a text and the edges of its box
 constexpr int kThinPen = 15;  // twips: one pixel of the classic screen
 constexpr int kThickPen = 45;
 
@@ -52,39 +52,6 @@ void drawEdges(QPainter& p, const QRect& r, const Edges& e) {
     line(e.bottom, {x0, y1}, {x1, y1}, {0, 1});
 }
 
-void drawRich(QPainter& p, const QRect& r, const Control& c) {
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    doc.setDefaultFont(twipsFont(c.font));
-    doc.setTextWidth(qMax(1, r.width() - 2 * kInset));
-    QTextCursor cursor(&doc);
-    for (int i = 0; i < c.rich.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock();
-        for (const RichRun& run : c.rich.at(i).runs) {
-            FontDef setup = c.font;
-            if (!run.family.isEmpty())
-                setup.family = run.family;
-            if (run.pointSize > 0)
-                setup.pointSize = run.pointSize;
-            setup.bold = run.bold;
-            setup.italic = run.italic;
-            setup.underline = run.underline;
-            QFont f = twipsFont(setup);
-            f.setStrikeOut(run.strike);
-            QTextCharFormat format;
-            format.setFont(f);
-            format.setForeground(run.colour.isValid() ? run.colour : QColor(Qt::black));
-            cursor.insertText(run.text, format);
-        }
-    }
-    p.save();
-    p.setClipRect(r);
-    p.translate(r.x() + kInset, r.y());
-    doc.drawContents(&p, QRectF(0, 0, r.width(), r.height()));
-    p.restore();
-}
-
 }  // namespace
 
 QPageLayout pageLayoutOf(const PageSetup& page, bool withMargins) {
@@ -117,7 +84,156 @@ PageSetup pageSetupOf(const QPageLayout& layout) {
 
 ReportDocument::ReportDocument(ReportLayout layout, RowData rows)
     : m_layout(std::move(layout)), m_rows(std::move(rows)) {
+    auto bind = [this](const Section& s) {
+        QList<int> fields;
+        for (const Control& c : s.controls)
+            fields.append(c.kind == Kind::Field && !c.dataField.isEmpty() ? m_rows.fieldIndex(c.dataField)
+                                                                          : -1);
+        m_bindings.append(fields);
+    };
+    for (const Section* s : {&m_layout.reportHeader, &m_layout.pageHeader, &m_layout.detail,
+                             &m_layout.pageFooter, &m_layout.reportFooter})
+        bind(*s);
+    for (const Group& g : m_layout.groups)
+        bind(g.header);
     paginate();
+}
+
+const Section& ReportDocument::section(Band band, int group) const {
+    switch (band) {
+        case Band::ReportHeader:
+            return m_layout.reportHeader;
+        case Band::PageHeader:
+            return m_layout.pageHeader;
+        case Band::GroupHeader:
+            return m_layout.groups.at(group).header;
+        case Band::Detail:
+            return m_layout.detail;
+        case Band::PageFooter:
+            return m_layout.pageFooter;
+        case Band::ReportFooter:
+            break;
+    }
+    return m_layout.reportFooter;
+}
+
+const QList<int>& ReportDocument::bindings(Band band, int group) const {
+    switch (band) {
+        case Band::ReportHeader:
+            return m_bindings.at(0);
+        case Band::PageHeader:
+            return m_bindings.at(1);
+        case Band::Detail:
+            return m_bindings.at(2);
+        case Band::PageFooter:
+            return m_bindings.at(3);
+        case Band::ReportFooter:
+            return m_bindings.at(4);
+        case Band::GroupHeader:
+            break;
+    }
+    return m_bindings.at(5 + group);
+}
+
+QString ReportDocument::textOf(const Control& c, int field, int row, int page) const {
+    switch (c.kind) {
+        case Kind::Field:
+            if (c.dataField.isEmpty())
+                return printableText(RowData::text(c.text, c.outputFormat));
+            if (row >= 0 && field >= 0 && field < m_rows.rows.at(row).size())
+                return printableText(RowData::text(m_rows.rows.at(row).at(field), c.outputFormat));
+            return {};
+        case Kind::PageNumber:
+            return QString::number(page + 1);
+        case Kind::PageCount:
+            return QString::number(pageCount());
+        case Kind::RuleLine:
+        case Kind::RichText:
+            return c.text;
+        case Kind::Label:
+            break;
+    }
+    return printableText(RowData::text(c.text, c.outputFormat));
+}
+
+ReportDocument::Grown ReportDocument::grow(Band band, int group, int row, TextMeasure& measure,
+                                           bool boxes) const {
+    const Section& s = section(band, group);
+    const QList<int>& fields = bindings(band, group);
+    Grown out;
+    out.height = qMax(0, s.height);
+    // What each control that can grow needs beyond its box.
+    struct Need {
+        int index;
+        int top;
+        int bottom;
+        int extra;
+    };
+    QList<Need> needs;
+    for (int i = 0; i < s.controls.size(); ++i) {
+        const Control& c = s.controls.at(i);
+        if (!c.canGrow || (c.kind != Kind::Label && c.kind != Kind::Field && c.kind != Kind::RichText))
+            continue;
+        const QRect box(c.left, c.top, c.width, c.height);
+        const int needed = measure.grownHeight(c, textOf(c, fields.at(i), row, -1), box);
+        if (needed > c.height)
+            needs.append({i, c.top, c.top + c.height, needed - c.height});
+    }
+    // Where the band opens, and by how much: a control that needs more room opens the band at
+    // its bottom, or where the next control in its lower half begins, by what the openings
+    // already inside its box do not give it.
+    QMap<int, int> openings;
+    std::sort(needs.begin(), needs.end(), [](const Need& a, const Need& b) { return a.bottom < b.bottom; });
+    for (const Need& n : needs) {
+        int at = n.bottom;
+        for (int j = 0; j < s.controls.size(); ++j) {
+            const int top = s.controls.at(j).top;
+            if (j != n.index && 2 * (top - n.top) > n.bottom - n.top && top < at)
+                at = top;
+        }
+        int given = 0;
+        for (auto it = openings.upperBound(n.top); it != openings.end() && it.key() <= n.bottom; ++it)
+            given += it.value();
+        if (n.extra > given)
+            openings[at] += n.extra - given;
+    }
+    auto shift = [&openings](int y) {
+        int by = 0;
+        for (auto it = openings.cbegin(); it != openings.cend() && it.key() <= y; ++it)
+            by += it.value();
+        return by;
+    };
+    if (!openings.isEmpty()) {
+        out.height += shift(out.height);
+        for (const Need& n : needs)  // a grown control sticking out of its band takes the band along
+            out.height = qMax(out.height, n.bottom + shift(n.bottom));
+    }
+    if (!boxes)
+        return out;
+    out.boxes.reserve(s.controls.size());
+    for (const Control& c : s.controls) {
+        if (openings.isEmpty()) {
+            out.boxes.append(QRect(c.left, c.top, c.width, c.height));
+            continue;
+        }
+        const int y1 = c.top + shift(c.top);
+        const int y2 = c.top + c.height + shift(c.top + c.height);
+        out.boxes.append(QRect(c.left, y1, c.width, y2 - y1));
+    }
+    return out;
+}
+
+bool ReportDocument::startsGroup(int group, int row) const {
+    if (row == 0)
+        return true;
+    const int f = m_rows.fieldIndex(m_layout.groups.at(group).field);
+    if (f < 0)
+        return false;
+    auto value = [&](int r) {
+        const QVariantList& values = m_rows.rows.at(r);
+        return f < values.size() ? RowData::text(values.at(f)) : QString();
+    };
+    return value(row) != value(row - 1);
 }
 
 namespace {
@@ -126,16 +242,19 @@ namespace {
 // further part at most `room`. A cut falls before the first control that would be split, unless
 // that control begins its part (it is taller than a page and is cut where the page ends).
 // Returns the tops of the parts followed by the band's height.
-QList<int> cutsOf(const Section& band, int height, int first, int room) {
+QList<int> cutsOf(const QList<QRect>& boxes, int height, int first, int room) {
     QList<int> cuts{0};
     int from = 0;
     int space = qMax(1, first);
     while (height - from > space) {
         const int limit = from + space;
         int cut = limit;
-        for (const Control& c : band.controls)
-            if (c.top > from && c.top < cut && c.top + c.height > limit)
-                cut = c.top;
+        for (const QRect& b : boxes) {
+            const int top = qMin(b.top(), b.top() + b.height());
+            const int bottom = qMax(b.top(), b.top() + b.height());
+            if (top > from && top < cut && bottom > limit)
+                cut = top;
+        }
         cuts.append(cut);
         from = cut;
         space = qMax(1, room);
@@ -148,58 +267,125 @@ QList<int> cutsOf(const Section& band, int height, int first, int room) {
 
 void ReportDocument::paginate() {
     m_pages.clear();
-    const int hh = qMax(0, m_layout.pageHeader.height);
-    const int hf = qMax(0, m_layout.pageFooter.height);
-    const int hd = qMax(0, m_layout.detail.height);
-    const int n = hd > 0 ? int(m_rows.rows.size()) : 0;  // a band of no height prints no rows
-    const int body = qMax(1, m_layout.page.printableHeight() - hf);
+    TextMeasure measure;
+    m_footerHeight = grow(Band::PageFooter, -1, -1, measure, false).height;
+    const int body = qMax(1, m_layout.page.printableHeight() - m_footerHeight);
+    const int hh = grow(Band::PageHeader, -1, -1, measure, false).height;
 
-    if (hh + (n > 0 ? hd : 0) <= body) {  // the usual case: the header repeats on every page
-        if (n == 0) {
-            m_pages.append({0, hh, 0, 0, hh});
-            return;
-        }
-        const int perPage = qMax(1, (body - hh) / hd);
-        for (int first = 0; first < n; first += perPage)
-            m_pages.append({0, hh, first, qMin(perPage, n - first), hh});
-        return;
-    }
-    // A header too tall for a row under it, or rows taller than a page: the header is printed
-    // once, continued on the next pages, and the rows follow it.
-    const QList<int> headerCuts = cutsOf(m_layout.pageHeader, hh, body, body);
-    for (int i = 0; i + 2 < headerCuts.size(); ++i)
-        m_pages.append({headerCuts.at(i), headerCuts.at(i + 1), 0, 0, 0});
-    const int from = headerCuts.at(headerCuts.size() - 2);
-    Page page{from, hh, 0, 0, hh - from};
-    if (hd <= body || n == 0) {
-        page.rowCount = qMin(n, (body - page.rowsTop) / qMax(1, hd));
-        m_pages.append(page);
-        for (int row = page.rowCount; row < n;) {
-            const int perPage = qMax(1, body / hd);
-            const int count = qMin(perPage, n - row);
-            m_pages.append({0, 0, row, count, 0});
-            row += count;
-        }
-        return;
-    }
-    // Rows taller than a page: each is continued over pages of its own, the first one starting
-    // under the header.
+    // The bands in the order they print, with their heights.
+    struct Flow {
+        Band band;
+        int group;
+        int row;
+        int height;
+    };
+    QList<Flow> flow;
+    auto add = [&](Band band, int group, int row) {
+        const int h = grow(band, group, row, measure, false).height;
+        if (h > 0)
+            flow.append({band, group, row, h});
+        return h;
+    };
+    add(Band::ReportHeader, -1, -1);
+    bool groupHeaders = false;
+    for (const Group& g : m_layout.groups)
+        groupHeaders = groupHeaders || g.header.height > 0;
+    // A detail band of no height prints no rows, unless its groups print their headers.
+    const int n = m_layout.detail.height > 0 || groupHeaders ? int(m_rows.rows.size()) : 0;
     for (int row = 0; row < n; ++row) {
-        if (row > 0 || page.rowsTop >= body) {
-            if (row == 0)
-                m_pages.append(page);  // the header's last part fills its page
-            page = Page{0, 0, row, 0, 0};
+        bool anew = false;
+        for (int g = 0; g < m_layout.groups.size(); ++g) {
+            anew = anew || startsGroup(g, row);
+            if (anew)
+                add(Band::GroupHeader, g, row);
         }
-        const QList<int> cuts = cutsOf(m_layout.detail, hd, body - page.rowsTop, body);
-        for (int i = 0; i + 1 < cuts.size(); ++i) {
-            if (i > 0)
-                page = Page{0, 0, row, 0, 0};
-            page.firstRow = row;
-            page.rowCount = 1;
-            page.partFrom = cuts.at(i);
-            page.partTo = cuts.at(i + 1);
-            m_pages.append(page);
+        if (m_layout.detail.height > 0)
+            add(Band::Detail, -1, row);
+    }
+    add(Band::ReportFooter, -1, -1);
+
+    // The page header repeats on every page when a row of the design fits under it (a row grown
+    // taller than the rest of the page is continued under it); otherwise it prints once and the
+    // rows follow it. Either way it comes after the report header on the first page.
+    const bool repeat = hh + (n > 0 ? qMax(0, m_layout.detail.height) : 0) <= body;
+    if (hh > 0)
+        flow.insert(!flow.isEmpty() && flow.first().band == Band::ReportHeader ? 1 : 0,
+                    {Band::PageHeader, -1, -1, hh});
+    const int room = body - (repeat ? hh : 0);  // what a page holds below its page header
+
+    int y = 0;
+    bool flowed = false;     // the page holds something besides its page header
+    bool rowsOrEnd = false;  // ... a row or the report footer
+    bool headed = false;     // the page holds its page header
+    int nextRow = 0;
+    auto newPage = [&] {
+        Page page;
+        page.firstRow = nextRow;
+        y = 0;
+        headed = flowed = rowsOrEnd = false;
+        if (repeat && hh > 0 && !m_pages.isEmpty()) {
+            page.blocks.append({Band::PageHeader, -1, -1, 0, 0, -1});
+            y = hh;
+            headed = true;
         }
+        m_pages.append(page);
+    };
+    newPage();
+    for (int i = 0; i < flow.size(); ++i) {
+        const Flow& f = flow.at(i);
+        if (f.band == Band::PageHeader && headed)
+            continue;  // the report header went on over pages that print their own
+        if (f.height <= room || (f.band == Band::PageHeader && repeat)) {
+            // A page header or a group header keeps the headers of inner groups and the first
+            // row under it on its page.
+            int keep = f.height;
+            if (f.band == Band::PageHeader || f.band == Band::GroupHeader)
+                for (int j = i + 1; j < flow.size(); ++j) {
+                    if (flow.at(j).band != Band::GroupHeader && flow.at(j).band != Band::Detail)
+                        break;
+                    keep += flow.at(j).height;
+                    if (flow.at(j).band == Band::Detail)
+                        break;
+                }
+            if (keep > room)
+                keep = f.height;  // not even a page holds them together
+            if (flowed && keep > body - y) {
+                newPage();
+                if (f.band == Band::PageHeader && headed)
+                    continue;
+            }
+            m_pages.last().blocks.append({f.band, f.group, f.row, y, 0, -1});
+            y += f.height;
+            headed = headed || f.band == Band::PageHeader;
+        } else {
+            // Taller than a page: it starts on a page of its own, unless nothing but headers is
+            // on this one, and is continued over as many pages as it needs.
+            if (rowsOrEnd || y >= body)
+                newPage();
+            const QList<QRect> boxes = grow(f.band, f.group, f.row, measure, true).boxes;
+            const QList<int> cuts = cutsOf(boxes, f.height, body - y, room);
+            for (int k = 0; k + 1 < cuts.size(); ++k) {
+                if (k > 0)
+                    newPage();
+                m_pages.last().blocks.append({f.band, f.group, f.row, y, cuts.at(k), cuts.at(k + 1)});
+                y += cuts.at(k + 1) - cuts.at(k);
+                if (f.band == Band::Detail) {
+                    Page& page = m_pages.last();
+                    page.firstRow = f.row;
+                    page.rowCount = 1;
+                }
+            }
+            headed = headed || f.band == Band::PageHeader;
+        }
+        flowed = flowed || f.band != Band::PageHeader || !repeat;
+        if (f.band == Band::Detail) {
+            Page& page = m_pages.last();
+            if (page.rowCount == 0 || page.firstRow > f.row)
+                page.firstRow = f.row;
+            page.rowCount = f.row - page.firstRow + 1;
+            nextRow = f.row + 1;
+        }
+        rowsOrEnd = rowsOrEnd || f.band == Band::Detail || f.band == Band::ReportFooter;
     }
 }
 
@@ -211,59 +397,38 @@ int ReportDocument::rowCountOf(int page) const {
     return page >= 0 && page < m_pages.size() ? m_pages.at(page).rowCount : 0;
 }
 
-void ReportDocument::place(QList<PlacedItem>& out, const Section& band, int originY, int clipTop,
-                           int clipBottom, int page, int row) const {
-    const int x0 = m_layout.page.marginLeft;
-    const int y0 = m_layout.page.marginTop + originY;
-    for (const Control& c : band.controls) {
-        if (c.top < clipTop || c.top >= clipBottom)
-            continue;
-        PlacedItem item;
-        item.control = c;
-        item.band = band.name;
-        item.row = row;
-        item.rect = QRect(x0 + c.left, y0 + c.top, c.width, c.height);
-        switch (c.kind) {
-            case Kind::Field:
-                if (!c.dataField.isEmpty()) {
-                    const int f = m_rows.fieldIndex(c.dataField);
-                    if (row >= 0 && f >= 0 && f < m_rows.rows.at(row).size())
-                        item.text = RowData::text(m_rows.rows.at(row).at(f));
-                } else {
-                    item.text = c.text;
-                }
-                break;
-            case Kind::PageNumber:
-                item.text = QString::number(page + 1);
-                break;
-            case Kind::PageCount:
-                item.text = QString::number(pageCount());
-                break;
-            default:
-                item.text = c.text;
-                break;
-        }
-        out.append(item);
-    }
-}
-
 QList<PlacedItem> ReportDocument::pageItems(int page) const {
     QList<PlacedItem> out;
     if (page < 0 || page >= m_pages.size())
         return out;
-    const Page& p = m_pages.at(page);
-    if (p.headerTo > p.headerFrom)
-        place(out, m_layout.pageHeader, -p.headerFrom, p.headerFrom, p.headerTo, page, -1);
-    const int hd = m_layout.detail.height;
-    if (p.partTo >= 0) {
-        place(out, m_layout.detail, p.rowsTop - p.partFrom, p.partFrom > 0 ? p.partFrom : INT_MIN,
-              p.partTo < hd ? p.partTo : INT_MAX, page, p.firstRow);
-    } else {
-        for (int i = 0; i < p.rowCount; ++i)
-            place(out, m_layout.detail, p.rowsTop + i * hd, INT_MIN, INT_MAX, page, p.firstRow + i);
-    }
-    const int footerTop = m_layout.page.printableHeight() - m_layout.pageFooter.height;
-    place(out, m_layout.pageFooter, footerTop, INT_MIN, INT_MAX, page, -1);
+    TextMeasure measure;
+    const int x0 = m_layout.page.marginLeft;
+    auto place = [&](const Block& b) {
+        const Section& s = section(b.band, b.group);
+        const QList<int>& fields = bindings(b.band, b.group);
+        const Grown g = grow(b.band, b.group, b.row, measure, true);
+        const bool whole = b.partTo < 0;
+        // The first part takes what lies above the band, the last what lies below it.
+        const int clipTop = whole || b.partFrom <= 0 ? INT_MIN : b.partFrom;
+        const int clipBottom = whole || b.partTo >= g.height ? INT_MAX : b.partTo;
+        const int y0 = m_layout.page.marginTop + b.top - (whole ? 0 : b.partFrom);
+        for (int i = 0; i < s.controls.size(); ++i) {
+            const QRect& box = g.boxes.at(i);
+            if (box.top() < clipTop || box.top() >= clipBottom)
+                continue;
+            PlacedItem item;
+            item.control = s.controls.at(i);
+            item.band = s.name;
+            item.row = b.band == Band::Detail || b.band == Band::GroupHeader ? b.row : -1;
+            item.rect = box.translated(x0, y0);
+            item.text = textOf(item.control, fields.at(i), b.row, page);
+            out.append(item);
+        }
+    };
+    for (const Block& b : m_pages.at(page).blocks)
+        place(b);
+    const int footerTop = m_layout.page.printableHeight() - m_footerHeight;
+    place({Band::PageFooter, -1, -1, footerTop, 0, -1});
     return out;
 }
 
@@ -296,22 +461,10 @@ void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
         return;
     if (c.opaque)
         p.fillRect(r, c.backColor);
-    if (c.kind == Kind::RichText) {
-        drawRich(p, r, c);
-    } else if (!item.text.isEmpty()) {
-        p.setFont(fonts.of(c.font));
-        p.setPen(c.foreColor.isValid() ? c.foreColor : QColor(Qt::black));
-        const int vertical = int(c.alignment & Qt::AlignVertical_Mask);
-        int flags = int(c.alignment & Qt::AlignHorizontal_Mask) | (vertical ? vertical : Qt::AlignVCenter) |
-                    Qt::TextExpandTabs;
-        if (c.wordWrap)
-            flags |= Qt::TextWordWrap;
-        QString text = item.text;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        // Text that does not fit is clipped to the box by drawText itself.
-        p.drawText(r.adjusted(kInset, 0, -kInset, 0), flags, text);
-    }
+    if (c.kind == Kind::RichText)
+        drawRichBox(p, r, c);
+    else
+        drawTextBox(p, r, c, item.text, fonts.of(c.font));
     drawBorders(p, r, c.border);
     drawEdges(p, r, c.edges);
 }

@@ -1,5 +1,7 @@
 #include "platform/report/ReportLayout.h"
 
+#include "platform/core/NumberFormat.h"
+
 #include <QDateTime>
 
 namespace orvo::report {
@@ -44,6 +46,30 @@ QString RowData::text(const QVariant& value) {
         default:
             return value.toString();
     }
+}
+
+QString RowData::text(const QVariant& value, const QString& outputFormat) {
+    if (outputFormat.isEmpty() || !value.isValid() || value.isNull())
+        return text(value);
+    bool number = false;
+    double n = 0;
+    if (value.typeId() == QMetaType::QString)
+        n = value.toString().trimmed().toDouble(&number);
+    else if (value.typeId() != QMetaType::Bool)
+        n = value.toDouble(&number);  // numbers of every width; dates and the like give no number
+    return number ? core::formatNumber(n, outputFormat) : text(value);
+}
+
+void PageSetup::fitWidth(int width) {
+    const int over = width - printableWidth();
+    if (over <= 0)
+        return;
+    // Half from each side; what one side cannot give, the other does.
+    int fromLeft = qMin(marginLeft, (over + 1) / 2);
+    const int fromRight = qMin(marginRight, over - fromLeft);
+    fromLeft = qMin(marginLeft, over - fromRight);
+    marginLeft -= fromLeft;
+    marginRight -= fromRight;
 }
 
 Control makeControl(Kind kind, const QString& name, const QRect& place, const FontDef& font,

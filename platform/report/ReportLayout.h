@@ -1,10 +1,10 @@
 #pragma once
-// The layout of a report as plain data: the page, and three bands (page header, detail, page
-// footer) holding labels, text fields (a fixed text or a field of the detail rows), rule lines,
-// rich-text fields and page-number fields. Every length is in twips (1/1440 inch) and every
-// position is relative to its band's top-left corner, which starts at the page's left margin.
-// Reports build it at run time or from fixed tables; tests read it; ReportDocument lays it out
-// on pages and paints them.
+// The layout of a report as plain data: the page, and its bands (report header, page header,
+// group headers, detail, page footer, report footer) holding labels, text fields (a fixed text
+// or a field of the detail rows), rule lines, rich-text fields and page-number fields. Every
+// length is in twips (1/1440 inch) and every position is relative to its band's top-left corner,
+// which starts at the page's left margin. Reports build it at run time or from fixed tables;
+// tests read it; ReportDocument lays it out on pages and paints them.
 #include <QColor>
 #include <QList>
 #include <QRect>
@@ -101,6 +101,12 @@ struct Control {
     QColor backColor = Qt::white;
     bool wordWrap = true;
     QList<RichParagraph> rich;
+    // A text, field or rich text that needs more lines than its box holds grows to hold them
+    // all, and its band grows with it (ReportDocument.h); otherwise it is cut at its box.
+    bool canGrow = false;
+    // How a number prints, in digit placeholders (platform/core/NumberFormat.h), for example
+    // "￥##########.##". A value that is no number prints as it stands.
+    QString outputFormat;
 };
 
 struct Section {
@@ -125,15 +131,31 @@ struct PageSetup {
 
     int printableWidth() const { return paperWidth - marginLeft - marginRight; }
     int printableHeight() const { return paperHeight - marginTop - marginBottom; }
+    // Narrows the left and right margins alike, as far as needed (down to none), so that a layout
+    // `width` twips wide fits between them. Wider margins are left as they are.
+    void fitWidth(int width);
     bool operator==(const PageSetup&) const = default;
+};
+
+// A group of consecutive detail rows: a new group starts at the first row and wherever the
+// printed value of `field` differs from the previous row's (or an outer group starts anew). Its
+// header prints before the group's first row, its bound fields showing that row's values.
+struct Group {
+    QString field;
+    Section header{QStringLiteral("GroupHeader"), 0, {}};
 };
 
 struct ReportLayout {
     PageSetup page;
     int printWidth = 0;  // the width the report was laid out for
+    // Printed once, at the top of the first page, above the page header.
+    Section reportHeader{QStringLiteral("ReportHeader"), 0, {}};
     Section pageHeader{QStringLiteral("PageHeader"), 0, {}};
+    QList<Group> groups;  // outermost first
     Section detail{QStringLiteral("Detail"), 0, {}};
     Section pageFooter{QStringLiteral("PageFooter"), 0, {}};
+    // Printed once, after the last row (on a page of its own when the last one has no room).
+    Section reportFooter{QStringLiteral("ReportFooter"), 0, {}};
 };
 
 // The rows of the detail band: field names and one list of values per row (the report's own
@@ -144,6 +166,9 @@ struct RowData {
 
     int fieldIndex(const QString& name) const;  // ignores case; -1 when absent
     static QString text(const QVariant& value);
+    // The value as a field with that output format prints it: a number (or a text that is a
+    // number as a whole) through the format, anything else as text() gives it.
+    static QString text(const QVariant& value, const QString& outputFormat);
 };
 
 // A control of that kind at a place of its band (twips), with a font and a text.

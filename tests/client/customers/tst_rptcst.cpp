@@ -1,12 +1,14 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The printed customer sheet: its fixed geometry, the fields of a live customer with NULLs and
 // its rich-text remark, one line per live contact over two pages with "n/m" numbering, a
-// missing or voided customer, page setup, Esc, and the PDF.
+// missing or voided customer, page setup, Esc, and the PDF; long names, addresses, mail fields,
+// remarks and contact fields print whole inside the sheet's ruled block, which grows with them.
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/customers/rptCst.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/ReportPrintCheck.h"
 
 #include <QFile>
 #include <QPointer>
@@ -136,6 +138,48 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 2);
+    }
+
+    void longFieldsPrintWholeInsideTheSheet() {
+        DE::cn().execute(
+            "update customer set simpleName = ?, name = ?, address = ?, email = ?, http = ?, remark = ? "
+            "where id = ?",
+            {"天津奥维铝业型材销售有限公司", "天津市奥维铝业型材销售有限公司第二分公司华北区营业部",
+             "天津市津南区咸水沽镇津沽公路东侧工业园区十八号院三号楼",
+             "purchasing.department@aowei-aluminium.com.cn",
+             "http://www.aowei-aluminium.com.cn/products/index.html",
+             "{\\rtf1\\ansi 长期客户，每月结算一次。发货前请电话确认收货地址与收货人，节假日不收货，"
+             "大批量订单需提前一周通知生产部门安排挤压与氧化。\\par 第二段备注。}",
+             m_cst});
+        for (int i = 0; i < 3; ++i)
+            DE::cn().execute(
+                "insert into conactor (mainID, name, position, phone, email, remark, visible) "
+                "values (?, ?, '采购部经理', '022-28391234-8001', ?, ?, 1)",
+                {m_cst, QString("欧阳联系人%1").arg(i), QString("contact%1@aowei-aluminium.com.cn").arg(i),
+                 "周一至周五上午九点到下午五点可以联系"});
+        rptCst& r = rptCst::instance();
+        r.id = m_cst;
+        r.setPrintInfo();
+        const QString file = m_dir.filePath("long.pdf");
+        QVERIFY(r.document()->writePdf(file));
+        const QStringList faults = testsupport::printFaults(*r.document(), file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // The ruled block grows with its rows: each field lies between the rules around its row.
+        QList<report::PlacedItem> items = r.document()->pageItems(0);
+        QList<int> rules;
+        for (const auto& item : items)
+            if (item.control.kind == Kind::RuleLine && item.rect.height() == 0)
+                rules << item.rect.top();
+        std::sort(rules.begin(), rules.end());
+        QCOMPARE(rules.size(), 8);
+        for (const auto& item : items) {
+            if (item.band != "PageHeader" || item.control.kind != Kind::Field)
+                continue;
+            const auto below = std::upper_bound(rules.begin(), rules.end(), item.rect.top());
+            QVERIFY2(below != rules.end(), qPrintable(item.control.name));
+            QVERIFY2(item.rect.bottom() - *below < 20,
+                     qPrintable(item.control.name));  // as the design overlaps
+        }
     }
 
     void customerWithoutContactsOrAreaPrintsOnePage() {

@@ -1,6 +1,8 @@
 // The grid print service: the run-time layout of title, header items and grid columns on a
 // given printable width, and the shared preview around it (a new job replacing the open one,
-// duplicate labels, page setup confirmed and cancelled, Esc, the toolbar, PDF output).
+// duplicate labels, page setup confirmed and cancelled, Esc, the toolbar, PDF output); in the PDF,
+// long values, position names and a two-line title print whole inside their boxes, and filler
+// header items print blank.
 #include "client/core/frmError.h"
 #include "client/reports/AutoReport.h"
 #include "client/reports/rptAutoReport.h"
@@ -8,11 +10,14 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/ReportPrintCheck.h"
 
 #include <QAction>
 #include <QFile>
+#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -66,6 +71,23 @@ class TestAutoReport : public QObject {
             m_grid->setColumnWidth(QString("列%1").arg(i), qAbs(widths.at(i)));
             m_grid->setColumnVisible(QString("列%1").arg(i), widths.at(i) > 0);  // negative: hidden
         }
+        return m_grid.get();
+    }
+
+    // A receipt's lines: product codes that differ in their last character only, long position
+    // names, in columns of their screen widths.
+    grid::DataGrid* receiptLines(int rows) {
+        m_rs.open({db::Field{"产品编号", db::adVarWChar, 50}, db::Field{"定尺", db::adDouble, 8},
+                   db::Field{"颜色", db::adVarWChar, 20}, db::Field{"支数", db::adBigInt, 8},
+                   db::Field{"货位", db::adVarWChar, 50}, db::Field{"重量(t)", db::adDouble, 8}});
+        for (int r = 0; r < rows; ++r)
+            m_rs.addNew({QString("MC-500%1").arg(r + 1), 6000.0, "香槟色电泳涂漆", 120 + r,
+                         QString("成品库东区第%1排第二层北侧货架").arg(r + 1), 1.234567});
+        m_grid = std::make_unique<grid::DataGrid>();
+        m_grid->setDataSource(&m_rs);
+        const QList<int> widths{900, 600, 900, 500, 1200, 700};
+        for (int i = 0; i < widths.size(); ++i)
+            m_grid->setColumnWidth(m_rs.field(i).name, widths.at(i));
         return m_grid.get();
     }
 
@@ -327,6 +349,84 @@ private slots:
         rptAutoReport::current()->preview()->toolBar()->actions().last()->trigger();
         QCOMPARE(rptAutoReport::current()->layout().detail.height, 0);
         QCOMPARE(rptAutoReport::current()->document()->pageCount(), 1);
+    }
+
+    void longValuesAndATwoLineTitlePrintWhole_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("a5");
+        QTest::newRow("a receipt on A4") << 3 << false;
+        QTest::newRow("two pages of lines on A5") << 40 << true;
+    }
+    void longValuesAndATwoLineTitlePrintWhole() {
+        QFETCH(int, rows);
+        QFETCH(bool, a5);
+        if (a5) {
+            report::PageSetup page;
+            page.paperWidth = 8391;
+            page.paperHeight = 11906;
+            rptAutoReport::instance().page = page;
+        }
+        AutoReport job;
+        job.DBGrid = receiptLines(rows);
+        job.title = "型材库存日结存报表\r2003年12月5日";
+        job.formCaption = "打印预览";
+        job.ColCount = 2;
+        job.AddHeadItem("单据编号", "RK-20031205-0001");
+        job.AddHeadItem("备注", "这批型材按客户要求加厚包装，运输途中请勿挤压，到货后请尽快入库");
+        job.AddHeadItem("经手人", "王");
+        job.ShowReport();
+        const auto doc = rptAutoReport::current()->document();
+        const QString file = m_dir.filePath("receipt.pdf");
+        QVERIFY(doc->writePdf(file));
+        const QStringList faults = testsupport::printFaults(*doc, file);
+        // Each product code prints whole, none cut to its common beginning "MC-500".
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // The title's two lines lie inside the page, above the header items.
+        const QList<report::PlacedItem> items = doc->pageItems(0);
+        const report::PlacedItem* title = nullptr;
+        for (const auto& item : items)
+            if (item.control.name == "title")
+                title = &item;
+        QVERIFY(title);
+        QSet<int> lines;
+        for (const auto& w : testsupport::pdfWords(file))
+            if (w.page == 0 && title->rect.contains(w.box.center().toPoint()))
+                lines << qRound(w.box.center().y());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(title->rect.top() >= doc->layout().page.marginTop);
+        for (const auto& item : items)
+            if (item.control.name.startsWith("key"))
+                QVERIFY(item.rect.top() > title->rect.bottom());
+    }
+
+    void fillerHeaderItemsPrintBlank() {
+        AutoReport job;
+        job.ColCount = 3;
+        job.AddHeadItem("单据编号", "001");
+        job.ShowReport();
+        const auto doc = rptAutoReport::current()->document();
+        QImage image(doc->layout().page.paperWidth / 10, doc->layout().page.paperHeight / 10,
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(0.1, 0.1);
+        doc->paintPage(p, 0);
+        p.end();
+        int fillers = 0;
+        for (const auto& item : doc->pageItems(0)) {
+            if (!item.control.name.startsWith("key") || item.control.name == "key0")
+                continue;
+            ++fillers;
+            // Inside its borders the label's cell is white.
+            const QRect cell(item.rect.left() / 10 + 3, item.rect.top() / 10 + 3, item.rect.width() / 10 - 6,
+                             item.rect.height() / 10 - 6);
+            int ink = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    ink += image.pixelColor(x, y) != QColor(Qt::white);
+            QVERIFY2(ink == 0, qPrintable(item.control.name));
+        }
+        QCOMPARE(fillers, 2);
     }
 
     void rowsAreCopiedAsShownAndPrintToPdf() {

@@ -1,11 +1,14 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The company letterhead from the first company row: its three or four lines, NULL columns,
-// an empty table and a failing read.
+// an empty table and a failing read; its lines print whole, on paper of any resolution.
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/reports/rptCompanyInfo.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/ReportPrintCheck.h"
 
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvo;
@@ -63,6 +66,47 @@ private slots:
         QCOMPARE(d.find("phone")->top, 810);
         QCOMPARE(d.find("phone")->font.pointSize, 9.75);
         QVERIFY(frmError::shown().isEmpty());
+    }
+
+    void linesPrintWholeAtEveryResolution_data() {
+        QTest::addColumn<int>("resolution");  // 0: the report's own PDF
+        QTest::addColumn<QString>("address");
+        QTest::newRow("PDF") << 0 << "津南路1号";
+        QTest::newRow("printer at 300 dpi") << 300 << "津南路1号";
+        QTest::newRow("printer at 1200 dpi") << 1200 << "津南路1号";
+        QTest::newRow("an address longer than its line")
+            << 0 << "天津市津南区咸水沽镇津沽公路东侧工业园区十八号院";
+    }
+    void linesPrintWholeAtEveryResolution() {
+        QFETCH(int, resolution);
+        QFETCH(QString, address);
+        DE::cn().execute(
+            "insert into company (name, address, postCode, phone, fax, http, visible) "
+            "values ('天津奥维铝业有限公司', ?, '300350', '022-28391234', '022-28391235', 'www.orvo.cn', 1)",
+            {address});
+        rptCompanyInfo r;
+        r.show();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("letterhead.pdf");
+        if (resolution == 0) {
+            QVERIFY(r.document()->writePdf(file));
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setResolution(resolution);
+            QVERIFY(r.document()->print(printer));
+        }
+        const QStringList faults = testsupport::printFaults(*r.document(), file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // The lines under each other, none over the next.
+        QList<QRect> lines;
+        for (const auto& item : r.document()->pageItems(0))
+            if (item.band == "Detail" && item.control.kind == report::Kind::Field)
+                lines << item.rect;
+        QCOMPARE(lines.size(), 4);
+        for (int i = 1; i < lines.size(); ++i)
+            QVERIFY(lines.at(i).top() > lines.at(i - 1).bottom());
     }
 
     void emptyTablePrintsOnlyHeaderAndFooter() {

@@ -1,11 +1,10 @@
 // The data grid through its real widgets: typing into cells with the typed check, the blank row
 // for new records, deleting selected records, header clicks, Tab, the drop-down pick list; the
-// table model under Qt's model checker; the digit-placeholder display formats.
+// table model under Qt's model checker.
 #include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
-#include "platform/grid/NumberFormat.h"
 #include "platform/grid/RecordsetModel.h"
 
 #include <QAbstractItemModelTester>
@@ -87,38 +86,6 @@ class TestGrid : public QObject {
     }
 
 private slots:
-    void numberFormat_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("up to six decimals") << 1.5 << ".######"
-                                            << "1.5";
-        QTest::newRow("no leading zero") << 0.25 << ".######"
-                                         << ".25";
-        QTest::newRow("a whole number keeps its point") << 3.0 << ".######"
-                                                        << "3.";
-        QTest::newRow("rounded to the placeholders") << 1.23456789 << ".######"
-                                                     << "1.234568";
-        QTest::newRow("currency sign, no separators") << 1234.5 << "￥##########.##"
-                                                      << "￥1234.5";
-        QTest::newRow("wider than its placeholders") << 123456789012.0 << "##.##"
-                                                     << "123456789012.";
-        QTest::newRow("negative") << -0.5 << ".##"
-                                  << "-.5";
-        QTest::newRow("negative rounding to zero") << -0.001 << ".##"
-                                                   << ".";
-        QTest::newRow("zeros force digits, separators") << 1234567.0 << "#,##0.00"
-                                                        << "1,234,567.00";
-        QTest::newRow("no format") << 2.5 << ""
-                                   << "2.5";
-    }
-    void numberFormat() {
-        QFETCH(double, value);
-        QFETCH(QString, format);
-        QFETCH(QString, shown);
-        QCOMPARE(grid::formatNumber(value, format), shown);
-    }
-
     void modelPassesQtsChecks() {
         Recordset rs = lines();
         grid::RecordsetModel model;

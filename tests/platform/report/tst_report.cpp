@@ -1,12 +1,15 @@
 // The report engine: pages cut at whole detail rows under a repeated page header, a header too
 // tall for a page, rows taller than a page cut between their controls, text colours and edge pens,
 // bound fields and page numbers on the placed items, PDF output with its page
-// count, the preview window with its toolbar and keys, and the page-setup dialog answered by tests.
+// count, the preview window with its toolbar and keys, and the page-setup dialog answered by tests;
+// a report header and footer printed once, group headers on a field, output formats, fields that
+// grow their bands (checked in the PDF), and margins narrowed for a layout wider than them.
 #include "platform/report/Fonts.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/ReportPrintCheck.h"
 
 #include <QAction>
 #include <QFile>
@@ -72,6 +75,76 @@ ReportLayout longBand(int headerHeight, int height, bool tallControl) {
     if (tallControl)
         l.detail.add(makeControl(Kind::Label, "tall", QRect(0, 0, 1000, 12000), FontDef{}, "tall"));
     return l;
+}
+
+// A printed order's shape: A5 with narrow margins; its header block once (report header), the
+// column titles on every page (page header), one band per line, the totals once after the last
+// line (report footer), no page footer.
+ReportLayout orderShape() {
+    ReportLayout l;
+    l.page.paperWidth = 8391;
+    l.page.paperHeight = 11906;
+    l.page.marginLeft = l.page.marginRight = 500;
+    l.page.marginTop = l.page.marginBottom = 700;
+    const FontDef song{"宋体", 10.5};
+    l.reportHeader.height = 1665;
+    l.reportHeader.add(makeControl(Kind::Label, "Label13", QRect(2106, 0, 2996, 324),
+                                   FontDef{"宋体", 15.75, true}, "销 售 单"));
+    l.reportHeader.add(makeControl(Kind::Field, "formNo", QRect(5183, 81, 2106, 243), song, "No.XS-0001"));
+    l.pageHeader.height = 585;
+    l.pageHeader.add(makeControl(Kind::Label, "Label24", QRect(0, 0, 7370, 243), song, " 货品明细"));
+    l.pageHeader.add(makeControl(Kind::Label, "Label18", QRect(0, 243, 1053, 324), song, "产品编号"));
+    l.detail.height = 360;
+    Control token = makeControl(Kind::Field, "dToken", QRect(0, 0, 1050, 330), song);
+    token.dataField = "token";
+    l.detail.add(token);
+    Control price = makeControl(Kind::Field, "dPrice", QRect(6480, 0, 885, 330), FontDef{"Arial", 9});
+    price.dataField = "price";
+    price.alignment = Qt::AlignRight;
+    price.outputFormat = "￥##########.##";
+    l.detail.add(price);
+    l.reportFooter.height = 345;
+    l.reportFooter.add(makeControl(Kind::Label, "Label28", QRect(2754, 0, 1295, 324), song, "总重(吨):"));
+    l.reportFooter.add(makeControl(Kind::Field, "totalPrice", QRect(6398, 0, 1053, 324), song, "￥1234.5"));
+    return l;
+}
+
+RowData orderLines(int n) {
+    RowData rows;
+    rows.fields = {"token", "price"};
+    for (int i = 0; i < n; ++i)
+        rows.rows.append({QString("XC%1").arg(i), 100.5 + i});
+    return rows;
+}
+
+// A group on `field` whose header prints the field's value in bold across the page.
+Group boldGroup(const QString& field, int height, int width) {
+    Group g;
+    g.field = field;
+    g.header.height = height;
+    Control value =
+        makeControl(Kind::Field, "Field3", QRect(0, 0, width, height), FontDef{"宋体", 10.5, true});
+    value.dataField = field;
+    g.header.add(value);
+    return g;
+}
+
+// The bands each page prints, in order, with the rows of the detail and group bands:
+// "ReportHeader PageHeader Detail0 Detail1 ReportFooter".
+QStringList bandsOf(const ReportDocument& doc) {
+    QStringList pages;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        QStringList bands;
+        QString last;
+        for (const PlacedItem& item : doc.pageItems(p)) {
+            const QString band = item.row >= 0 ? item.band + QString::number(item.row) : item.band;
+            if (band != last && item.band != "PageFooter")
+                bands << band;
+            last = band;
+        }
+        pages << bands.join(' ');
+    }
+    return pages;
 }
 
 QString footerText(const ReportDocument& doc, int page) {
@@ -169,6 +242,291 @@ private slots:
             QCOMPARE(times, 1);
         QCOMPARE(headers, header > 0 ? 1 : 0);
         QCOMPARE(footerText(doc, doc.pageCount() - 1), QString("%1/%1").arg(doc.pageCount()));
+    }
+
+    void reportHeaderAndFooterPrintOnce_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<int>>("linesPerPage");
+        QTest::addColumn<int>("footerPage");
+        // A5, 10506 high: the first page holds (10506 - 1665 - 585) / 360 = 22 lines with 336
+        // left, the next ones (10506 - 585) / 360 = 27 with 201 left; the totals take 345.
+        QTest::newRow("no lines") << 0 << QList<int>{0} << 0;
+        QTest::newRow("one page") << 21 << QList<int>{21} << 0;
+        QTest::newRow("the totals go over to a page of their own") << 22 << QList<int>{22, 0} << 1;
+        QTest::newRow("two pages") << 40 << QList<int>{22, 18} << 1;
+        QTest::newRow("second page full") << 49 << QList<int>{22, 27, 0} << 2;
+    }
+    void reportHeaderAndFooterPrintOnce() {
+        QFETCH(int, lines);
+        QFETCH(QList<int>, linesPerPage);
+        QFETCH(int, footerPage);
+        const ReportDocument doc(orderShape(), orderLines(lines));
+        QCOMPARE(doc.pageCount(), linesPerPage.size());
+        int next = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            QCOMPARE(doc.rowCountOf(p), linesPerPage.at(p));
+            QStringList expected;
+            if (p == 0)
+                expected << "ReportHeader";
+            expected << "PageHeader";
+            for (int i = 0; i < linesPerPage.at(p); ++i)
+                expected << QString("Detail%1").arg(next++);
+            if (p == footerPage)
+                expected << "ReportFooter";
+            QCOMPARE(bandsOf(doc).at(p), expected.join(' '));
+        }
+        // The report header sits above the page header; the totals follow the last line.
+        const QList<PlacedItem> first = doc.pageItems(0);
+        QCOMPARE(first.first().rect.top(), 700);
+        QCOMPARE(first.at(2).rect.top(), 700 + 1665);
+        int lastBottom = 700 + 1665 + 585;
+        for (const PlacedItem& item : doc.pageItems(footerPage)) {
+            if (item.band == "Detail")
+                lastBottom = 700 + (footerPage == 0 ? 1665 : 0) + 585 +
+                             (item.row - doc.firstRowOf(footerPage) + 1) * 360;
+            if (item.band == "ReportFooter")
+                QCOMPARE(item.rect.top(),
+                         footerPage == 0 || doc.rowCountOf(footerPage) > 0 ? lastBottom : 700 + 585);
+        }
+        const QString file = m_dir.filePath("order.pdf");
+        QVERIFY(doc.writePdf(file));
+        QCOMPARE(pdfPages(file), doc.pageCount());
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void groupHeadersStartEachRunOfAValue_data() {
+        QTest::addColumn<QStringList>("series");
+        QTest::addColumn<QStringList>("headers");  // the group headers printed: first row and value
+        QTest::newRow("sorted by series")
+            << QStringList{"A", "A", "B", "C", "C"} << QStringList{"0:A", "2:B", "3:C"};
+        QTest::newRow("unsorted: a series again under a header of its own")
+            << QStringList{"A", "B", "B", "A"} << QStringList{"0:A", "1:B", "3:A"};
+        QTest::newRow("one series") << QStringList{"A", "A"} << QStringList{"0:A"};
+        QTest::newRow("an empty series is a value of its own")
+            << QStringList{"", "", "A"} << QStringList{"0:", "2:A"};
+        QTest::newRow("no rows") << QStringList{} << QStringList{};
+    }
+    void groupHeadersStartEachRunOfAValue() {
+        QFETCH(QStringList, series);
+        QFETCH(QStringList, headers);
+        ReportLayout l = sample();
+        l.groups << boldGroup("系列", 400, 9000);
+        l.groups.first().header.name = "GroupHeader1";
+        RowData rows;
+        rows.fields = {"系列", "支数"};
+        for (int i = 0; i < series.size(); ++i)
+            rows.rows.append({series.at(i).isEmpty() ? QVariant() : QVariant(series.at(i)), i});
+        const ReportDocument doc(l, rows);
+        QStringList printed;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const PlacedItem& item : doc.pageItems(p))
+                if (item.band == "GroupHeader1")
+                    printed << QString("%1:%2").arg(item.row).arg(item.text);
+        QCOMPARE(printed, headers);
+        QCOMPARE(bandsOf(doc).first().count("Detail"), series.size());
+    }
+
+    void aGroupHeaderKeepsItsFirstRow() {
+        // body 9500 under a header of 1000: group A's header and 25 rows end at 8900, leaving
+        // 600 — room for B's header (400) but not for it and its row (700).
+        ReportLayout l = sample();
+        l.groups << boldGroup("名称", 400, 2000);
+        RowData rows;
+        rows.fields = {"名称", "支数"};
+        for (int i = 0; i < 30; ++i)
+            rows.rows.append({i < 25 ? "A" : "B", i});
+        const ReportDocument doc(l, rows);
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.rowCountOf(0), 25);
+        QVERIFY(bandsOf(doc).at(1).startsWith("PageHeader GroupHeader25 Detail25"));
+    }
+
+    void outputFormats_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("currency") << QVariant(1234.5) << "￥##########.##"
+                                  << "￥1234.5";
+        QTest::newRow("rounded to its places") << QVariant(2.0 / 3) << "￥##########.##"
+                                               << "￥.67";
+        QTest::newRow("whole number, fixed places") << QVariant(qlonglong(3)) << "0.00"
+                                                    << "3.00";
+        QTest::newRow("a text that is a number") << QVariant("1234.5") << "#,##0.00"
+                                                 << "1,234.50";
+        QTest::newRow("a text already with its sign stays") << QVariant("￥1234.5") << "￥##########.##"
+                                                            << "￥1234.5";
+        QTest::newRow("null prints nothing") << QVariant() << "￥##########.##"
+                                             << "";
+        QTest::newRow("a date stays a date") << QVariant(QDate(2003, 12, 5)) << "0.00"
+                                             << "2003-12-5";
+        QTest::newRow("no format") << QVariant(0.1 + 0.2) << ""
+                                   << "0.3";
+    }
+    void outputFormats() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(RowData::text(value, format), text);
+        // A bound field and a fixed text print through the format alike.
+        ReportLayout l = sample();
+        l.detail.controls.first().outputFormat = format;
+        Control fixed = l.detail.controls.first();
+        fixed.name = "fixed";
+        fixed.dataField.clear();
+        fixed.text = value.toString();
+        l.detail.add(fixed);
+        RowData rows;
+        rows.fields = {"支数"};
+        rows.rows.append({value});
+        const ReportDocument doc(l, rows);
+        for (const PlacedItem& item : doc.pageItems(0))
+            if (item.band == "Detail" && (item.control.name == "qty" || value.typeId() == QMetaType::QString))
+                QCOMPARE(item.text, text);
+    }
+
+    void growingFieldsGrowTheirRowAndMoveWhatIsBelow() {
+        // A ruled row of three cells, a rule under it and a label below: the middle cell's text
+        // takes three lines.
+        ReportLayout l = sample(1000, 700);
+        l.detail.controls.clear();
+        const FontDef song{"宋体", 10.5};
+        for (int i = 0; i < 3; ++i) {
+            Control cell =
+                makeControl(Kind::Field, QString("cell%1").arg(i), QRect(i * 1500, 0, 1500, 330), song);
+            cell.dataField = i == 1 ? "名称" : "支数";
+            cell.canGrow = true;
+            cell.border.bottom = Line::Thin;
+            l.detail.add(cell);
+        }
+        Control rule = makeControl(Kind::RuleLine, "rule", QRect(0, 320, 4500, 0), song);
+        l.detail.add(rule);
+        l.detail.add(makeControl(Kind::Label, "below", QRect(0, 360, 1500, 330), song, "下"));
+        RowData rows;
+        rows.fields = {"名称", "支数"};
+        rows.rows.append({"短", 1});
+        rows.rows.append({"成品库东区第一排第二层北侧货架", 2});
+        rows.rows.append({"短", 3});
+        const ReportDocument doc(l, rows);
+        QHash<QString, QList<QRect>> boxes;  // per control, one box per row
+        for (const PlacedItem& item : doc.pageItems(0))
+            if (item.band == "Detail")
+                boxes[item.control.name] << item.rect;
+        const QRect grown = boxes["cell1"].at(1);
+        QVERIFY(grown.height() > 2 * 330);
+        const int by = grown.height() - 330;
+        for (const char* cell : {"cell0", "cell2"}) {
+            QCOMPARE(boxes[cell].at(0).height(), 330);             // short rows keep their height
+            QCOMPARE(boxes[cell].at(1).height(), grown.height());  // the row's cells stretch together
+        }
+        QCOMPARE(boxes["rule"].at(1).top() - boxes["cell0"].at(1).top(), 320 + by);
+        QCOMPARE(boxes["below"].at(1).top() - boxes["cell0"].at(1).top(), 360 + by);
+        // The next row starts where the grown band ends.
+        QCOMPARE(boxes["cell0"].at(2).top() - boxes["cell0"].at(1).top(), 700 + by);
+        const QString file = m_dir.filePath("grown.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void rowsOfEveryHeightFillPagesAndPrintWhole() {
+        // A die ledger and a return's lines alike: rows of one to four lines under a title that
+        // takes two, a group header per series, "n/m" in the footer.
+        ReportLayout l = sample(0, 330);
+        Control title = makeControl(Kind::Label, "title", QRect(0, 0, 9026, 540), FontDef{"宋体", 18, true},
+                                    "型材库存日结存报表\r2003年12月5日");
+        title.canGrow = true;
+        title.alignment = Qt::AlignHCenter;
+        l.pageHeader.controls = {title};
+        l.pageHeader.height = 600;
+        l.detail.controls.clear();
+        Control name = makeControl(Kind::Field, "name", QRect(0, 0, 1200, 330), FontDef{"宋体", 10.5});
+        name.dataField = "名称";
+        name.canGrow = true;
+        name.border.bottom = Line::Thin;
+        l.detail.add(name);
+        l.groups << boldGroup("系列", 330, 9026);
+        RowData rows;
+        rows.fields = {"系列", "名称"};
+        for (int i = 0; i < 90; ++i)
+            rows.rows.append(
+                {QString("系列%1").arg(i / 7), QString("模具%1").arg(i) + QString("长").repeated(i % 20)});
+        const ReportDocument doc(l, rows);
+        QVERIFY(doc.pageCount() > 2);
+        const int bodyBottom = l.page.marginTop + l.page.printableHeight() - l.pageFooter.height;
+        int printed = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            QCOMPARE(doc.firstRowOf(p), printed);
+            for (const PlacedItem& item : doc.pageItems(p)) {
+                if (item.band == "Detail")
+                    QVERIFY2(item.rect.bottom() < bodyBottom, qPrintable(item.text));
+            }
+            printed += doc.rowCountOf(p);
+        }
+        QCOMPARE(printed, 90);
+        QCOMPARE(footerText(doc, doc.pageCount() - 1), QString("%1/%1").arg(doc.pageCount()));
+        const QString file = m_dir.filePath("ledger.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void aRowGrownTallerThanAPageContinuesUnderTheRepeatedHeader() {
+        // Three remarks under each other, each growing to some 3000 twips: the row (about 9000)
+        // is continued on the next page between two remarks, under the page header again.
+        ReportLayout l = sample();
+        l.detail.controls.clear();
+        for (int i = 0; i < 3; ++i) {
+            Control remark = makeControl(Kind::Field, QString("remark%1").arg(i),
+                                         QRect(0, i * 300, 1500, 300), FontDef{"宋体", 10.5});
+            remark.dataField = "名称";
+            remark.canGrow = true;
+            l.detail.add(remark);
+        }
+        l.detail.height = 900;
+        RowData rows;
+        rows.fields = {"名称"};
+        rows.rows.append({QString("长备注").repeated(20)});
+        rows.rows.append({"短"});
+        const ReportDocument doc(l, rows);
+        QCOMPARE(doc.pageCount(), 2);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            QStringList names;
+            for (const PlacedItem& item : doc.pageItems(p))
+                names << item.control.name + QString::number(item.row);
+            QVERIFY(names.contains("low-1"));  // the page header on every page
+            if (p == 1)
+                QCOMPARE(names.filter("remark").mid(0, 2), (QStringList{"remark20", "remark01"}));
+        }
+        const QString file = m_dir.filePath("tall.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void marginsNarrowForALayoutWiderThanThem_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        // A4 portrait, 11906 wide, margins 1440: 9026 between them.
+        QTest::newRow("a return's 10245 twips") << 10245 << 830 << 831;
+        QTest::newRow("fits already") << 9000 << 1440 << 1440;
+        QTest::newRow("wider than the paper: no margins") << 12000 << 0 << 0;
+    }
+    void marginsNarrowForALayoutWiderThanThem() {
+        QFETCH(int, width);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        ReportLayout l = sample();
+        l.page.paperHeight = 16838;
+        l.page.fitWidth(width);
+        QCOMPARE(l.page.marginLeft, left);
+        QCOMPARE(l.page.marginRight, right);
+        l.pageHeader.add(
+            makeControl(Kind::Label, "widest", QRect(0, 500, qMin(width, 11906), 300), FontDef{}, "明细"));
+        const ReportDocument doc(l, numbers(3));
+        for (const PlacedItem& item : doc.pageItems(0))
+            QVERIFY(item.rect.left() + item.rect.width() <= l.page.paperWidth - qMax(0, right));
     }
 
     void textColourAndEdgePensPaint() {

@@ -1,8 +1,8 @@
-#include "platform/grid/NumberFormat.h"
+#include "platform/core/NumberFormat.h"
 
 #include <cmath>
 
-namespace orvo::grid {
+namespace orvo::core {
 namespace {
 
 bool isPlaceholder(QChar c) {
@@ -73,4 +73,4 @@ QString formatNumber(double value, const QString& format) {
     return (negative && !allZero ? QStringLiteral("-") : QString()) + prefix + number + suffix;
 }
 
-}  // namespace orvo::grid
+}  // namespace orvo::core

@@ -1,10 +1,11 @@
 #pragma once
-// Display formats of grid cells written with digit placeholders, the way the stored layouts give
-// them: ".######" (up to six decimals, no leading zero), "￥##########.##" (a currency sign, at
-// most two decimals). Formats affect the display only.
+// Number formats written with digit placeholders, the way the stored grid layouts and printed
+// reports give them: ".######" (up to six decimals, no leading zero), "￥##########.##" (a
+// currency sign, at most two decimals). Grid cells and report fields show numbers through them;
+// formats affect the display only.
 #include <QString>
 
-namespace orvo::grid {
+namespace orvo::core {
 
 // The number as the format shows it:
 //   #  a digit when there is one (no leading zeros before the point, no trailing zeros after it)
@@ -16,4 +17,4 @@ namespace orvo::grid {
 // whole. A negative value gets "-" in front. An empty format gives the plain number text.
 QString formatNumber(double value, const QString& format);
 
-}  // namespace orvo::grid
+}  // namespace orvo::core
