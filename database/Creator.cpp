@@ -150,6 +150,13 @@ void upgradeToVersion3(db::Connection& cn) {
             cn.execute(index);
 }
 
+// Version 3 -> 4: SQLite connections fold letter case as PostgreSQL does (every letter, not only
+// A-Z); the indexes on lower() and NOCASE that the earlier folding ordered are ordered anew.
+void upgradeToVersion4(db::Connection& cn) {
+    if (cn.engine() == db::Engine::SQLite)
+        cn.execute(QStringLiteral("REINDEX"));
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -173,6 +180,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion2(cn);
         if (version < 3)
             upgradeToVersion3(cn);
+        if (version < 4)
+            upgradeToVersion4(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

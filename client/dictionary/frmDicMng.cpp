@@ -12,6 +12,7 @@
 #include "platform/grid/DropDown.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PendingEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +115,8 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
             m_rsDic.setValue(k->keyColumn(), 0);
         m_changeFlag = true;
     });
+    // Typing is a change already, before the edit is stored: closing or switching then asks.
+    connect(m_TDBGrid1, &grid::DataGrid::change, this, [this] { m_changeFlag = true; });
     connect(m_TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this] { m_changeFlag = true; });
     connect(m_TDBGrid1, &grid::DataGrid::beforeDelete, this, [this](bool*) {
         const DicKind* k = shownKind();
@@ -356,6 +359,8 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
 }
 
 bool frmDicMng::doSave() {
+    // What is typed into a cell not yet left is saved too (a save may come from the close).
+    ui::finishPendingEdit(this);
     const DicKind* kind = shownKind();
     return kind ? saveKind(*kind) : false;
 }
@@ -459,7 +464,9 @@ void frmDicMng::doPrint() {
 }
 
 void frmDicMng::closeEvent(QCloseEvent* event) {
-    // The close may come from the main window: the question stands over this window.
+    // An edit still open is a change to ask about. The close may come from the main window: the
+    // question stands over this window.
+    ui::finishPendingEdit(this);
     if (m_changeFlag)
         FormFactory::showChild(this);
     saveWindow::answerClose(event, this, m_changeFlag, QStringLiteral("是否保存当前记录!"),

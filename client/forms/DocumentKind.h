@@ -245,6 +245,7 @@ struct DocumentKind {
     bool entryDenyList = true;       // the entry window applies the user's deny-list
     bool editDenyList = true;        // the edit window applies the user's deny-list (detail: always)
     bool firstLineAfterSave = true;  // a save makes the first line current (false: keeps the line)
+    bool entryMenuPrint = false;     // the entry window's pop-up menu holds `print` too
 
     // --- Windows -------------------------------------------------------------------------------
     QString entryForm, editForm, detailForm;           // form names ("frmInstoreAdd" ...)

@@ -114,6 +114,7 @@ RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
     s.gridCaption = kind.gridCaption;
     s.gridColumnWidth = 900;
     s.firstLineAfterSave = kind.firstLineAfterSave;
+    s.menuPrint = role == DocRole::Entry && kind.entryMenuPrint;
     if (role != DocRole::Detail) {
         s.headerTable = kind.headerTable;
         s.lineTable = kind.lineTable;

@@ -79,6 +79,7 @@ DocumentKind build() {
     k.editDenyList = false;
     // A save leaves the grid on the line it was on.
     k.firstLineAfterSave = false;
+    k.entryMenuPrint = true;
 
     k.entryForm = QStringLiteral("frmProOutStoreAdd");
     k.editForm = QStringLiteral("frmProOutStoreEdit");
@@ -204,14 +205,11 @@ DocumentKind build() {
     lineRemark.width = 1500;
     k.columns = {
         docfields::lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
-        docfields::lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
-                              QStringLiteral("token"), LV::Trim),
+        productline::codeColumn(QStringLiteral("产品编号"), QStringLiteral("token"), LV::Trim),
         docfields::lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
                               QStringLiteral("fixSize"), LV::AsIs),
-        docfields::lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
-                              QStringLiteral("oxColor"), LV::Trim),
-        docfields::lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
-                              QStringLiteral("metal"), LV::Trim),
+        productline::codeColumn(QStringLiteral("颜色"), QStringLiteral("oxColor"), LV::Trim),
+        productline::codeColumn(QStringLiteral("合金牌"), QStringLiteral("metal"), LV::Trim),
         place,
         batchColumn,
         stockPieces,

@@ -1,6 +1,8 @@
 #include "client/products/ProductLine.h"
 
 #include "client/core/filterDataList.h"
+#include "client/forms/DocFields.h"
+#include "database/Schema.h"
 #include "database/StockSql.h"
 
 namespace orvo::client::productline {
@@ -50,6 +52,10 @@ DocPick posPick() {
             1695};
 }
 
+DocColumn codeColumn(const QString& caption, const QString& column, DocLineValue value) {
+    return docfields::lineColumn(caption, db::adVarWChar, database::size::Code, column, column, value);
+}
+
 QList<DocLineCheck> keyChecks() {
     using C = DocLineCheck;
     return {
@@ -95,10 +101,24 @@ StatsDimension dimension(const char* key, const char* caption, bool ticked, cons
              -1};
 }
 
+StatsDimension keyDimension(const char* key, const char* caption, bool ticked, const char* filterName,
+                            std::function<db::Recordset()> list, const char* listField, const QString& column,
+                            const char* alias, const QString& entry) {
+    using database::stock::keySpelling;
+    StatsDimension d = dimension(key, caption, ticked, filterName, std::move(list), listField, "", alias);
+    const QString met = QStringLiteral("MIN(%1)").arg(keySpelling(column));
+    d.select = entry.isEmpty() ? met : QStringLiteral("COALESCE(MIN(%1), %2)").arg(keySpelling(entry), met);
+    d.group = database::stock::textKey(column);
+    d.filterExpr = QStringLiteral("TRIM(%1)").arg(column);
+    return d;
+}
+
 QList<StatsDimension> lineDimensions(const QString& lineTable, bool cutLengthMustBeNumber) {
     const QByteArray t = lineTable.toUtf8();
-    const QByteArray token = t + ".token", fixSize = t + ".fixSize", oxColor = t + ".oxColor",
-                     metal = t + ".metal", fixSizeFilter = "COALESCE(" + t + ".fixSize, 0)";
+    const QByteArray fixSize = t + ".fixSize", fixSizeFilter = "COALESCE(" + t + ".fixSize, 0)";
+    const auto column = [&lineTable](const char* name) {
+        return lineTable + QLatin1Char('.') + QLatin1String(name);
+    };
     StatsDimension cut = dimension("fixSize", "按定尺", true, "fFixSize", {}, "", fixSize.constData(), "定尺",
                                    StatsDimension::Kind::Number, fixSizeFilter.constData());
     cut.exactNeedsNumber = cutLengthMustBeNumber;
@@ -106,13 +126,13 @@ QList<StatsDimension> lineDimensions(const QString& lineTable, bool cutLengthMus
         dimension("pos", "按货位", false, "fpos", &filterDataList::getPos, "pos", "sto_Pos.pos", "货位"),
         dimension("catlog", "按系列", true, "fCatlog", &filterDataList::getCatlog, "catlog",
                   "pro_Catlog.catlog", "系列"),
-        dimension("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token",
-                  token.constData(), "产品编号"),
+        keyDimension("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token",
+                     column("token"), "产品编号", QStringLiteral("pro_Token.token")),
         cut,
-        dimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
-                  oxColor.constData(), "颜色"),
-        dimension("metal", "按合金牌", true, "fmetal", &filterDataList::getMetal, "metal", metal.constData(),
-                  "合金牌"),
+        keyDimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
+                     column("oxColor"), "颜色", QStringLiteral("oxColorEntry.v")),
+        keyDimension("metal", "按合金牌", true, "fmetal", &filterDataList::getMetal, "metal", column("metal"),
+                     "合金牌", QStringLiteral("metalEntry.v")),
     };
 }
 
@@ -126,12 +146,23 @@ QList<StatsMeasure> lineMeasures(const QString& lineTable) {
 }
 
 QString lineJoins(const QString& lineTable) {
+    using database::stock::textKey;
+    // One row per key of the live entries of a dictionary, so that the join adds no line.
+    const auto entries = [&lineTable](const char* table, const char* column) {
+        const QString c = QLatin1String(column);
+        return QStringLiteral(
+                   " LEFT JOIN (SELECT %1 AS k, MIN(%2) AS v FROM %3 WHERE visible = 1 GROUP BY %1) "
+                   "%4Entry ON %4Entry.k = %5")
+            .arg(textKey(c), database::stock::keySpelling(c), QLatin1String(table), c,
+                 textKey(lineTable + QLatin1Char('.') + c));
+    };
     return QStringLiteral(
                "LEFT JOIN sto_Pos ON sto_Pos.id = %1.posID "
                "LEFT JOIN pro_Token ON %2 = %3 AND COALESCE(pro_Token.visible, 0) = 1 "
                "LEFT JOIN pro_Catlog ON pro_Catlog.id = pro_Token.catlogID")
-        .arg(lineTable, database::stock::codeKey(QStringLiteral("pro_Token.token")),
-             database::stock::codeKey(lineTable + QStringLiteral(".token")));
+               .arg(lineTable, database::stock::codeKey(QStringLiteral("pro_Token.token")),
+                    database::stock::codeKey(lineTable + QStringLiteral(".token"))) +
+           entries("pro_OxColor", "oxColor") + entries("pro_Metal", "metal");
 }
 
 }  // namespace orvo::client::productline

@@ -17,6 +17,11 @@ DocPick oxColorPick();  // "oxColorDropDown" under "颜色"
 DocPick metalPick();    // "metalDropDown" under "合金牌"
 DocPick posPick();      // "posDropDown" under "货位", the position dictionary (not current stock)
 
+// A line column holding a copy of a dictionary value or a stock key (product code, colour, alloy,
+// batch): as wide as the dictionary and the line tables keep them, so that whatever a pick list
+// offers the line takes.
+DocColumn codeColumn(const QString& caption, const QString& column, DocLineValue value);
+
 // "请选择产品编号!", "请输入定尺!", "请选择颜色!": the keys, first of a line's checks.
 QList<DocLineCheck> keyChecks();
 // The typed product code, colour, alloy and position, each one of its pick list's rows
@@ -33,6 +38,15 @@ StatsDimension dimension(const char* key, const char* caption, bool ticked, cons
                          const char* alias, StatsDimension::Kind kind = StatsDimension::Kind::Text,
                          const char* filter = nullptr);
 
+// The dimension of a stock key (product code, colour, alloy, batch): grouped as the stock compares
+// keys (trimmed, ignoring letter case), so that "p100" and "P100 " are one row, and shown in the
+// dictionary's spelling (`entry`, a column of the joined live dictionary row) or, for a key the
+// dictionary does not hold, the first spelling met in code point order. The filter tests the
+// trimmed text.
+StatsDimension keyDimension(const char* key, const char* caption, bool ticked, const char* filterName,
+                            std::function<db::Recordset()> list, const char* listField, const QString& column,
+                            const char* alias, const QString& entry = QString());
+
 // The dimensions of the line table's product line, in their order: 货位 (unticked), 系列, 产品编号,
 // 定尺, 颜色, 合金牌 (ticked). An exact cut length that is no number fails the run when
 // `cutLengthMustBeNumber`, and adds no test otherwise.
@@ -42,8 +56,9 @@ QList<StatsDimension> lineDimensions(const QString& lineTable, bool cutLengthMus
 // in tonnes, as the stock routines count it.
 QList<StatsMeasure> lineMeasures(const QString& lineTable);
 
-// The joins of the position, the live product code and its series. Only the live code is joined
-// (codes compared as stock keys): a code deleted and entered again counts its lines once.
+// The joins of the position, the live product code and its series, and the live dictionary
+// spellings of the line's colour and alloy (`oxColorEntry.v`, `metalEntry.v`). Only the live code
+// is joined (codes compared as stock keys): a code deleted and entered again counts its lines once.
 QString lineJoins(const QString& lineTable);
 
 }  // namespace orvo::client::productline

@@ -129,14 +129,11 @@ DocumentKind build() {
     lineRemark.width = 1500;
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
-        lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
-                   QStringLiteral("token"), LV::Trim),
+        productline::codeColumn(QStringLiteral("产品编号"), QStringLiteral("token"), LV::Trim),
         lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
                    QStringLiteral("fixSize"), LV::ZeroIfNull),
-        lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
-                   QStringLiteral("oxColor"), LV::Trim),
-        lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
-                   QStringLiteral("metal"), LV::TrimOrNull),
+        productline::codeColumn(QStringLiteral("颜色"), QStringLiteral("oxColor"), LV::Trim),
+        productline::codeColumn(QStringLiteral("合金牌"), QStringLiteral("metal"), LV::TrimOrNull),
         lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
                    QStringLiteral("agreeNum"), LV::TrimOrNull),
         lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),

@@ -184,9 +184,15 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
         col->width = size * ui::TwipsPerPixel;
     });
     connect(m_model, &RecordsetModel::addedNew, this, [this](int) { emit onAddNew(); });
-    connect(m_model, &RecordsetModel::valueStored, this, [this](int, int c) { emit afterColUpdate(c); });
-    connect(m_model, &RecordsetModel::dataError, this,
-            [this](int, int c, const QString& text) { emit dataError(c, text); });
+    connect(m_model, &RecordsetModel::valueStored, this, [this](int r, int c) {
+        if (m_refused && m_refused->row == r && m_refused->col == c)
+            m_refused.reset();
+        emit afterColUpdate(c);
+    });
+    connect(m_model, &RecordsetModel::dataError, this, [this](int r, int c, const QString& text) {
+        m_refused = Refused{r, c, text};
+        emit dataError(c, text);
+    });
     connect(m_model, &RecordsetModel::beforeDelete, this,
             [this](int, bool* cancel) { emit beforeDelete(cancel); });
     connect(m_model, &RecordsetModel::afterDelete, this, [this](int) { emit afterDelete(); });
@@ -201,6 +207,15 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
         }
     };
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, renumbered);
+    // A refused value goes with its record and follows it when records before it go.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (!m_refused || m_refused->row < first)
+            return;
+        if (m_refused->row <= last)
+            m_refused.reset();
+        else
+            m_refused->row -= last - first + 1;
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, renumbered);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const bool has = ownsWidget(now);
@@ -222,6 +237,7 @@ DataGrid::~DataGrid() {
 }
 
 void DataGrid::setDataSource(db::Recordset* recordset) {
+    m_refused.reset();
     m_model->setRecordset(recordset);
     applyColumns();
     followRecordset();
@@ -232,6 +248,7 @@ db::Recordset* DataGrid::dataSource() const {
 }
 
 void DataGrid::rebind() {
+    m_refused.reset();
     m_model->rebuildColumns();
     applyColumns();
     followRecordset();
@@ -447,6 +464,20 @@ void DataGrid::editorCreated(QLineEdit* editor, int row, int col) {
             editor->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         drop->setObjectName(QStringLiteral("dropButton"));
         connect(drop, &QAction::triggered, this, [this] { openDropDown(); });
+    }
+}
+
+void DataGrid::editRefused() {
+    if (!m_refused)
+        return;
+    const Refused refused = *m_refused;
+    focusGrid();
+    setCurrentCell(refused.row, refused.col);
+    if (!m_editor)
+        m_view->editCurrent();
+    if (m_editor) {
+        m_editor->setText(refused.text);
+        m_editor->selectAll();
     }
 }
 

@@ -163,6 +163,47 @@ private slots:
         QVERIFY(Messages::shown().isEmpty());
     }
 
+    // A name typed into the blank row and not yet confirmed with Enter is the user's change: the
+    // save stores it, and closing or switching the kind asks about it.
+    void anEditStillOpenCounts_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("saved by the tool") << "save" << QString();
+        QTest::newRow("closing asks") << "close"
+                                      << "是否保存当前记录!";
+        QTest::newRow("switching the kind asks") << "switch"
+                                                 << "是否保存当前所做修改!";
+    }
+    void anEditStillOpenCounts() {
+        QFETCH(QString, way);
+        QFETCH(QString, question);
+        DicDb db;
+        QPointer<frmDicMng> w = openWindow();
+        orvo::grid::DataGrid* g = w->grid();
+        QTableView* v = g->view();
+        const QRect blank = v->visualRect(g->model()->index(g->model()->recordCount(), 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, blank.center());
+        typeChar(v, QChar(u'五'));
+        for (QChar c : QStringLiteral("车间"))
+            typeChar(g->editor(), c);
+        QVERIFY(g->isEditing());
+        QVERIFY(w->changeFlag());
+        Messages::queueAnswers({AnswerYes});
+        if (way == "save")
+            QVERIFY(w->bar()->clickTool("myBand", "save"));
+        else if (way == "close")
+            w->close();
+        else
+            QVERIFY(w->bar()->clickTool("dicMng", "team"));
+        QStringList asked;
+        for (const auto& m : Messages::shown())
+            asked << m.text;
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QCOMPARE(liveNames(*findDicKind("workShop")), (QStringList{"一车间", "二车间", "五车间"}));
+        delete w.data();
+    }
+
     void storedRowsAreOnlyDeletedNewRowsEdited() {
         DicDb db;
         QPointer<frmDicMng> w = openWindow("team");

@@ -201,12 +201,25 @@ private slots:
         QVERIFY(frmError::shown().isEmpty());
     }
 
-    void aNumberFilterThatMustBeANumber() {
+    // A filter the run cannot read shows its error and keeps the result shown, rather than
+    // counting every row.
+    void aFilterThatCannotBeRead_data() {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a number that must be one") << "branchNum" << true << "x";
+        QTest::newRow("an exact date that is none") << "madeDate" << true << "abc";
+    }
+    void aFilterThatCannotBeRead() {
+        QFETCH(QString, dimension);
+        QFETCH(bool, exact);
+        QFETCH(QString, value);
+        var::queryFlag = exact;
         ReceiptTotal w;
         w.load();
         const int before = w.result().recordCount();
-        QTest::mouseClick(w.checkBox("branchNum"), Qt::LeftButton, {}, QPoint(5, 5));
-        w.setFilterText("branchNum", "x");
+        QTest::mouseClick(w.checkBox(dimension), Qt::LeftButton, {}, QPoint(5, 5));
+        w.setFilterText(dimension, value);
         w.btnExe_Click();
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("btnExe_Click"));

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(l1->getValueByKey("madeBy"), QString("王五"));
         QCOMPARE(l2->getValueByKey("totalWeight"), QString("0"));
         QCOMPARE(SuperList::textToDate(l2->getValueByKey("madeDate")), cn().serverDate().date());
-        QCOMPARE(comboItems(l1, "outPsn"), (QStringList{"张三", "李四", "王五"}));
+        QCOMPARE(comboItems(l1, "outPsn"), (QStringList{"李四", "王五", "张三"}));
         QCOMPARE(comboItems(l1, "outType"), (QStringList{"调拨出库", "销售出库"}));
         QVERIFY(!add->isChanged());
         DataGrid* g = add->lineGrid();
@@ -518,6 +518,17 @@ private slots:
                 [this] { return m_server->schedule(orvo::server::StockKind::Product).isPending(); }, 5000));
         // The open list shows it.
         QCOMPARE(list->listView()->topLevelItemCount(), 1);
+        // Saved again with a second line while the first is current: the grid stays on the first.
+        typeInto(g, 1, g->columnIndex("产品编号"), "P200");
+        QVERIFY(pickStock(g, 1, 0));
+        typeLine(g, 1, {{"支数", "1"}, {"重量(t)", "0.01"}});
+        g->setCurrentCell(0, g->columnIndex("支数"));
+        add->bar()->clickTool("mnuBand", "save");
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(count("SELECT count(*) FROM sto_OutDetail WHERE mainID = ?", {id}), 2);
+        QCOMPARE(g->row(), 0);
+        // The pop-up menu prints too.
+        QVERIFY(add->bar()->tool("mnuBand", "print"));
 
         const int before = rebuilds();
         add->bar()->clickTool("myBand", "add");
