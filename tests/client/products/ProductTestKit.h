@@ -197,7 +197,8 @@ protected:
     std::unique_ptr<Db> m_db;
     Lookups m_l;
 
-private slots:
+    // Protected, so that a test's own init() can run it before its own steps.
+protected slots:
     void initTestCase() { m_db = std::make_unique<Db>(); }
     void cleanupTestCase() {
         resetAll();
