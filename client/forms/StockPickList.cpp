@@ -2,6 +2,7 @@
 
 #include "client/forms/FormKit.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
 
@@ -20,29 +21,16 @@ QString orSame(const QString& field, const QString& fallback) {
     return field.isEmpty() ? fallback : field;
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Two values of one stock key equal as stock keys do (see StockPickSetup::rowKey).
 bool sameKey(const QVariant& line, const QVariant& stock) {
-    if (isNumber(line) || isNumber(stock)) {
+    if (db::values::isNumber(line) || db::values::isNumber(stock)) {
         auto number = [](const QVariant& v) -> std::optional<double> {
             if (isBlank(v))
                 return 0.0;
             bool ok = false;
-            const double d = isNumber(v) ? v.toDouble() : formkit::cellText(v).trimmed().toDouble(&ok);
-            return isNumber(v) || ok ? std::optional<double>(d) : std::nullopt;
+            const double d =
+                db::values::isNumber(v) ? v.toDouble() : formkit::cellText(v).trimmed().toDouble(&ok);
+            return db::values::isNumber(v) || ok ? std::optional<double>(d) : std::nullopt;
         };
         const std::optional<double> a = number(line), b = number(stock);
         return a && b && *a == *b;

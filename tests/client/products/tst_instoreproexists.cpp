@@ -53,14 +53,7 @@ QStringList names(const orvo::db::Recordset& rs) {
 }
 
 QStringList rows(frmInstoreProExists* w) {
-    QStringList out;
-    for (const QVariantList& r : w->result().visibleRows()) {
-        QStringList cells;
-        for (const QVariant& v : r)
-            cells << formkit::cellText(v);
-        out << cells.join(' ');
-    }
-    return out;
+    return textRows(w->result());
 }
 
 }  // namespace

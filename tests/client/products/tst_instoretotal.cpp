@@ -19,26 +19,6 @@ void registerStock() {
     FormFactory::registerForm("frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>);
 }
 
-Line at(const char* pos, const char* token, const char* batch, int pieces) {
-    Line l;
-    l.pos = cn().scalar("SELECT id FROM sto_Pos WHERE pos = ?", {QString::fromUtf8(pos)});
-    l.token = QString::fromUtf8(token);
-    l.batch = QString::fromUtf8(batch);
-    l.pieces = pieces;
-    return l;
-}
-
-QStringList rows(const orvo::db::Recordset& rs) {
-    QStringList out;
-    for (const QVariantList& r : rs.visibleRows()) {
-        QStringList cells;
-        for (const QVariant& v : r)
-            cells << formkit::cellText(v);
-        out << cells.join(' ');
-    }
-    return out;
-}
-
 }  // namespace
 
 class TestInstoreTotal : public IssueTest {
@@ -63,22 +43,22 @@ private slots:
     }
 
     void statisticsAndActualWeight() {
-        stockIn(at("A区", "P100", "B1", 10), "R1");
-        stockIn(at("B区", "P100", "B2", 5), "R2");
+        stockIn(lineAt("A区", "P100", "B1", 10), "R1");
+        stockIn(lineAt("B区", "P100", "B2", 5), "R2");
         QVERIFY(announce());
         auto* w = qobject_cast<frmInstoreTotal*>(FormFactory::open("proStoreTotal"));
         QVERIFY(w);
         QCOMPARE(rebuilds(), 1);
         QCOMPARE(w->windowTitle(), QString("型材库存情况统计"));
         // 系列, 产品编号, 定尺, 颜色, 合金牌 ticked at opening: one group, 15 pieces of 6 m at 2 kg/m.
-        QCOMPARE(rows(w->result()), QStringList{"门窗 P100 6 银白 6063 15 0.18"});
+        QCOMPARE(textRows(w->result()), QStringList{"门窗 P100 6 银白 6063 15 0.18"});
         // By position and batch, as the stock rows are.
         for (const char* key : {"pos", "agreeNum"})
             w->checkBox(QString::fromLatin1(key))->setChecked(true);
         w->checkBox("catlog")->setChecked(false);
         w->setFilterText("pos", "b区");
         w->runButton()->click();
-        QCOMPARE(rows(w->result()), QStringList{"B区 P100 6 银白 6063 B2 5 0.06"});
+        QCOMPARE(textRows(w->result()), QStringList{"B区 P100 6 银白 6063 B2 5 0.06"});
 
         auto* detail = w->findChild<QPushButton*>("stoDetail");
         auto* fact = w->findChild<QPushButton*>("stoFact");
@@ -87,15 +67,15 @@ private slots:
         fact->click();
         QVERIFY(!w->bar()->band("groupBand")->isVisible());
         QVERIFY(!w->runButton()->isEnabled());
-        const QStringList view = rows(cn().query("SELECT * FROM view_getProTotalWeight"));
-        QCOMPARE(rows(w->result()), view);
+        const QStringList view = textRows(cn().query("SELECT * FROM view_getProTotalWeight"));
+        QCOMPARE(textRows(w->result()), view);
         // Enter runs the view again, not the statistics.
         QTest::keyClick(w, Qt::Key_Return);
-        QCOMPARE(rows(w->result()), view);
+        QCOMPARE(textRows(w->result()), view);
         detail->click();
         QVERIFY(w->bar()->band("groupBand")->isVisible());
         QVERIFY(w->runButton()->isEnabled());
-        QCOMPARE(rows(w->result()), QStringList{"B区 P100 6 银白 6063 B2 5 0.06"});
+        QCOMPARE(textRows(w->result()), QStringList{"B区 P100 6 银白 6063 B2 5 0.06"});
         QVERIFY(errorProcs().isEmpty());
 
         // The pivot: every stock row, ungrouped, no wait.
@@ -103,7 +83,7 @@ private slots:
         auto* pivot = qobject_cast<frmInstoreAnly*>(FormFactory::openWindow("frmInstoreAnly"));
         QVERIFY(pivot);
         QCOMPARE(pivot->windowTitle(), QString("型材库存情况分析"));
-        QCOMPARE(rows(cn().query(pivot->statement())),
+        QCOMPARE(textRows(cn().query(pivot->statement())),
                  (QStringList{"A区 门窗 P100 6 银白 6063 B1 10", "B区 门窗 P100 6 银白 6063 B2 5"}));
         QCOMPARE(rebuilds(), 1);
     }

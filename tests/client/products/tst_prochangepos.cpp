@@ -23,15 +23,6 @@ namespace {
 const QString kShort = QStringLiteral("当前货位记录的支数不够,是否继续调拨!");
 const QString kNotInStock = QStringLiteral("请从库存中选择产品!");
 
-Line at(const char* pos, const char* token, const char* batch, int pieces) {
-    Line l;
-    l.pos = cn().scalar("SELECT id FROM sto_Pos WHERE pos = ?", {QString::fromUtf8(pos)});
-    l.token = QString::fromUtf8(token);
-    l.batch = QString::fromUtf8(batch);
-    l.pieces = pieces;
-    return l;
-}
-
 // The relocation tables empty and the relocation and balance windows' keys.
 void resetRelocations() {
     for (const char* table : {"sto_ProStoreChangeDetail", "sto_ProStoreChangePos"})
@@ -90,6 +81,16 @@ int savedRelocations() {
 class TestProChangePos : public IssueTest {
     Q_OBJECT
 
+    // The entry window opened from the relocation list over the stock of these receipt lines.
+    frmInstoreProChangePosAdd* entryOver(const QList<Line>& stock) {
+        for (const Line& l : stock)
+            stockIn(l, QStringLiteral("R") + l.batch.toString());
+        if (!announce())
+            return nullptr;
+        auto* list = qobject_cast<ListForm*>(FormFactory::open("proStoreChange"));
+        return list ? openAdd(list) : nullptr;
+    }
+
     // The balance at a late end date, grouped by position and every key, as the stock rows read.
     QStringList balanceRows() {
         auto* balance = qobject_cast<frmInstoreProExists*>(FormFactory::open("instoreProExists"));
@@ -126,7 +127,7 @@ private slots:
 
     // Receive 10 at A; relocate 4 from A to B; issue 2 at B; void the relocation in the list.
     void roundTrip() {
-        stockIn(at("A区", "P100", "B1", 10), "R1");
+        stockIn(lineAt("A区", "P100", "B1", 10), "R1");
         QVERIFY(announce());
         stockIs({"A区 P100 6 银白 6063 B1: 10"});
 
@@ -151,7 +152,7 @@ private slots:
         stockIs({"A区 P100 6 银白 6063 B1: 6", "B区 P100 6 银白 6063 B1: 4"});
 
         const qint32 out = issue("20240106001", QDate(2024, 1, 6), m_t.sale, m_l.dept);
-        outLine(out, at("B区", "P100", "B1", 2));
+        outLine(out, lineAt("B区", "P100", "B1", 2));
         QVERIFY(announce());
         stockIs({"A区 P100 6 银白 6063 B1: 6", "B区 P100 6 银白 6063 B1: 2"});
 
@@ -179,11 +180,8 @@ private slots:
         QFETCH(bool, pick);
         QFETCH(QString, typedCode);
         QFETCH(bool, saved);
-        stockIn(at("A区", "P100", "B1", 10), "R1");
-        stockIn(at("B区", "P200", "B2", 5), "R2");
-        QVERIFY(announce());
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("proStoreChange"));
-        frmInstoreProChangePosAdd* add = openAdd(list);
+        frmInstoreProChangePosAdd* add =
+            entryOver({lineAt("A区", "P100", "B1", 10), lineAt("B区", "P200", "B2", 5)});
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
@@ -202,11 +200,8 @@ private slots:
     // Another source position after a pick clears what the pick filled, and the list then shows
     // the stock of the new position only.
     void anotherPositionClearsThePick() {
-        stockIn(at("A区", "P100", "B1", 10), "R1");
-        stockIn(at("B区", "P200", "B2", 5), "R2");
-        QVERIFY(announce());
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("proStoreChange"));
-        frmInstoreProChangePosAdd* add = openAdd(list);
+        frmInstoreProChangePosAdd* add =
+            entryOver({lineAt("A区", "P100", "B1", 10), lineAt("B区", "P200", "B2", 5)});
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         // Without a position the list shows every row, and a pick brings its position.
@@ -226,10 +221,7 @@ private slots:
 
     // The shortage question: No stores nothing and keeps the window; Yes saves.
     void shortageQuestion() {
-        stockIn(at("A区", "P100", "B1", 10), "R1");
-        QVERIFY(announce());
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("proStoreChange"));
-        frmInstoreProChangePosAdd* add = openAdd(list);
+        frmInstoreProChangePosAdd* add = entryOver({lineAt("A区", "P100", "B1", 10)});
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
@@ -250,11 +242,9 @@ private slots:
     void stockOfARemovedPositionMovesAway() {
         const qint32 old =
             qint32(cn().insert("INSERT INTO sto_Pos (pos) VALUES (?)", {QStringLiteral("C区")}));
-        stockIn(at("C区", "P100", "B1", 10), "R1");
+        const Line stock = lineAt("C区", "P100", "B1", 10);
         cn().execute("UPDATE sto_Pos SET visible = 0 WHERE id = ?", {old});
-        QVERIFY(announce());
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("proStoreChange"));
-        frmInstoreProChangePosAdd* add = openAdd(list);
+        frmInstoreProChangePosAdd* add = entryOver({stock});
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         QCOMPARE(pickProduct(g, 0, 0), QStringList{"C区 P100 B1"});
