@@ -6,8 +6,10 @@
 #include "client/reports/frmAnalysDesign.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "platform/pivot/ReadOnlyQuery.h"
@@ -26,6 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace orvo::client {
@@ -45,6 +48,23 @@ struct WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The limits of an analysis run: the user's settings "ORVO", section "analyse" (timeLimit in
+// seconds), each falling back to its default when unset or not a positive number.
+pivot::RunLimits runLimits() {
+    pivot::RunLimits limits;
+    const core::UserSettings settings;
+    auto number = [&](const char* key, qint64 fallback) {
+        bool ok = false;
+        const qint64 n =
+            settings.value(QStringLiteral("ORVO"), QStringLiteral("analyse"), QString::fromLatin1(key))
+                .trimmed()
+                .toLongLong(&ok);
+        return ok && n > 0 ? n : fallback;
+    };
+    limits.seconds = int(std::min<qint64>(number("timeLimit", limits.seconds), 24 * 3600));
+    return limits;
+}
 
 bool endsInMdl(const QString& fileName) {
     return fileName.right(3).compare(QLatin1String("mdl"), Qt::CaseInsensitive) == 0;
@@ -153,14 +173,14 @@ analyse::analyse(QWidget* parent) : QMainWindow(parent) {
 
 analyse::~analyse() = default;
 
-void analyse::setConnection(db::Connection* connection) {
-    m_connection = connection;
+void analyse::setConnectionString(const QString& connectionString) {
+    m_connectionString = connectionString;
 }
 
 QString analyse::ConnectionString() const {
-    if (!m_connection)
+    if (m_connectionString.trimmed().isEmpty())
         return {};
-    return db::ConnectionString::providerName(m_connection->engine());
+    return db::ConnectionString::providerName(db::ConnectionString::parse(m_connectionString).engine());
 }
 
 void analyse::setCommandText(const QString& commandText) {
@@ -168,11 +188,8 @@ void analyse::setCommandText(const QString& commandText) {
     if (commandText.trimmed().isEmpty()) {
         source = std::make_shared<const pivot::Source>();
     } else {
-        if (!m_connection)
-            throw db::DbError(db::DbError::NotOpen, QStringLiteral("analyse"),
-                              QStringLiteral("The analyser has no connection."));
         WaitCursor wait;
-        source = pivot::Source::fromRecordset(pivot::runReadOnly(*m_connection, commandText));
+        source = pivot::AnalysisRun(m_connectionString, commandText, runLimits()).run();
     }
     m_commandText = commandText;
     PivotTable1->setSource(source);
@@ -208,15 +225,15 @@ std::optional<analyse::Prepared> analyse::prepare(const QString& xml, Outcome* o
     if (definition->commandText.trimmed().isEmpty())
         return prepared;
     try {
-        if (!m_connection)
-            throw db::DbError(db::DbError::NotOpen, QStringLiteral("analyse"),
-                              QStringLiteral("The analyser has no connection."));
         WaitCursor wait;
-        prepared.source =
-            pivot::Source::fromRecordset(pivot::runReadOnly(*m_connection, definition->commandText));
+        prepared.source = pivot::AnalysisRun(m_connectionString, definition->commandText, runLimits()).run();
     } catch (const pivot::QueryRefused& refused) {
         outcome->failure = Failure::Refused;
         outcome->message = refused.text;
+        return std::nullopt;
+    } catch (const pivot::QueryStopped& stopped) {
+        outcome->failure = Failure::Refused;
+        outcome->message = stopped.text;
         return std::nullopt;
     } catch (const db::DbError& error) {
         outcome->failure = Failure::Database;
@@ -257,7 +274,7 @@ void analyse::setHolderCaption(const QString& path) {
 }
 
 analyse* analyse::newDesignWindow() {
-    frmAnalysDesign* window = frmAnalysDesign::createWindow(m_connection);
+    frmAnalysDesign* window = frmAnalysDesign::createWindow(m_connectionString);
     return window ? window->analyser() : nullptr;
 }
 

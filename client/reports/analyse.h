@@ -5,14 +5,15 @@
 // statistics windows host it.
 //
 // A host that analyses a query:
-//     analyse1->setConnection(&DE::cn());      // the client's open connection, never a login
+//     analyse1->setConnectionString(var::readConnectionString);  // the reading login
 //     analyse1->setCommandText(query);         // runs it read-only; throws on failure
 //     analyse1->changeFlag = false;            // loading the data is no change
 //     analyse1->DispFieldList(true);
 // and when it closes asks confirmClose() (the question "文件的内容已改变,希望保存文件吗?").
 //
-// The query of a design always runs through pivot::runReadOnly: one SELECT statement, read-only;
-// anything else is refused with a message and nothing is run.
+// The query of a design always runs as a pivot::AnalysisRun: one SELECT statement, read-only, on a
+// connection of its own under the reading login, opened for the run and closed after it, within
+// the time limit; anything else is refused with a message and nothing is run.
 #include "client/reports/PivotDefinition.h"
 
 #include <QMainWindow>
@@ -30,9 +31,6 @@ namespace orvo::bar {
 class ActionBar;
 class Tool;
 }  // namespace orvo::bar
-namespace orvo::db {
-class Connection;
-}
 namespace orvo::pivot {
 class PivotView;
 class Source;
@@ -51,16 +49,17 @@ public:
     // Unsaved changes of the design: every change the user makes to the pivot sets it.
     bool changeFlag = false;
 
-    // The connection the design's query reads through: the client's open connection.
-    void setConnection(db::Connection* connection);
-    db::Connection* connection() const { return m_connection; }
+    // The connection string of the reading login the design's query runs on (each run opens a
+    // connection of its own with it); empty: queries are refused.
+    void setConnectionString(const QString& connectionString);
+    QString connectionString() const { return m_connectionString; }
     // What the design's connection element shows: the kind of connection it reads through
-    // ("ORVO.SQLite", "ORVO.PostgreSQL"), never a login; empty without a connection.
+    // ("ORVO.SQLite", "ORVO.PostgreSQL"), never a login; empty without a connection string.
     QString ConnectionString() const;
 
     // The query whose result the pivot analyses. Setting it runs it read-only on the connection and
-    // shows its columns in the field list, keeping the design; it throws pivot::QueryRefused or
-    // db::DbError and then changes nothing. An empty query empties the pivot.
+    // shows its columns in the field list, keeping the design; it throws pivot::QueryRefused,
+    // pivot::QueryStopped or db::DbError and then changes nothing. An empty query empties the pivot.
     QString CommandText() const { return m_commandText; }
     void setCommandText(const QString& commandText);
 
@@ -137,7 +136,7 @@ private:
     QWidget* Picture3 = nullptr;
     QTreeWidget* ListView1 = nullptr;
     QToolButton* Picture2 = nullptr;
-    db::Connection* m_connection = nullptr;
+    QString m_connectionString;
     QString m_commandText;
     QPointer<QWidget> m_tableEditor;
 };

@@ -85,6 +85,16 @@ public:
     void rollbackTrans();  // safe at any time: no transaction, or one whose statement failed
     bool inTransaction() const;
 
+    // SQLite: while a statement of this connection runs, the engine asks `keepGoing` every few
+    // thousand steps of its work; when it answers false the statement ends (DbError Timeout).
+    // Empty: nobody is asked. Kept across open(); PostgreSQL never asks (setCommandTimeout and
+    // cancel() end its statements).
+    void setProgressCheck(std::function<bool()> keepGoing);
+    // Asks the database to end the statement this connection runs now (DbError Timeout for it);
+    // the one call that another thread may make while the connection's own thread waits in a
+    // statement. Nothing happens when no statement runs or the connection is closed.
+    void cancel();
+
     // Seconds a statement may run (PostgreSQL statement_timeout) or wait for a lock (SQLite busy
     // time-out). 0 = no limit. Kept across open().
     void setCommandTimeout(int seconds);

@@ -143,10 +143,11 @@ QString checkReading(const Masked& m) {
     const QRegularExpressionMatch word = first.match(code);
     if (!word.hasMatch() || word.captured(1).compare(QLatin1String("select"), Qt::CaseInsensitive) != 0)
         return onlySelectMessage();
-    // SELECT ... INTO creates a table.
-    static const QRegularExpression into(QStringLiteral("(?<![\\w$])into(?![\\w$])"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (into.match(code).hasMatch())
+    // SELECT ... INTO creates a table. WITH, wherever it stands (a sub-query may hold one), can
+    // recurse without end.
+    static const QRegularExpression refusedWord(QStringLiteral("(?<![\\w$])(into|with)(?![\\w$])"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (refusedWord.match(code).hasMatch())
         return onlySelectMessage();
     return {};
 }

@@ -2,11 +2,15 @@
 // The pivot's data source: only one SELECT statement passes the check, read the way each engine's
 // lexer reads it, and it runs in a read-only transaction that leaves the connection as it was; the
 // pivot of its result groups, orders and sums as the database's own GROUP BY ... ORDER BY does.
+#include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/ReadOnlyQuery.h"
 #include "tests/support/TestDb.h"
 
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace orvo;
 using pivot::checkSingleSelect;
@@ -51,6 +55,12 @@ private slots:
         QTest::newRow("two selects") << "select 1;select 2" << Both << false;
         QTest::newRow("select into") << "select * into t2 from t" << Both << false;
         QTest::newRow("with") << "with x as (select 1) select * from x" << Both << false;
+        QTest::newRow("recursive with in a sub-query") << "select n from (with recursive r(n) as (select 1 "
+                                                          "union all select n + 1 from r) select n from r) q"
+                                                       << Both << false;
+        QTest::newRow("with in a condition")
+            << "select id from t where id in (WITH x(v) as (select 1) select v from x)" << Both << false;
+        QTest::newRow("with as a quoted name") << "select 1 as \"with\"" << Both << true;
         QTest::newRow("unterminated string") << "select 'abc" << Both << false;
         QTest::newRow("unterminated comment") << "select 1 /* abc" << Both << false;
         QTest::newRow("empty") << "  " << Both << false;
@@ -138,6 +148,78 @@ private slots:
         const db::Recordset rs = pivot::runReadOnly(cn, "select id from t");
         QCOMPARE(rs.recordCount(), 2);
         QVERIFY(!cn.inTransaction());
+        QCOMPARE(rowCount(), 2);
+    }
+
+    // What a design's query takes hold of ends with its run, which has a connection of its own.
+    void runLetsGoOfWhatItTook() {
+        if (m_db->engine() != db::Engine::PostgreSQL)
+            QSKIP("SQLite has no session locks a SELECT can take");
+        db::Connection& cn = m_db->cn();
+        const auto source =
+            pivot::AnalysisRun(m_db->connectionString(), "select pg_advisory_lock(hashtext('sto_InHead'))")
+                .run();
+        QCOMPARE(source->rowCount(), 1);
+        // A document number of the same table is reserved at once, not after a wait.
+        cn.beginTrans();
+        cn.execute("SET LOCAL lock_timeout = '2s'");
+        cn.query("SELECT pg_advisory_xact_lock(hashtext(?))", {QString("sto_InHead")});
+        cn.rollbackTrans();
+    }
+
+    void tokenizerCannotBeInstalled() {
+        if (m_db->engine() != db::Engine::SQLite)
+            QSKIP("a function of SQLite's full-text search");
+        db::Connection& cn = m_db->cn();
+        // The function is there ("disabled", not "no such function"); its form that installs code
+        // at an address is refused.
+        try {
+            cn.scalar("select fts3_tokenizer('mine', fts3_tokenizer('simple'))");
+            QFAIL("a tokenizer was installed");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description.contains("disabled"), qPrintable(e.description));
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 pivot::AnalysisRun(m_db->connectionString(),
+                                                    "select fts3_tokenizer('mine', fts3_tokenizer('simple'))")
+                                     .run());
+    }
+
+    // A query that runs past the time limit or is cancelled ends with its message; the database
+    // answers again at once.
+    void longRunEnds_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("time limit") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void longRunEnds() {
+        QFETCH(bool, cancel);
+        db::Connection& cn = m_db->cn();
+        if (cn.definedSize("big", "n") < 0) {
+            cn.execute("create table big (n integer)");
+            cn.execute("insert into big (n) values (1)");
+            for (int i = 0; i < 11; ++i)
+                cn.execute("insert into big (n) select n + 1 from big");
+        }
+        pivot::RunLimits limits;
+        limits.seconds = cancel ? 0 : 1;
+        pivot::AnalysisRun run(m_db->connectionString(), "select count(*) from big a, big b, big c", limits);
+        std::thread canceller;
+        if (cancel)
+            canceller = std::thread([&run] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                run.cancel();
+            });
+        try {
+            run.run();
+            QFAIL("the query ran to its end");
+        } catch (const pivot::QueryStopped& stopped) {
+            QCOMPARE(stopped.why,
+                     cancel ? pivot::QueryStopped::Why::Cancelled : pivot::QueryStopped::Why::TimeLimit);
+            QCOMPARE(stopped.text, cancel ? pivot::cancelledMessage() : pivot::timeLimitMessage(1));
+        }
+        if (canceller.joinable())
+            canceller.join();
         QCOMPARE(rowCount(), 2);
     }
 
