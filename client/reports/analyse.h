@@ -19,10 +19,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class QLabel;
+class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,7 +34,11 @@ namespace orvo::bar {
 class ActionBar;
 class Tool;
 }  // namespace orvo::bar
+namespace orvo::core {
+class Ticker;
+}
 namespace orvo::pivot {
+class AnalysisRun;
 class PivotView;
 class Source;
 }  // namespace orvo::pivot
@@ -85,6 +92,14 @@ public:
     // user declined to save, or the save succeeded, which clears changeFlag).
     bool confirmClose();
 
+    // A query runs off the window's thread: meanwhile the analyser shows the progress line
+    // `runText` ("正在查询，已读取 n 行...") and the button `btnCancel` "取消" in the panel `runPanel`,
+    // its tools and pivot take no input, and the windows keep painting. The call that ran the
+    // query returns when it has ended. cancelRun() ends it as the button does.
+    bool isRunning() const { return bool(m_run); }
+    void cancelRun();
+    QWidget* runPanel() const { return m_runPanel; }
+
     // Parts, for the hosts and the tests.
     bar::ActionBar* bar() const { return ActiveBar21; }
     pivot::PivotView* pivotTable() const { return PivotTable1; }
@@ -115,6 +130,12 @@ private:
     // The design a text holds, with its query's rows; nothing when it cannot be loaded.
     std::optional<Prepared> prepare(const QString& xml, Outcome* outcome) const;
     void apply(const Prepared& prepared);
+    // The rows of a query, run as told at isRunning(). Throws what pivot::AnalysisRun::run throws.
+    std::shared_ptr<const pivot::Source> runQuery(const QString& sql) const;
+    void showProgress() const;
+    void holdInput(bool held) const;
+    // Tells the user which fields of the design the query's result lacks (they were taken out).
+    void noticeDropped(const QStringList& names);
     void reportFailure(const Outcome& outcome, const QString& procName);
     void setHolderCaption(const QString& path);
     analyse* newDesignWindow();
@@ -137,6 +158,12 @@ private:
     QTreeWidget* ListView1 = nullptr;
     QToolButton* Picture2 = nullptr;
     QString m_connectionString;
+    // The run in progress, and its panel.
+    mutable std::shared_ptr<pivot::AnalysisRun> m_run;
+    QWidget* m_runPanel = nullptr;
+    QLabel* m_runText = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    core::Ticker* m_runTicker = nullptr;
     QString m_commandText;
     QPointer<QWidget> m_tableEditor;
 };

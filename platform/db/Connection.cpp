@@ -603,9 +603,10 @@ struct Connection::Private {
     // and then finishes the query (Run's destructor).
     class Run {
     public:
-        Run(Private& d, const QString& sql, const QVariantList& params) : m_d(d) {
+        // keep false: run unprepared and never kept (a statement read once, row by row).
+        Run(Private& d, const QString& sql, const QVariantList& params, bool keep = true) : m_d(d) {
             d.requireOpen();
-            if (!isKept(sql)) {
+            if (!keep || !isKept(sql)) {
                 // PostgreSQL prepares only queries and data changes, and definitions must run too.
                 m_own.emplace(d.db());
                 m_own->setForwardOnly(true);
@@ -976,6 +977,54 @@ Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) 
     }
     rs.moveFirst();
     return rs;
+}
+
+void Connection::readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
+                          const std::function<bool(const QVariantList&)>& row) {
+    Private::Run run(*m_d, sql, {}, false);
+    QSqlQuery& q = run.query();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    SqliteColumns sqlite;
+    QList<bool> fromTable;
+    if (m_d->engine == Engine::SQLite)
+        sqlite = sqliteColumns(q, n);
+    else
+        fromTable = postgresFromTable(q, n);
+    QList<Field> fields;
+    // SQLite holds dates as text and Booleans as integers: those columns are typed here; every
+    // other value stays as the engine holds it (a real stored in an integer column stays a real).
+    QList<bool> typed;
+    for (int c = 0; c < n; ++c) {
+        ColumnType t = m_d->engine == Engine::PostgreSQL
+                           ? fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c))
+                           : fromDeclaredType(sqlite.declared.value(c));
+        if (t.type < 0)
+            t = {adVarWChar, 0};
+        if (t.size == 0 && !isTextType(t.type))
+            t.size = fixedSize(t.type);
+        fields.append(Field{c < sqlite.names.size() ? sqlite.names.at(c) : rec.fieldName(c), t.type, t.size});
+        typed << (m_d->engine == Engine::SQLite && (t.type == adDBTimeStamp || t.type == adBoolean));
+    }
+    columns(fields);
+    QVariantList values;
+    values.resize(n);
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) {
+            QVariant v = q.value(c);
+            if (typed.at(c)) {
+                bool ok = true;
+                QVariant t = values::toType(v, fields.at(c).type, &ok);
+                if (ok)
+                    v = std::move(t);
+            }
+            values[c] = std::move(v);
+        }
+        if (!row(values))
+            return;
+    }
+    if (q.lastError().isValid())
+        run.fail(q.lastError());
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {

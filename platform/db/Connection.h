@@ -68,6 +68,13 @@ public:
     QString connectionName() const;    // this connection's own QSqlDatabase name
 
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // A query read row by row, holding none of its rows (for results too large to hold twice):
+    // `columns` is told the result's columns first (named and typed as a recordset would; a column
+    // nothing declares is text here), then `row` gets each row's values until it answers false or
+    // the rows end. Dates and Booleans come typed by their columns; numbers and text as the engine
+    // holds them (a real stored in an integer column stays a real). Run once, never kept.
+    void readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
+                  const std::function<bool(const QVariantList&)>& row);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The first column of every row as integers (NULL as 0), without a recordset: for long lists

@@ -5,8 +5,10 @@
 // hold of (a lock, a setting of its session) ends with the run and never stays on the
 // workstation's shared connection.
 //
-// The run has a time limit: PostgreSQL's statement time-out, SQLite's progress handler. cancel()
-// ends it from any thread.
+// The rows go straight into the pivot's column store as they are read, never into a recordset
+// first. The run has a time limit (PostgreSQL's statement time-out, SQLite's progress handler) and
+// limits of rows and memory, past which it stops reading with a message, as it does when memory
+// runs out; cancel() ends it from any thread. rowsRead() tells how far it got, from any thread.
 //
 //   pivot::AnalysisRun run(readConnectionString, sql, limits);
 //   std::shared_ptr<const pivot::Source> rows = run.run();   // QueryRefused, QueryStopped, DbError
@@ -21,12 +23,14 @@
 namespace orvo::pivot {
 
 struct RunLimits {
-    int seconds = 300;  // the time the query may take; 0: no limit
+    int seconds = 300;           // the time the query may take; 0: no limit
+    qint64 maxRows = 5'000'000;  // rows read at most
+    qint64 maxMegabytes = 1024;  // memory the rows may take in the column store
 };
 
 // Thrown by AnalysisRun::run() when the run was ended before its result was complete.
 struct QueryStopped : std::runtime_error {
-    enum class Why { TimeLimit, Cancelled };
+    enum class Why { TimeLimit, Cancelled, TooLarge };
     QueryStopped(Why reason, const QString& message)
         : std::runtime_error(message.toStdString()), why(reason), text(message) {}
     Why why;
@@ -36,6 +40,7 @@ struct QueryStopped : std::runtime_error {
 // The messages of a stopped run.
 QString timeLimitMessage(int seconds);
 QString cancelledMessage();
+QString tooLargeMessage(const RunLimits& limits);
 // The message of a run without a reading login (an empty connection string).
 QString noReadLoginMessage();
 
@@ -52,6 +57,7 @@ public:
     // Ends a run in progress from any thread (run() throws QueryStopped Cancelled); a run not yet
     // started ends at once when it starts.
     void cancel();
+    qint64 rowsRead() const;
 
 private:
     struct Private;

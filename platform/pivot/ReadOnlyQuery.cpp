@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace orvo::pivot {
 
 namespace {
@@ -169,7 +171,11 @@ QString statementText(const QString& sql, db::Engine engine) {
     return sql.left(statementEnd(mask(sql, engine, false).code));
 }
 
-db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
+namespace {
+
+// Checks the statement and hands its text to `run` inside a read-only transaction of the
+// connection, which is rolled back afterwards (an open one first).
+void withReadOnly(db::Connection& cn, const QString& sql, const std::function<void(const QString&)>& run) {
     const QString why = checkSingleSelect(sql, cn.engine());
     if (!why.isEmpty())
         throw QueryRefused(why);
@@ -192,13 +198,26 @@ db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
         cn.beginTrans();
         if (!sqlite)
             cn.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
-        db::Recordset rs = cn.query(statement);
+        run(statement);
         restore();
-        return rs;
     } catch (...) {
         restore();
         throw;
     }
+}
+
+}  // namespace
+
+db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
+    db::Recordset rs;
+    withReadOnly(cn, sql, [&](const QString& statement) { rs = cn.query(statement); });
+    return rs;
+}
+
+void readReadOnly(db::Connection& cn, const QString& sql,
+                  const std::function<void(const QList<db::Field>&)>& columns,
+                  const std::function<bool(const QVariantList&)>& row) {
+    withReadOnly(cn, sql, [&](const QString& statement) { cn.readRows(statement, columns, row); });
 }
 
 }  // namespace orvo::pivot

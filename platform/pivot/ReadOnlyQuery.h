@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace orvo::pivot {
@@ -38,5 +39,9 @@ QString statementText(const QString& sql, db::Engine engine);
 // connection is rolled back first, as every transaction of the client's connection starts).
 // Throws QueryRefused, or db::DbError when the database fails.
 db::Recordset runReadOnly(db::Connection& cn, const QString& sql);
+// The same, reading the rows one by one as they come (db::Connection::readRows).
+void readReadOnly(db::Connection& cn, const QString& sql,
+                  const std::function<void(const QList<db::Field>&)>& columns,
+                  const std::function<bool(const QVariantList&)>& row);
 
 }  // namespace orvo::pivot

@@ -34,6 +34,11 @@ private slots:
         m_db = std::make_unique<test::TestDb>();
         m_db->cn().execute("create table t (id integer, name varchar(20))");
         m_db->cn().execute("insert into t (id, name) values (1, 'a'), (2, 'b')");
+        // 2,048 rows: a query over three of them never ends by itself.
+        m_db->cn().execute("create table big (n integer)");
+        m_db->cn().execute("insert into big (n) values (1)");
+        for (int i = 0; i < 11; ++i)
+            m_db->cn().execute("insert into big (n) select n + 1 from big");
     }
     void cleanupTestCase() { m_db.reset(); }
 
@@ -194,13 +199,6 @@ private slots:
     }
     void longRunEnds() {
         QFETCH(bool, cancel);
-        db::Connection& cn = m_db->cn();
-        if (cn.definedSize("big", "n") < 0) {
-            cn.execute("create table big (n integer)");
-            cn.execute("insert into big (n) values (1)");
-            for (int i = 0; i < 11; ++i)
-                cn.execute("insert into big (n) select n + 1 from big");
-        }
         pivot::RunLimits limits;
         limits.seconds = cancel ? 0 : 1;
         pivot::AnalysisRun run(m_db->connectionString(), "select count(*) from big a, big b, big c", limits);
@@ -223,6 +221,81 @@ private slots:
         QCOMPARE(rowCount(), 2);
     }
 
+    // Reading stops at the limit of rows, and of memory, with the message of both.
+    void largeResultStops_data() {
+        QTest::addColumn<qint64>("maxRows");
+        QTest::addColumn<qint64>("maxMegabytes");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("as many rows as allowed") << qint64(2) << qint64(1) << false;
+        QTest::newRow("one row more") << qint64(1) << qint64(1) << true;
+        QTest::newRow("more memory") << qint64(0) << qint64(1) << true;
+    }
+    void largeResultStops() {
+        QFETCH(qint64, maxRows);
+        QFETCH(qint64, maxMegabytes);
+        QFETCH(bool, stops);
+        pivot::RunLimits limits;
+        limits.maxRows = maxRows;
+        limits.maxMegabytes = maxMegabytes;
+        // Without a row limit, a megabyte holds far fewer than the endless query's rows.
+        const QString sql = maxRows > 0 ? "select id, name from t" : "select a.n, b.n from big a, big b";
+        pivot::AnalysisRun run(m_db->connectionString(), sql, limits);
+        try {
+            const auto source = run.run();
+            QVERIFY(!stops);
+            QCOMPARE(source->rowCount(), 2);
+        } catch (const pivot::QueryStopped& stopped) {
+            QVERIFY(stops);
+            QCOMPARE(stopped.why, pivot::QueryStopped::Why::TooLarge);
+            QCOMPARE(stopped.text, pivot::tooLargeMessage(limits));
+        }
+        QCOMPARE(rowCount(), 2);
+    }
+
+    // Values reach the pivot as the database holds them.
+    void valuesStayAsHeld_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Engines>("engines");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("whole numbers beyond 2^53 stay apart and exact")
+            << "create table wide (n bigint)"
+            << QVariantList{qlonglong(9007199254740993LL), qlonglong(9007199254740994LL),
+                            qlonglong(-9007199254740995LL)}
+            << "select n from wide" << Both
+            << QStringList{"-9007199254740995", "9007199254740993", "9007199254740994"};
+        QTest::newRow("a NaN of the database")
+            << "" << QVariantList{} << "select cast('NaN' as numeric) as n union all select 1.5"
+            << PostgresOnly << QStringList{"1.5", "NaN"};
+        QTest::newRow("a real stored in an integer column")
+            << "create table mixed (n integer)" << QVariantList{2.5, 3} << "select n from mixed" << SQLiteOnly
+            << QStringList{"2.5", "3"};
+    }
+    void valuesStayAsHeld() {
+        QFETCH(QString, setup);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, sql);
+        QFETCH(Engines, engines);
+        QFETCH(QStringList, members);
+        const db::Engine engine = m_db->engine();
+        if ((engines == SQLiteOnly && engine != db::Engine::SQLite) ||
+            (engines == PostgresOnly && engine != db::Engine::PostgreSQL))
+            QSKIP("a value only the other engine holds");
+        db::Connection& cn = m_db->cn();
+        if (!setup.isEmpty()) {
+            cn.execute(setup);
+            const QString table = setup.section(' ', 2, 2);
+            for (const QVariant& v : values)
+                cn.execute("insert into " + table + " (n) values (?)", {v});
+        }
+        const auto source = pivot::AnalysisRun(m_db->connectionString(), sql).run();
+        QStringList texts;
+        for (int m = 0; m < source->memberCount(0); ++m)
+            texts << pivot::memberText(source->member(0, m));
+        QCOMPARE(texts, members);
+    }
+
     void pivotOfTheResultMatchesTheDatabaseGrouping() {
         db::Connection& cn = m_db->cn();
         cn.execute("create table sale (who varchar(20), amount numeric(12,2))");
@@ -237,7 +310,7 @@ private slots:
         layout.data = {pivot::DataField("amount", pivot::Aggregate::Sum),
                        pivot::DataField("amount", pivot::Aggregate::Count)};
         const pivot::Result r = pivot::compute(
-            pivot::Source::fromRecordset(pivot::runReadOnly(cn, "select who, amount from sale")), layout);
+            pivot::AnalysisRun(m_db->connectionString(), "select who, amount from sale").run(), layout);
         const QList<QVariantList> expected = grouped.visibleRows();
         QCOMPARE(r.items(pivot::Axis::Rows).size(), expected.size() + 1);
         for (qsizetype i = 0; i < expected.size(); ++i) {
