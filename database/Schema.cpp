@@ -330,8 +330,8 @@ QStringList indexStatements(const Table& t) {
         // The index's name from its columns or expression: "visible, token" -> visible_token,
         // "lower(trim(token))" -> lower_trim_token.
         QString name;
-        for (const QString& part : columns.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
-                                                 Qt::SkipEmptyParts))
+        for (const QString& part :
+             columns.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts))
             name += (name.isEmpty() ? QString() : QStringLiteral("_")) + part;
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)").arg(t.name, name, columns);
     }

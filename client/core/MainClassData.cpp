@@ -368,8 +368,9 @@ bool checkModelExist(const QString& token, qint32 id, bool* failed) {
         *failed = false;
     try {
         // The expression the index on die numbers is built on, so the check reads the index.
-        return existsOther(QStringLiteral("select id from modelIn where visible = 1 and lower(trim(token)) = ?"),
-                           {trimBlanks(token).toLower()}, id);
+        return existsOther(
+            QStringLiteral("select id from modelIn where visible = 1 and lower(trim(token)) = ?"),
+            {trimBlanks(token).toLower()}, id);
     } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("checkModelExist"));
     }

@@ -28,10 +28,10 @@ struct FieldDef {
     bool shared;
 };
 const FieldDef kFields[] = {
-    {"模具编号", "token", false}, {"系   列", "catLog", true},     {"已通过量(t)", "pinchWeight", false},
-    {"制造单位", "madeCorp", true}, {"进模日期", "inDate", true},   {"验 货 人", "checkPsn", true},
-    {"材    料", "metal", true},    {"规    格", "gauge", true},    {"模 孔 数", "holeNum", true},
-    {"货    位", "posID", true},    {"记 录 人", "madeBy", true},   {"备    注", "remark", true},
+    {"模具编号", "token", false},   {"系   列", "catLog", true},  {"已通过量(t)", "pinchWeight", false},
+    {"制造单位", "madeCorp", true}, {"进模日期", "inDate", true}, {"验 货 人", "checkPsn", true},
+    {"材    料", "metal", true},    {"规    格", "gauge", true},  {"模 孔 数", "holeNum", true},
+    {"货    位", "posID", true},    {"记 录 人", "madeBy", true}, {"备    注", "remark", true},
 };
 
 QString key(const char* k) {
@@ -80,14 +80,7 @@ RecordSetup recordSetup(const QString& formName, const QString& caption, int rtf
 void setDateStru(SuperList* list, Fields fields) {
     list->setEditEventEnabled(false);
     // The text limits are the defined sizes of the register's columns.
-    const db::Recordset probe = DE::cn().query(QStringLiteral("SELECT * FROM modelIn") + db::Sql::limit(0));
-    auto limit = [&probe](const QString& column) -> qint16 {
-        const int i = probe.fieldIndex(column);
-        if (i < 0)
-            return 0;
-        const int size = probe.field(i).definedSize;
-        return db::isTextType(probe.field(i).type) && size > 0 && size < 32768 ? qint16(size) : qint16(0);
-    };
+    const auto limit = formkit::textLimits(QStringLiteral("modelIn"));
     const QString today = mainClass::getServerDate();
     for (const FieldDef& f : kFields) {
         if (fields == Fields::Batch && !f.shared)
@@ -112,16 +105,18 @@ void setDateStru(SuperList* list, Fields fields) {
             list->append(caption, k, SuperList::kelText, QStringLiteral("0"));
     }
     fillList(list, QStringLiteral("catLog"),
-             QStringLiteral("SELECT catLog FROM modelCatlog WHERE visible = 1 AND catLog IS NOT NULL ORDER BY catLog"),
+             QStringLiteral(
+                 "SELECT catLog FROM modelCatlog WHERE visible = 1 AND catLog IS NOT NULL ORDER BY catLog"),
              true, SuperList::Folder_Open);
     for (const char* column : {"madeCorp", "metal", "gauge"})
-        fillList(list, key(column),
-                 QStringLiteral("SELECT DISTINCT %1 FROM modelIn WHERE visible = 1 AND %1 IS NOT NULL ORDER BY %1")
-                     .arg(key(column)),
-                 false, SuperList::Folder_Close);
+        fillList(
+            list, key(column),
+            QStringLiteral("SELECT DISTINCT %1 FROM modelIn WHERE visible = 1 AND %1 IS NOT NULL ORDER BY %1")
+                .arg(key(column)),
+            false, SuperList::Folder_Close);
     fillList(list, QStringLiteral("posID"),
-             QStringLiteral("SELECT id, pos FROM sto_Pos WHERE visible = 1 AND pos IS NOT NULL ORDER BY pos"), true,
-             SuperList::Folder_Close, true);
+             QStringLiteral("SELECT id, pos FROM sto_Pos WHERE visible = 1 AND pos IS NOT NULL ORDER BY pos"),
+             true, SuperList::Folder_Close, true);
     fillList(list, QStringLiteral("checkPsn"),
              QStringLiteral("SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' "
                             "AND name IS NOT NULL ORDER BY name"),
@@ -132,8 +127,8 @@ void setDateStru(SuperList* list, Fields fields) {
 void resetFields(SuperList* list, Fields fields) {
     const bool gate = list->EditEventEnabled();
     list->setEditEventEnabled(false);
-    for (const char* k : {"token", "catLog", "madeCorp", "inDate", "checkPsn", "metal", "gauge", "pinchWeight",
-                          "holeNum", "posID", "madeBy", "remark"}) {
+    for (const char* k : {"token", "catLog", "madeCorp", "inDate", "checkPsn", "metal", "gauge",
+                          "pinchWeight", "holeNum", "posID", "madeBy", "remark"}) {
         const QString field = key(k);
         if (fields == Fields::Batch && (field == kToken || field == QLatin1String("pinchWeight")))
             continue;
@@ -190,7 +185,9 @@ bool checkData(SuperList* list, qint32 id) {
 
 ColumnValues sharedValues(SuperList* list) {
     auto text = [list](const char* k) { return QVariant(list->getValueByKey(key(k))); };
-    auto unprefixed = [list](const char* k) { return QVariant(GetPY::removePYPrefix(list->getValueByKey(key(k)))); };
+    auto unprefixed = [list](const char* k) {
+        return QVariant(GetPY::removePYPrefix(list->getValueByKey(key(k))));
+    };
     const QString date = list->getValueByKey(QStringLiteral("inDate"));
     const QVariant pos = list->getComboKeyByKey(QStringLiteral("posID"));
     const QString remark = list->getValueByKey(QStringLiteral("remark"));
@@ -216,8 +213,8 @@ ColumnValues sharedValues(SuperList* list) {
 ColumnValues recordValues(SuperList* list) {
     ColumnValues values{{kToken, QVariant(list->getValueByKey(kToken).trimmed())}};
     values << sharedValues(list);
-    values.insert(values.size() - 6,
-                  {QStringLiteral("pinchWeight"), numberOrNull(list->getValueByKey(QStringLiteral("pinchWeight")))});
+    values.insert(values.size() - 6, {QStringLiteral("pinchWeight"),
+                                      numberOrNull(list->getValueByKey(QStringLiteral("pinchWeight")))});
     return values;
 }
 
@@ -231,7 +228,8 @@ void loadFields(SuperList* list, const db::Recordset& row) {
     }
     list->setValueByKey(QStringLiteral("inDate"), row.value(QStringLiteral("inDate")));
     list->setComboKeyByKey(QStringLiteral("posID"), row.value(QStringLiteral("posID")));
-    list->setValueByKey(QStringLiteral("remark"), mainClass::nullToEmpty(row.value(QStringLiteral("remark"))));
+    list->setValueByKey(QStringLiteral("remark"),
+                        mainClass::nullToEmpty(row.value(QStringLiteral("remark"))));
 }
 
 void clearFields(SuperList* list) {
@@ -270,17 +268,18 @@ SheetItems sheetItems(SuperList* list) {
 
 QString derivedSql(const QString& where) {
     using db::Sql::as;
-    return QStringLiteral("SELECT modelIn.id, ") + as(QStringLiteral("modelIn.token"), QStringLiteral("模具编号")) +
-           QStringLiteral(", ") + as(QStringLiteral("modelIn.inDate"), QStringLiteral("进模日期")) +
-           QStringLiteral(", ") + as(QStringLiteral("modelIn.holeNum"), QStringLiteral("模孔数")) +
-           QStringLiteral(", ") + as(QStringLiteral("modelIn.madeCorp"), QStringLiteral("制造单位")) +
-           QStringLiteral(", ") + as(QStringLiteral("modelIn.metal"), QStringLiteral("材料")) +
-           QStringLiteral(", ") + as(QStringLiteral("modelIn.catLog"), QStringLiteral("系列")) +
-           QStringLiteral(", ") + as(QStringLiteral("modelIn.gauge"), QStringLiteral("规格")) +
-           QStringLiteral(", ") +
+    return QStringLiteral("SELECT modelIn.id, ") +
+           as(QStringLiteral("modelIn.token"), QStringLiteral("模具编号")) + QStringLiteral(", ") +
+           as(QStringLiteral("modelIn.inDate"), QStringLiteral("进模日期")) + QStringLiteral(", ") +
+           as(QStringLiteral("modelIn.holeNum"), QStringLiteral("模孔数")) + QStringLiteral(", ") +
+           as(QStringLiteral("modelIn.madeCorp"), QStringLiteral("制造单位")) + QStringLiteral(", ") +
+           as(QStringLiteral("modelIn.metal"), QStringLiteral("材料")) + QStringLiteral(", ") +
+           as(QStringLiteral("modelIn.catLog"), QStringLiteral("系列")) + QStringLiteral(", ") +
+           as(QStringLiteral("modelIn.gauge"), QStringLiteral("规格")) + QStringLiteral(", ") +
            as(QStringLiteral("coalesce(modelIn.pinchWeight, 0) + coalesce(used.weight, 0)"),
               QStringLiteral("通过量")) +
-           QStringLiteral(", ") + as(QStringLiteral("sto_Pos.pos"), QStringLiteral("货位")) + QStringLiteral(", ") +
+           QStringLiteral(", ") + as(QStringLiteral("sto_Pos.pos"), QStringLiteral("货位")) +
+           QStringLiteral(", ") +
            as(QStringLiteral("CASE WHEN scrapped.modelID IS NULL THEN '否' ELSE '是' END"),
               QStringLiteral("是否报废")) +
            QStringLiteral(", ") + as(QStringLiteral("scrapped.rejectDate"), QStringLiteral("报废日期")) +
@@ -299,12 +298,14 @@ db::Recordset dieList(DiePick pick, qint32 keep) {
     db::Connection& cn = DE::cn();
     QString scrap;
     if (pick == DiePick::NotScrapped)
-        scrap = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = modelIn.id "
-                               "AND modelReject.visible = 1 AND modelReject.rejectDate < ") +
+        scrap = QStringLiteral(
+                    " AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = modelIn.id "
+                    "AND modelReject.visible = 1 AND modelReject.rejectDate < ") +
                 db::Sql::now(cn.engine()) + QStringLiteral(")");
     else if (pick == DiePick::NoScrap)
-        scrap = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = modelIn.id "
-                               "AND modelReject.visible = 1)");
+        scrap = QStringLiteral(
+            " AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = modelIn.id "
+            "AND modelReject.visible = 1)");
     return cn.query(QStringLiteral("SELECT id, token FROM modelIn WHERE (visible = 1 AND token IS NOT NULL "
                                    "AND trim(token) <> ''") +
                         scrap + QStringLiteral(") OR id = ? ORDER BY token, id"),

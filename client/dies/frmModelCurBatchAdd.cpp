@@ -34,12 +34,13 @@ controls::UpDownText* spinner(const char* name, int min, int max, int value) {
 }  // namespace
 
 frmModelCurBatchAdd::frmModelCurBatchAdd(QWidget* parent)
-    : RecordForm(dierecord::recordSetup(QStringLiteral("frmModelCurBatchAdd"), QStringLiteral("批量模具登记"), 900),
-                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
-                  bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))},
-                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
-                  bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))},
-                 parent) {
+    : RecordForm(
+          dierecord::recordSetup(QStringLiteral("frmModelCurBatchAdd"), QStringLiteral("批量模具登记"), 900),
+          {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
+           bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))},
+          {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
+           bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))},
+          parent) {
     Picture1 = new QWidget;
     Picture1->setObjectName(QStringLiteral("Picture1"));
     auto* grid = new QGridLayout(Picture1);
@@ -97,7 +98,8 @@ QStringList frmModelCurBatchAdd::previewed() const {
 
 void frmModelCurBatchAdd::showPreview() {
     tokenList->clear();
-    tokenList->addItems(previewNumbers(token->text(), tokenBegin->Value(), tokenEnd->Value(), curLength->Value()));
+    tokenList->addItems(
+        previewNumbers(token->text(), tokenBegin->Value(), tokenEnd->Value(), curLength->Value()));
 }
 
 std::optional<QStringList> frmModelCurBatchAdd::newNumbers(const QStringList& numbers) {
@@ -111,8 +113,8 @@ std::optional<QStringList> frmModelCurBatchAdd::newNumbers(const QStringList& nu
         (exists ? taken : fresh) << number;
     }
     if (!taken.isEmpty())
-        ui::Messages::show(taken.join(QStringLiteral("、")) + QStringLiteral("模具已经存在!"), ui::Buttons::OK,
-                           ui::Icon::Information);
+        ui::Messages::show(taken.join(QStringLiteral("、")) + QStringLiteral("模具已经存在!"),
+                           ui::Buttons::OK, ui::Icon::Information);
     return fresh;
 }
 
@@ -120,7 +122,8 @@ bool frmModelCurBatchAdd::doSave() {
     setFocus();
     const QStringList numbers = previewed();
     if (numbers.isEmpty()) {
-        ui::Messages::show(QStringLiteral("请输入带通配符的模具编号!"), ui::Buttons::OK, ui::Icon::Information);
+        ui::Messages::show(QStringLiteral("请输入带通配符的模具编号!"), ui::Buttons::OK,
+                           ui::Icon::Information);
         token->setFocus();
         return false;
     }
@@ -137,8 +140,9 @@ bool frmModelCurBatchAdd::doSave() {
     QStringList columns{QStringLiteral("token"), QStringLiteral("pinchWeight")};
     for (const auto& column : shared)
         columns << column.first;
-    const QString insert = QStringLiteral("INSERT INTO modelIn (%1) VALUES (%2)")
-                               .arg(columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size()));
+    const QString insert =
+        QStringLiteral("INSERT INTO modelIn (%1) VALUES (%2)")
+            .arg(columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size()));
     db::Connection& cn = DE::cn();
     int added = 0;
     formkit::WaitCursor wait;
@@ -147,9 +151,10 @@ bool frmModelCurBatchAdd::doSave() {
         cn.beginTrans();
         for (const QString& number : *fresh) {
             // Another workstation may have registered the number since the check.
-            if (cn.query(QStringLiteral("SELECT id FROM modelIn WHERE visible = 1 AND lower(trim(token)) = ?") +
-                             db::Sql::limit(1),
-                         {number.trimmed().toLower()})
+            if (cn.query(
+                      QStringLiteral("SELECT id FROM modelIn WHERE visible = 1 AND lower(trim(token)) = ?") +
+                          db::Sql::limit(1),
+                      {number.trimmed().toLower()})
                     .recordCount() > 0)
                 continue;
             QVariantList values{number.trimmed(), QVariant()};

@@ -14,9 +14,10 @@ namespace {
 
 // Caption and key of each element; the position shows its name under `pos`.
 const char* const kFields[][2] = {
-    {"模具编号", "token"},    {"系   列", "catLog"},   {"已通过量(t)", "pinchWeight"}, {"制造单位", "madeCorp"},
-    {"进模日期", "inDate"},   {"验 货 人", "checkPsn"}, {"材    料", "metal"},          {"规    格", "gauge"},
-    {"模 孔 数", "holeNum"},  {"货    位", "pos"},      {"记 录 人", "madeBy"},         {"备    注", "remark"},
+    {"模具编号", "token"},    {"系   列", "catLog"},  {"已通过量(t)", "pinchWeight"},
+    {"制造单位", "madeCorp"}, {"进模日期", "inDate"}, {"验 货 人", "checkPsn"},
+    {"材    料", "metal"},    {"规    格", "gauge"},  {"模 孔 数", "holeNum"},
+    {"货    位", "pos"},      {"记 录 人", "madeBy"}, {"备    注", "remark"},
 };
 
 }  // namespace
@@ -28,9 +29,9 @@ frmModelCurDetail::frmModelCurDetail(QWidget* parent)
 void frmModelCurDetail::buildFields() {
     for (const auto& field : kFields) {
         const QString key = QString::fromLatin1(field[1]);
-        SuperList1->append(QString::fromUtf8(field[0]), key,
-                           key == QLatin1String("remark") ? controls::SuperList::kelRtf
-                                                          : controls::SuperList::kelText);
+        SuperList1->append(
+            QString::fromUtf8(field[0]), key,
+            key == QLatin1String("remark") ? controls::SuperList::kelRtf : controls::SuperList::kelText);
     }
 }
 
@@ -44,9 +45,8 @@ bool frmModelCurDetail::loadRecord(qint32 recordId, QString* captionText) {
         return false;
     for (const auto& field : kFields) {
         const QString key = QString::fromLatin1(field[1]);
-        SuperList1->setValueByKey(key, key == QLatin1String("remark")
-                                           ? row.value(key).toString()
-                                           : formkit::cellText(row.value(key)));
+        SuperList1->setValueByKey(key, key == QLatin1String("remark") ? row.value(key).toString()
+                                                                      : formkit::cellText(row.value(key)));
     }
     *captionText = formkit::cellText(row.value(QStringLiteral("token")));
     return true;

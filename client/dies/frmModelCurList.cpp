@@ -22,7 +22,8 @@ ListSetup frmModelCurList::listSetup() {
     s.toolbarCaption = QString();
     s.extraTools = {bar::button(QStringLiteral("batchAdd"), QStringLiteral("批量登记"))};
     s.baseQuery = QStringLiteral(
-        "SELECT id, token AS \"模具编号\", catLog AS \"系列\", madeCorp AS \"制造单位\", inDate AS \"进模日期\", "
+        "SELECT id, token AS \"模具编号\", catLog AS \"系列\", madeCorp AS \"制造单位\", inDate AS "
+        "\"进模日期\", "
         "(SELECT pos FROM sto_Pos WHERE sto_Pos.id = modelIn.posID) AS \"货位\", metal AS \"材料\", "
         "gauge AS \"规格\", holeNum AS \"模孔数\", pinchWeight AS \"以前通过量\", madeBy AS \"记录人\" "
         "FROM modelIn WHERE visible = 1");

@@ -36,8 +36,8 @@ StatsSetup frmModelCurTotal::statsSetup() {
     s.printTitle = QStringLiteral("库存模具情况统计");
     s.dimensions = {
         dim("inDate", "按进模日期", false, "finDate", {}, "", "modelIn.inDate", "进模日期", D::Kind::Date),
-        dim("catlog", "按模具系列", true, "fCatlog", &filterDataList::getModelCatlog, "catlog", "modelIn.catLog",
-            "系列"),
+        dim("catlog", "按模具系列", true, "fCatlog", &filterDataList::getModelCatlog, "catlog",
+            "modelIn.catLog", "系列"),
         dim("token", "按模具编号", true, "fToken", &filterDataList::getModelToken, "token", "modelIn.token",
             "模具编号"),
         dim("madeCorp", "按生产单位", false, "fmadeCorp", &filterDataList::getModelMadeCorp, "madeCorp",
@@ -46,18 +46,21 @@ StatsSetup frmModelCurTotal::statsSetup() {
             "合金牌"),
         dim("pos", "按货位", false, "fpos", &filterDataList::getPos, "pos", "sto_Pos.pos", "货位"),
         dim("holeNum", "按模孔数", false, "fholeNum", {}, "", "modelIn.holeNum", "模孔数", D::Kind::Number),
-        dim("gauge", "按规格", false, "fgauge", &filterDataList::getModelGauge, "gauge", "modelIn.gauge", "规格"),
+        dim("gauge", "按规格", false, "fgauge", &filterDataList::getModelGauge, "gauge", "modelIn.gauge",
+            "规格"),
     };
     // A die's throughput once per die: its uses are summed per die before the dies are grouped.
     s.measures = {{QStringLiteral("sum(coalesce(modelIn.pinchWeight, 0) + coalesce(used.weight, 0))"),
                    QStringLiteral("通过量")}};
     s.source = QStringLiteral(
         "FROM modelIn "
-        "LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM modelUse WHERE visible = 1 GROUP BY modelID) "
+        "LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM modelUse WHERE visible = 1 GROUP BY "
+        "modelID) "
         "used ON used.modelID = modelIn.id "
         "LEFT JOIN sto_Pos ON modelIn.posID = sto_Pos.id");
     s.condition = QStringLiteral(
-        "modelIn.visible = 1 AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = modelIn.id "
+        "modelIn.visible = 1 AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = "
+        "modelIn.id "
         "AND modelReject.visible = 1)");
     s.orderByMeasures = false;
     s.dateColumn = QStringLiteral("modelIn.inDate");

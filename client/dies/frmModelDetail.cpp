@@ -23,30 +23,36 @@ struct View {
 
 View viewOf(const QString& key) {
     if (key == QLatin1String("modelTest"))
-        return {"试模记录-(模具编号:",
-                "SELECT modelIn.token AS \"模具编号\", testTime AS \"试模日期\", operator AS \"操作员\", "
-                "modelTest.checkPsn AS \"质检员\", result AS \"试模结果\", approach AS \"处理办法\", "
-                "fixPsn AS \"修修人\", machine AS \"试模机台\", modelTest.madeBy AS \"记录人\", "
-                "lostReason AS \"失败原因\" FROM modelTest INNER JOIN modelIn ON modelIn.id = modelTest.modelID "
-                "WHERE modelTest.visible = 1 AND modelIn.id = ? ORDER BY modelTest.id",
-                false};
+        return {
+            "试模记录-(模具编号:",
+            "SELECT modelIn.token AS \"模具编号\", testTime AS \"试模日期\", operator AS \"操作员\", "
+            "modelTest.checkPsn AS \"质检员\", result AS \"试模结果\", approach AS \"处理办法\", "
+            "fixPsn AS \"修修人\", machine AS \"试模机台\", modelTest.madeBy AS \"记录人\", "
+            "lostReason AS \"失败原因\" FROM modelTest INNER JOIN modelIn ON modelIn.id = modelTest.modelID "
+            "WHERE modelTest.visible = 1 AND modelIn.id = ? ORDER BY modelTest.id",
+            false};
     if (key == QLatin1String("modelUse"))
-        return {"模具使用记录-(模具编号:",
-                "SELECT modelUse.formNo AS \"单据编号\", modelIn.token AS \"模具编号\", "
-                "((SELECT name FROM workShop WHERE id = (SELECT workShopID FROM team WHERE id = modelUse.useTeam)) "
-                "|| (SELECT name FROM team WHERE id = modelUse.useTeam)) AS \"使用班组\", useDate AS \"使用日期\", "
-                "modelUse.usePsn AS \"领用人\", modelUse.pinchWeight AS \"通过量\", modelUse.thick AS \"壁厚\", "
-                "modelUse.bug AS \"缺陷情况\", fixPsn AS \"修模人\", modelUse.madeBy AS \"记录人\" "
-                "FROM modelUse INNER JOIN modelIn ON modelIn.id = modelUse.modelID "
-                "WHERE modelUse.visible = 1 AND modelIn.id = ? ORDER BY modelUse.id",
-                false};
+        return {
+            "模具使用记录-(模具编号:",
+            "SELECT modelUse.formNo AS \"单据编号\", modelIn.token AS \"模具编号\", "
+            "((SELECT name FROM workShop WHERE id = (SELECT workShopID FROM team WHERE id = "
+            "modelUse.useTeam)) "
+            "|| (SELECT name FROM team WHERE id = modelUse.useTeam)) AS \"使用班组\", useDate AS "
+            "\"使用日期\", "
+            "modelUse.usePsn AS \"领用人\", modelUse.pinchWeight AS \"通过量\", modelUse.thick AS \"壁厚\", "
+            "modelUse.bug AS \"缺陷情况\", fixPsn AS \"修模人\", modelUse.madeBy AS \"记录人\" "
+            "FROM modelUse INNER JOIN modelIn ON modelIn.id = modelUse.modelID "
+            "WHERE modelUse.visible = 1 AND modelIn.id = ? ORDER BY modelUse.id",
+            false};
     if (key == QLatin1String("modelFix"))
-        return {"修模记录-(模具编号:",
-                "SELECT modelFix.madeDate AS \"修模日期\", modelIn.token AS \"模具编号\", modelFix.bug AS \"缺陷情况\", "
-                "modelFix.sendPsn AS \"送修人\", modelFix.fixPsn AS \"修模人\", modelFix.fixWay AS \"处理方法\", "
-                "modelFix.madeBy AS \"记录人\" FROM modelFix INNER JOIN modelIn ON modelIn.id = modelFix.modelID "
-                "WHERE modelFix.visible = 1 AND modelIn.id = ? ORDER BY modelFix.id",
-                false};
+        return {
+            "修模记录-(模具编号:",
+            "SELECT modelFix.madeDate AS \"修模日期\", modelIn.token AS \"模具编号\", modelFix.bug AS "
+            "\"缺陷情况\", "
+            "modelFix.sendPsn AS \"送修人\", modelFix.fixPsn AS \"修模人\", modelFix.fixWay AS \"处理方法\", "
+            "modelFix.madeBy AS \"记录人\" FROM modelFix INNER JOIN modelIn ON modelIn.id = modelFix.modelID "
+            "WHERE modelFix.visible = 1 AND modelIn.id = ? ORDER BY modelFix.id",
+            false};
     if (key == QLatin1String("modelReject"))
         return {"模具报废记录-(模具编号:",
                 "SELECT modelIn.token AS \"模具编号\", rejectDate AS \"报废日期\", rejectPsn AS \"报废人\", "
@@ -72,7 +78,8 @@ frmModelDetail::frmModelDetail(QWidget* parent) : ChildForm(QStringLiteral("frmM
                             bar::button(QStringLiteral("next"), QStringLiteral("下一条"))},
                            bar::Dock::Top,
                            true},
-              bar::BandDef{QStringLiteral("modelInfo"), bar::BandKind::Toolbar, QString(), views, bar::Dock::Top, true},
+              bar::BandDef{QStringLiteral("modelInfo"), bar::BandKind::Toolbar, QString(), views,
+                           bar::Dock::Top, true},
               bar::BandDef{QStringLiteral("mnuBand"),
                            bar::BandKind::Popup,
                            QString(),
@@ -135,7 +142,8 @@ void frmModelDetail::setDefaultValue() {
 
 void frmModelDetail::chooseView(const QString& key) {
     for (const char* v : kViews)
-        ActiveBar21->setChecked(QString::fromLatin1(v), key == QLatin1String(v), {QStringLiteral("modelInfo")});
+        ActiveBar21->setChecked(QString::fromLatin1(v), key == QLatin1String(v),
+                                {QStringLiteral("modelInfo")});
     m_view = key;
     showView();
 }
@@ -144,8 +152,9 @@ void frmModelDetail::showView() {
     const View v = viewOf(m_view);
     db::Recordset result;
     try {
-        result = DE::cn().query(v.sql ? QString::fromUtf8(v.sql) : dierecord::derivedSql(QStringLiteral(" AND modelIn.id = ?")),
-                                {id});
+        result = DE::cn().query(
+            v.sql ? QString::fromUtf8(v.sql) : dierecord::derivedSql(QStringLiteral(" AND modelIn.id = ?")),
+            {id});
     } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("showView"));
         return;
@@ -155,7 +164,8 @@ void frmModelDetail::showView() {
         const bool found = result.recordCount() > 0;
         if (found)
             result.moveFirst();
-        db::Recordset shown = mainClass::transposeRecordset(result, QStringLiteral("资料"), QStringLiteral("详情"));
+        db::Recordset shown =
+            mainClass::transposeRecordset(result, QStringLiteral("资料"), QStringLiteral("详情"));
         if (!v.sql && shown.recordCount() > 0) {
             shown.moveFirst();
             shown.deleteCurrent();  // the id, which is no information of the die's

@@ -40,7 +40,7 @@ struct BrowseColumn {
     int width;
 };
 const BrowseColumn kColumns[] = {
-    {"模具编号", "模具编号", 1800}, {"通过量", "通过量(t)", 1000}, {"进模日期", "进模日期", 1000},
+    {"模具编号", "模具编号", 1800}, {"通过量", "通过量(t)", 1000},  {"进模日期", "进模日期", 1000},
     {"模孔数", "模孔数", 900},      {"制造单位", "制造单位", 1000}, {"材料", "材料", 1000},
     {"规格", "规格", 1500},         {"货位", "货位", 1000},         {"系列", "系列", 1500},
     {"是否报废", "是否报废", 1500}, {"报废日期", "报废日期", 1500},
@@ -103,7 +103,8 @@ public:
         if (!index.isValid() || index.row() >= m_shown.size())
             return {};
         const QVariantList& row = m_rows.at(m_shown.at(index.row()));
-        const bool scrapped = index.column() == 0 && m_scrapped >= 0 && row.at(m_scrapped).toString() == QStringLiteral("是");
+        const bool scrapped =
+            index.column() == 0 && m_scrapped >= 0 && row.at(m_scrapped).toString() == QStringLiteral("是");
         switch (role) {
             case Qt::DisplayRole: {
                 const int field = m_fields.value(index.column(), -1);
@@ -162,7 +163,8 @@ frmModelList::frmModelList(QWidget* parent) : ChildForm(QStringLiteral("frmModel
             showList(false, false);
     });
     // The tree cannot be folded.
-    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this,
+            [](QTreeWidgetItem* item) { item->setExpanded(true); });
 
     queryFilter = new QWidget;
     queryFilter->setObjectName(QStringLiteral("queryFilter"));
@@ -304,7 +306,8 @@ std::function<bool(int)> frmModelList::treeFilter() const {
     QString series;
     if (const QTreeWidgetItem* node = TreeView1->currentItem(); node && node->text(0) != kRoot)
         series = comparable(node->text(0));
-    const bool bySeries = !series.isNull() && TreeView1->currentItem() && TreeView1->currentItem()->text(0) != kRoot;
+    const bool bySeries =
+        !series.isNull() && TreeView1->currentItem() && TreeView1->currentItem()->text(0) != kRoot;
     const QString state = m_view == QLatin1String("curUseModel")   ? QStringLiteral("否")
                           : m_view == QLatin1String("rejectModel") ? QStringLiteral("是")
                                                                    : QString();
@@ -377,7 +380,8 @@ qint32 frmModelList::getParentID() const {
 
 void frmModelList::chooseView(const QString& key) {
     for (const char* view : {"curUseModel", "rejectModel", "allModel"})
-        ActiveBar21->setChecked(QString::fromLatin1(view), key == QLatin1String(view), {QStringLiteral("myBand")});
+        ActiveBar21->setChecked(QString::fromLatin1(view), key == QLatin1String(view),
+                                {QStringLiteral("myBand")});
     m_view = key;
     showList(false, false);
 }
@@ -434,7 +438,8 @@ QVariant frmModelList::value(int row, const QString& column) const {
 
 void frmModelList::onTool(bar::Tool* tool) {
     const QString key = tool->key();
-    if (key == QLatin1String("curUseModel") || key == QLatin1String("rejectModel") || key == QLatin1String("allModel"))
+    if (key == QLatin1String("curUseModel") || key == QLatin1String("rejectModel") ||
+        key == QLatin1String("allModel"))
         chooseView(key);
     else if (key == QLatin1String("detail"))
         openHistory();

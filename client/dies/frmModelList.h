@@ -84,11 +84,11 @@ private:
     std::function<bool(int)> treeFilter() const;
     void applyOrder();
 
-    db::Recordset m_rs;             // every live die as read
-    QList<QVariantList> m_rows;     // its rows, in the read's order
-    QList<int> m_order;             // row indexes in the sort in force
-    QList<int> m_shown;             // the rows shown, in order
-    QList<int> m_queryRows;         // the rows the last query let through (query tab)
+    db::Recordset m_rs;          // every live die as read
+    QList<QVariantList> m_rows;  // its rows, in the read's order
+    QList<int> m_order;          // row indexes in the sort in force
+    QList<int> m_shown;          // the rows shown, in order
+    QList<int> m_queryRows;      // the rows the last query let through (query tab)
     bool m_queryActive = false;
     QString m_view = QStringLiteral("curUseModel");
     QString m_sort;  // the header sort: key, with " DESC" when descending

@@ -13,7 +13,8 @@ report::ReportLayout rptModelTotal::design() {
     titleFont.pointSize = 14;
     titleFont.bold = true;
     layout.pageHeader.height = 600;
-    Control title = report::makeControl(Kind::Label, QStringLiteral("title"), QRect(0, 100, width, 400), titleFont);
+    Control title =
+        report::makeControl(Kind::Label, QStringLiteral("title"), QRect(0, 100, width, 400), titleFont);
     title.alignment = Qt::AlignHCenter;
     layout.pageHeader.add(title);
     FontDef bold;
@@ -23,14 +24,16 @@ report::ReportLayout rptModelTotal::design() {
     series.field = QStringLiteral("系列");
     series.header.name = QStringLiteral("GroupHeader1");
     series.header.height = 360;
-    Control heading = report::makeControl(Kind::Field, QStringLiteral("Field3"), QRect(0, 60, width, 300), bold);
+    Control heading =
+        report::makeControl(Kind::Field, QStringLiteral("Field3"), QRect(0, 60, width, 300), bold);
     heading.dataField = QStringLiteral("系列");
     series.header.add(heading);
     layout.groups << series;
     FontDef plain;
     plain.pointSize = 10;
     layout.detail.height = 300;
-    Control number = report::makeControl(Kind::Field, QStringLiteral("Field1"), QRect(400, 0, width - 400, 300), plain);
+    Control number =
+        report::makeControl(Kind::Field, QStringLiteral("Field1"), QRect(400, 0, width - 400, 300), plain);
     number.dataField = QStringLiteral("模具编号");
     layout.detail.add(number);
     layout.printWidth = width;
