@@ -229,6 +229,10 @@ frmModelList::~frmModelList() {
     List->setModel(nullptr);
 }
 
+QSize frmModelList::sizeHint() const {
+    return QSize(formkit::px(12000), formkit::px(6600));
+}
+
 QStringList frmModelList::columnKeys() {
     QStringList keys;
     for (const BrowseColumn& c : kColumns)

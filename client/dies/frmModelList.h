@@ -72,6 +72,9 @@ public:
     // The list's columns, as shown (keys are the browse column names).
     static QStringList columnKeys();
 
+    // The size the window opens with: room for the tree and the list's columns.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
