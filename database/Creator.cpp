@@ -171,7 +171,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion1(cn);
         if (version < 2)
             upgradeToVersion2(cn);
-        if (version < 3)
+        // Version 3 -> 4 adds the die register's indexes, made the same way.
+        if (version < 4)
             upgradeToVersion3(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
