@@ -150,9 +150,9 @@ void upgradeToVersion3(db::Connection& cn) {
             cn.execute(index);
 }
 
-// Version 3 -> 4: SQLite connections fold letter case as PostgreSQL does (every letter, not only
+// Version 4 -> 5: SQLite connections fold letter case as PostgreSQL does (every letter, not only
 // A-Z); the indexes on lower() and NOCASE that the earlier folding ordered are ordered anew.
-void upgradeToVersion4(db::Connection& cn) {
+void upgradeToVersion5(db::Connection& cn) {
     if (cn.engine() == db::Engine::SQLite)
         cn.execute(QStringLiteral("REINDEX"));
 }
@@ -181,8 +181,8 @@ void upgradeSchema(db::Connection& cn) {
         // Version 3 -> 4 adds the die register's indexes, made the same way.
         if (version < 4)
             upgradeToVersion3(cn);
-        if (version < 4)
-            upgradeToVersion4(cn);
+        if (version < 5)
+            upgradeToVersion5(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
