@@ -6,8 +6,8 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
-#include "server/ServerSettings.h"
 #include "server/registry/RegEdit.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QDateTime>
 #include <QProcess>
