@@ -873,8 +873,12 @@ private:
         int rowspan = tag.attribute("rowspan").toInt(&ok);
         if (!ok || rowspan < 1)
             rowspan = 1;
+        // The table's whole size counts the spans as written; inside, they end just past the sheet.
+        const qint64 writtenColspan = colspan;
+        const qint64 writtenRowspan = rowspan;
         colspan = std::min(colspan, kMaxColumns + 1);
         rowspan = std::min(rowspan, kMaxRows + 1);
+        const int clampedColspan = colspan;
         // A cell never reaches into the places row spans from above take (a table drawn so by
         // mistake): its column span ends before them, so no two cells share a place.
         for (int c = col + 1; c < col + colspan && c <= kMaxColumns; ++c)
@@ -883,8 +887,9 @@ private:
                 break;
             }
         m_column = col + colspan - 1;
-        m_extentRows = std::max(m_extentRows, qint64(m_row) + rowspan - 1);
-        m_extentColumns = std::max(m_extentColumns, qint64(m_column));
+        m_extentRows = std::max(m_extentRows, qint64(m_row) + writtenRowspan - 1);
+        m_extentColumns = std::max(m_extentColumns,
+                                   qint64(col) + (colspan == clampedColspan ? writtenColspan : colspan) - 1);
         if (m_extentRows > kMaxRows || m_extentColumns > kMaxColumns)
             m_beyondSheet = true;
         // Later rows skip the places a row span takes.

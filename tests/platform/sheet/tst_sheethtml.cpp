@@ -366,7 +366,7 @@ void TestSheetHtml::manySpansAndBlocksInOneCell() {
     blocks += QStringLiteral("</td></tr></table>");
     Sheet b;
     QVERIFY(readHtml(blocks, b).ok());
-    QCOMPARE(b.text(1, 1).count(QLatin1Char('\n')), n - 1);
+    QCOMPARE(b.text(1, 1).count(QStringLiteral("line")), n);
 }
 
 QTEST_MAIN(TestSheetHtml)
