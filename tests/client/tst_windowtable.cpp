@@ -127,6 +127,9 @@ private slots:
             {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
             {QStringLiteral("proOutStore"), QStringLiteral("型材出库列表")},
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
+            {QStringLiteral("modelIn"), QStringLiteral("模具列表")},
+            {QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览")},
+            {QStringLiteral("curModelTotal"), QStringLiteral("库存模具情况统计")},
             {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
             {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
         };
