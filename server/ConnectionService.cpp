@@ -7,9 +7,9 @@
 #include "platform/net/ReadLogin.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
-#include "server/ServerSettings.h"
 #include "server/registry/ReadLogin.h"
 #include "server/registry/RegEdit.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QDateTime>
 #include <QProcess>

@@ -46,7 +46,7 @@ using ui::Messages;
 
 const QString kFormatMessage = QStringLiteral("数据分析文件格式不正确!");
 const QString kCopyFailedMessage = QStringLiteral("数据复制出错!");
-const QString kHelpFile = QStringLiteral("pivot.chm");
+const QString kHelpFile = QStringLiteral("pivot.html");
 
 // The hourglass while the analyser reads or writes.
 struct WaitCursor {

@@ -416,6 +416,13 @@ bool cellEdit::readInto(const QString& path, Sheet& into) {
         case ReadError::NoTable:
             reason = QStringLiteral("文件中没有表格,不能打开。");
             break;
+        case ReadError::BeyondSheet:
+            reason = QStringLiteral("文件中的表格有 %1 行 %2 列,超出了表格的范围(%3 行 %4 列),不能打开。")
+                         .arg(r.rows)
+                         .arg(r.columns)
+                         .arg(kMaxRows)
+                         .arg(kMaxColumns);
+            break;
         default:
             reason = QStringLiteral("无法读取该文件。");
     }
@@ -470,6 +477,8 @@ bool cellEdit::setHTMLURL(const QString& vbPath) {
 }
 
 bool cellEdit::writeFile(const QString& path) {
+    // A cell still being typed into belongs to what is saved.
+    Spreadsheet1->finishEdit();
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     const QByteArray bytes = writeHtml(*m_sheet).toUtf8();

@@ -14,6 +14,7 @@
 #include "platform/ui/Sound.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -141,12 +142,11 @@ private slots:
         delete main.data();
     }
 
+    // F1 opens the client's page of the help the build installs beside the programs.
     void f1OpensTheHelpFile() {
-        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("help")));
-        QFile help(m_dir.filePath(QStringLiteral("help/orvoc.chm")));
-        QVERIFY(help.open(QIODevice::WriteOnly));
-        help.close();
-        orvo::ui::Launcher::setInstallationFolder(m_dir.path());
+        const QFileInfo help(QCoreApplication::applicationDirPath() + QStringLiteral("/help/orvoc.html"));
+        QVERIFY2(help.isFile(), qPrintable(help.filePath()));
+        orvo::ui::Launcher::setInstallationFolder(QCoreApplication::applicationDirPath());
         auto client = std::make_unique<frmClient>();
         frmMain main;
         main.load();
@@ -154,7 +154,7 @@ private slots:
         QTest::keyClick(&main, Qt::Key_F1);
         QCOMPARE(orvo::ui::Launcher::calls().size(), 1);
         QCOMPARE(orvo::ui::Launcher::calls().first().kind, orvo::ui::LaunchCall::OpenHelp);
-        QCOMPARE(orvo::ui::Launcher::calls().first().target, help.fileName());
+        QCOMPARE(orvo::ui::Launcher::calls().first().target, help.absoluteFilePath());
     }
 
     void keySounds_data() {

@@ -35,6 +35,8 @@ private slots:
     void openInPlaceOrInANewWindow();
     void savingNamedAndUnnamedDocuments();
     void failuresLeaveTheDocumentAlone();
+    void savesTakeTheCellBeingTyped();
+    void tablesBeyondTheSheetAreRefused();
     void gridToolAndHelp();
 
 private:
@@ -488,6 +490,49 @@ void TestCellEdit::failuresLeaveTheDocumentAlone() {
     QVERIFY(!m_edit->changeFlag);
     QCOMPARE(sheet().text(1, 1), QString("kept"));
     QCOMPARE(editorWindows(), 1);
+}
+
+// A save while a cell is still being typed into writes what was typed: by the tool, and by the
+// program's own save (closing with a save) alike.
+void TestCellEdit::savesTakeTheCellBeingTyped() {
+    const QString file = tempFile("typed.TBL");
+    answerFileDialogs(file);
+    view()->selectCell(2, 2);
+    for (QChar c : QString("77"))
+        QTest::keyClick(keyTarget(m_edit), c.toLatin1());
+    QVERIFY(keyTarget(m_edit) != view());  // the cell editor is open
+    QVERIFY(click(m_edit, "save"));
+    Sheet back;
+    QVERIFY(readHtmlFile(file, back).ok());
+    QCOMPARE(back.text(2, 2), QString("77"));
+    QCOMPARE(view()->activeCell().row, 2);
+
+    view()->selectCell(3, 1);
+    for (QChar c : QString("88"))
+        QTest::keyClick(keyTarget(m_edit), c.toLatin1());
+    QVERIFY(keyTarget(m_edit) != view());  // the cell editor is open
+    QVERIFY(m_edit->doSave());
+    QVERIFY(keyTarget(m_edit) == view());
+    Sheet again;
+    QVERIFY(readHtmlFile(file, again).ok());
+    QCOMPARE(again.text(3, 1), QString("88"));
+}
+
+// A table larger than the sheet is refused with its size, so that it is never cut and saved
+// over.
+void TestCellEdit::tablesBeyondTheSheetAreRefused() {
+    const QString wide = tempFile("wide.TBL");
+    QFile f(wide);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<table><tr><td>a</td><td colspan=299>b</td></tr><tr><td>c</td></tr></table>");
+    f.close();
+    typeAt(m_edit, 1, 1, "mine");
+    m_edit->changeFlag = false;
+    QVERIFY(!m_edit->setHTMLURL(wide));
+    QCOMPARE(messagesShown(),
+             QStringList{wide + "\r文件中的表格有 2 行 300 列,超出了表格的范围(65536 行 256 列),不能打开。"});
+    QCOMPARE(sheet().text(1, 1), QString("mine"));
+    QVERIFY(m_edit->sPath.isEmpty());
 }
 
 void TestCellEdit::gridToolAndHelp() {
