@@ -159,23 +159,26 @@ qint32 TreeForm::nodeId(const QTreeWidgetItem* node) {
 }
 
 void TreeForm::showDept(qint32 topID, QTreeWidgetItem* topNode) {
-    db::Recordset rows;
+    QList<formkit::TreeNode> nodes;
     try {
-        rows = DE::cn().query(QStringLiteral("SELECT id, %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY %1")
-                                  .arg(m_setup.nameColumn, m_setup.nodeTable, m_setup.parentColumn),
-                              {topID});
+        nodes =
+            formkit::liveTree(DE::cn(), m_setup.nodeTable, m_setup.nameColumn, m_setup.parentColumn, topID);
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("showDept"));
         return;
     }
-    for (const QVariantList& row : rows.visibleRows()) {
-        QTreeWidgetItem* node = newNode(row.at(0).toInt(), formkit::cellText(row.at(1)));
-        if (topNode)
-            topNode->addChild(node);
+    // Depth first: a node's parent is the last node shown one level up.
+    QList<QTreeWidgetItem*> path;
+    for (const formkit::TreeNode& n : nodes) {
+        QTreeWidgetItem* node = newNode(n.id, n.name);
+        path.resize(n.depth);
+        QTreeWidgetItem* parent = n.depth == 0 ? topNode : path.last();
+        if (parent)
+            parent->addChild(node);
         else
             TreeView1->addTopLevelItem(node);
         node->setExpanded(true);
-        showDept(row.at(0).toInt(), node);
+        path.append(node);
     }
 }
 
@@ -254,7 +257,7 @@ void TreeForm::showMemberDetailOfSelection() {
     try {
         showMemberDetail(List->topLevelItemCount() > 0 ? selectedMemberId() : 0);
     } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("showCstDetail"));
+        mainClass::showError(e, m_setup.detailProcName);
     }
 }
 

@@ -21,7 +21,7 @@
 //   void openMember(qint32 memberId) override;  // double-click on a member row
 //
 // Behaviour:
-//   load(): the tree depth first from the top (one query per parent, siblings by name), the extra
+//   load(): the tree depth first from the top (one query for the whole tree, siblings by name), the extra
 //     node, the first node selected and its members listed, then the deny-list.
 //   addSameLevel / addSubLevel: the new name is TreeSetup::newNamePrefix + the smallest number no
 //     node bears; the row is inserted at once; the node is appended and its name edit begins.
@@ -82,6 +82,8 @@ struct TreeSetup {
     bool refillAfterDelete = false;
 
     QList<int> paneWidths;  // twips of the three panes (tree, members, fields)
+    // The procedure a failure of the member's details names in the error dialog.
+    QString detailProcName = QStringLiteral("showCstDetail");
 };
 
 class TreeForm : public ChildForm {
@@ -97,7 +99,7 @@ public:
     // Fills the member list with the live members of those node ids.
     void showList(const QList<qint32>& vbDeptID);
     // Adds the live nodes under topID (and, depth first, everything below them) under `topNode`
-    // (nullptr: the top level).
+    // (nullptr: the top level), read by one query.
     void showDept(qint32 topID, QTreeWidgetItem* topNode);
     // The id of the selected node's parent; 0 without a selection or for a top-level node.
     qint32 getParentID() const;
