@@ -20,14 +20,11 @@
 #include <cstdio>
 
 using namespace orvo;
+using bench::line;
 using bench::seconds;
 using client::DE::cn;
 
 namespace {
-
-void line(const char* what, double sec) {
-    std::printf("  %-52s %8.3f s\n", what, sec);
-}
 
 void fill() {
     QList<qint32> top, second;

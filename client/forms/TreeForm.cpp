@@ -249,6 +249,32 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
     }
 }
 
+void TreeForm::buildFields() {
+    formkit::setFieldListLayout(SuperList1, 50);
+    for (const TreeSetup::MemberField& f : m_setup.memberFields) {
+        SuperList1->append(f.caption, f.key, f.kind);
+        for (int i = 0; i < f.items.size(); ++i)
+            SuperList1->AddListItem(f.key, f.items.at(i).first, f.items.at(i).second, 0, i == 0);
+    }
+    SuperList1->setLocked(true);
+}
+
+QString TreeForm::memberText(const QString& key, const db::Recordset& row) {
+    return formkit::cellText(row.value(key));
+}
+
+void TreeForm::showMemberDetail(qint32 memberId) {
+    for (const TreeSetup::MemberField& f : m_setup.memberFields)
+        SuperList1->setValueByKey(f.key, QString());
+    if (memberId == 0)
+        return;
+    const db::Recordset row = DE::cn().query(m_setup.memberDetailQuery + db::Sql::limit(1), {memberId});
+    if (row.recordCount() == 0)
+        return;
+    for (const TreeSetup::MemberField& f : m_setup.memberFields)
+        SuperList1->setValueByKey(f.key, memberText(f.key, row));
+}
+
 qint32 TreeForm::selectedMemberId() const {
     return formkit::itemId(List->currentItem());
 }

@@ -1,10 +1,7 @@
 #include "client/organisation/frmDeptList.h"
 
-#include "client/core/DE.h"
-#include "client/forms/FormKit.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "controls/SuperList.h"
-#include "platform/db/Sql.h"
 
 namespace orvo::client {
 
@@ -54,57 +51,29 @@ TreeSetup deptSetup() {
     s.refillAfterDelete = true;
     s.paneWidths = {2000, 3500, 2500};
     s.detailProcName = QStringLiteral("ShowPsnDetail");
+    for (const auto& [caption, key] : {std::pair{"姓    名", "name"},
+                                       {"帐    号", "account"},
+                                       {"部    门", "department"},
+                                       {"性    别", "gender"},
+                                       {"职    务", "job"},
+                                       {"职    称", "title"},
+                                       {"出生日期", "birthday"},
+                                       {"籍    贯", "born"}})
+        s.memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
+    s.memberFields.append({QStringLiteral("简    历"), QStringLiteral("resume"), SuperList::kelRtf});
+    s.memberDetailQuery = QStringLiteral(
+        "SELECT person.*, (SELECT deptName FROM department WHERE department.id = person.deptID) AS "
+        "department "
+        "FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' AND id = ?");
     return s;
 }
-
-const char* const kFields[][2] = {
-    {"姓    名", "name"}, {"帐    号", "account"}, {"部    门", "department"}, {"性    别", "gender"},
-    {"职    务", "job"},  {"职    称", "title"},   {"出生日期", "birthday"},   {"籍    贯", "born"}};
 
 }  // namespace
 
 frmDeptList::frmDeptList(QWidget* parent) : TreeForm(deptSetup(), parent) {}
 
-void frmDeptList::buildFields() {
-    SuperList* list = fields();
-    formkit::setFieldListLayout(list, 50);
-    for (const auto& field : kFields)
-        list->append(QString::fromUtf8(field[0]), QString::fromLatin1(field[1]));
-    list->append(QStringLiteral("简    历"), QStringLiteral("resume"), SuperList::kelRtf);
-    list->setLocked(true);
-}
-
-void frmDeptList::showMemberDetail(qint32 memberId) {
-    SuperList* list = fields();
-    for (const auto& field : kFields)
-        list->setValueByKey(QString::fromLatin1(field[1]), QString());
-    list->setValueByKey(QStringLiteral("resume"), QString());
-    if (memberId == 0)
-        return;
-    const db::Recordset row = DE::cn().query(
-        QStringLiteral(
-            "SELECT person.*, (SELECT deptName FROM department WHERE department.id = person.deptID) "
-            "AS department FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' AND id = ?") +
-            db::Sql::limit(1),
-        {memberId});
-    if (row.recordCount() == 0)
-        return;
-    for (const auto& field : kFields) {
-        const QString key = QString::fromLatin1(field[1]);
-        list->setValueByKey(key, formkit::cellText(row.value(key)));
-    }
-    list->setValueByKey(QStringLiteral("resume"), formkit::cellText(row.value(QStringLiteral("resume"))));
-}
-
 void frmDeptList::openMember(qint32 memberId) {
-    SharedForm<frmPsnDetail>::close();
-    frmPsnDetail* detail = SharedForm<frmPsnDetail>::instance();
-    if (!detail)
-        return;
-    detail->arrID = std::nullopt;
-    detail->id = memberId;
-    detail->showAndFocus();
-    detail->setDefaultValue();
+    openInShared<frmPsnDetail>(memberId);
 }
 
 }  // namespace orvo::client

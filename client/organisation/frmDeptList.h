@@ -12,8 +12,6 @@ public:
     explicit frmDeptList(QWidget* parent = nullptr);
 
 protected:
-    void buildFields() override;
-    void showMemberDetail(qint32 memberId) override;
     void openMember(qint32 memberId) override;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/WindowTestKit.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTest>
 
@@ -109,6 +110,23 @@ inline int passwordAsked() {
 inline bool logsIn(qint32 id, const QString& account, const QString& password) {
     return orvo::core::checkPassword(column(id, "password").toString(), account, password).matches;
 }
+
+// The slots every personnel window test starts from: the database for the whole test, and before
+// each test function every window gone and the tables emptied.
+class PersonTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<Db> m_db;
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<Db>(); }
+    void cleanupTestCase() {
+        resetAll();
+        m_db.reset();
+    }
+    void init() { resetAll(); }
+};
 
 using windowtest::answer;
 using windowtest::comboItems;

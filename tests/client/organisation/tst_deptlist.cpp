@@ -5,12 +5,14 @@
 // sub-department blocking a delete, and opening a person's detail window.
 #include "client/organisation/frmDeptList.h"
 #include "client/organisation/frmPsnDetail.h"
+#include "tests/client/TreeTestKit.h"
 #include "tests/client/organisation/PersonTestKit.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
 
 using namespace psntest;
+using namespace treetest;
 
 namespace {
 
@@ -18,51 +20,8 @@ frmDeptList* openTree() {
     return qobject_cast<frmDeptList*>(FormFactory::open(QStringLiteral("deptMng")));
 }
 
-QStringList treeText(QTreeWidget* tree) {
-    QStringList out;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
-        out << QString(depth * 2, QLatin1Char(' ')) + node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return out;
-}
-
-QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QPoint rowPoint(QTreeWidget* view, QTreeWidgetItem* item) {
-    const QRect r = view->visualItemRect(item);
-    return QPoint(r.left() + 8, r.center().y());
-}
-
-void select(frmDeptList* w, const QString& text) {
-    QTreeWidgetItem* n = node(w->tree(), text);
-    QVERIFY2(n, qPrintable(text));
-    w->tree()->setCurrentItem(n);
-    QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {}, rowPoint(w->tree(), n));
-}
-
-QStringList members(frmDeptList* w, int column = 0) {
-    QStringList out;
-    for (int i = 0; i < w->memberList()->topLevelItemCount(); ++i)
-        out << w->memberList()->topLevelItem(i)->text(column);
-    return out;
-}
-
 void finishEdit(frmDeptList* w, const QString& text) {
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : w->tree()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
-    QVERIFY(editor);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    treetest::finishEdit(w->tree(), text);
 }
 
 // Moving persons out of a department fails: the delete's second statement.

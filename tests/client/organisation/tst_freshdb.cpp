@@ -13,6 +13,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "platform/grid/DataGrid.h"
+#include "tests/client/TreeTestKit.h"
 #include "tests/client/organisation/PersonTestKit.h"
 
 #include <QLineEdit>
@@ -32,17 +33,6 @@ bool login(const QString& account, const QString& password) {
     if (!in)
         delete w;
     return in;
-}
-
-void finishEdit(QTreeWidget* tree, const QString& text) {
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : tree->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
-    QVERIFY(editor);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ private slots:
         QVERIFY(tree);
         QCOMPARE(tree->tree()->topLevelItemCount(), 1);  // "未指定..." alone
         tree->bar()->clickTool(QStringLiteral("functionBand"), QStringLiteral("addSameLevel"));
-        finishEdit(tree->tree(), QStringLiteral("成品库"));
+        treetest::finishEdit(tree->tree(), QStringLiteral("成品库"));
         const qint32 dept = cn().scalar("SELECT id FROM department WHERE deptName = '成品库'").toInt();
         QVERIFY(dept > 0);
 

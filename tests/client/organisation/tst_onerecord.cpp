@@ -28,18 +28,10 @@ QVariantList personRow(qint32 id) {
 
 }  // namespace
 
-class TestOneRecord : public QObject {
+class TestOneRecord : public PersonTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { resetAll(); }
-
     void companyDataInsertedThenUpdated() {
         auto* w = open<frmCompanySet>("companySet");
         QVERIFY(w);
@@ -147,4 +139,5 @@ private slots:
 };
 
 QTEST_MAIN(TestOneRecord)
+#include "moc_PersonTestKit.cpp"
 #include "tst_onerecord.moc"

@@ -47,18 +47,10 @@ QStringList listNames(frmPsnList* list) {
 
 }  // namespace
 
-class TestPsnWindows : public QObject {
+class TestPsnWindows : public PersonTest {
     Q_OBJECT
-    std::unique_ptr<Db> m_db;
 
 private slots:
-    void initTestCase() { m_db = std::make_unique<Db>(); }
-    void cleanupTestCase() {
-        resetAll();
-        m_db.reset();
-    }
-    void init() { resetAll(); }
-
     void entryChecksInTheirOrder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("account");
@@ -369,4 +361,5 @@ private slots:
 };
 
 QTEST_MAIN(TestPsnWindows)
+#include "moc_PersonTestKit.cpp"
 #include "tst_psnwindows.moc"
