@@ -36,21 +36,9 @@ inline orvo::db::Connection& cn() {
 // Every window gone, the person tables empty but for the administrator, the globals of a user
 // who may do everything, the main menu's windows reachable.
 inline void resetAll() {
-    const QList<QWidget*> forms = orvo::ui::FormRegistry::forms();
-    for (QWidget* w : forms)
-        delete w;
-    orvo::ui::FormRegistry::clear();
-    FormFactory::reset();
+    windowtest::freshClient();
     installWindowTable();
     rptAutoReport::end();
-    orvo::ui::Messages::reset();
-    frmError::reset();
-    frmAlert::reset();
-    var::warrantLoaded = true;
-    var::warrantList.clear();
-    var::pageSize = 20;
-    var::queryFlag = true;
-    var::autoPy = false;
     for (const char* table : {"department", "company"})
         cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     cn().execute(QStringLiteral("DELETE FROM person WHERE account IS NULL OR account <> 'admin'"));
