@@ -127,6 +127,10 @@ private slots:
             {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
             {QStringLiteral("proOutStore"), QStringLiteral("型材出库列表")},
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
+            {QStringLiteral("deptMng"), QStringLiteral("部门设置")},
+            {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
+            {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
+            {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
         };
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
