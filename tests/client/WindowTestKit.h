@@ -33,6 +33,8 @@ class Db {
 public:
     Db() {
         orvo::client::DE::cn().open(m_db.connectionString());
+        // The pivot windows read the same database on connections of their own.
+        orvo::client::var::readConnectionString = m_db.connectionString();
         orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~Db() {
