@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace orvo::bench {
@@ -21,6 +22,11 @@ inline double seconds(const std::function<void()>& work, int runs) {
         best = std::min(best, t.nsecsElapsed() / 1e9);
     }
     return best;
+}
+
+// One figure: what was measured and its time in seconds.
+inline void line(const char* what, double sec) {
+    std::printf("  %-52s %8.3f s\n", what, sec);
 }
 
 using test::numbered;  // rows numbered 1..n in SQL (tests/support/StockFixture.h)

@@ -22,6 +22,10 @@
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/organisation/frmAccountSet.h"
+#include "client/organisation/frmCompanySet.h"
+#include "client/organisation/frmDeptList.h"
+#include "client/organisation/frmPsnList.h"
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreInAnaly.h"
@@ -92,13 +96,13 @@ constexpr W kWindows[] = {
     W{"queryAnaly", "frmAnalysDesign", &FormFactory::loaded<frmAnalysDesign>},
     W{"gridEdit", "frmCellEdit", &makeCellEdit},
     // 个人设置
-    W{"accountSet", "frmAccountSet", nullptr},
+    W{"accountSet", "frmAccountSet", &FormFactory::loaded<frmAccountSet>},
     W{"accountPassword", "frmAccountPassword", &FormFactory::loaded<frmAccountPassword>},
     W{"option", "frmOption", &FormFactory::loaded<frmOption>},
     // 系统设置
-    W{"deptMng", "frmDeptList", nullptr},
-    W{"psnMng", "frmPsnList", nullptr},
-    W{"companySet", "frmCompanySet", nullptr},
+    W{"deptMng", "frmDeptList", &FormFactory::loaded<frmDeptList>},
+    W{"psnMng", "frmPsnList", &FormFactory::loaded<frmPsnList>},
+    W{"companySet", "frmCompanySet", &FormFactory::loaded<frmCompanySet>},
     W{"dicMng", "frmDicMng", &FormFactory::loaded<frmDicMng>},
     W{"characterSet", "frmCharacterList", nullptr},
     W{"warrantSet", "frmWarrantSet", nullptr},

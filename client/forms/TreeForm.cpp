@@ -159,23 +159,26 @@ qint32 TreeForm::nodeId(const QTreeWidgetItem* node) {
 }
 
 void TreeForm::showDept(qint32 topID, QTreeWidgetItem* topNode) {
-    db::Recordset rows;
+    QList<formkit::TreeNode> nodes;
     try {
-        rows = DE::cn().query(QStringLiteral("SELECT id, %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY %1")
-                                  .arg(m_setup.nameColumn, m_setup.nodeTable, m_setup.parentColumn),
-                              {topID});
+        nodes =
+            formkit::liveTree(DE::cn(), m_setup.nodeTable, m_setup.nameColumn, m_setup.parentColumn, topID);
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("showDept"));
         return;
     }
-    for (const QVariantList& row : rows.visibleRows()) {
-        QTreeWidgetItem* node = newNode(row.at(0).toInt(), formkit::cellText(row.at(1)));
-        if (topNode)
-            topNode->addChild(node);
+    // Depth first: a node's parent is the last node shown one level up.
+    QList<QTreeWidgetItem*> path;
+    for (const formkit::TreeNode& n : nodes) {
+        QTreeWidgetItem* node = newNode(n.id, n.name);
+        path.resize(n.depth);
+        QTreeWidgetItem* parent = n.depth == 0 ? topNode : path.last();
+        if (parent)
+            parent->addChild(node);
         else
             TreeView1->addTopLevelItem(node);
         node->setExpanded(true);
-        showDept(row.at(0).toInt(), node);
+        path.append(node);
     }
 }
 
@@ -246,6 +249,32 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
     }
 }
 
+void TreeForm::buildFields() {
+    formkit::setFieldListLayout(SuperList1, 50);
+    for (const TreeSetup::MemberField& f : m_setup.memberFields) {
+        SuperList1->append(f.caption, f.key, f.kind);
+        for (int i = 0; i < f.items.size(); ++i)
+            SuperList1->AddListItem(f.key, f.items.at(i).first, f.items.at(i).second, 0, i == 0);
+    }
+    SuperList1->setLocked(true);
+}
+
+QString TreeForm::memberText(const QString& key, const db::Recordset& row) {
+    return formkit::cellText(row.value(key));
+}
+
+void TreeForm::showMemberDetail(qint32 memberId) {
+    for (const TreeSetup::MemberField& f : m_setup.memberFields)
+        SuperList1->setValueByKey(f.key, QString());
+    if (memberId == 0)
+        return;
+    const db::Recordset row = DE::cn().query(m_setup.memberDetailQuery + db::Sql::limit(1), {memberId});
+    if (row.recordCount() == 0)
+        return;
+    for (const TreeSetup::MemberField& f : m_setup.memberFields)
+        SuperList1->setValueByKey(f.key, memberText(f.key, row));
+}
+
 qint32 TreeForm::selectedMemberId() const {
     return formkit::itemId(List->currentItem());
 }
@@ -254,7 +283,7 @@ void TreeForm::showMemberDetailOfSelection() {
     try {
         showMemberDetail(List->topLevelItemCount() > 0 ? selectedMemberId() : 0);
     } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("showCstDetail"));
+        mainClass::showError(e, m_setup.detailProcName);
     }
 }
 

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -87,6 +91,30 @@ QMessageBox::Icon iconOf(Icon i) {
             return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
+}
+
+// A password typed twice, both hidden; the caller compares the two.
+DialogAnswer askNewPassword(const QString& title, QWidget* parent) {
+    QDialog d(parent);
+    d.setWindowTitle(title.isEmpty() ? Messages::defaultTitle() : title);
+    auto* layout = new QFormLayout(&d);
+    auto* first = new QLineEdit(&d);
+    auto* second = new QLineEdit(&d);
+    first->setEchoMode(QLineEdit::Password);
+    second->setEchoMode(QLineEdit::Password);
+    layout->addRow(QStringLiteral("新 密 码"), first);
+    layout->addRow(QStringLiteral("密码确认"), second);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    DialogAnswer a;
+    a.accepted = d.exec() == QDialog::Accepted;
+    if (a.accepted) {
+        a.text = first->text();
+        a.confirmation = second->text();
+    }
+    return a;
 }
 
 int showForReal(const MessageRequest& r, QWidget* parent) {
@@ -197,6 +225,9 @@ DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
                     d.setWindowTitle(request.title);
                 a.accepted = d.exec() == QDialog::Accepted;
             }
+            break;
+        case DialogKind::NewPassword:
+            a = askNewPassword(request.title, parent);
             break;
     }
     return a;

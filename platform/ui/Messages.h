@@ -40,7 +40,9 @@ struct MessageRequest {
 
 // PageSetup and Print work on the printer of the request: the page-setup dialog changes its
 // paper, orientation and margins, the print dialog its device, pages and output file.
-enum class DialogKind { OpenFile, SaveFile, Colour, Font, PageSetup, Print };
+// NewPassword asks for a password typed twice (hidden as "*"): the answer's text and
+// confirmation; the caller compares them.
+enum class DialogKind { OpenFile, SaveFile, Colour, Font, PageSetup, Print, NewPassword };
 
 struct DialogRequest {
     DialogKind kind = DialogKind::OpenFile;
@@ -58,6 +60,8 @@ struct DialogAnswer {
     QString fileName;
     QColor colour;
     QFont font;
+    QString text;          // NewPassword: the password typed first
+    QString confirmation;  // NewPassword: the password typed again
 };
 
 class Messages {

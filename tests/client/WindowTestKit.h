@@ -4,12 +4,15 @@
 // typing into a data grid as the user does, keys, typed text and clicks delivered as the window system
 // delivers them, deleting a line by its record selector, and the items of a combo field.
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
+#include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "database/Creator.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
@@ -54,6 +57,25 @@ private:
     orvo::test::TestDb m_db;
     orvo::db::Connection m_other;
 };
+
+// Every window of the test before gone, nothing asked or shown yet, no window commands known, and
+// the globals of a user whom no role restricts (20 rows a page, exact filters, no pinyin).
+inline void freshClient() {
+    const QList<QWidget*> forms = orvo::ui::FormRegistry::forms();
+    for (QWidget* w : forms)
+        delete w;
+    orvo::ui::FormRegistry::clear();
+    orvo::client::FormFactory::reset();
+    orvo::ui::Messages::reset();
+    orvo::client::frmError::reset();
+    orvo::client::frmAlert::reset();
+    namespace var = orvo::client::var;
+    var::warrantLoaded = true;
+    var::warrantList.clear();
+    var::pageSize = 20;
+    var::queryFlag = true;
+    var::autoPy = false;
+}
 
 // The error dialogs shown, by procedure name, leaving out the stock requests that saves and voids
 // send (the tests run without a connection server unless they start one).

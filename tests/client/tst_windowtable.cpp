@@ -132,6 +132,10 @@ private slots:
             {QStringLiteral("curModelTotal"), QStringLiteral("库存模具情况统计")},
             {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
             {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
+            {QStringLiteral("deptMng"), QStringLiteral("部门设置")},
+            {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
+            {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
+            {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
         };
         // Windows that open only after the server rebuilt the stock are opened by their own tests,
         // which run a server.

@@ -6,6 +6,7 @@
 #include "client/customers/frmAreaSet.h"
 #include "client/customers/frmCstDetail.h"
 #include "controls/SuperList.h"
+#include "tests/client/TreeTestKit.h"
 #include "tests/client/customers/CustomerTestKit.h"
 
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 
 using namespace csttest;
+using namespace treetest;
 
 namespace {
 
@@ -20,57 +22,9 @@ frmAreaSet* openTree() {
     return qobject_cast<frmAreaSet*>(FormFactory::open(QStringLiteral("cstArea")));
 }
 
-// The tree as indented text, depth first.
-QStringList treeText(QTreeWidget* tree) {
-    QStringList out;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
-        out << QString(depth * 2, QLatin1Char(' ')) + node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return out;
-}
-
-QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// A point inside the row's first column, which the view shows whatever its width.
-QPoint rowPoint(QTreeWidget* view, QTreeWidgetItem* item) {
-    const QRect r = view->visualItemRect(item);
-    return QPoint(r.left() + 8, r.center().y());
-}
-QPoint rowPoint(QTreeWidget* view, int row) {
-    return rowPoint(view, view->topLevelItem(row));
-}
-
-void select(frmAreaSet* w, const QString& text) {
-    QTreeWidgetItem* n = node(w->tree(), text);
-    QVERIFY2(n, qPrintable(text));
-    w->tree()->setCurrentItem(n);
-    QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {}, rowPoint(w->tree(), n));
-}
-
-QStringList members(frmAreaSet* w, int column = 0) {
-    QStringList out;
-    for (int i = 0; i < w->memberList()->topLevelItemCount(); ++i)
-        out << w->memberList()->topLevelItem(i)->text(column);
-    return out;
-}
-
 // Ends the open name edit with this text (Enter).
 void finishEdit(frmAreaSet* w, const QString& text) {
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : w->tree()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
-    QVERIFY(editor);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    treetest::finishEdit(w->tree(), text);
 }
 
 QVariant areaColumn(qint32 id, const char* column) {
