@@ -143,8 +143,9 @@ void upgradeToVersion2(db::Connection& cn) {
         cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
 }
 
-// Version 2 -> 3: the indexes the lists read their pages and counts by.
-void upgradeToVersion3(db::Connection& cn) {
+// Version 2 -> 3: the indexes the lists read their pages and counts by; 3 -> 4: the sales
+// documents by customer. Each makes every index the schema names that is missing.
+void addMissingIndexes(db::Connection& cn) {
     for (const Table& t : tables())
         for (const QString& index : indexStatements(t))
             cn.execute(index);
@@ -171,8 +172,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion1(cn);
         if (version < 2)
             upgradeToVersion2(cn);
-        if (version < 3)
-            upgradeToVersion3(cn);
+        if (version < 4)
+            addMissingIndexes(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
