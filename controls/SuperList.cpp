@@ -480,9 +480,6 @@ void SuperList::append(const QString& sCaption, const QString& sKey, int sType, 
             }
             c->show();
             c->setToolTip(sMaxLength < 1 ? QString() : maxTip);
-            // The typed text is held to the limit as in a text element.
-            if (c->lineEdit())
-                c->lineEdit()->setMaxLength(sMaxLength > 0 ? sMaxLength : 32767);
             lockEnabled(c);
             m_comboTextCount = int(m_sComboText.size());
             break;

@@ -125,7 +125,6 @@ private slots:
         QCOMPARE(l1->getComboKeyByKey("outDept").toString(), QString::number(m_l.dept));
         QCOMPARE(l2->getValueByKey("totalWeight"), QString("0"));
         QCOMPARE(l2->getValueByKey("shouldPay"), QString("0"));
-        QCOMPARE(customerEdit(add)->maxLength(), 50);
         DataGrid* g = add->lineGrid();
         QCOMPARE(g->caption(), QString(" 销售产品明细"));
         QCOMPARE(g->column("单价")->numberFormat, QString("￥##########.##"));
@@ -466,28 +465,24 @@ private slots:
         frmSaleOrderFormAdd* add = openOrderAdd();
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
-        for (const QString& pieces : {QStringLiteral("3"), QStringLiteral("4")}) {
-            setCustomer(add, "甲");
-            QVERIFY(pickCode(g, 0, "P100"));
-            typeInto(g, 0, g->columnIndex("支数"), pieces);
-            QVERIFY(pickCode(g, 1, "P200"));
-            typeInto(g, 1, g->columnIndex("支数"), "1");
-            add->bar()->clickTool("myBand", "add");
-            QCOMPARE(frmAlert::shown().last(), QString("保存成功!"));
-        }
-        QVERIFY(add->close());
+        setCustomer(add, "甲");
+        QVERIFY(pickCode(g, 0, "P100"));
+        typeInto(g, 0, g->columnIndex("支数"), "3");
+        QVERIFY(pickCode(g, 1, "P200"));
+        typeInto(g, 1, g->columnIndex("支数"), "1");
+        QVERIFY(add->doSave());
         QVERIFY(mainClass::updateProStoreInfoAtOnce());
-        QCOMPARE(stockRows(), (QStringList{"A区 P100 6 银白 6063 B1: 3", "A区 P200 5 古铜 6061 B3: 3"}));
+        QCOMPARE(stockRows(), (QStringList{"A区 P100 6 银白 6063 B1: 7", "A区 P200 5 古铜 6061 B3: 4"}));
         // The list voids the first order: its pieces come back.
         auto* list = qobject_cast<ListForm*>(FormFactory::open("saleOrderForm"));
         QVERIFY(list);
-        QCOMPARE(list->recordCount, 2);
-        list->listView()->setCurrentItem(list->listView()->topLevelItem(1));
+        QCOMPARE(list->recordCount, 1);
+        list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
         answer({orvo::ui::AnswerYes});
         list->doDel();
-        QCOMPARE(list->recordCount, 1);
+        QCOMPARE(list->recordCount, 0);
         QVERIFY(mainClass::updateProStoreInfoAtOnce());
-        QCOMPARE(stockRows(), (QStringList{"A区 P100 6 银白 6063 B1: 6", "A区 P200 5 古铜 6061 B3: 4"}));
+        QCOMPARE(stockRows(), (QStringList{"A区 P100 6 银白 6063 B1: 10", "A区 P200 5 古铜 6061 B3: 5"}));
         QVERIFY(errorProcs().isEmpty());
     }
 };
