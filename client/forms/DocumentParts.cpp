@@ -45,6 +45,10 @@ QString heldColumn(const DocField& f) {
     return QStringLiteral("__held_") + f.key;
 }
 
+bool isStockPick(const StockPickList* stock, const QString& name) {
+    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
 QString columnOf(const DocField& f) {
     return f.column.isEmpty() ? f.key : f.column;
 }
@@ -234,6 +238,8 @@ void DocumentParts::setupGrid() {
         pick.dropDown->setColumnHeaders(false);
         pick.dropDown->setListSize(p.width, p.height);
         g->setColumnDropDown(p.field, pick.dropDown);
+        for (const QString& more : p.moreFields)
+            g->setColumnDropDown(more, pick.dropDown);
     }
     for (Pick& pick : m_picks) {
         if (!pick.setup.rows)
@@ -333,6 +339,8 @@ bool DocumentParts::checkData() {
             if (c.entryOnly && m_role != DocRole::Entry)
                 continue;
             const QVariant value = c.field.isEmpty() ? QVariant() : lines.value(c.field);
+            if (!c.passedBy.isEmpty() && !isBlank(lines.value(c.passedBy)))
+                continue;
             switch (c.kind) {
                 case DocLineCheck::Required:
                     if (isBlank(value))
@@ -347,6 +355,11 @@ bool DocumentParts::checkData() {
                         for (const StockQuestion& q : m_stock->setup().questions)
                             if (!askExceeds(lines, q.lineField, q.stockField, q.question))
                                 return failLine(QString());
+                    break;
+                case DocLineCheck::NotStockRow:
+                    if (m_stock && isStockPick(m_stock.get(), c.other) &&
+                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); }))
+                        return failLine(c.message);
                     break;
                 case DocLineCheck::NotInList: {
                     db::Recordset* rows = pickRows(c.other);
@@ -663,14 +676,6 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
 }
 
 // --- Pick lists ----------------------------------------------------------------------------------
-
-namespace {
-
-bool isStockPick(const StockPickList* stock, const QString& name) {
-    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 grid::DropDown* DocumentParts::pick(const QString& name) const {
     for (const Pick& p : m_picks)
