@@ -143,8 +143,14 @@ void upgradeToVersion2(db::Connection& cn) {
         cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
 }
 
-// Version 2 -> 3: the indexes the lists read their pages and counts by; 3 -> 4: the sales
-// documents by customer. Each makes every index the schema names that is missing.
+// Versions 3 to 5 add indexes: those the lists read their pages and counts by, the die register's
+// and the sales documents' by customer. Each makes every index the schema names that is missing.
+void addMissingIndexes(db::Connection& cn) {
+    for (const Table& t : tables())
+        for (const QString& index : indexStatements(t))
+            cn.execute(index);
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -166,9 +172,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion1(cn);
         if (version < 2)
             upgradeToVersion2(cn);
-        // Versions 4 and 5 add the die register's and the customer's document indexes, made the same way.
         if (version < 5)
-            upgradeToVersion3(cn);
+            addMissingIndexes(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
