@@ -8,7 +8,9 @@
 // register themselves; only this table makes them reachable from the menu.
 //
 // The second table lists the windows that other windows open by key, not the menu: the pivot
-// window of each statistics window, under the key its StatsSetup::pivotKey names.
+// window of each statistics window, under the key its StatsSetup::pivotKey names. The record
+// windows that a window of another area opens by form name (RecordWindows) are registered here
+// too, when the table is installed.
 #include "client/WindowTable.h"
 
 #include "client/core/frmAccountPassword.h"
@@ -38,6 +40,10 @@
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "client/sales/frmOrderFormAnaly.h"
+#include "client/sales/frmOrderFormTotal.h"
+#include "client/sales/frmSaleOrderFormDetail.h"
+#include "client/sales/frmSaleOrderFormList.h"
 
 #include <iterator>
 
@@ -57,9 +63,9 @@ constexpr W kWindows[] = {
     W{"cstArea", "frmAreaSet", &FormFactory::loaded<frmAreaSet>},
     W{"cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>},
     // 销售
-    W{"saleOrderForm", "frmSaleOrderFormList", nullptr},
+    W{"saleOrderForm", "frmSaleOrderFormList", &FormFactory::loaded<frmSaleOrderFormList>},
     W{"saleOrderBack", "frmSaleOrderBackList", nullptr},
-    W{"orderFormTotal", "frmOrderFormTotal", nullptr},
+    W{"orderFormTotal", "frmOrderFormTotal", &FormFactory::loaded<frmOrderFormTotal>},
     W{"orderBackTotal", "frmOrderBackTotal", nullptr},
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
@@ -115,6 +121,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
     // 型材出库情况统计 -> 自定义分析
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
+    // 型材销售情况统计 -> 自定义分析
+    W{"frmOrderFormAnaly", "frmOrderFormAnaly", &FormFactory::loaded<frmOrderFormAnaly>},
     // 库存模具情况统计 -> 自定义分析
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 型材库存情况统计 -> 自定义分析
@@ -133,6 +141,8 @@ QList<FormFactory::WindowEntry> openedByWindowsTable() {
 
 void installWindowTable() {
     FormFactory::setWindowTable(windowTable(), openedByWindowsTable());
+    // Record windows that windows of another area open by form name (the customer detail's orders).
+    RecordWindows::registerShared<frmSaleOrderFormDetail>(QStringLiteral("frmSaleOrderFormDetail"));
 }
 
 }  // namespace orvo::client

@@ -84,6 +84,35 @@ DocItems departmentItems(int image) {
     };
 }
 
+void nameWindows(DocumentKind& kind, const QString& formPrefix, const QString& document) {
+    kind.entryForm = formPrefix + QStringLiteral("Add");
+    kind.editForm = formPrefix + QStringLiteral("Edit");
+    kind.detailForm = formPrefix + QStringLiteral("Detail");
+    const QString missing = QStringLiteral("-记录已被删除!");
+    kind.entryCaption = QStringLiteral("新增") + document;
+    kind.editCaption = kind.editRecordCaption = QStringLiteral("修改") + document;
+    kind.editMissingCaption = kind.editCaption + missing;
+    kind.detailCaption = kind.detailRecordCaption = document + QStringLiteral("详情");
+    kind.detailMissingCaption = kind.detailCaption + missing;
+    kind.toolbarCaption = document;
+}
+
+void twoFieldLists(DocumentKind& kind) {
+    kind.fieldLists = 2;
+    kind.captionWidth = 900;
+    kind.listMargin = 150;
+    kind.rtfHeight = 600;
+    kind.designSize = QSize(10800, 6600);
+}
+
+QString personOf(const QString& table, const QString& column) {
+    return QStringLiteral("(SELECT name FROM person WHERE person.id = %1.%2)").arg(table, column);
+}
+
+QString departmentOf(const QString& table, const QString& column) {
+    return QStringLiteral("(SELECT deptName FROM department WHERE department.id = %1.%2)").arg(table, column);
+}
+
 DocField field(int list, QString caption, QString key, int kind) {
     DocField f;
     f.list = list;

@@ -276,6 +276,11 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
         wait.restore();
         showRefusal(refused);
         return outcome;
+    } catch (const SaveStepFailed& failed) {
+        mainClass::rollbackTrans(DE::cn());
+        wait.restore();
+        mainClass::showError(failed.error, failed.step);
+        return outcome;
     } catch (const std::exception& e) {
         mainClass::rollbackTrans(DE::cn());
         wait.restore();

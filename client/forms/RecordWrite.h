@@ -18,6 +18,7 @@
 // save like any other failure (SaveRefused for a mistake of the user's, which the window shows as
 // a message rather than an error).
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 #include <QList>
 #include <QMetaType>
@@ -48,6 +49,15 @@ struct SaveRefused : std::runtime_error {
     QString message;
     int line = 0;
     QString key;
+};
+
+// A resolved value whose own step failed on the database (the customer step): the error, and the
+// step's name, which the error dialog shows.
+struct SaveStepFailed : std::runtime_error {
+    SaveStepFailed(const db::DbError& error, const QString& step)
+        : std::runtime_error(error.what()), error(error), step(step) {}
+    db::DbError error;
+    QString step;
 };
 
 struct RecordWrite {

@@ -1,7 +1,7 @@
 #include "client/products/ReceiptKind.h"
 
 #include "client/forms/DocFields.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 
@@ -76,6 +76,7 @@ DocumentKind build() {
     stoInCop.initial = stoInCop.next = stoInCop.missing = V::UserDept;
     stoInCop.load = L::ComboKey;
     stoInCop.items = docfields::departmentItems(SuperList::Folder_Close);
+    stoInCop.storedName = docfields::departmentOf(QStringLiteral("sto_In"), QStringLiteral("stoInCop"));
     DocField stoInPsn = field(1, QStringLiteral("入 库 人"), QStringLiteral("stoInPsn"), SuperList::kelcombo);
     stoInPsn.comboImage = true;
     stoInPsn.items = receivers;

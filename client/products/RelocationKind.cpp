@@ -1,7 +1,7 @@
 #include "client/products/RelocationKind.h"
 
 #include "client/forms/DocFields.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 

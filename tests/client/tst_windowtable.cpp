@@ -127,6 +127,8 @@ private slots:
             {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
             {QStringLiteral("proOutStore"), QStringLiteral("型材出库列表")},
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
+            {QStringLiteral("saleOrderForm"), QStringLiteral("销售单列表")},
+            {QStringLiteral("orderFormTotal"), QStringLiteral("型材销售情况统计")},
             {QStringLiteral("modelIn"), QStringLiteral("模具列表")},
             {QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览")},
             {QStringLiteral("curModelTotal"), QStringLiteral("库存模具情况统计")},

@@ -1,4 +1,4 @@
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 
 #include "client/core/filterDataList.h"
 #include "client/forms/DocFields.h"
@@ -52,8 +52,116 @@ DocPick posPick() {
             1695};
 }
 
+StockPickSetup stockPick(const QString& name, int defColWidth, QList<StockQuestion> questions,
+                         bool keysForget) {
+    StockPickSetup s;
+    s.name = name;
+    s.gridColumn = QStringLiteral("货位");
+    s.table = QStringLiteral("sto_proStoreInfo");
+    s.columns = {{QStringLiteral("posName"), QStringLiteral("货位")},
+                 {QStringLiteral("token"), QStringLiteral("产品编号")},
+                 {QStringLiteral("fixSize"), QStringLiteral("定尺")},
+                 {QStringLiteral("oxColor"), QStringLiteral("颜色")},
+                 {QStringLiteral("metal"), QStringLiteral("合金牌")},
+                 {QStringLiteral("agreeNum"), QStringLiteral("批号")},
+                 {QStringLiteral("branchNum"), QStringLiteral("支数")},
+                 // The theoretical weight: a weight question compares the line's weight with it.
+                 {QStringLiteral("calWeight"), QStringLiteral("重量(t)")},
+                 // The position itself, which a pick carries into the line: the name alone may
+                 // belong to a position removed from the dictionary since.
+                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
+    s.orderBy = QStringLiteral("posName");
+    s.valueField = QStringLiteral("货位");
+    s.defColWidth = defColWidth;
+    s.match = {{QStringLiteral("产品编号")},
+               {QStringLiteral("定尺")},
+               {QStringLiteral("颜色")},
+               {QStringLiteral("合金牌")}};
+    s.needs = {QStringLiteral("货位")};
+    using B = StockFill::Blank;
+    s.fills = {{QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
+               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
+               {QStringLiteral("产品编号")},
+               {QStringLiteral("定尺")},
+               {QStringLiteral("颜色")},
+               {QStringLiteral("合金牌")},
+               {QStringLiteral("批号")},
+               {QStringLiteral("posID")}};
+    // A position typed over the picked one is looked up by its name.
+    s.resetBy = {QStringLiteral("货位")};
+    s.resetFields = {QStringLiteral("posID")};
+    if (keysForget) {
+        s.resetBy << QStringLiteral("产品编号") << QStringLiteral("定尺") << QStringLiteral("颜色")
+                  << QStringLiteral("合金牌");
+        s.resetFields << QStringLiteral("批号") << QStringLiteral("库存支数")
+                      << QStringLiteral("库存重量(t)");
+    }
+    s.questions = std::move(questions);
+    return s;
+}
+
 DocColumn codeColumn(const QString& caption, const QString& column, DocLineValue value) {
     return docfields::lineColumn(caption, db::adVarWChar, database::size::Code, column, column, value);
+}
+
+QList<DocColumn> stockLineColumns(const QString& lineTable, int positionSize,
+                                  const QList<DocColumn>& beforeRemark) {
+    using docfields::lineColumn;
+    using LV = DocLineValue;
+    const QString position =
+        QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = %1.posID)").arg(lineTable);
+    const int batch = database::size::Code;  // one width for batches, in every line store and table
+    // The batch is stored trimmed by the entry and the edit window alike, as stock keys are.
+    DocColumn batchColumn = lineColumn(QStringLiteral("批号"), db::adVarWChar, batch,
+                                       QStringLiteral("agreeNum"), QStringLiteral("agreeNum"), LV::Trim);
+    batchColumn.readOnly = true;
+    DocColumn stockPieces = lineColumn(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);
+    stockPieces.readOnly = true;
+    DocColumn stockWeight = lineColumn(QStringLiteral("库存重量(t)"), db::adDouble, 0, {}, {}, LV::AsIs);
+    stockWeight.readOnly = true;
+    stockWeight.format = QStringLiteral(".######");
+    DocColumn weight = lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
+                                  QStringLiteral("weight"), LV::AsIs);
+    weight.format = QStringLiteral(".######");
+    DocColumn place = lineColumn(QStringLiteral("货位"), db::adVarWChar, positionSize, position,
+                                 QStringLiteral("posID"), LV::PositionId);
+    place.idField = QStringLiteral("posID");
+    DocColumn placeId =
+        lineColumn(QStringLiteral("posID"), db::adBigInt, 0, QStringLiteral("posID"), {}, LV::AsIs);
+    placeId.hidden = true;
+    DocColumn lineRemark = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
+                                      QStringLiteral("remark"), LV::EmptyIfNull);
+    lineRemark.width = 1500;
+    QList<DocColumn> out{
+        lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
+        codeColumn(QStringLiteral("产品编号"), QStringLiteral("token"), LV::Trim),
+        lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
+                   QStringLiteral("fixSize"), LV::AsIs),
+        codeColumn(QStringLiteral("颜色"), QStringLiteral("oxColor"), LV::Trim),
+        codeColumn(QStringLiteral("合金牌"), QStringLiteral("metal"), LV::Trim),
+        place,
+        batchColumn,
+        stockPieces,
+        stockWeight,
+        lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
+                   QStringLiteral("branchNum"), LV::AsIs),
+        weight,
+    };
+    out << beforeRemark << lineRemark << placeId;
+    return out;
+}
+
+QList<DocColumn> detailColumnsOf(const QList<DocColumn>& columns) {
+    QList<DocColumn> out;
+    for (const DocColumn& c : columns) {
+        if (c.field == QStringLiteral("id") || c.load.isEmpty() || c.hidden)
+            continue;
+        DocColumn shown = c;
+        shown.column.clear();
+        shown.readOnly = false;
+        out << shown;
+    }
+    return out;
 }
 
 QList<DocLineCheck> keyChecks() {
@@ -65,7 +173,7 @@ QList<DocLineCheck> keyChecks() {
     };
 }
 
-QList<DocLineCheck> typedValueChecks() {
+QList<DocLineCheck> typedValueChecks(const QString& positionPick) {
     using C = DocLineCheck;
     return {
         {C::NotInList, QStringLiteral("产品编号"), QStringLiteral("tokenDropDown"),
@@ -74,8 +182,7 @@ QList<DocLineCheck> typedValueChecks() {
          QStringLiteral("您输入的颜色不存在!")},
         {C::NotInList, QStringLiteral("合金牌"), QStringLiteral("metalDropDown"),
          QStringLiteral("您输入的合金牌不存在!")},
-        {C::NotInList, QStringLiteral("货位"), QStringLiteral("posDropDown"),
-         QStringLiteral("您输入的货位不存在!")},
+        {C::NotInList, QStringLiteral("货位"), positionPick, QStringLiteral("您输入的货位不存在!")},
     };
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The line of finished products that the product documents share (receipts, issues, and the
-// relocations and sales documents after them): the pick lists of its product code, cut length,
-// colour, alloy and position, each read once when the grid is set up, and its checks: the three
-// keys a line must hold and the typed values that must be rows of their pick lists; and what their
-// statistics windows count of such lines.
+// The line of finished products that the product and sales documents share (receipts, issues,
+// relocations, sales orders and returns): the pick lists of its product code, cut length, colour,
+// alloy and position, each read once when the grid is set up; the pick list of current product
+// stock and the columns of a line taken from it; its checks: the three keys a line must hold and
+// the typed values that must be rows of their pick lists; and what their statistics windows count
+// of such lines.
 #include "client/forms/DocumentKind.h"
 #include "client/forms/StatsForm.h"
 
@@ -22,11 +23,32 @@ DocPick posPick();      // "posDropDown" under "货位", the position dictionary
 // offers the line takes.
 DocColumn codeColumn(const QString& caption, const QString& column, DocLineValue value);
 
+// The pick list of current product stock under the position column (its control `name`): every row of
+// sto_proStoreInfo by position, narrowed by the line's product code, cut length, colour and alloy;
+// a pick fills the line's keys, its batch, the position's id ("posID") and what the row held
+// ("库存支数", "库存重量(t)"); a position typed over the picked one is looked up by its name, and
+// with `keysForget` a changed key makes the line forget the stock row (batch and stock figures
+// emptied too), so that it never sells a key no stock row has. The questions: the line's figures
+// against the row's.
+StockPickSetup stockPick(const QString& name, int defColWidth, QList<StockQuestion> questions,
+                         bool keysForget);
+
+// The columns of a line taken from that stock, for the line table `lineTable`: id, 产品编号, 定尺,
+// 颜色, 合金牌, 货位 (a text of `positionSize`, saved as the position's id), 批号 (read-only,
+// stored trimmed), the read-only stock figures 库存支数 and 库存重量(t), 支数, 重量(t), then
+// `beforeRemark`, 备注 (1500 twips, stored "" for Null) and the hidden posID.
+QList<DocColumn> stockLineColumns(const QString& lineTable, int positionSize,
+                                  const QList<DocColumn>& beforeRemark = {});
+// A detail window's columns from an entry window's: the stored ones, shown plainly, without the
+// id, the stock figures and the hidden ones.
+QList<DocColumn> detailColumnsOf(const QList<DocColumn>& columns);
+
 // "请选择产品编号!", "请输入定尺!", "请选择颜色!": the keys, first of a line's checks.
 QList<DocLineCheck> keyChecks();
 // The typed product code, colour, alloy and position, each one of its pick list's rows
-// ("您输入的产品编号不存在!" ...), last of a line's checks.
-QList<DocLineCheck> typedValueChecks();
+// ("您输入的产品编号不存在!" ...), last of a line's checks; the position among the rows of the pick
+// list `positionPick`.
+QList<DocLineCheck> typedValueChecks(const QString& positionPick = QStringLiteral("posDropDown"));
 
 // --- Statistics of product lines ----------------------------------------------------------------
 
