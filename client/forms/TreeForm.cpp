@@ -1,6 +1,7 @@
 #include "client/forms/TreeForm.h"
 
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
 #include "client/forms/FormKit.h"
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace orvo::client {
 
@@ -49,8 +51,15 @@ public:
         auto* line = qobject_cast<QLineEdit*>(editor);
         QTreeWidgetItem* node = *m_editing;
         *m_editing = nullptr;
+        // The checks may ask the user; they run once the editor has closed, so that the
+        // question comes from this window and the keys after it come back to the tree.
         if (line && node)
-            m_form->afterLabelEdit(node, line->text());
+            QMetaObject::invokeMethod(
+                m_form,
+                [form = m_form, id = TreeForm::nodeId(node), text = line->text()] {
+                    form->renameEnded(id, text);
+                },
+                Qt::QueuedConnection);
     }
 
 private:
@@ -351,6 +360,19 @@ bool TreeForm::nameExists(const QString& name, qint32 ownId) {
         mainClass::showError(e, QStringLiteral("CheckDeptExist"));
         return false;
     }
+}
+
+void TreeForm::renameEnded(qint32 id, const QString& text) {
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(TreeView1); *it && !node; ++it)
+        if (nodeId(*it) == id)
+            node = *it;
+    if (!node)
+        return;
+    afterLabelEdit(node, text);
+    // Whatever was asked, the user goes on in the tree.
+    FormFactory::showChild(this);
+    TreeView1->setFocus();
 }
 
 bool TreeForm::afterLabelEdit(QTreeWidgetItem* node, const QString& text) {

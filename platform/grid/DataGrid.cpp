@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/PendingEdit.h"
 
@@ -184,7 +185,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
         col->width = size * ui::TwipsPerPixel;
     });
     connect(m_model, &RecordsetModel::addedNew, this, [this](int) { emit onAddNew(); });
-    connect(m_model, &RecordsetModel::valueStored, this, [this](int, int c) { emit afterColUpdate(c); });
+    connect(m_model, &RecordsetModel::valueStored, this, [this](int, int c) {
+        if (m_fitColumns)  // a longer value typed or picked shows whole too
+            applyColumns();
+        emit afterColUpdate(c);
+    });
     connect(m_model, &RecordsetModel::dataError, this,
             [this](int, int c, const QString& text) { emit dataError(c, text); });
     connect(m_model, &RecordsetModel::beforeDelete, this,
@@ -295,6 +300,17 @@ void DataGrid::applyColumns() {
     QSignalBlocker block(m_view->horizontalHeader());
     for (int c = 0; c < m_model->columnCount(); ++c)
         applyColumn(c);
+    if (m_fitColumns) {
+        QList<int> minimum;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            minimum << ui::px(m_model->column(c)->width);
+        ui::fitColumns(m_view, m_view->horizontalHeader(), minimum);
+    }
+}
+
+void DataGrid::setFitColumnsToContent(bool on) {
+    m_fitColumns = on;
+    applyColumns();
 }
 
 #define ORVO_GRID_SET(field, statement)            \
@@ -310,6 +326,10 @@ void DataGrid::setColumnCaption(const QString& dataField, const QString& caption
 }
 void DataGrid::setColumnWidth(const QString& dataField, int twips) {
     ORVO_GRID_SET(dataField, c->width = twips);
+    if (m_fitColumns) {
+        applyColumns();
+        return;
+    }
     QSignalBlocker block(m_view->horizontalHeader());
     applyColumn(index);
 }

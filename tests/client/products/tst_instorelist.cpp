@@ -54,6 +54,18 @@ private slots:
         QVERIFY(!list->queryPanel()->isVisible());
     }
 
+    // Numbers, names and dates show whole; columns wider than their content keep their width.
+    void columnsShowTheirContent() {
+        receipt("20261217001", QDate(2026, 12, 17), m_l.typeIn, m_l.dept);
+        cn().execute("UPDATE sto_In SET submitCop = '华东铝型材加工外协一厂第二分厂'");
+        ListForm* list = openList();
+        QVERIFY(list);
+        QTreeWidget* view = list->listView();
+        QCOMPARE(cutColumns(view, view->header()), QStringList());
+        QVERIFY(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance("20261217001"));
+        QVERIFY(view->columnWidth(6) >= orvo::ui::px(1000));
+    }
+
     void pagesOfThePageSize_data() {
         QTest::addColumn<int>("receipts");
         QTest::addColumn<int>("page");
