@@ -209,8 +209,9 @@ QSize frmDicMng::sizeHint() const {
         columns = std::max(columns, int(k.columns.size() - k.hiddenColumns().size()));
     QTableView* view = m_TDBGrid1->view();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A few pixels over the sum: the grid's own margins, so that no column needs scrolling to.
     const int gridWidth = 2 * view->frameWidth() + view->verticalHeader()->sizeHint().width() +
-                          columns * ui::px(kColumnWidth) + scrollBar;
+                          columns * ui::px(kColumnWidth) + scrollBar + 8;
     const int rowHeight = view->verticalHeader()->defaultSectionSize();
     const int gridHeight =
         2 * view->frameWidth() + view->horizontalHeader()->sizeHint().height() + 12 * rowHeight;

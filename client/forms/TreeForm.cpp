@@ -23,6 +23,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <optional>
+#include <utility>
+
 namespace orvo::client {
 
 using bar::BandDef;
@@ -51,20 +54,26 @@ public:
         auto* line = qobject_cast<QLineEdit*>(editor);
         QTreeWidgetItem* node = *m_editing;
         *m_editing = nullptr;
-        // The checks may ask the user; they run once the editor has closed, so that the
-        // question comes from this window and the keys after it come back to the tree.
         if (line && node)
-            QMetaObject::invokeMethod(
-                m_form,
-                [form = m_form, id = TreeForm::nodeId(node), text = line->text()] {
-                    form->renameEnded(id, text);
-                },
-                Qt::QueuedConnection);
+            m_pending = Rename{TreeForm::nodeId(node), line->text()};
+    }
+    // The checks may ask the user: they run once the view has closed the editor and given the
+    // tree its focus back, so that the question comes from this window and the keys after it
+    // come back to the tree.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        if (const std::optional<Rename> rename = std::exchange(m_pending, std::nullopt))
+            m_form->renameEnded(rename->id, rename->text);
     }
 
 private:
+    struct Rename {
+        qint32 id = 0;
+        QString text;
+    };
     TreeForm* m_form;
     QTreeWidgetItem** m_editing;
+    mutable std::optional<Rename> m_pending;
 };
 
 }  // namespace

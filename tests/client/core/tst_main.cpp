@@ -63,11 +63,18 @@ private:
     QList<bool>* m_inFront;
 };
 
-// A child window of the given size.
+// A child window that wants the given size.
+class SizedWindow : public QWidget {
+public:
+    explicit SizedWindow(QSize wanted) : m_wanted(wanted) {}
+    QSize sizeHint() const override { return m_wanted; }
+
+private:
+    QSize m_wanted;
+};
+
 QWidget* sized(int width, int height) {
-    auto* w = new QWidget;
-    w->setMinimumSize(width, height);
-    return w;
+    return new SizedWindow(QSize(width, height));
 }
 
 }  // namespace

@@ -233,7 +233,9 @@ private slots:
         bool editing = true;
         bool treeInFront = false;
         orvo::ui::Messages::setAnswerer([&](const orvo::ui::MessageRequest&) {
-            editing = w->tree()->state() == QAbstractItemView::EditingState;
+            editing = false;
+            for (QLineEdit* e : w->tree()->findChildren<QLineEdit*>())
+                editing = editing || e->isVisible();
             treeInFront = main.mdiArea()->activeSubWindow() == main.subWindowOf(w);
             return int(orvo::ui::AnswerNo);
         });

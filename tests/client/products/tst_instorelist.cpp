@@ -5,6 +5,7 @@
 // edit and detail windows, and a further detail window on a double-click with Ctrl.
 #include "client/products/frmInstoreDetail.h"
 #include "client/products/frmInstoreEdit.h"
+#include "platform/ui/Drawing.h"
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
 
@@ -61,7 +62,7 @@ private slots:
         ListForm* list = openList();
         QVERIFY(list);
         QTreeWidget* view = list->listView();
-        QCOMPARE(cutColumns(view, view->header()), QStringList());
+        QCOMPARE(windowtest::cutColumns(view, view->header()), QStringList());
         QVERIFY(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance("20261217001"));
         QVERIFY(view->columnWidth(6) >= orvo::ui::px(1000));
     }

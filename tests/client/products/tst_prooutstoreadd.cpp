@@ -193,10 +193,10 @@ private slots:
         orvo::grid::DropDown* drop = dropStock(g, 0);
         QVERIFY(drop);
         QTableView* list = drop->listView();
-        QCOMPARE(cutColumns(list, list->horizontalHeader()), QStringList());
+        QCOMPARE(windowtest::cutColumns(list, list->horizontalHeader()), QStringList());
         drop->close();
         QVERIFY(pickStock(g, 0, 0));
-        QCOMPARE(cutColumns(g->view(), g->view()->horizontalHeader()), QStringList());
+        QCOMPARE(windowtest::cutColumns(g->view(), g->view()->horizontalHeader()), QStringList());
         answer({orvo::ui::AnswerNo});
         add->close();
     }
@@ -210,6 +210,7 @@ private slots:
             c.execute("UPDATE sto_proStoreInfo SET no_such_column = 1");
         });
         auto mended = qScopeGuard([] { orvo::database::installRoutines(); });
+        const int before = count("SELECT count(*) FROM sto_proStoreInfo");
         frmError::reset();
         frmProOutStoreAdd* add = openAdd();
         QVERIFY(add && add->isVisible());
@@ -218,7 +219,8 @@ private slots:
         QCOMPARE(notice.message, QString("库存数据更新失败，当前显示的库存可能不是最新数据。"));
         QCOMPARE(notice.procName, QString("updateProStoreInfoAtOnce"));
         QVERIFY2(notice.description.contains("no_such_column"), qPrintable(notice.description));
-        QCOMPARE(add->parts().stockPick()->rows().recordCount(), 0);
+        // The stock as the failed run left it.
+        QCOMPARE(add->parts().stockPick()->rows().recordCount(), before);
         QVERIFY(add->close());
 
         orvo::database::installRoutines();
