@@ -19,10 +19,14 @@
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
 #include "client/products/frmInStoreList.h"
+#include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/products/frmInstoreInTotal.h"
 #include "client/products/frmInstoreOutAnaly.h"
 #include "client/products/frmInstoreOutTotal.h"
+#include "client/products/frmInstoreProChangePosList.h"
+#include "client/products/frmInstoreProExists.h"
+#include "client/products/frmInstoreTotal.h"
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
@@ -52,12 +56,12 @@ constexpr W kWindows[] = {
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
-    W{"proStoreChange", "frmInstoreProChangePosList", nullptr},
+    W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", nullptr},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
     W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
     //   结存报表
-    W{"instoreProExists", "frmInstoreProExists", nullptr},
+    W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
     W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
@@ -65,7 +69,7 @@ constexpr W kWindows[] = {
     W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
-    W{"proStoreTotal", "frmInstoreTotal", nullptr},
+    W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
     W{"ingotStoreTotal", "frmIngotStoreTotal", nullptr},
     // 模具
     W{"modelExplorer", "frmModelList", nullptr},
@@ -103,6 +107,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
     // 型材出库情况统计 -> 自定义分析
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
+    // 型材库存情况统计 -> 自定义分析
+    W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
 };
 
 }  // namespace

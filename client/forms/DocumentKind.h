@@ -132,19 +132,24 @@ struct DocHeaderCheck {
 // grid the focus and stops the save.
 struct DocLineCheck {
     enum Kind {
-        Required,   // `field` is Null or the empty text
-        Exceeds,    // `field` is greater than `other` (both present): the question `message`
-                    // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
-        NotInList,  // `field` (trimmed, not empty) is not among the rows of the pick list `other`
-                    // (a lookup pick list, or the stock pick list, searched whole and left unfiltered)
-        Shortage,   // the shortage questions of the stock pick list (StockPickSetup::questions),
-                    // each as Exceeds; no field
+        Required,     // `field` is Null or the empty text
+        Exceeds,      // `field` is greater than `other` (both present): the question `message`
+                      // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
+        NotInList,    // `field` (trimmed, not empty) is not among the rows of the pick list `other`
+                      // (a lookup pick list, or the stock pick list, searched whole and left unfiltered)
+        Shortage,     // the shortage questions of the stock pick list (StockPickSetup::questions),
+                      // each as Exceeds; no field
+        NotStockRow,  // the line names no row of the stock pick list `other` by its row key
+                      // (StockPickSetup::rowKey; searched whole and left unfiltered); no field
     };
     Kind kind = Required;
     QString field{};
     QString other{};
     QString message{};
     bool entryOnly = false;  // the entry window checks it, the edit window does not
+    // A line that holds a value in this field passes (a position a stock pick carried by its id,
+    // which the dictionary may have removed since).
+    QString passedBy{};
 };
 
 // What a save writes from a line's cell (DocColumn::save).
@@ -192,6 +197,7 @@ struct DocPick {
     QString valueField{};  // "token"
     int width = 0;         // the open list's size (twips); 0: fitted
     int height = 0;
+    QStringList moreFields{};  // further columns the same list serves (a relocation's two positions)
 };
 
 // A header field that the line grid keeps equal to the sum of a line column: written after every

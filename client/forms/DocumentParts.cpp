@@ -28,6 +28,10 @@ void showInfo(const QString& message) {
     ui::Messages::show(message, ui::Buttons::OK, ui::Icon::Information);
 }
 
+bool isStockPick(const StockPickList* stock, const QString& name) {
+    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
 QString columnOf(const DocField& f) {
     return f.column.isEmpty() ? f.key : f.column;
 }
@@ -217,6 +221,8 @@ void DocumentParts::setupGrid() {
         pick.dropDown->setColumnHeaders(false);
         pick.dropDown->setListSize(p.width, p.height);
         g->setColumnDropDown(p.field, pick.dropDown);
+        for (const QString& more : p.moreFields)
+            g->setColumnDropDown(more, pick.dropDown);
     }
     for (Pick& pick : m_picks) {
         if (!pick.setup.rows)
@@ -316,6 +322,8 @@ bool DocumentParts::checkData() {
             if (c.entryOnly && m_role != DocRole::Entry)
                 continue;
             const QVariant value = c.field.isEmpty() ? QVariant() : lines.value(c.field);
+            if (!c.passedBy.isEmpty() && !isBlank(lines.value(c.passedBy)))
+                continue;
             switch (c.kind) {
                 case DocLineCheck::Required:
                     if (isBlank(value))
@@ -330,6 +338,11 @@ bool DocumentParts::checkData() {
                         for (const StockQuestion& q : m_stock->setup().questions)
                             if (!askExceeds(lines, q.lineField, q.stockField, q.question))
                                 return failLine(QString());
+                    break;
+                case DocLineCheck::NotStockRow:
+                    if (m_stock && isStockPick(m_stock.get(), c.other) &&
+                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); }))
+                        return failLine(c.message);
                     break;
                 case DocLineCheck::NotInList: {
                     db::Recordset* rows = pickRows(c.other);
@@ -587,14 +600,6 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
 }
 
 // --- Pick lists ----------------------------------------------------------------------------------
-
-namespace {
-
-bool isStockPick(const StockPickList* stock, const QString& name) {
-    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 grid::DropDown* DocumentParts::pick(const QString& name) const {
     for (const Pick& p : m_picks)

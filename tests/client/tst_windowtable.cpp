@@ -127,11 +127,18 @@ private slots:
             {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
             {QStringLiteral("proOutStore"), QStringLiteral("型材出库列表")},
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
+            {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
+            {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
         };
+        // Windows that open only after the server rebuilt the stock are opened by their own tests,
+        // which run a server.
+        const QSet<QString> waitForTheServer{QStringLiteral("proStoreTotal")};
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
                 continue;
             const QString key = QString::fromLatin1(row.key);
+            if (waitForTheServer.contains(key))
+                continue;
             QVERIFY2(titles.contains(key), row.key);
             QTest::newRow(row.key) << key << titles.value(key);
         }

@@ -69,6 +69,16 @@ inline qint32 outLine(qint32 issueId, const Line& l) {
         {issueId, l.token, l.fixSize, l.color, l.metal, l.batch, l.pieces, pos, l.weight, l.visible}));
 }
 
+// A line of `pieces` pieces of the code and batch at the named position (6 m, 银白, 6063).
+inline Line lineAt(const char* pos, const char* token, const char* batch, int pieces) {
+    Line l;
+    l.pos = cn().scalar("SELECT id FROM sto_Pos WHERE pos = ?", {QString::fromUtf8(pos)});
+    l.token = QString::fromUtf8(token);
+    l.batch = QString::fromUtf8(batch);
+    l.pieces = pieces;
+    return l;
+}
+
 // A saved receipt of one line: stock to issue from.
 inline qint32 stockIn(const Line& l, const QString& token = QStringLiteral("R1")) {
     const qint32 r = receipt(token);
