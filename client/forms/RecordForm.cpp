@@ -70,7 +70,9 @@ RecordForm::RecordForm(RecordSetup setup, QList<bar::ToolDef> myTools, QList<bar
         TDBGrid1 = new grid::DataGrid;
         TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
         SSSplitter1->addWidget(TDBGrid1);
-        SSSplitter1->setStretchFactor(0, 3);
+        // The header fields take the height they need; the lines take the rest and grow with
+        // the window.
+        SSSplitter1->setStretchFactor(0, 0);
         SSSplitter1->setStretchFactor(1, 1);
     }
     ActiveBar21->setClientWidget(SSSplitter1);
@@ -160,6 +162,7 @@ void RecordForm::buildCommon(bool editable) {
     TDBGrid1->setDataSource(&m_lines);
     for (const auto& [field, width] : m_setup.gridColumnWidths)
         TDBGrid1->setColumnWidth(field, width);
+    TDBGrid1->setFitColumnsToContent(true);
     TDBGrid1->setCaption(m_setup.gridCaption);
     TDBGrid1->setToolTip(m_setup.gridToolTip);
     TDBGrid1->setHeadFontBold(true);

@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/PendingEdit.h"
 
@@ -187,6 +188,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     connect(m_model, &RecordsetModel::valueStored, this, [this](int r, int c) {
         if (m_refused && m_refused->row == r && m_refused->col == c)
             m_refused.reset();
+        if (m_fitColumns)  // a longer value typed or picked shows whole too
+            applyColumns();
         emit afterColUpdate(c);
     });
     connect(m_model, &RecordsetModel::dataError, this, [this](int r, int c, const QString& text) {
@@ -312,6 +315,17 @@ void DataGrid::applyColumns() {
     QSignalBlocker block(m_view->horizontalHeader());
     for (int c = 0; c < m_model->columnCount(); ++c)
         applyColumn(c);
+    if (m_fitColumns) {
+        QList<int> minimum;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            minimum << ui::px(m_model->column(c)->width);
+        ui::fitColumns(m_view, m_view->horizontalHeader(), minimum);
+    }
+}
+
+void DataGrid::setFitColumnsToContent(bool on) {
+    m_fitColumns = on;
+    applyColumns();
 }
 
 #define ORVO_GRID_SET(field, statement)            \
@@ -327,6 +341,10 @@ void DataGrid::setColumnCaption(const QString& dataField, const QString& caption
 }
 void DataGrid::setColumnWidth(const QString& dataField, int twips) {
     ORVO_GRID_SET(dataField, c->width = twips);
+    if (m_fitColumns) {
+        applyColumns();
+        return;
+    }
     QSignalBlocker block(m_view->horizontalHeader());
     applyColumn(index);
 }

@@ -95,6 +95,10 @@ public:
     bool openDropDown();
     // Moves the keyboard focus into the grid.
     void focusGrid();
+    // While on, every column is shown as wide as the rows it holds need (within a bound), its
+    // set width the least; the set widths themselves stay as they are.
+    void setFitColumnsToContent(bool on);
+    bool fitColumnsToContent() const { return m_fitColumns; }
 
     // --- Refused values ---------------------------------------------------------------------------
     // A typed value that its field refused (dataError) stays the grid's open matter until that
@@ -157,6 +161,7 @@ private:
     QFont m_headFont;
     bool m_allowDelete = false;
     bool m_hasFocus = false;
+    bool m_fitColumns = false;
     int m_lastRow = -1;
     int m_lastCol = -1;
     QPointer<QLineEdit> m_editor;

@@ -44,6 +44,40 @@ protected:
     }
 };
 
+// A child window that asks whether to save before it closes, and notes which window was in
+// front while it asked.
+class AskingWindow : public QWidget {
+public:
+    AskingWindow(frmMain* main, QList<bool>* inFront) : m_main(main), m_inFront(inFront) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QMdiSubWindow* active = m_main->mdiArea()->activeSubWindow();
+        m_inFront->append(active && active->widget() == this &&
+                          m_main->mdiArea()->subWindowList(QMdiArea::StackingOrder).last() == active);
+        Messages::show(QStringLiteral("是否保存当前记录!"), orvo::ui::Buttons::YesNo);
+        event->accept();
+    }
+
+private:
+    frmMain* m_main;
+    QList<bool>* m_inFront;
+};
+
+// A child window that wants the given size.
+class SizedWindow : public QWidget {
+public:
+    explicit SizedWindow(QSize wanted) : m_wanted(wanted) {}
+    QSize sizeHint() const override { return m_wanted; }
+
+private:
+    QSize m_wanted;
+};
+
+QWidget* sized(int width, int height) {
+    return new SizedWindow(QSize(width, height));
+}
+
 }  // namespace
 
 class TestMain : public QObject {
@@ -139,6 +173,68 @@ private slots:
         QVERIFY(client->sCloseForm);
         QVERIFY(!frmAlert::current());
         QVERIFY(Messages::shown().last().text != QStringLiteral("您确实要关闭应用程序吗?"));
+        delete main.data();
+    }
+
+    // The main window's frame lies on the screen's work area, and every child opens wholly inside
+    // the main window's work area, however many are open already.
+    void windowsOpenInsideTheirArea() {
+        frmMain main;
+        QVERIFY(main.load());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
+        QVERIFY(main.screen()->availableGeometry().contains(main.frameGeometry()));
+        const QRect area = main.mdiArea()->viewport()->rect();
+        const QSize sizes[] = {{300, 200},
+                               {area.width() / 2, area.height() / 2},
+                               {area.width() - 40, 150},
+                               {200, area.height() - 40},
+                               {area.width() * 2, area.height() * 2},
+                               {400, 300},
+                               {area.width() - 10, area.height() - 10},
+                               {250, 250}};
+        for (const QSize& size : sizes) {
+            QWidget* child = sized(size.width(), size.height());
+            main.showChild(child);
+            QMdiSubWindow* frame = main.subWindowOf(child);
+            QVERIFY2(area.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(frame->x())
+                                                                      .arg(frame->y())
+                                                                      .arg(frame->width())
+                                                                      .arg(frame->height())));
+        }
+    }
+
+    // Closing a child brings back the one the user came from; closing the program puts each
+    // window that asks its question in front while it asks.
+    void closingGoesBackToThePreviousWindow() {
+        auto client = std::make_unique<frmClient>();
+        QPointer<frmMain> main = new frmMain;
+        main->load();
+        main->show();
+        QWidget* a = sized(200, 150);
+        QWidget* b = sized(200, 150);
+        QWidget* c = sized(200, 150);
+        for (QWidget* w : {a, b, c})
+            main->showChild(w);
+        main->showChild(a);
+        main->showChild(c);
+        c->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(a));
+        a->hide();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(b));
+
+        QList<bool> inFront;
+        main->showChild(new AskingWindow(main, &inFront));
+        main->showChild(new AskingWindow(main, &inFront));
+        main->showChild(b);
+        Messages::queueAnswers({orvo::ui::AnswerYes, orvo::ui::AnswerNo, orvo::ui::AnswerNo});
+        QVERIFY(main->close());
+        QCOMPARE(Messages::shown().size(), 3);
+        QCOMPARE(inFront, (QList<bool>{true, true}));
         delete main.data();
     }
 

@@ -14,6 +14,7 @@
 #include "tests/client/forms/StatsTestKit.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QtTest>
 
 using namespace orvo::client;
@@ -138,6 +139,27 @@ private slots:
         QVERIFY(!empty.dateBegin().isValid());
         QVERIFY(!empty.dateEnd().isValid());
         QCOMPARE(rows(&empty), (QStringList{"乙|12|12", "甲|3|3"}));
+    }
+
+    // The date pickers in the tool bar show their dates as the entry windows do, whole, and their
+    // calendar in Chinese.
+    void datePickersReadAsTheEntryWindows() {
+        ReceiptTotal w;
+        w.load();
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        setRange(&w, QDate(2026, 12, 17), QDate(2026, 12, 31));
+        QStringList texts;
+        for (orvo::controls::DateEditor* picker : {w.pickerBegin(), w.pickerEnd()}) {
+            QDateEdit* edit = picker->dateEdit();
+            QVERIFY(edit->isVisible());
+            texts << edit->text();
+            QVERIFY2(edit->width() >= edit->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(edit->width()).arg(edit->sizeHint().width())));
+            QCOMPARE(edit->locale().language(), QLocale::Chinese);
+        }
+        QCOMPARE(texts, (QStringList{"2026-12-17", "2026-12-31"}));
     }
 
     void dateRangeRule_data() {

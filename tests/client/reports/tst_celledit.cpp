@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace celltest;
@@ -423,13 +425,19 @@ void TestCellEdit::savingNamedAndUnnamedDocuments() {
     QCOMPARE(Messages::dialogsShown().last().title, QString("另存为"));
     QVERIFY(!Messages::dialogsShown().last().confirmOverwrite);
 
-    const QString bare = tempFile("report");
-    answerFileDialogs(bare);
+    // The dialog starts among the user's documents; a name typed without its extension is saved
+    // with it, where the program's own open dialog lists it.
+    QCOMPARE(Messages::dialogsShown().last().directory,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString bare = tempFile("report.TBL");
+    answerFileDialogs(tempFile("report"));
     QVERIFY(click(m_edit, "save"));
     QVERIFY(QFile::exists(bare));
+    QVERIFY(!QFile::exists(tempFile("report")));
     QCOMPARE(m_edit->sPath, bare);
-    QCOMPARE(m_window->windowTitle(), QString("report"));
+    QCOMPARE(m_window->windowTitle(), QString("report.TBL"));
     QVERIFY(!m_edit->changeFlag);
+    QVERIFY(QDir::match(QStringLiteral("*.TBL *.tbl"), QFileInfo(bare).fileName()));
 
     // A named document is written again without a question.
     typeAt(m_edit, 2, 1, "43");
