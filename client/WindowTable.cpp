@@ -18,6 +18,9 @@
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
+#include "client/ingots/frmIngotStoreAnaly.h"
+#include "client/ingots/frmIngotStoreTotal.h"
+#include "client/ingots/frmInstoreIngotExists.h"
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreInAnaly.h"
@@ -62,7 +65,7 @@ constexpr W kWindows[] = {
     W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
-    W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
+    W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
@@ -70,7 +73,7 @@ constexpr W kWindows[] = {
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
-    W{"ingotStoreTotal", "frmIngotStoreTotal", nullptr},
+    W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
     // 模具
     W{"modelExplorer", "frmModelList", nullptr},
     W{"modelIn", "frmModelCurList", nullptr},
@@ -109,6 +112,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭库存情况统计 -> 自定义分析
+    W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };
 
 }  // namespace

@@ -129,10 +129,12 @@ private slots:
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
             {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
             {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
+            {QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表")},
         };
         // Windows that open only after the server rebuilt the stock are opened by their own tests,
         // which run a server.
-        const QSet<QString> waitForTheServer{QStringLiteral("proStoreTotal")};
+        const QSet<QString> waitForTheServer{QStringLiteral("proStoreTotal"),
+                                             QStringLiteral("ingotStoreTotal")};
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
                 continue;
