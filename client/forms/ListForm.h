@@ -285,7 +285,8 @@ private:
     // The pieces of the reads' statements.
     QString fromRows(const QString& rows) const;
     db::Sql::Fragment conditions() const;
-    QString orderClause() const;
+    // The statement's ORDER BY; reversed, every term sorts the other way.
+    QString orderClause(bool reversed = false) const;
     void countRows();
 
     ListSetup m_setup;
