@@ -18,6 +18,10 @@
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
+#include "client/dies/frmModelCurAnaly.h"
+#include "client/dies/frmModelCurList.h"
+#include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -75,14 +79,14 @@ constexpr W kWindows[] = {
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
     W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
     // 模具
-    W{"modelExplorer", "frmModelList", nullptr},
-    W{"modelIn", "frmModelCurList", nullptr},
+    W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
+    W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
     W{"modelTest", "frmModelTestList", nullptr},
     W{"modelUse", "frmModelUseList", nullptr},
     W{"modelFix", "frmModelFixList", nullptr},
     W{"modelReject", "frmModelRejectList", nullptr},
     //   模具统计
-    W{"curModelTotal", "frmModelCurTotal", nullptr},
+    W{"curModelTotal", "frmModelCurTotal", &FormFactory::loaded<frmModelCurTotal>},
     W{"rejectModelTotal", "frmModelRejectTotal", nullptr},
     W{"modelUseTotal", "frmModelUseTotal", nullptr},
     W{"modelFixTotal", "frmModelFixTotal", nullptr},
@@ -110,6 +114,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
     // 型材出库情况统计 -> 自定义分析
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
+    // 库存模具情况统计 -> 自定义分析
+    W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
     // 铸锭库存情况统计 -> 自定义分析

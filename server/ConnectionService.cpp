@@ -4,9 +4,11 @@
 #include "platform/core/Text.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/net/ReadLogin.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
 #include "server/ServerSettings.h"
+#include "server/registry/ReadLogin.h"
 #include "server/registry/RegEdit.h"
 
 #include <QDateTime>
@@ -127,6 +129,21 @@ bool ConnectionService::startService(const Login& login, QString* error) {
     m_connectionString =
         db::ConnectionString::build(engine, login.userName, login.password, dataSource,
                                     db::ConnectionString::DefaultCatalog, settings::dataPort());
+    // The pivot analyser's queries run under the reading login (PostgreSQL) or on a connection
+    // of their own to the same file (SQLite, which has no logins).
+    if (engine == db::Engine::SQLite) {
+        m_readConnectionString = m_connectionString;
+    } else {
+        const regedit::ReadLogin reader = regedit::readLogin();
+        m_readConnectionString =
+            reader.user.isEmpty()
+                ? QString()
+                : db::ConnectionString::build(engine, reader.user, reader.password, dataSource,
+                                              db::ConnectionString::DefaultCatalog, settings::dataPort());
+        if (reader.user.isEmpty())
+            m_log.write(
+                QStringLiteral("no reading login is stored (ReadUser): workstations cannot run analyses"));
+    }
     // No event is handled between the two broadcasts: a request that arrives meanwhile waits
     // until the service runs, and is then served.
     broadcast(m_connectionString);
@@ -400,6 +417,8 @@ void ConnectionService::handleMessage(const QString& text, int index) {
         return;
     if (text.compare(QLatin1String("ConnectionString"), Qt::CaseInsensitive) == 0)
         queueReply(index, m_connectionString);
+    else if (text.compare(net::kReadConnectionRequest, Qt::CaseInsensitive) == 0)
+        queueReply(index, net::kReadConnectionReply + m_readConnectionString);
     else if (text.compare(QLatin1String("updateIngotStoreInfo"), Qt::CaseInsensitive) == 0)
         armRefresh(StockKind::Ingot);
     else if (text.compare(QLatin1String("updateProStoreInfo"), Qt::CaseInsensitive) == 0)

@@ -107,6 +107,9 @@ public:
 
     bool serviceRunning() const { return m_serviceRunning; }
     QString connectionString() const { return m_connectionString; }
+    // The reading login's connection string handed to workstations that ask for it (the main
+    // file again on SQLite; empty on PostgreSQL while no reading login is stored).
+    QString readConnectionString() const { return m_readConnectionString; }
     int clientCount() const { return m_clientCount; }
     QList<int> socketSet() const;  // client indexes in the order they were accepted
     quint16 serverPort() const;
@@ -183,6 +186,7 @@ private:
     QByteArray m_siteKey;
     bool m_serviceRunning = false;
     QString m_connectionString;
+    QString m_readConnectionString;
     int m_clientCount = 0;
     QString m_lastError;
     ServerLog m_log;

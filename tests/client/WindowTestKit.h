@@ -5,6 +5,7 @@
 // delivers them, deleting a line by its record selector, and the items of a combo field.
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
+#include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "database/Creator.h"
 #include "platform/grid/DataGrid.h"
@@ -29,6 +30,8 @@ class Db {
 public:
     Db() {
         orvo::client::DE::cn().open(m_db.connectionString());
+        // The pivot windows read the same database on connections of their own.
+        orvo::client::var::readConnectionString = m_db.connectionString();
         orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~Db() {
