@@ -24,6 +24,9 @@
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/ingots/frmIngotStoreAnaly.h"
+#include "client/ingots/frmIngotStoreTotal.h"
+#include "client/ingots/frmInstoreIngotExists.h"
 #include "client/organisation/frmAccountSet.h"
 #include "client/organisation/frmCompanySet.h"
 #include "client/organisation/frmDeptList.h"
@@ -76,7 +79,7 @@ constexpr W kWindows[] = {
     W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
-    W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
+    W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
@@ -84,7 +87,7 @@ constexpr W kWindows[] = {
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
-    W{"ingotStoreTotal", "frmIngotStoreTotal", nullptr},
+    W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
     // 模具
     W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
     W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
@@ -127,6 +130,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭库存情况统计 -> 自定义分析
+    W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };
 
 }  // namespace

@@ -138,10 +138,12 @@ private slots:
             {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
             {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
             {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
+            {QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表")},
         };
         // Windows that open only after the server rebuilt the stock are opened by their own tests,
         // which run a server.
-        const QSet<QString> waitForTheServer{QStringLiteral("proStoreTotal")};
+        const QSet<QString> waitForTheServer{QStringLiteral("proStoreTotal"),
+                                             QStringLiteral("ingotStoreTotal")};
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
                 continue;
