@@ -143,11 +143,20 @@ void upgradeToVersion2(db::Connection& cn) {
         cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
 }
 
-// Version 2 -> 3: the indexes the lists read their pages and counts by.
-void upgradeToVersion3(db::Connection& cn) {
+// Versions 3, 4 and 6 add indexes: those the lists read their pages and counts by, the die
+// register's and the sales documents' by customer. Each makes every index the schema names that is
+// missing.
+void addMissingIndexes(db::Connection& cn) {
     for (const Table& t : tables())
         for (const QString& index : indexStatements(t))
             cn.execute(index);
+}
+
+// Version 4 -> 5: SQLite connections fold letter case as PostgreSQL does (every letter, not only
+// A-Z); the indexes on lower() and NOCASE that the earlier folding ordered are ordered anew.
+void upgradeToVersion5(db::Connection& cn) {
+    if (cn.engine() == db::Engine::SQLite)
+        cn.execute(QStringLiteral("REINDEX"));
 }
 
 }  // namespace
@@ -171,9 +180,12 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion1(cn);
         if (version < 2)
             upgradeToVersion2(cn);
-        // Version 3 -> 4 adds the die register's indexes, made the same way.
         if (version < 4)
-            upgradeToVersion3(cn);
+            addMissingIndexes(cn);
+        if (version < 5)
+            upgradeToVersion5(cn);
+        if (version < 6)
+            addMissingIndexes(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

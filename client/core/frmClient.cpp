@@ -392,11 +392,11 @@ void frmClient::setEndProgramHandler(std::function<void()> handler) {
 }
 
 QString frmClient::helpFile() {
-    return orvo::ui::Launcher::helpPath(QStringLiteral("orvoc.chm"));
+    return orvo::ui::Launcher::helpPath(QStringLiteral("orvoc.html"));
 }
 
 void frmClient::openHelp() {
-    orvo::ui::Launcher::openHelp(QStringLiteral("orvoc.chm"));
+    orvo::ui::Launcher::openHelp(QStringLiteral("orvoc.html"));
 }
 
 void frmClient::closeEvent(QCloseEvent* event) {

@@ -46,7 +46,7 @@ using ui::Messages;
 
 const QString kFormatMessage = QStringLiteral("数据分析文件格式不正确!");
 const QString kCopyFailedMessage = QStringLiteral("数据复制出错!");
-const QString kHelpFile = QStringLiteral("pivot.chm");
+const QString kHelpFile = QStringLiteral("pivot.html");
 
 // The hourglass while the analyser reads or writes.
 struct WaitCursor {
@@ -129,13 +129,12 @@ analyse::analyse(QWidget* parent) : QMainWindow(parent) {
     const struct {
         const char* key;
         const char* text;
-    } descriptions[] = {{"open", "Opens an existing document"},
-                        {"save", "Saves the active document"},
-                        {"mnuCopy", "Copies the selection and puts it on the clipboard"}};
+    } descriptions[] = {
+        {"open", "打开已有的文档"}, {"save", "保存当前文档"}, {"mnuCopy", "复制所选内容并放到剪贴板上"}};
     for (const auto& d : descriptions)
         if (bar::Tool* t = ActiveBar21->tool(QStringLiteral("barStandard"), QString::fromLatin1(d.key)))
             if (t->action())
-                t->action()->setStatusTip(QString::fromLatin1(d.text));
+                t->action()->setStatusTip(QString::fromUtf8(d.text));
     for (bar::Band* band : ActiveBar21->bands()) {
         if (QWidget* w = band->widget()) {
             QFont f = w->font();
@@ -439,6 +438,7 @@ QString analyse::chooseSaveName(const QString& title, const QString& filter, con
     request.title = title;
     request.filter = filter;
     request.directory = start;
+    request.defaultSuffix = QStringLiteral("ANS");
     request.confirmOverwrite = false;  // the question below is the only one
     const ui::DialogAnswer answer = Messages::dialog(request, this);
     const QString name = answer.accepted ? answer.fileName : QString();

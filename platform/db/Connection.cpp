@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Placeholders.h"
+#include "platform/db/SqliteCase.h"
 #include "platform/db/Values.h"
 
 #include <QElapsedTimer>
@@ -814,6 +815,9 @@ bool Connection::open(const QString& connectionString) {
             // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
             QSqlQuery q(m_d->db());
             q.exec(QStringLiteral("SET client_min_messages = warning"));
+        } else {
+            // Letter case as PostgreSQL folds it, on every SQLite connection of every program.
+            registerUnicodeCase(m_d->db());
         }
         m_d->applyTimeout();
         m_d->takeHandles();

@@ -16,7 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
-#include "server/ServerSettings.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -35,6 +35,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -308,15 +310,35 @@ private slots:
         QVERIFY(a->changeFlag);
     }
 
+    // What the status line says of a tool, here and in the table editor an export opens, is Chinese.
+    void toolDescriptionsAreChinese() {
+        QPointer<frmAnalysDesign> w = customerDesign();
+        cellEdit sheet;
+        QStringList foreign;
+        for (bar::ActionBar* tools : {w->analyser()->bar(), sheet.bar()})
+            for (bar::Band* band : tools->bands())
+                for (bar::Tool* t : band->tools())
+                    if (t->action() && t->action()->statusTip().contains(QRegularExpression("[A-Za-z]")))
+                        foreign << t->action()->statusTip();
+        QCOMPARE(foreign, QStringList());
+        QCOMPARE(w->analyser()->bar()->tool("barStandard", "save")->action()->statusTip(),
+                 QString("保存当前文档"));
+    }
+
     void saveWritesTheDesignWithoutALogin() {
         QPointer<frmAnalysDesign> w = customerDesign();
         analyse* a = w->analyser();
         a->pivotTable()->placeField("当前状态", pivot::Area::Filter);
+        // Typed without its extension: saved with it, so that the open dialog lists the file; the
+        // dialog starts among the user's documents.
         const QString path = m_dir.filePath("saved.ANS");
-        answerFileDialogs(path);
+        answerFileDialogs(m_dir.filePath("saved"));
         QVERIFY(a->bar()->clickTool("barStandard", "save"));
         QCOMPARE(Messages::dialogsShown().value(0).title, QString("保存"));
         QCOMPARE(Messages::dialogsShown().value(0).filter, QString("数据分析文件(*.ANS)"));
+        QCOMPARE(Messages::dialogsShown().value(0).directory,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(!QFile::exists(m_dir.filePath("saved")));
         QCOMPARE(a->sPath, path);
         QCOMPARE(w->windowTitle(), QString("saved.ANS"));
         QVERIFY(!a->changeFlag);
