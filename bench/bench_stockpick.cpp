@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
+#include "platform/grid/RecordsetModel.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
@@ -45,12 +46,13 @@ int main(int argc, char** argv) {
         db::Connection& cn = client::DE::cn();
         cn.open(db.connectionString());
         database::createSchema(cn);
-        cn.execute(test::numbered(cn.engine(),
-                                  QStringLiteral("i % 100, 'P' || (i % 100), 'T' || (i / 100), 6, '银白', '6063', "
-                                                 "'B' || i, i % 50, 0.1"))
-                       .prepend(QStringLiteral("INSERT INTO sto_proStoreInfo (posID, posName, token, fixSize, "
-                                               "oxColor, metal, agreeNum, branchNum, calWeight) ")),
-                   {rows});
+        cn.execute(
+            test::numbered(cn.engine(),
+                           QStringLiteral("i % 100, 'P' || (i % 100), 'T' || (i / 100), 6, '银白', '6063', "
+                                          "'B' || i, i % 50, 0.1"))
+                .prepend(QStringLiteral("INSERT INTO sto_proStoreInfo (posID, posName, token, fixSize, "
+                                        "oxColor, metal, agreeNum, branchNum, calWeight) ")),
+            {rows});
         std::printf("engine: %s, %d stock rows, %d openings\n", qPrintable(test::TestDb::engineName()), rows,
                     openings);
 
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
         std::printf("load of the list        %8.2f ms\n", load.nsecsElapsed() / 1e6);
 
         QTableView* v = g.view();
-        const QPoint cell = v->visualRect(g.model()->index(0, g.columnIndex(QStringLiteral("产品编号")))).center();
+        const QPoint cell =
+            v->visualRect(g.model()->index(0, g.columnIndex(QStringLiteral("产品编号")))).center();
         double best = 1e300, total = 0;
         qint64 shown = 0;
         for (int i = 0; i < openings; ++i) {

@@ -362,7 +362,8 @@ bool DocumentParts::checkData() {
                         !m_stock->holds([&lines](const QString& field) { return lines.value(field); })) {
                         if (!c.ask)
                             return failLine(c.message);
-                        if (ui::Messages::show(c.message, ui::Buttons::YesNo, ui::Icon::Question) != ui::AnswerYes)
+                        if (ui::Messages::show(c.message, ui::Buttons::YesNo, ui::Icon::Question) !=
+                            ui::AnswerYes)
                             return failLine(QString());
                     }
                     break;

@@ -13,6 +13,14 @@ using V = DocValue;
 using W = DocWrite;
 
 void setHeader(DocumentKind& k) {
+    k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
+    k.waitForStock = true;
+    k.captionWidth = 900;
+    k.listMargin = 150;
+    k.rtfHeight = 600;
+    k.designSize = QSize(10800, 6600);
+    k.editAsksBeforePrint = true;
+
     DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
     token.sized = token.locked = true;
     DocField madeDate = field(1, QStringLiteral("调拨日期"), QStringLiteral("madeDate"), SuperList::kelDate);
@@ -21,8 +29,7 @@ void setHeader(DocumentKind& k) {
     DocField changePsn =
         field(1, QStringLiteral("调 拨 人"), QStringLiteral("changePsn"), SuperList::kelcombotext);
     changePsn.sized = true;
-    changePsn.items =
-        docfields::queryItems(docfields::ItemQuery{docfields::personSql(false), false, false});
+    changePsn.items = docfields::queryItems(docfields::ItemQuery{docfields::personSql(false), false, false});
     DocField madeBy = field(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"), SuperList::kelText);
     madeBy.sized = madeBy.locked = true;
     madeBy.initial = madeBy.next = madeBy.missing = V::UserName;
@@ -51,17 +58,37 @@ void setHeader(DocumentKind& k) {
     DocDetailField detailDate = detailText(1, QStringLiteral("调拨日期"), QStringLiteral("madeDate"));
     detailDate.date = true;
     detailDate.missing = V::ServerDate;
-    DocDetailField recorder = detailText(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
-    recorder.missing = V::UserName;
-    DocDetailField detailRemark = detailText(1, QStringLiteral("备    注"), QStringLiteral("remark"));
-    detailRemark.kind = SuperList::kelRtf;
     k.detailFields = {
         detailText(1, QStringLiteral("单据编号"), QStringLiteral("token")),
         detailDate,
         detailText(1, QStringLiteral("调 拨 人"), QStringLiteral("changePsn")),
-        recorder,
-        detailRemark,
+        docfields::detailRecorder(1),
+        docfields::detailRemark(1),
     };
+}
+
+ListSetup listSetup(const QString& headerTable, const QString& formName, const QString& windowKey,
+                    const QString& document, ListSetup::StockRequest stock) {
+    ListSetup s;
+    s.formName = formName;
+    s.windowKey = windowKey;
+    s.caption = document + QStringLiteral("调拨列表");
+    s.baseQuery = QStringLiteral(
+                      "SELECT id, token AS \"单据编号\", madeDate AS \"调拨日期\", changePsn AS \"调拨人\", "
+                      "madeBy AS \"记录人\" FROM %1 WHERE visible = 1 AND valid = 1")
+                      .arg(headerTable);
+    s.columns = {{QStringLiteral("单据编号"), {}, 1400},
+                 {QStringLiteral("调拨日期"), {}, 1200},
+                 {QStringLiteral("调拨人"), {}, 1000},
+                 {QStringLiteral("记录人"), {}, 1000}};
+    s.orderBy = QStringLiteral("token");
+    s.orderDir = QStringLiteral(" DESC");
+    s.statuses = {};
+    s.queryCaption = QStringLiteral("查询") + document + QStringLiteral("调拨");
+    s.listTool = ListSetup::ListTool::ClearFilter;
+    s.voidStatement = QStringLiteral("UPDATE %1 SET visible = 0 WHERE id = ?").arg(headerTable);
+    s.stockRequest = stock;
+    return s;
 }
 
 namespace {
@@ -74,15 +101,17 @@ QString positionName(const QString& lineTable, const char* idColumn) {
 }  // namespace
 
 DocColumn sourceColumn(const QString& lineTable) {
-    DocColumn c = docfields::lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, positionName(lineTable, "posID"),
-                                        QStringLiteral("posID"), DocLineValue::PositionId);
+    DocColumn c =
+        docfields::lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, positionName(lineTable, "posID"),
+                              QStringLiteral("posID"), DocLineValue::PositionId);
     c.idField = QStringLiteral("posID");
     return c;
 }
 
 DocColumn targetColumn(const QString& lineTable) {
-    return docfields::lineColumn(QStringLiteral("调至货位"), db::adVarWChar, 50, positionName(lineTable, "toPosID"),
-                                 QStringLiteral("toPosID"), DocLineValue::PositionId);
+    return docfields::lineColumn(QStringLiteral("调至货位"), db::adVarWChar, 50,
+                                 positionName(lineTable, "toPosID"), QStringLiteral("toPosID"),
+                                 DocLineValue::PositionId);
 }
 
 DocColumn sourceIdColumn() {
@@ -112,8 +141,12 @@ QList<DocLineCheck> requiredChecks(const QString& keyField, const QString& keyMe
 }
 
 DocLineCheck sourceExists() {
-    return {DocLineCheck::NotInList, QStringLiteral("货位"), QStringLiteral("posDropDown"),
-            QStringLiteral("您输入的货位不存在!"), false, QStringLiteral("posID")};
+    return {DocLineCheck::NotInList,
+            QStringLiteral("货位"),
+            QStringLiteral("posDropDown"),
+            QStringLiteral("您输入的货位不存在!"),
+            false,
+            QStringLiteral("posID")};
 }
 
 DocLineCheck targetExists() {

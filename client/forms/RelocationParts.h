@@ -6,11 +6,19 @@
 // moves its stock away) and the target found by its name where the line is written; and the one
 // position pick list under both.
 #include "client/forms/DocumentKind.h"
+#include "client/forms/ListForm.h"
 
 namespace orvo::client::relocation {
 
-// Fills the header fields, writes, header check, printed items and detail fields of `k`.
+// Fills the header fields, writes, header check, printed items and detail fields of `k`, and the
+// window parameters both relocation kinds share (one field list, live rows saved, the stock wait,
+// the edit window's question before printing).
 void setHeader(DocumentKind& k);
+
+// The relocation list: its live, saved documents of `headerTable` by number, newest first; a void
+// asks for the rebuild of `stock`.
+ListSetup listSetup(const QString& headerTable, const QString& formName, const QString& windowKey,
+                    const QString& document, ListSetup::StockRequest stock);
 
 // The line columns 货位 (source, carried as posID), 调至货位 (target) and the hidden posID, for the
 // line table `lineTable`.

@@ -9,6 +9,7 @@ namespace orvo::client {
 namespace {
 
 using docfields::lineColumn;
+using docfields::readOnly;
 using LV = DocLineValue;
 
 // The stock pick list of the specification: every row of the current ingot stock by
@@ -47,7 +48,10 @@ StockPickSetup stockPick(DocRole role) {
                     QStringLiteral("当前货位记录的支数不够,是否继续调拨!")},
                    {QStringLiteral("调拨重量(t)"), QStringLiteral("库存重量(t)"),
                     QStringLiteral("当前货位记录的重量不够,是否继续调拨!")}};
-    s.rowKey = {{QStringLiteral("货位")}, {QStringLiteral("铸锭规格")}, {QStringLiteral("批号")}, {QStringLiteral("合金牌")}};
+    s.rowKey = {{QStringLiteral("货位")},
+                {QStringLiteral("铸锭规格")},
+                {QStringLiteral("批号")},
+                {QStringLiteral("合金牌")}};
     return s;
 }
 
@@ -55,37 +59,15 @@ DocumentKind build() {
     DocumentKind k;
     k.headerTable = QStringLiteral("ingotChangePos");
     k.lineTable = QStringLiteral("ingotChangePosDetail");
-    k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
     k.listKey = QStringLiteral("ingotInStoreChange");
     k.stock = DocumentKind::Stock::Ingot;
-    k.waitForStock = true;
-
-    k.entryForm = QStringLiteral("frmIngotChangePosAdd");
-    k.editForm = QStringLiteral("frmIngotChangePosEdit");
-    k.detailForm = QStringLiteral("frmIngotChangePosDetail");
-    k.entryCaption = QStringLiteral("新增铸锭调拨单");
-    k.editCaption = QStringLiteral("修改铸锭调拨单");
-    k.editRecordCaption = QStringLiteral("修改铸锭调拨单");
-    k.editMissingCaption = QStringLiteral("修改铸锭调拨单-记录已被删除!");
-    k.detailCaption = QStringLiteral("铸锭调拨单详情");
-    k.detailRecordCaption = QStringLiteral("铸锭调拨单详情");
-    k.detailMissingCaption = QStringLiteral("铸锭调拨单详情-记录已被删除!");
-    k.toolbarCaption = QStringLiteral("铸锭调拨单");
-    k.captionWidth = 900;
-    k.listMargin = 150;
-    k.rtfHeight = 600;
-    k.designSize = QSize(10800, 6600);
-    k.editAsksBeforePrint = true;
+    docfields::nameWindows(k, QStringLiteral("frmIngotChangePos"), QStringLiteral("铸锭调拨单"));
     relocation::setHeader(k);
     k.printTitle = QStringLiteral("铸锭调拨单");
 
     // --- The lines ----------------------------------------------------------------------------------
     const QString table = k.lineTable;
     const int code = database::size::Code;
-    auto readOnly = [](DocColumn c) {
-        c.readOnly = true;
-        return c;
-    };
     k.gridCaption = QStringLiteral(" 铸锭调拨明细");
     DocColumn spec = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code, QStringLiteral("token"),
                                 QStringLiteral("token"), LV::Trim);
@@ -93,9 +75,6 @@ DocumentKind build() {
     DocColumn weight = lineColumn(QStringLiteral("调拨重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::AsIs);
     weight.width = 1200;
-    DocColumn lineRemark = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
-                                      QStringLiteral("remark"), LV::EmptyIfNull);
-    lineRemark.width = 1500;
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
         relocation::sourceColumn(table),
@@ -111,7 +90,7 @@ DocumentKind build() {
         lineColumn(QStringLiteral("调拨支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
                    QStringLiteral("branchNum"), LV::AsIs),
         weight,
-        lineRemark,
+        docfields::remarkColumn(),
         relocation::sourceIdColumn(),
     };
     k.picks = {relocation::positionPick()};
@@ -119,7 +98,9 @@ DocumentKind build() {
     k.editStockPick = stockPick(DocRole::Edit);
     using C = DocLineCheck;
     k.lineChecks = relocation::requiredChecks(QStringLiteral("铸锭规格"), QStringLiteral("请输入铸锭规格!"));
-    C notInStock{C::NotStockRow, {}, QStringLiteral("TDBDropDown1"),
+    C notInStock{C::NotStockRow,
+                 {},
+                 QStringLiteral("TDBDropDown1"),
                  QStringLiteral("您输入的铸锭规格不存在，是否继续进行调拨操作？")};
     // A specification nowhere in stock, or no stock row of the line's source position: the user
     // decides (anything but Yes stops the save).
@@ -128,9 +109,9 @@ DocumentKind build() {
                  << notInStock << relocation::targetExists();
 
     k.detailColumns = relocation::detailColumns(
-        k.columns, {QStringLiteral("货位"), QStringLiteral("铸锭规格"), QStringLiteral("批号"), QStringLiteral("合金牌"),
-                    QStringLiteral("调至货位"), QStringLiteral("调拨支数"), QStringLiteral("调拨重量(t)"),
-                    QStringLiteral("备注")});
+        k.columns, {QStringLiteral("货位"), QStringLiteral("铸锭规格"), QStringLiteral("批号"),
+                    QStringLiteral("合金牌"), QStringLiteral("调至货位"), QStringLiteral("调拨支数"),
+                    QStringLiteral("调拨重量(t)"), QStringLiteral("备注")});
     return k;
 }
 

@@ -5,7 +5,8 @@
 
 namespace orvo::client {
 
-frmIngotChangePosDetail::frmIngotChangePosDetail(QWidget* parent) : DocDetailForm(ingotRelocationKind(), parent) {}
+frmIngotChangePosDetail::frmIngotChangePosDetail(QWidget* parent)
+    : DocDetailForm(ingotRelocationKind(), parent) {}
 
 RecordWindow* frmIngotChangePosDetail::editWindow() {
     return SharedForm<frmIngotChangePosEdit>::instance();

@@ -3,20 +3,19 @@
 // first, with quick search and query panel; voids a relocation (and then asks for the ingot stock
 // rebuild), opens the entry, edit and detail windows, and prints the selected relocation through
 // a detail window of its own. Opened by the main window's command "ingotInStoreChange".
-#include "client/forms/ListForm.h"
+#include "client/forms/DocListForm.h"
+#include "client/ingots/frmIngotChangePosAdd.h"
+#include "client/ingots/frmIngotChangePosDetail.h"
+#include "client/ingots/frmIngotChangePosEdit.h"
 
 namespace orvo::client {
 
-class frmIngotChangePosList : public ListForm {
+class frmIngotChangePosList
+    : public DocListForm<frmIngotChangePosAdd, frmIngotChangePosEdit, frmIngotChangePosDetail> {
     Q_OBJECT
 public:
     explicit frmIngotChangePosList(QWidget* parent = nullptr);
     static ListSetup listSetup();
-
-protected:
-    void openAdd() override;
-    RecordWindow* editWindow() override;
-    RecordWindow* detailWindow(bool another) override;
 };
 
 }  // namespace orvo::client

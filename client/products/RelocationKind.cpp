@@ -10,6 +10,7 @@ namespace orvo::client {
 namespace {
 
 using docfields::lineColumn;
+using docfields::readOnly;
 using LV = DocLineValue;
 
 // The stock pick list of the product code: every row of the current product stock by code; the
@@ -20,7 +21,8 @@ StockPickSetup stockPick(DocRole role) {
     s.name = QStringLiteral("TDBDropDown1");
     s.gridColumn = QStringLiteral("产品编号");
     s.table = QStringLiteral("sto_proStoreInfo");
-    const StockPickColumn position{QStringLiteral("posName"), QStringLiteral("货位"), 900, role == DocRole::Entry};
+    const StockPickColumn position{QStringLiteral("posName"), QStringLiteral("货位"), 900,
+                                   role == DocRole::Entry};
     s.columns = {{QStringLiteral("token"), QStringLiteral("产品编号"), 900},
                  {QStringLiteral("fixSize"), QStringLiteral("定尺"), 600},
                  {QStringLiteral("oxColor"), QStringLiteral("颜色"), 800},
@@ -40,17 +42,14 @@ StockPickSetup stockPick(DocRole role) {
     s.match = {{QStringLiteral("货位")}};
     s.needs = {QStringLiteral("产品编号")};
     using B = StockFill::Blank;
-    s.fills = {{QStringLiteral("颜色")},
-               {QStringLiteral("定尺")},
-               {QStringLiteral("合金牌")},
-               {QStringLiteral("批号")},
-               {QStringLiteral("货位")},
-               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
+    s.fills = {{QStringLiteral("颜色")},   {QStringLiteral("定尺")},
+               {QStringLiteral("合金牌")}, {QStringLiteral("批号")},
+               {QStringLiteral("货位")},   {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
                {QStringLiteral("posID")}};
     // Another source position makes the line pick its stock row again.
     s.resetBy = {QStringLiteral("货位")};
-    s.resetFields = {QStringLiteral("产品编号"), QStringLiteral("定尺"),     QStringLiteral("颜色"),
-                     QStringLiteral("合金牌"),   QStringLiteral("批号"),     QStringLiteral("库存支数"),
+    s.resetFields = {QStringLiteral("产品编号"), QStringLiteral("定尺"), QStringLiteral("颜色"),
+                     QStringLiteral("合金牌"),   QStringLiteral("批号"), QStringLiteral("库存支数"),
                      QStringLiteral("posID")};
     s.questions = {{QStringLiteral("调拨支数"), QStringLiteral("库存支数"),
                     QStringLiteral("当前货位记录的支数不够,是否继续调拨!")}};
@@ -63,41 +62,17 @@ DocumentKind build() {
     DocumentKind k;
     k.headerTable = QStringLiteral("sto_ProStoreChangePos");
     k.lineTable = QStringLiteral("sto_ProStoreChangeDetail");
-    k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
     k.listKey = QStringLiteral("proStoreChange");
     k.stock = DocumentKind::Stock::Product;
-    k.waitForStock = true;
-
-    k.entryForm = QStringLiteral("frmInstoreProChangePosAdd");
-    k.editForm = QStringLiteral("frmInstoreProChangePosEdit");
-    k.detailForm = QStringLiteral("frmInstoreProChangePosDetail");
+    docfields::nameWindows(k, QStringLiteral("frmInstoreProChangePos"), QStringLiteral("型材调拨单"));
     k.entryCaption = QStringLiteral("新增库存调拨单");
-    k.editCaption = QStringLiteral("修改型材调拨单");
-    k.editRecordCaption = QStringLiteral("修改型材调拨单");
-    k.editMissingCaption = QStringLiteral("修改型材调拨单-记录已被删除!");
-    k.detailCaption = QStringLiteral("型材调拨单详情");
-    k.detailRecordCaption = QStringLiteral("型材调拨单详情");
-    k.detailMissingCaption = QStringLiteral("型材调拨单详情-记录已被删除!");
-    k.toolbarCaption = QStringLiteral("型材调拨单");
-    k.captionWidth = 900;
-    k.listMargin = 150;
-    k.rtfHeight = 600;
-    k.designSize = QSize(10800, 6600);
-    k.editAsksBeforePrint = true;
     relocation::setHeader(k);
     k.printTitle = QStringLiteral("型材调拨单");
 
     // --- The lines ----------------------------------------------------------------------------------
     const QString table = k.lineTable;
     const int batch = database::size::Code;  // one width for batches, in every line store and table
-    auto readOnly = [](DocColumn c) {
-        c.readOnly = true;
-        return c;
-    };
     k.gridCaption = QStringLiteral(" 库存调拨明细");
-    DocColumn lineRemark = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
-                                      QStringLiteral("remark"), LV::EmptyIfNull);
-    lineRemark.width = 1500;
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
         relocation::sourceColumn(table),
@@ -113,7 +88,7 @@ DocumentKind build() {
         relocation::targetColumn(table),
         lineColumn(QStringLiteral("调拨支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
                    QStringLiteral("branchNum"), LV::AsIs),
-        lineRemark,
+        docfields::remarkColumn(),
         relocation::sourceIdColumn(),
     };
     k.picks = {relocation::positionPick()};
@@ -127,14 +102,17 @@ DocumentKind build() {
                  // The line must move a stock row of its source position: a code typed without a
                  // pick, or a key the stock there does not hold, would leave the real row and make a
                  // phantom pair.
-                 << C{C::NotStockRow, {}, QStringLiteral("TDBDropDown1"), QStringLiteral("请从库存中选择产品!")}
+                 << C{C::NotStockRow,
+                      {},
+                      QStringLiteral("TDBDropDown1"),
+                      QStringLiteral("请从库存中选择产品!")}
                  << relocation::targetExists();
 
     // The detail window: the source position first, the target after the batch.
     k.detailColumns = relocation::detailColumns(
-        k.columns, {QStringLiteral("货位"), QStringLiteral("产品编号"), QStringLiteral("定尺"), QStringLiteral("颜色"),
-                    QStringLiteral("合金牌"), QStringLiteral("批号"), QStringLiteral("调至货位"),
-                    QStringLiteral("调拨支数"), QStringLiteral("备注")});
+        k.columns, {QStringLiteral("货位"), QStringLiteral("产品编号"), QStringLiteral("定尺"),
+                    QStringLiteral("颜色"), QStringLiteral("合金牌"), QStringLiteral("批号"),
+                    QStringLiteral("调至货位"), QStringLiteral("调拨支数"), QStringLiteral("备注")});
     return k;
 }
 

@@ -37,16 +37,16 @@ class TestIngotChangePos : public issuetest::IssueTest {
 
     bool announceIngot() {
         return mainClass::updateIngotStoreInfo() &&
-               QTest::qWaitFor([this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); },
-                               5000);
+               QTest::qWaitFor(
+                   [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000);
     }
 
     // Receipts of these lines (each its own, dated 2004-02-10), and the entry window opened from
     // the list over them.
     frmIngotChangePosAdd* entryOver(const QList<IngotLine>& stock) {
         for (const IngotLine& l : stock)
-            ingotLine("ingotInDetail", ingotHeader("ingotIn", "R" + l.batch, QDateTime(QDate(2004, 2, 10), QTime(8, 0))),
-                      l);
+            ingotLine("ingotInDetail",
+                      ingotHeader("ingotIn", "R" + l.batch, QDateTime(QDate(2004, 2, 10), QTime(8, 0))), l);
         if (!announceIngot())
             return nullptr;
         auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotInStoreChange"));
@@ -132,7 +132,8 @@ private slots:
         QTest::newRow("picked, typed again in another case") << true << "Φ178 " << 0 << false << true;
         QTest::newRow("nowhere in stock, Yes") << false << "φ999" << int(orvo::ui::AnswerYes) << true << true;
         QTest::newRow("nowhere in stock, No") << false << "φ999" << int(orvo::ui::AnswerNo) << true << false;
-        QTest::newRow("in stock, not picked, No") << false << "φ178" << int(orvo::ui::AnswerNo) << true << false;
+        QTest::newRow("in stock, not picked, No")
+            << false << "φ178" << int(orvo::ui::AnswerNo) << true << false;
     }
     void lineNotInStockAsks() {
         QFETCH(bool, pick);

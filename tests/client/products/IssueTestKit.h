@@ -172,7 +172,8 @@ inline QStringList pickUnder(DataGrid* g, const QString& column, int row, int in
     const int pos = rows.fieldIndex(QStringLiteral("货位")), key = rows.fieldIndex(column),
               batch = rows.fieldIndex(QStringLiteral("批号"));
     for (const QVariantList& r : rows.visibleRows())
-        shown << QStringLiteral("%1 %2 %3").arg(r.at(pos).toString(), r.at(key).toString(), r.at(batch).toString());
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(r.at(pos).toString(), r.at(key).toString(), r.at(batch).toString());
     if (index >= drop->model()->rowCount()) {
         drop->close();
         return shown;
