@@ -24,6 +24,7 @@
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/ingots/frmIngotChangePosList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -76,7 +77,7 @@ constexpr W kWindows[] = {
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", nullptr},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
-    W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
+    W{"ingotInStoreChange", "frmIngotChangePosList", &FormFactory::loaded<frmIngotChangePosList>},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
     W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},

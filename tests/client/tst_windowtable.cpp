@@ -133,6 +133,7 @@ private slots:
             {QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览")},
             {QStringLiteral("curModelTotal"), QStringLiteral("库存模具情况统计")},
             {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
+            {QStringLiteral("ingotInStoreChange"), QStringLiteral("铸锭调拨列表")},
             {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
             {QStringLiteral("deptMng"), QStringLiteral("部门设置")},
             {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
