@@ -21,7 +21,11 @@
 #include "client/dies/frmModelCurAnaly.h"
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelFixList.h"
 #include "client/dies/frmModelList.h"
+#include "client/dies/frmModelRejectList.h"
+#include "client/dies/frmModelTestList.h"
+#include "client/dies/frmModelUseList.h"
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreInAnaly.h"
@@ -78,10 +82,10 @@ constexpr W kWindows[] = {
     // 模具
     W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
     W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
-    W{"modelTest", "frmModelTestList", nullptr},
-    W{"modelUse", "frmModelUseList", nullptr},
-    W{"modelFix", "frmModelFixList", nullptr},
-    W{"modelReject", "frmModelRejectList", nullptr},
+    W{"modelTest", "frmModelTestList", &FormFactory::loaded<frmModelTestList>},
+    W{"modelUse", "frmModelUseList", &FormFactory::loaded<frmModelUseList>},
+    W{"modelFix", "frmModelFixList", &FormFactory::loaded<frmModelFixList>},
+    W{"modelReject", "frmModelRejectList", &FormFactory::loaded<frmModelRejectList>},
     //   模具统计
     W{"curModelTotal", "frmModelCurTotal", &FormFactory::loaded<frmModelCurTotal>},
     W{"rejectModelTotal", "frmModelRejectTotal", nullptr},
