@@ -34,14 +34,11 @@
 #include <functional>
 
 using namespace orvo;
+using bench::line;
 using bench::seconds;
 using client::DE::cn;
 
 namespace {
-
-void line(const char* what, double sec) {
-    std::printf("  %-52s %8.3f s\n", what, sec);
-}
 
 // Customers from..to (numbered in SQL), with their contacts.
 void fillCustomers(db::Connection& c, int from, int to) {

@@ -8,7 +8,9 @@
 // register themselves; only this table makes them reachable from the menu.
 //
 // The second table lists the windows that other windows open by key, not the menu: the pivot
-// window of each statistics window, under the key its StatsSetup::pivotKey names.
+// window of each statistics window, under the key its StatsSetup::pivotKey names. The record
+// windows that a window of another area opens by form name (RecordWindows) are registered here
+// too, when the table is installed.
 #include "client/WindowTable.h"
 
 #include "client/core/frmAccountPassword.h"
@@ -26,6 +28,13 @@
 #include "client/dies/frmModelRejectList.h"
 #include "client/dies/frmModelTestList.h"
 #include "client/dies/frmModelUseList.h"
+#include "client/ingots/frmIngotStoreAnaly.h"
+#include "client/ingots/frmIngotStoreTotal.h"
+#include "client/ingots/frmInstoreIngotExists.h"
+#include "client/organisation/frmAccountSet.h"
+#include "client/organisation/frmCompanySet.h"
+#include "client/organisation/frmDeptList.h"
+#include "client/organisation/frmPsnList.h"
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreInAnaly.h"
@@ -38,6 +47,10 @@
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "client/sales/frmOrderFormAnaly.h"
+#include "client/sales/frmOrderFormTotal.h"
+#include "client/sales/frmSaleOrderFormDetail.h"
+#include "client/sales/frmSaleOrderFormList.h"
 
 #include <iterator>
 
@@ -57,9 +70,9 @@ constexpr W kWindows[] = {
     W{"cstArea", "frmAreaSet", &FormFactory::loaded<frmAreaSet>},
     W{"cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>},
     // 销售
-    W{"saleOrderForm", "frmSaleOrderFormList", nullptr},
+    W{"saleOrderForm", "frmSaleOrderFormList", &FormFactory::loaded<frmSaleOrderFormList>},
     W{"saleOrderBack", "frmSaleOrderBackList", nullptr},
-    W{"orderFormTotal", "frmOrderFormTotal", nullptr},
+    W{"orderFormTotal", "frmOrderFormTotal", &FormFactory::loaded<frmOrderFormTotal>},
     W{"orderBackTotal", "frmOrderBackTotal", nullptr},
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
@@ -70,7 +83,7 @@ constexpr W kWindows[] = {
     W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
-    W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
+    W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
@@ -78,7 +91,7 @@ constexpr W kWindows[] = {
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
-    W{"ingotStoreTotal", "frmIngotStoreTotal", nullptr},
+    W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
     // 模具
     W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
     W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
@@ -96,13 +109,13 @@ constexpr W kWindows[] = {
     W{"queryAnaly", "frmAnalysDesign", &FormFactory::loaded<frmAnalysDesign>},
     W{"gridEdit", "frmCellEdit", &makeCellEdit},
     // 个人设置
-    W{"accountSet", "frmAccountSet", nullptr},
+    W{"accountSet", "frmAccountSet", &FormFactory::loaded<frmAccountSet>},
     W{"accountPassword", "frmAccountPassword", &FormFactory::loaded<frmAccountPassword>},
     W{"option", "frmOption", &FormFactory::loaded<frmOption>},
     // 系统设置
-    W{"deptMng", "frmDeptList", nullptr},
-    W{"psnMng", "frmPsnList", nullptr},
-    W{"companySet", "frmCompanySet", nullptr},
+    W{"deptMng", "frmDeptList", &FormFactory::loaded<frmDeptList>},
+    W{"psnMng", "frmPsnList", &FormFactory::loaded<frmPsnList>},
+    W{"companySet", "frmCompanySet", &FormFactory::loaded<frmCompanySet>},
     W{"dicMng", "frmDicMng", &FormFactory::loaded<frmDicMng>},
     W{"characterSet", "frmCharacterList", nullptr},
     W{"warrantSet", "frmWarrantSet", nullptr},
@@ -115,10 +128,14 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
     // 型材出库情况统计 -> 自定义分析
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
+    // 型材销售情况统计 -> 自定义分析
+    W{"frmOrderFormAnaly", "frmOrderFormAnaly", &FormFactory::loaded<frmOrderFormAnaly>},
     // 库存模具情况统计 -> 自定义分析
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭库存情况统计 -> 自定义分析
+    W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };
 
 }  // namespace
@@ -133,6 +150,8 @@ QList<FormFactory::WindowEntry> openedByWindowsTable() {
 
 void installWindowTable() {
     FormFactory::setWindowTable(windowTable(), openedByWindowsTable());
+    // Record windows that windows of another area open by form name (the customer detail's orders).
+    RecordWindows::registerShared<frmSaleOrderFormDetail>(QStringLiteral("frmSaleOrderFormDetail"));
 }
 
 }  // namespace orvo::client

@@ -128,6 +128,8 @@ QList<Table> buildTables() {
                  integer("outDept"), integer("outPsn"), text("transeWay", ShortText), date("transeDate"),
                  text("transePsn", PersonName), text("transeAddress", LongText),
                  text("transePhone", ShortText), dbl("totalWeight"), dbl("shouldPay")});
+    // The customer detail lists a customer's orders (and returns) by it.
+    t.last().indexes << QStringLiteral("cstID");
     t << lines("orderDetail",
                {text("token", Code), dbl("fixSize"), text("oxColor", Code), text("metal", Code),
                 text("agreeNum", Code), integer("branchNum"), dbl("weight"), dbl("unitPrice"), dbl("price"),
@@ -136,6 +138,7 @@ QList<Table> buildTables() {
     t << header("orderBack", {integer("cstID"), integer("saleID"), integer("inDept"), integer("inPsn"),
                               text("backReason", LongText), date("madeDate"), text("backPsn", PersonName),
                               dbl("totalWeight"), dbl("shouldPay")});
+    t.last().indexes << QStringLiteral("cstID");
     t << lines("orderBackDetail",
                {text("token", Code), dbl("fixSize"), text("agreeNum", Code), text("oxColor", Code),
                 text("metal", Code), integer("branchNum"), dbl("weight"), dbl("unitPrice"), dbl("price"),

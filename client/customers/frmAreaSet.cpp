@@ -59,64 +59,44 @@ TreeSetup areaSetup() {
     s.orderDir = QStringLiteral(" ASC");
     s.refillAfterDelete = false;
     s.paneWidths = {1740, 3090, 1965};
+    for (const auto& [caption, key] : {std::pair{"客户名称", "name"},
+                                       {"客户简称", "simpleName"},
+                                       {"英文名称", "eName"},
+                                       {"客户区域", "area"},
+                                       {"地    址", "address"},
+                                       {"邮    编", "postCode"},
+                                       {"负 责 人", "chief"},
+                                       {"电    话", "phone"},
+                                       {"传    真", "fax"},
+                                       {"网    址", "http"},
+                                       {"开户银行", "bank"},
+                                       {"银行帐号", "bankCode"},
+                                       {"Email", "email"}})
+        s.memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
+    s.memberFields.append({QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf});
+    s.memberFields.append(
+        {QStringLiteral("当前状态"),
+         QStringLiteral("active"),
+         SuperList::kelcombo,
+         {{QStringLiteral("1"), QStringLiteral("活动")}, {QStringLiteral("0"), QStringLiteral("非活动")}}});
+    s.memberDetailQuery = QStringLiteral("SELECT * FROM customer WHERE visible = 1 AND id = ?");
     return s;
 }
-
-const char* const kFields[][2] = {{"客户名称", "name"},  {"客户简称", "simpleName"}, {"英文名称", "eName"},
-                                  {"客户区域", "area"},  {"地    址", "address"},    {"邮    编", "postCode"},
-                                  {"负 责 人", "chief"}, {"电    话", "phone"},      {"传    真", "fax"},
-                                  {"网    址", "http"},  {"开户银行", "bank"},       {"银行帐号", "bankCode"},
-                                  {"Email", "email"}};
 
 }  // namespace
 
 frmAreaSet::frmAreaSet(QWidget* parent) : TreeForm(areaSetup(), parent) {}
 
-void frmAreaSet::buildFields() {
-    SuperList* list = fields();
-    formkit::setFieldListLayout(list, 50);
-    for (const auto& field : kFields)
-        list->append(QString::fromUtf8(field[0]), QString::fromLatin1(field[1]));
-    list->append(QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf);
-    list->append(QStringLiteral("当前状态"), QStringLiteral("active"), SuperList::kelcombo);
-    list->AddListItem(QStringLiteral("active"), QStringLiteral("1"), QStringLiteral("活动"), 0, true);
-    list->AddListItem(QStringLiteral("active"), QStringLiteral("0"), QStringLiteral("非活动"), 0, false);
-    list->setLocked(true);
-}
-
-void frmAreaSet::showMemberDetail(qint32 memberId) {
-    SuperList* list = fields();
-    for (const auto& field : kFields)
-        list->setValueByKey(QString::fromLatin1(field[1]), QString());
-    list->setValueByKey(QStringLiteral("remark"), QString());
-    list->setValueByKey(QStringLiteral("active"), QString());
-    if (memberId == 0)
-        return;
-    const db::Recordset row = DE::cn().query(
-        QStringLiteral("SELECT * FROM customer WHERE visible = 1 AND id = ?") + db::Sql::limit(1),
-        {memberId});
-    if (row.recordCount() == 0)
-        return;
-    for (const auto& field : kFields) {
-        const QString key = QString::fromLatin1(field[1]);
-        if (key == QLatin1String("area"))
-            list->setValueByKey(key, mainClass::getAreaByID(row.value(key)));
-        else
-            list->setValueByKey(key, formkit::cellText(row.value(key)));
-    }
-    list->setValueByKey(QStringLiteral("remark"), row.value(QStringLiteral("remark")));
-    list->setValueByKey(QStringLiteral("active"), activeText(row));
+QString frmAreaSet::memberText(const QString& key, const db::Recordset& row) {
+    if (key == QLatin1String("area"))
+        return mainClass::getAreaByID(row.value(key));
+    if (key == QLatin1String("active"))
+        return activeText(row);
+    return TreeForm::memberText(key, row);
 }
 
 void frmAreaSet::openMember(qint32 memberId) {
-    SharedForm<frmCstDetail>::close();
-    frmCstDetail* detail = SharedForm<frmCstDetail>::instance();
-    if (!detail)
-        return;
-    detail->arrID = std::nullopt;
-    detail->id = memberId;
-    detail->showAndFocus();
-    detail->setDefaultValue();
+    openInShared<frmCstDetail>(memberId);
 }
 
 }  // namespace orvo::client

@@ -11,8 +11,7 @@ public:
     explicit frmAreaSet(QWidget* parent = nullptr);
 
 protected:
-    void buildFields() override;
-    void showMemberDetail(qint32 memberId) override;
+    QString memberText(const QString& key, const db::Recordset& row) override;
     void openMember(qint32 memberId) override;
 };
 

@@ -3,7 +3,12 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "controls/SuperList.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Sql.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <QApplication>
 #include <QDateTime>
@@ -62,6 +67,45 @@ QString nextSort(const QString& current, const QString& key) {
     if (!current.isEmpty() && current.right(4).toUpper() != QLatin1String("DESC") && current == key)
         return key + QStringLiteral(" DESC");
     return key;
+}
+
+QList<TreeNode> liveTree(db::Connection& cn, const QString& table, const QString& nameColumn,
+                         const QString& parentColumn, qint32 top) {
+    const db::Recordset rows =
+        cn.query(QStringLiteral("SELECT id, %1, %2 FROM %3 WHERE visible = 1 ORDER BY %1, id")
+                     .arg(nameColumn, parentColumn, table));
+    // Children of each parent in the order read, that is by name.
+    QHash<qint32, QList<TreeNode>> children;
+    for (const QVariantList& row : rows.visibleRows()) {
+        TreeNode n;
+        n.id = row.at(0).toInt();
+        n.name = cellText(row.at(1));
+        n.parent = row.at(2).toInt();
+        children[n.parent].append(n);
+    }
+    QList<TreeNode> out;
+    out.reserve(rows.recordCount());
+    // Depth first without recursion: a deep tree must not exhaust the stack.
+    QList<TreeNode> pending;
+    const QList<TreeNode> first = children.value(top);
+    for (auto it = first.crbegin(); it != first.crend(); ++it)
+        pending.append(*it);
+    // Rows that name each other as parents form no tree: each node is shown once.
+    QSet<qint32> seen{top};
+    while (!pending.isEmpty()) {
+        TreeNode n = pending.takeLast();
+        if (seen.contains(n.id))
+            continue;
+        seen.insert(n.id);
+        out.append(n);
+        const QList<TreeNode> kids = children.value(n.id);
+        for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+            TreeNode k = *it;
+            k.depth = n.depth + 1;
+            pending.append(k);
+        }
+    }
+    return out;
 }
 
 qint32 itemId(const QTreeWidgetItem* item) {

@@ -12,6 +12,9 @@ class QWidget;
 namespace orvo::controls {
 class SuperList;
 }
+namespace orvo::db {
+class Connection;
+}
 
 namespace orvo::client::formkit {
 
@@ -30,6 +33,19 @@ QString nextSort(const QString& current, const QString& key);
 
 // The id of a list or tree item keyed "key" + id; 0 without an item or a usable key.
 qint32 itemId(const QTreeWidgetItem* item);
+
+// One node of a tree kept in a self-referencing table (id, name, parent id, live flag).
+struct TreeNode {
+    qint32 id = 0;
+    qint32 parent = 0;
+    QString name;
+    int depth = 0;  // 0 for the nodes directly under the top
+};
+// The live nodes below `top`, read by one query, in the order a tree shows them: depth first,
+// siblings in ascending order of name (as the database orders text), a node whose parent is not
+// live left out with everything below it. Errors (db::DbError) go to the caller.
+QList<TreeNode> liveTree(db::Connection& cn, const QString& table, const QString& nameColumn,
+                         const QString& parentColumn, qint32 top = 0);
 
 // "?, ?, ?": n placeholders for an IN list or a VALUES list.
 QString placeholders(qsizetype n);

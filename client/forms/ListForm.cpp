@@ -10,6 +10,7 @@
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/db/Values.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
@@ -447,6 +448,7 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
             m_rs.moveNext();
         }
         List->addTopLevelItems(items);
+        fitColumns();
         if (!items.isEmpty())
             List->setCurrentItem(items.first());
         setListTools();
@@ -458,6 +460,14 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
     } catch (const std::exception& e) {
         mainClass::showError(e, QString());
     }
+}
+
+void ListForm::fitColumns() {
+    // The widths the list was given are the least; numbers and codes show whole.
+    QList<int> minimum;
+    for (const ListColumn& c : m_setup.columns)
+        minimum << px(c.width);
+    ui::fitColumns(List, List->header(), minimum);
 }
 
 void ListForm::fillRow(QTreeWidgetItem* item) {

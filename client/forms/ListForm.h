@@ -274,6 +274,8 @@ private:
     void layoutQueryPanel();
     void onTool(bar::Tool* tool);
     void fillRow(QTreeWidgetItem* item);
+    // Sizes the columns to the page shown, the setup's widths the least.
+    void fitColumns();
     void setListTools();
     void setPageList();
     void setNavTools();

@@ -59,8 +59,10 @@ std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString val
                     return d.kind == StatsDimension::Kind::Number ? db::Sql::numberEquals(numberExpr, value)
                                                                   : db::Sql::dateEquals(e, value);
                 } catch (const db::DbError&) {
-                    // A value that is no number (no date): no test, unless the window requires one.
-                    if (d.exactNeedsNumber)
+                    // A value that is no date fails the run: counting every row under a filter the
+                    // user typed would look like its answer. One that is no number adds no test,
+                    // unless the window requires a number.
+                    if (d.exactNeedsNumber || d.kind == StatsDimension::Kind::Date)
                         throw;
                     return std::nullopt;
                 }

@@ -22,7 +22,8 @@
 // filter matches every row, Null included; % and _ keep their LIKE meaning). Text compares ignore
 // letter case and, when testing equality, trailing blanks. A number dimension compares numbers
 // (an exact filter that is no number adds no test, or fails the run when exactNeedsNumber); a
-// date dimension's exact filter matches the whole day it names.
+// date dimension's exact filter matches the whole day it names, and one that is no date fails the
+// run with the filter's error.
 // The date range runs from DateBegin to the end of DateEnd (the day after, excluded), a cleared
 // picker leaving that side open. At opening DateEnd is the server's date and DateBegin the first
 // day of its month (or both cleared, when datesStartEmpty).

@@ -1,6 +1,7 @@
 #include "client/forms/TreeForm.h"
 
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
 #include "client/forms/FormKit.h"
@@ -20,6 +21,10 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <optional>
+#include <utility>
 
 namespace orvo::client {
 
@@ -50,12 +55,25 @@ public:
         QTreeWidgetItem* node = *m_editing;
         *m_editing = nullptr;
         if (line && node)
-            m_form->afterLabelEdit(node, line->text());
+            m_pending = Rename{TreeForm::nodeId(node), line->text()};
+    }
+    // The checks may ask the user: they run once the view has closed the editor and given the
+    // tree its focus back, so that the question comes from this window and the keys after it
+    // come back to the tree.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        if (const std::optional<Rename> rename = std::exchange(m_pending, std::nullopt))
+            m_form->renameEnded(rename->id, rename->text);
     }
 
 private:
+    struct Rename {
+        qint32 id = 0;
+        QString text;
+    };
     TreeForm* m_form;
     QTreeWidgetItem** m_editing;
+    mutable std::optional<Rename> m_pending;
 };
 
 }  // namespace
@@ -159,23 +177,26 @@ qint32 TreeForm::nodeId(const QTreeWidgetItem* node) {
 }
 
 void TreeForm::showDept(qint32 topID, QTreeWidgetItem* topNode) {
-    db::Recordset rows;
+    QList<formkit::TreeNode> nodes;
     try {
-        rows = DE::cn().query(QStringLiteral("SELECT id, %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY %1")
-                                  .arg(m_setup.nameColumn, m_setup.nodeTable, m_setup.parentColumn),
-                              {topID});
+        nodes =
+            formkit::liveTree(DE::cn(), m_setup.nodeTable, m_setup.nameColumn, m_setup.parentColumn, topID);
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("showDept"));
         return;
     }
-    for (const QVariantList& row : rows.visibleRows()) {
-        QTreeWidgetItem* node = newNode(row.at(0).toInt(), formkit::cellText(row.at(1)));
-        if (topNode)
-            topNode->addChild(node);
+    // Depth first: a node's parent is the last node shown one level up.
+    QList<QTreeWidgetItem*> path;
+    for (const formkit::TreeNode& n : nodes) {
+        QTreeWidgetItem* node = newNode(n.id, n.name);
+        path.resize(n.depth);
+        QTreeWidgetItem* parent = n.depth == 0 ? topNode : path.last();
+        if (parent)
+            parent->addChild(node);
         else
             TreeView1->addTopLevelItem(node);
         node->setExpanded(true);
-        showDept(row.at(0).toInt(), node);
+        path.append(node);
     }
 }
 
@@ -246,6 +267,32 @@ void TreeForm::showList(const QList<qint32>& vbDeptID) {
     }
 }
 
+void TreeForm::buildFields() {
+    formkit::setFieldListLayout(SuperList1, 50);
+    for (const TreeSetup::MemberField& f : m_setup.memberFields) {
+        SuperList1->append(f.caption, f.key, f.kind);
+        for (int i = 0; i < f.items.size(); ++i)
+            SuperList1->AddListItem(f.key, f.items.at(i).first, f.items.at(i).second, 0, i == 0);
+    }
+    SuperList1->setLocked(true);
+}
+
+QString TreeForm::memberText(const QString& key, const db::Recordset& row) {
+    return formkit::cellText(row.value(key));
+}
+
+void TreeForm::showMemberDetail(qint32 memberId) {
+    for (const TreeSetup::MemberField& f : m_setup.memberFields)
+        SuperList1->setValueByKey(f.key, QString());
+    if (memberId == 0)
+        return;
+    const db::Recordset row = DE::cn().query(m_setup.memberDetailQuery + db::Sql::limit(1), {memberId});
+    if (row.recordCount() == 0)
+        return;
+    for (const TreeSetup::MemberField& f : m_setup.memberFields)
+        SuperList1->setValueByKey(f.key, memberText(f.key, row));
+}
+
 qint32 TreeForm::selectedMemberId() const {
     return formkit::itemId(List->currentItem());
 }
@@ -254,7 +301,7 @@ void TreeForm::showMemberDetailOfSelection() {
     try {
         showMemberDetail(List->topLevelItemCount() > 0 ? selectedMemberId() : 0);
     } catch (const std::exception& e) {
-        mainClass::showError(e, QStringLiteral("showCstDetail"));
+        mainClass::showError(e, m_setup.detailProcName);
     }
 }
 
@@ -351,6 +398,19 @@ bool TreeForm::nameExists(const QString& name, qint32 ownId) {
         mainClass::showError(e, QStringLiteral("CheckDeptExist"));
         return false;
     }
+}
+
+void TreeForm::renameEnded(qint32 id, const QString& text) {
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(TreeView1); *it && !node; ++it)
+        if (nodeId(*it) == id)
+            node = *it;
+    if (!node)
+        return;
+    afterLabelEdit(node, text);
+    // Whatever was asked, the user goes on in the tree.
+    FormFactory::showChild(this);
+    TreeView1->setFocus();
 }
 
 bool TreeForm::afterLabelEdit(QTreeWidgetItem* node, const QString& text) {

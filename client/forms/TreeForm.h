@@ -14,14 +14,15 @@
 // cannot get sub-nodes, be renamed or deleted (the refusal: the caption in double quotes, then
 // TreeSetup::unassignedRefusal).
 //
-// An area's tree derives from TreeForm, passes a TreeSetup and implements:
+// An area's tree derives from TreeForm, passes a TreeSetup (with the member's fields and the query
+// that reads them) and implements:
 //
-//   void buildFields() override;                // the member fields of SuperList1 (setDateStru)
-//   void showMemberDetail(qint32 memberId) override;  // fill the fields; 0: empty them
-//   void openMember(qint32 memberId) override;  // double-click on a member row
+//   void openMember(qint32 memberId) override;  // double-click on a member row (openInShared<W>)
+//   QString memberText(const QString& key, const db::Recordset& row) override;  // a field's text,
+//                                                // when it is not the column of its key as it is
 //
 // Behaviour:
-//   load(): the tree depth first from the top (one query per parent, siblings by name), the extra
+//   load(): the tree depth first from the top (one query for the whole tree, siblings by name), the extra
 //     node, the first node selected and its members listed, then the deny-list.
 //   addSameLevel / addSubLevel: the new name is TreeSetup::newNamePrefix + the smallest number no
 //     node bears; the row is inserted at once; the node is appended and its name edit begins.
@@ -81,7 +82,21 @@ struct TreeSetup {
     // the focus to the member list (false).
     bool refillAfterDelete = false;
 
+    // The member's read-only details: the fields of SuperList1 (caption, key, kind; a drop-down's
+    // items as key and text), filled from the row that memberDetailQuery ("... WHERE id = ?")
+    // reads for the member.
+    struct MemberField {
+        QString caption;
+        QString key;
+        int kind = 0;  // controls::SuperList::ControlType, text by default
+        QList<QPair<QString, QString>> items;
+    };
+    QList<MemberField> memberFields;
+    QString memberDetailQuery;
+
     QList<int> paneWidths;  // twips of the three panes (tree, members, fields)
+    // The procedure a failure of the member's details names in the error dialog.
+    QString detailProcName = QStringLiteral("showCstDetail");
 };
 
 class TreeForm : public ChildForm {
@@ -97,7 +112,7 @@ public:
     // Fills the member list with the live members of those node ids.
     void showList(const QList<qint32>& vbDeptID);
     // Adds the live nodes under topID (and, depth first, everything below them) under `topNode`
-    // (nullptr: the top level).
+    // (nullptr: the top level), read by one query.
     void showDept(qint32 topID, QTreeWidgetItem* topNode);
     // The id of the selected node's parent; 0 without a selection or for a top-level node.
     qint32 getParentID() const;
@@ -109,6 +124,9 @@ public:
     void doDel();
     // The end of a name edit: true when the text was stored (the node shows it).
     bool afterLabelEdit(QTreeWidgetItem* node, const QString& text);
+    // A name edit of the node with this id has closed with this text: its checks, then the tree
+    // active again.
+    void renameEnded(qint32 id, const QString& text);
     void ShowPsnList();
     QString getNewName() const;
     QList<qint32> getSubIDs(const QTreeWidgetItem* node) const;
@@ -123,9 +141,26 @@ public:
 protected:
     explicit TreeForm(TreeSetup setup, QWidget* parent = nullptr);
 
-    virtual void buildFields() = 0;
-    virtual void showMemberDetail(qint32 memberId) = 0;
+    // The member fields of SuperList1 (setDateStru), locked.
+    virtual void buildFields();
+    // Fills the fields with a member's details; 0 (or a member that is gone) empties them.
+    virtual void showMemberDetail(qint32 memberId);
+    // The text a member field shows for the row read.
+    virtual QString memberText(const QString& key, const db::Recordset& row);
     virtual void openMember(qint32 memberId) = 0;
+
+    // Opens a member in the shared detail window W, made afresh, without a list to step through.
+    template <class W>
+    static void openInShared(qint32 memberId) {
+        SharedForm<W>::close();
+        W* detail = SharedForm<W>::instance();
+        if (!detail)
+            return;
+        detail->arrID = std::nullopt;
+        detail->id = memberId;
+        detail->showAndFocus();
+        detail->setDefaultValue();
+    }
 
     // The selected member row's id; 0 without one.
     qint32 selectedMemberId() const;

@@ -1,7 +1,7 @@
 #include "client/products/RelocationKind.h"
 
 #include "client/forms/DocFields.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 
@@ -141,14 +141,11 @@ DocumentKind build() {
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
         from,
-        lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
-                   QStringLiteral("token"), LV::Trim),
+        productline::codeColumn(QStringLiteral("产品编号"), QStringLiteral("token"), LV::Trim),
         readOnly(lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
                             QStringLiteral("fixSize"), LV::AsIs)),
-        readOnly(lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
-                            QStringLiteral("oxColor"), LV::NoPinyin)),
-        readOnly(lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
-                            QStringLiteral("metal"), LV::NoPinyin)),
+        readOnly(productline::codeColumn(QStringLiteral("颜色"), QStringLiteral("oxColor"), LV::NoPinyin)),
+        readOnly(productline::codeColumn(QStringLiteral("合金牌"), QStringLiteral("metal"), LV::NoPinyin)),
         // Stored trimmed by both windows, as stock keys are.
         readOnly(lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
                             QStringLiteral("agreeNum"), LV::Trim)),

@@ -2,7 +2,7 @@
 
 #include "client/core/MainClassServer.h"
 #include "client/core/filterDataList.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 
 namespace orvo::client {
 

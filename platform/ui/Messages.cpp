@@ -4,12 +4,18 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace orvo::ui {
 namespace {
@@ -89,6 +95,30 @@ QMessageBox::Icon iconOf(Icon i) {
     return QMessageBox::NoIcon;
 }
 
+// A password typed twice, both hidden; the caller compares the two.
+DialogAnswer askNewPassword(const QString& title, QWidget* parent) {
+    QDialog d(parent);
+    d.setWindowTitle(title.isEmpty() ? Messages::defaultTitle() : title);
+    auto* layout = new QFormLayout(&d);
+    auto* first = new QLineEdit(&d);
+    auto* second = new QLineEdit(&d);
+    first->setEchoMode(QLineEdit::Password);
+    second->setEchoMode(QLineEdit::Password);
+    layout->addRow(QStringLiteral("新 密 码"), first);
+    layout->addRow(QStringLiteral("密码确认"), second);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    layout->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    DialogAnswer a;
+    a.accepted = d.exec() == QDialog::Accepted;
+    if (a.accepted) {
+        a.text = first->text();
+        a.confirmation = second->text();
+    }
+    return a;
+}
+
 int showForReal(const MessageRequest& r, QWidget* parent) {
     const std::unique_ptr<QMessageBox> box = Messages::createBox(r, parent);
     box->exec();
@@ -153,7 +183,24 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
     return showForReal(r, parent);
 }
 
-DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
+DialogAnswer Messages::dialog(const DialogRequest& asked, QWidget* parent) {
+    DialogRequest request = asked;
+    // A file the user saves belongs with the user's documents, not in the program's folder.
+    if (request.kind == DialogKind::SaveFile && request.directory.isEmpty())
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const DialogAnswer a = chosen(request, parent);
+    // A name typed without its extension is saved with it, so that the program's own open
+    // dialogs, which list the extension, find the file again.
+    if (request.kind == DialogKind::SaveFile && a.accepted && !request.defaultSuffix.isEmpty() &&
+        !a.fileName.isEmpty() && QFileInfo(a.fileName).suffix().isEmpty()) {
+        DialogAnswer named = a;
+        named.fileName += QLatin1Char('.') + request.defaultSuffix;
+        return named;
+    }
+    return a;
+}
+
+DialogAnswer Messages::chosen(const DialogRequest& request, QWidget* parent) {
     State& s = state();
     if (testMode())
         s.dialogsShown.append(request);
@@ -197,6 +244,9 @@ DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
                     d.setWindowTitle(request.title);
                 a.accepted = d.exec() == QDialog::Accepted;
             }
+            break;
+        case DialogKind::NewPassword:
+            a = askNewPassword(request.title, parent);
             break;
     }
     return a;

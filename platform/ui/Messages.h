@@ -40,13 +40,17 @@ struct MessageRequest {
 
 // PageSetup and Print work on the printer of the request: the page-setup dialog changes its
 // paper, orientation and margins, the print dialog its device, pages and output file.
-enum class DialogKind { OpenFile, SaveFile, Colour, Font, PageSetup, Print };
+// NewPassword asks for a password typed twice (hidden as "*"): the answer's text and
+// confirmation; the caller compares them.
+enum class DialogKind { OpenFile, SaveFile, Colour, Font, PageSetup, Print, NewPassword };
 
 struct DialogRequest {
     DialogKind kind = DialogKind::OpenFile;
     QString title;
-    QString filter;               // file dialogs: "Table files (*.TBL)"
-    QString directory;            // file dialogs: start folder or file
+    QString filter;     // file dialogs: "Table files (*.TBL)"
+    QString directory;  // file dialogs: start folder or file; save dialogs: the user's documents when empty
+    // Save dialogs: the extension a chosen name without one is given ("TBL").
+    QString defaultSuffix;
     QPrinter* printer = nullptr;  // PageSetup, Print: the printer the dialog changes
     // Save dialogs: the dialog itself asks before an existing file is chosen. Off where the
     // caller asks its own question.
@@ -58,6 +62,8 @@ struct DialogAnswer {
     QString fileName;
     QColor colour;
     QFont font;
+    QString text;          // NewPassword: the password typed first
+    QString confirmation;  // NewPassword: the password typed again
 };
 
 class Messages {
@@ -94,6 +100,10 @@ public:
     static const QList<MessageRequest>& shown();
     static const QList<DialogRequest>& dialogsShown();
     static void reset();  // forget answerers, queued answers and what was shown
+
+private:
+    // The dialog's own answer, or the test's.
+    static DialogAnswer chosen(const DialogRequest& request, QWidget* parent);
 };
 
 }  // namespace orvo::ui

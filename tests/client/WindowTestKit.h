@@ -4,11 +4,16 @@
 // typing into a data grid as the user does, keys, typed text and clicks delivered as the window system
 // delivers them, deleting a line by its record selector, and the items of a combo field.
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
+#include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
+#include "client/core/var.h"
 #include "controls/SuperList.h"
 #include "database/Creator.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/ColumnFit.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
@@ -21,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+
 namespace windowtest {
 
 // The client's one connection (DE::cn) on a fresh database of the run's engine with the system's
@@ -29,6 +36,8 @@ class Db {
 public:
     Db() {
         orvo::client::DE::cn().open(m_db.connectionString());
+        // The pivot windows read the same database on connections of their own.
+        orvo::client::var::readConnectionString = m_db.connectionString();
         orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~Db() {
@@ -51,6 +60,25 @@ private:
     orvo::test::TestDb m_db;
     orvo::db::Connection m_other;
 };
+
+// Every window of the test before gone, nothing asked or shown yet, no window commands known, and
+// the globals of a user whom no role restricts (20 rows a page, exact filters, no pinyin).
+inline void freshClient() {
+    const QList<QWidget*> forms = orvo::ui::FormRegistry::forms();
+    for (QWidget* w : forms)
+        delete w;
+    orvo::ui::FormRegistry::clear();
+    orvo::client::FormFactory::reset();
+    orvo::ui::Messages::reset();
+    orvo::client::frmError::reset();
+    orvo::client::frmAlert::reset();
+    namespace var = orvo::client::var;
+    var::warrantLoaded = true;
+    var::warrantList.clear();
+    var::pageSize = 20;
+    var::queryFlag = true;
+    var::autoPy = false;
+}
 
 // The error dialogs shown, by procedure name, leaving out the stock requests that saves and voids
 // send (the tests run without a connection server unless they start one).
@@ -136,6 +164,20 @@ inline void click(QWidget* w, QPoint at = QPoint(-1, -1)) {
 }
 
 // Selects a line by its record selector and deletes it with the Delete key.
+// The captions of the shown columns that are narrower than what they hold (up to the width a
+// column sized to its content stops at): texts the user cannot read whole.
+inline QStringList cutColumns(QAbstractItemView* view, QHeaderView* header) {
+    QStringList out;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int needed = std::min(view->sizeHintForColumn(c), orvo::ui::kFittedColumnBound);
+        if (header->sectionSize(c) < needed)
+            out << view->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
 inline void deleteLine(orvo::grid::DataGrid* g, int row) {
     QTableView* v = g->view();
     const int y = v->rowViewportPosition(row) + v->rowHeight(row) / 2;

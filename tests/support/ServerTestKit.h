@@ -14,8 +14,8 @@
 #include "server/ConnectionService.h"
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
-#include "server/ServerSettings.h"
 #include "server/registry/RegEdit.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QApplication>
 #include <QFile>

@@ -38,20 +38,8 @@ inline orvo::db::Connection& cn() {
 
 // Every window and report of a test gone, the tables empty, the globals as a user has them.
 inline void resetAll() {
-    const QList<QWidget*> forms = orvo::ui::FormRegistry::forms();
-    for (QWidget* w : forms)
-        delete w;
-    orvo::ui::FormRegistry::clear();
-    FormFactory::reset();
+    windowtest::freshClient();
     orvo::client::rptCst::end();
-    orvo::ui::Messages::reset();
-    frmError::reset();
-    frmAlert::reset();
-    var::warrantLoaded = true;
-    var::warrantList.clear();
-    var::pageSize = 20;
-    var::queryFlag = true;
-    var::autoPy = false;
     FormFactory::registerForm("cstList", "frmCstList", &FormFactory::loaded<frmCstList>);
     FormFactory::registerForm("cstArea", "frmAreaSet", &FormFactory::loaded<frmAreaSet>);
     FormFactory::registerForm("cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>);

@@ -3,16 +3,21 @@
 // whole branch with one member's details, new names, adding beside and below, renaming with its
 // checks, deleting with its refusals, another workstation's new sub-area blocking a delete, the
 // deny-list on the Delete key, the pop-up menu and opening a member's detail window.
+#include "client/core/frmMain.h"
 #include "client/customers/frmAreaSet.h"
 #include "client/customers/frmCstDetail.h"
 #include "controls/SuperList.h"
+#include "tests/client/TreeTestKit.h"
 #include "tests/client/customers/CustomerTestKit.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 using namespace csttest;
+using namespace treetest;
 
 namespace {
 
@@ -20,57 +25,9 @@ frmAreaSet* openTree() {
     return qobject_cast<frmAreaSet*>(FormFactory::open(QStringLiteral("cstArea")));
 }
 
-// The tree as indented text, depth first.
-QStringList treeText(QTreeWidget* tree) {
-    QStringList out;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
-        out << QString(depth * 2, QLatin1Char(' ')) + node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return out;
-}
-
-QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// A point inside the row's first column, which the view shows whatever its width.
-QPoint rowPoint(QTreeWidget* view, QTreeWidgetItem* item) {
-    const QRect r = view->visualItemRect(item);
-    return QPoint(r.left() + 8, r.center().y());
-}
-QPoint rowPoint(QTreeWidget* view, int row) {
-    return rowPoint(view, view->topLevelItem(row));
-}
-
-void select(frmAreaSet* w, const QString& text) {
-    QTreeWidgetItem* n = node(w->tree(), text);
-    QVERIFY2(n, qPrintable(text));
-    w->tree()->setCurrentItem(n);
-    QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {}, rowPoint(w->tree(), n));
-}
-
-QStringList members(frmAreaSet* w, int column = 0) {
-    QStringList out;
-    for (int i = 0; i < w->memberList()->topLevelItemCount(); ++i)
-        out << w->memberList()->topLevelItem(i)->text(column);
-    return out;
-}
-
 // Ends the open name edit with this text (Enter).
 void finishEdit(frmAreaSet* w, const QString& text) {
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : w->tree()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
-    QVERIFY(editor);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    treetest::finishEdit(w->tree(), text);
 }
 
 QVariant areaColumn(qint32 id, const char* column) {
@@ -212,6 +169,42 @@ private slots:
         QCOMPARE(areaColumn(tianjin, "area").toString(), stored);
         QCOMPARE(node(w->tree(), stored) != nullptr, true);
         QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A question at the end of a rename comes once the edit has ended, with the tree's window in
+    // front; the user's next keys reach the tree, not another window.
+    void aRenameQuestionLeavesTheUserInTheTree() {
+        frmMain main;
+        main.load();
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* other = new QLineEdit;
+        main.showChild(other);
+        frmAreaSet* w = openTree();
+        QVERIFY(w);
+        select(w, "天津");
+        bool editing = true;
+        bool treeInFront = false;
+        orvo::ui::Messages::setAnswerer([&](const orvo::ui::MessageRequest&) {
+            editing = false;
+            for (QLineEdit* e : w->tree()->findChildren<QLineEdit*>())
+                editing = editing || e->isVisible();
+            treeInFront = main.mdiArea()->activeSubWindow() == main.subWindowOf(w);
+            return int(orvo::ui::AnswerNo);
+        });
+        w->bar()->clickTool("functionBand", "modify");
+        finishEdit(w, "华南");
+        QCOMPARE(messages(), QStringList{"该客户区域已存在,确实要修改吗?"});
+        QVERIFY(!editing);
+        QVERIFY(treeInFront);
+        QCOMPARE(main.mdiArea()->activeSubWindow(), main.subWindowOf(w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->tree()));
+        QCOMPARE(w->tree()->currentItem()->text(0), QString("天津"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(w->tree()->currentItem()->text(0) != QString("天津"));
+        QVERIFY(other->text().isEmpty());
+        QCOMPARE(areaColumn(tianjin, "area").toString(), QString("天津"));
     }
 
     void renamingTheExtraNodeIsRefused() {

@@ -1,0 +1,95 @@
+#include "client/forms/OneRecordForm.h"
+
+#include "client/core/MainClassUi.h"
+#include "client/forms/FormKit.h"
+#include "controls/SuperList.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+
+namespace orvo::client {
+
+OneRecordForm::OneRecordForm(OneRecordSetup setup, QWidget* parent)
+    : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
+    buildBar({bar::BandDef{QStringLiteral("myBand"),
+                           bar::BandKind::Toolbar,
+                           m_setup.toolbarCaption,
+                           {bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))},
+                           bar::Dock::Top,
+                           true},
+              bar::BandDef{QStringLiteral("bottomBand"),
+                           bar::BandKind::StatusBar,
+                           QStringLiteral("状态栏"),
+                           {},
+                           bar::Dock::Bottom,
+                           true}});
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this, [this](bar::Tool* tool) {
+        if (tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+            doSave();
+    });
+    SuperList1 = new controls::SuperList;
+    SuperList1->setObjectName(QStringLiteral("SuperList1"));
+    ActiveBar21->setClientWidget(SuperList1);
+    // The form's own gate decides what counts as an edit (as in the record windows).
+    connect(SuperList1, &controls::SuperList::Change, this, [this] {
+        if (m_trackEdits)
+            m_changed = true;
+    });
+}
+
+void OneRecordForm::load() {
+    setWindowTitle(m_setup.caption);
+    formkit::setFieldListLayout(SuperList1, 150, m_setup.rtfHeight);
+    m_trackEdits = false;
+    SuperList1->setEditEventEnabled(false);
+    try {
+        setDefaultValue();
+        SuperList1->setEditEventEnabled(true);
+        m_trackEdits = true;
+    } catch (const std::exception& e) {
+        // Edits of a half-filled window never count as changes, so closing it asks nothing.
+        mainClass::showError(e, QStringLiteral("setDefaultValue"));
+    }
+    m_changed = false;
+    if (m_setup.checkWarrant)
+        mainClass::checkWarrant(this);
+}
+
+bool OneRecordForm::doSave() {
+    // Ends an edit in progress in a field, so that it is saved too.
+    setFocus();
+    if (!checkData())
+        return false;
+    formkit::WaitCursor wait;
+    // Reading a rich-text element reports a change: that is no edit of the user's.
+    const bool gate = m_trackEdits;
+    m_trackEdits = false;
+    try {
+        writeRecord();
+    } catch (const std::exception& e) {
+        m_trackEdits = gate;
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    }
+    m_trackEdits = gate;
+    m_changed = false;
+    wait.restore();
+    mainClass::showAlert(QStringLiteral("保存成功!"));
+    return true;
+}
+
+void OneRecordForm::closeEvent(QCloseEvent* event) {
+    setFocus();
+    if (m_changed) {
+        const int answer = ui::Messages::show(QStringLiteral("是否保存所做的修改!"), ui::Buttons::YesNoCancel,
+                                              ui::Icon::Question, windowTitle(), 0, this);
+        if (answer == ui::AnswerCancel || (answer == ui::AnswerYes && !doSave())) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace orvo::client

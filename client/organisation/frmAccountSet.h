@@ -1,0 +1,22 @@
+#pragma once
+// "个人信息设置": the logged-in user sees the own person row and changes the contact details
+// (e-mail, telephones, address, self-introduction); the rest is shown locked. The administrator
+// sees only its name and saves nothing. Opened by the command "accountSet"; every user may.
+#include "client/forms/OneRecordForm.h"
+
+namespace orvo::client {
+
+class frmAccountSet : public OneRecordForm {
+    Q_OBJECT
+public:
+    explicit frmAccountSet(QWidget* parent = nullptr);
+
+    // Whether the logged-in user is the administrator (the account "admin", blanks and case aside).
+    static bool isAdministrator();
+
+protected:
+    void setDefaultValue() override;
+    void writeRecord() override;
+};
+
+}  // namespace orvo::client

@@ -1,0 +1,21 @@
+#pragma once
+// The person list "人员列表": the live persons other than the administrator by page, with quick
+// search and query panel; deletes a person (soft), opens the entry, edit and detail windows and
+// prints the selected person's card. Opened by the main window's command "psnMng".
+#include "client/forms/ListForm.h"
+
+namespace orvo::client {
+
+class frmPsnList : public ListForm {
+    Q_OBJECT
+public:
+    explicit frmPsnList(QWidget* parent = nullptr);
+    static ListSetup listSetup();
+
+protected:
+    void openAdd() override;
+    RecordWindow* editWindow() override;
+    RecordWindow* detailWindow(bool another) override;
+};
+
+}  // namespace orvo::client
