@@ -1,17 +1,23 @@
-// Die register benchmark: 20,000 dies (by default) in 20 series with 200,000 use records and 2,000
-// scrap records.
+// Die benchmark: 20,000 dies (by default) in 20 series with 200,000 use records over a year and
+// 2,000 scrap records.
 //  1. the die browser: its opening (the one read of every die with its throughput and scrap state,
 //     the list's rows, the series tree), a series node chosen, a view switch, a header sort;
-//  2. the register statistics run (the default grouping, series and die number) beside the bare
-//     GROUP BY of the same rows, the same statement run on the same connection.
+//  2. the register statistics and the scrap statistics runs (the default grouping, series and die
+//     number), each beside its own statement run bare on the same connection;
+//  3. the die use list over every use record: its bare first page and count, the opening, a page,
+//     a header sort, a search, the last page.
 //
 //   bench_die [--engine sqlite|postgres] [--dies N] [--uses N] [--scraps N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
+#include "bench/ListBench.h"
+#include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/dies/frmModelRejectTotal.h"
+#include "client/dies/frmModelUseList.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
@@ -22,14 +28,11 @@
 #include <cstdio>
 
 using namespace orvo;
+using bench::line;
 using bench::seconds;
 using client::DE::cn;
 
 namespace {
-
-void line(const char* what, double sec) {
-    std::printf("  %-52s %8.3f s\n", what, sec);
-}
 
 void fill(db::Connection& c, int dies, int uses, int scraps) {
     const db::Engine e = c.engine();
@@ -47,14 +50,27 @@ void fill(db::Connection& c, int dies, int uses, int scraps) {
                   .prepend(QStringLiteral(
                       "INSERT INTO modelIn (token, catLog, madeCorp, inDate, metal, gauge, holeNum, "
                       "posID, pinchWeight, madeBy, visible, isOld) ")),
-              {QStringLiteral("2025-06-01"), dies});
-    c.execute(bench::numbered(
-                  e, QStringLiteral("1 + i % ?, ?, 1.5 + i % 7, CASE WHEN i % 20 = 0 THEN 0 ELSE 1 END"))
-                  .prepend(QStringLiteral("INSERT INTO modelUse (modelID, useDate, pinchWeight, visible) ")),
-              {dies, QStringLiteral("2026-01-10"), uses});
-    c.execute(bench::numbered(e, QStringLiteral("1 + (i * 7) % ?, ?, 1"))
-                  .prepend(QStringLiteral("INSERT INTO modelReject (modelID, rejectDate, visible) ")),
-              {dies, QStringLiteral("2026-03-01"), scraps});
+              {QStringLiteral("2025-06-01 00:00:00"), dies});
+    // Uses spread over a year, from ten press teams.
+    c.execute(bench::numbered(e, QStringLiteral("'班组' || i, 1"))
+                  .prepend(QStringLiteral("INSERT INTO team (name, visible) ")),
+              {10});
+    const QString day = e == db::Engine::PostgreSQL
+                            ? QStringLiteral("TIMESTAMP '2025-01-01' + (i % 365) * INTERVAL '1 day'")
+                            : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+    c.execute(
+        bench::numbered(e, QStringLiteral("'U' || i, 1 + i % ?, %1, 1.5 + i % 7, 1 + i % 10, '领用' || "
+                                          "(i % 30), 'A6063', 3, "
+                                          "CASE WHEN i % 20 = 0 THEN 0 ELSE 1 END")
+                               .arg(day))
+            .prepend(QStringLiteral("INSERT INTO modelUse (formNo, modelID, useDate, pinchWeight, useTeam, "
+                                    "usePsn, ingotType, ingotBranch, visible) ")),
+        {dies, uses});
+    c.execute(
+        bench::numbered(e, QStringLiteral("1 + (i * 7) % ?, ?, '磨损' || (i % 5), '报废' || (i % 9), 1"))
+            .prepend(QStringLiteral(
+                "INSERT INTO modelReject (modelID, rejectDate, rejectReason, rejectPsn, visible) ")),
+        {dies, QStringLiteral("2026-03-01 00:00:00"), scraps});
     c.commitTrans();
     c.execute(e == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
@@ -102,15 +118,35 @@ void browser(int runs) {
 
 void statistics(int runs) {
     std::printf("register statistics\n");
-    auto* w = new client::frmModelCurTotal;
-    w->load();
-    const client::StatsQuery q = w->currentQuery();
-    const double bare = seconds([&] { cn().query(q.sql, q.params); }, runs);
-    line("bare GROUP BY (series, die number)", bare);
-    const double run = seconds([&] { w->btnExe_Click(); }, runs);
-    line("statistics run (btnExe_Click)", run);
-    std::printf("  rows %d, run / bare %.2f\n", w->result().recordCount(), run / bare);
-    delete w;
+    auto* current = new client::frmModelCurTotal;
+    current->load();
+    bench::runBesideStatement(current, "bare GROUP BY (series, die number)", runs);
+    delete current;
+    std::printf("scrap statistics\n");
+    auto* scrapped = new client::frmModelRejectTotal;
+    scrapped->load();
+    // For comparison: the plain join, every live scrap record counted (no die counted once).
+    const QString plain = QStringLiteral(
+        "SELECT modelIn.catLog, modelIn.token, sum(coalesce(modelIn.pinchWeight, 0) + "
+        "coalesce(used.weight, 0)) FROM modelReject INNER JOIN modelIn ON modelIn.id = "
+        "modelReject.modelID LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM "
+        "modelUse WHERE visible = 1 GROUP BY modelID) used ON used.modelID = "
+        "modelReject.modelID WHERE modelReject.visible = 1 AND modelIn.visible = 1 "
+        "GROUP BY modelIn.catLog, modelIn.token ORDER BY modelIn.catLog, modelIn.token");
+    line("plain join GROUP BY (every scrap record)", seconds([&] { cn().query(plain); }, runs));
+    bench::runBesideStatement(scrapped, "bare GROUP BY (series, die number)", runs);
+    delete scrapped;
+}
+
+void useList(int runs) {
+    client::var::pageSize = 20;
+    client::var::queryFlag = true;
+    bench::list<client::frmModelUseList>(
+        "die use list (latest use date first)",
+        QStringLiteral("SELECT * FROM (%1) list ORDER BY \"使用日期\" DESC, \"模具编号\" ASC, \"id\" ASC "
+                       "LIMIT 20")
+            .arg(client::frmModelUseList::listSetup().baseQuery),
+        1, QStringLiteral("M10012"), runs);
 }
 
 }  // namespace
@@ -121,19 +157,8 @@ int main(int argc, char** argv) {
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
     int dies = 20000, uses = 200000, scraps = 2000, runs = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--engine"))
-            qputenv("ORVO_TEST_ENGINE", args[i + 1].toUtf8());
-        else if (args[i] == QLatin1String("--dies"))
-            dies = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--uses"))
-            uses = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--scraps"))
-            scraps = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-    }
+    bench::readOptions(app.arguments(),
+                       {{"--dies", &dies}, {"--uses", &uses}, {"--scraps", &scraps}, {"--runs", &runs}});
     try {
         test::TestDb db;
         cn().open(db.connectionString());
@@ -144,6 +169,7 @@ int main(int argc, char** argv) {
         fill(cn(), dies, uses, scraps);
         browser(runs);
         statistics(runs);
+        useList(runs);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

@@ -34,13 +34,13 @@ struct DieEventField {
         NumberOrBlank,  // a number, or blank (stored Null)
         Required,       // not blank
     };
-    QString caption;
-    QString key;  // the column
+    QString caption{};
+    QString key{};  // the column
     Kind kind = Kind::Text;
     Check check = Check::None;
-    QString message;         // of the check
-    QString proposal;        // the value of a new record ("0")
-    QString pick;            // Earlier: the statement of its pick list (the first column, blanks skipped)
+    QString message{};       // of the check
+    QString proposal{};      // the value of a new record ("0")
+    QString pick{};          // Earlier: the statement of its pick list (the first column, blanks skipped)
     bool printed = true;     // on the sheet (rich text prints as its plain text)
     bool plainTwin = false;  // its plain text is written to <key>Txt as well
     bool entryOnly = false;  // the check is the entry window's only

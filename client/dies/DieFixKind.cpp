@@ -6,11 +6,7 @@ const DieEventKind& dieFixKind() {
     using K = DieEventField::Kind;
     using C = DieEventField::Check;
     static const DieEventKind kind = [] {
-        auto earlier = [](const char* column) {
-            return QStringLiteral(
-                       "SELECT DISTINCT %1 FROM modelFix WHERE visible = 1 AND %1 IS NOT NULL ORDER BY %1")
-                .arg(QLatin1String(column));
-        };
+        auto earlier = [](const char* column) { return dierecord::earlierValues("modelFix", column); };
         DieEventKind k;
         k.table = QStringLiteral("modelFix");
         k.listKey = QStringLiteral("modelFix");

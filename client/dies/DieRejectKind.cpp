@@ -24,17 +24,14 @@ const DieEventKind& dieRejectKind() {
              C::None,
              {},
              {},
-             QStringLiteral("SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' "
-                            "AND name IS NOT NULL ORDER BY name")},
+             dierecord::personNames()},
             {QStringLiteral("报废原因"),
              QStringLiteral("rejectReason"),
              K::Earlier,
              C::None,
              {},
              {},
-             QStringLiteral(
-                 "SELECT DISTINCT rejectReason FROM modelReject WHERE visible = 1 AND rejectReason IS NOT "
-                 "NULL ORDER BY rejectReason")},
+             dierecord::earlierValues("modelReject", "rejectReason")},
             {QStringLiteral("备    注"), QStringLiteral("remark"), K::Rich, C::None, {}, {}, {}, false},
             {QStringLiteral("记 录 人"), QStringLiteral("madeBy"), K::Recorder},
         };

@@ -6,15 +6,8 @@ const DieEventKind& dieTestKind() {
     using K = DieEventField::Kind;
     using C = DieEventField::Check;
     static const DieEventKind kind = [] {
-        const QString persons = QStringLiteral(
-            "SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' AND name IS NOT "
-            "NULL "
-            "ORDER BY name");
-        auto earlier = [](const char* column) {
-            return QStringLiteral(
-                       "SELECT DISTINCT %1 FROM modelTest WHERE visible = 1 AND %1 IS NOT NULL ORDER BY %1")
-                .arg(QLatin1String(column));
-        };
+        const QString persons = dierecord::personNames();
+        auto earlier = [](const char* column) { return dierecord::earlierValues("modelTest", column); };
         DieEventKind k;
         k.table = QStringLiteral("modelTest");
         k.listKey = QStringLiteral("modelTest");

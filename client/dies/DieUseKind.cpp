@@ -11,10 +11,7 @@ const DieEventKind& dieUseKind() {
         k.listKey = QStringLiteral("modelUse");
         k.dieMessage = QStringLiteral("请选择模具!");
         k.sheetTitle = QStringLiteral("模具使用单");
-        const QString persons = QStringLiteral(
-            "SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' AND name IS NOT "
-            "NULL "
-            "ORDER BY name");
+        const QString persons = dierecord::personNames();
         const QString ingots = QStringLiteral(
             "SELECT DISTINCT ingotInDetail.token FROM ingotInDetail INNER JOIN ingotIn ON "
             "ingotInDetail.mainID = "

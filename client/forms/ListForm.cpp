@@ -119,6 +119,10 @@ ListForm::ListForm(ListSetup setup, QWidget* parent)
 }
 
 ListForm::~ListForm() {
+    // The bar outlives this part of the window while the widget tree is taken down, and its tools
+    // may still signal then (a combo losing its items): nothing of the list may answer.
+    if (ActiveBar21)
+        ActiveBar21->disconnect(this);
     if (m_printerWindow)
         m_printerWindow->deleteLater();
 }

@@ -5,6 +5,7 @@
 #include "client/dies/frmModelTestAdd.h"
 #include "client/dies/frmModelTestEdit.h"
 #include "client/dies/frmModelTestList.h"
+#include "controls/Editors.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
 
@@ -78,7 +79,7 @@ private slots:
         add->bar()->clickTool("myBand", "save");
         QCOMPARE(messages(), (QStringList{"请选择试模模具!", "请选择试模结果!"}));
         add->fieldList1()->setValueByKey("result", "合格");
-        add->fieldList1()->setValueByKey("testTime", QString());
+        add->fieldList1()->sDate(0)->setEmptyDate(true);  // the trial date's box unticked
         add->fieldList1()->setValueByKey("lostReason", "偏壁");
         add->bar()->clickTool("myBand", "save");
         QCOMPARE(messages().size(), 2);
