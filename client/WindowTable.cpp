@@ -23,7 +23,19 @@
 #include "client/dies/frmModelCurAnaly.h"
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelFixAnaly.h"
+#include "client/dies/frmModelFixList.h"
+#include "client/dies/frmModelFixTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/dies/frmModelRejectAnaly.h"
+#include "client/dies/frmModelRejectList.h"
+#include "client/dies/frmModelRejectTotal.h"
+#include "client/dies/frmModelTestAnaly.h"
+#include "client/dies/frmModelTestList.h"
+#include "client/dies/frmModelTestTotal.h"
+#include "client/dies/frmModelUseAnaly.h"
+#include "client/dies/frmModelUseList.h"
+#include "client/dies/frmModelUseTotal.h"
 #include "client/ingots/frmIngotChangePosList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
@@ -92,16 +104,16 @@ constexpr W kWindows[] = {
     // 模具
     W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
     W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
-    W{"modelTest", "frmModelTestList", nullptr},
-    W{"modelUse", "frmModelUseList", nullptr},
-    W{"modelFix", "frmModelFixList", nullptr},
-    W{"modelReject", "frmModelRejectList", nullptr},
+    W{"modelTest", "frmModelTestList", &FormFactory::loaded<frmModelTestList>},
+    W{"modelUse", "frmModelUseList", &FormFactory::loaded<frmModelUseList>},
+    W{"modelFix", "frmModelFixList", &FormFactory::loaded<frmModelFixList>},
+    W{"modelReject", "frmModelRejectList", &FormFactory::loaded<frmModelRejectList>},
     //   模具统计
     W{"curModelTotal", "frmModelCurTotal", &FormFactory::loaded<frmModelCurTotal>},
-    W{"rejectModelTotal", "frmModelRejectTotal", nullptr},
-    W{"modelUseTotal", "frmModelUseTotal", nullptr},
-    W{"modelFixTotal", "frmModelFixTotal", nullptr},
-    W{"modelTestTotal", "frmModelTestTotal", nullptr},
+    W{"rejectModelTotal", "frmModelRejectTotal", &FormFactory::loaded<frmModelRejectTotal>},
+    W{"modelUseTotal", "frmModelUseTotal", &FormFactory::loaded<frmModelUseTotal>},
+    W{"modelFixTotal", "frmModelFixTotal", &FormFactory::loaded<frmModelFixTotal>},
+    W{"modelTestTotal", "frmModelTestTotal", &FormFactory::loaded<frmModelTestTotal>},
     // 报表工具
     W{"queryAnaly", "frmAnalysDesign", &FormFactory::loaded<frmAnalysDesign>},
     W{"gridEdit", "frmCellEdit", &makeCellEdit},
@@ -129,6 +141,11 @@ constexpr W kOpenedByWindows[] = {
     W{"frmOrderFormAnaly", "frmOrderFormAnaly", &FormFactory::loaded<frmOrderFormAnaly>},
     // 库存模具情况统计 -> 自定义分析
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
+    // 模具报废情况统计, 模具使用情况统计, 修模情况统计, 试模情况统计 -> 自定义分析
+    W{"frmModelRejectAnaly", "frmModelRejectAnaly", &FormFactory::loaded<frmModelRejectAnaly>},
+    W{"frmModelUseAnaly", "frmModelUseAnaly", &FormFactory::loaded<frmModelUseAnaly>},
+    W{"frmModelFixAnaly", "frmModelFixAnaly", &FormFactory::loaded<frmModelFixAnaly>},
+    W{"frmModelTestAnaly", "frmModelTestAnaly", &FormFactory::loaded<frmModelTestAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
     // 铸锭库存情况统计 -> 自定义分析
