@@ -120,7 +120,7 @@ private slots:
                               "总 金 额"}));
         QCOMPARE(l1->getValueByKey("token"), today() + "001");
         QCOMPARE(comboItems(l1, "cstID"), QStringList{"甲"});
-        // Names in code page 936 order.
+        // Persons in the order of their names' code page 936 bytes, as every header list.
         QCOMPARE(comboItems(l1, "saleID"), (QStringList{"李四", "王五", "张三"}));
         QCOMPARE(comboItems(l2, "transePsn"), (QStringList{"李四", "王五", "张三"}));
         QCOMPARE(l1->getComboKeyByKey("outDept").toString(), QString::number(m_l.dept));
@@ -225,8 +225,8 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
-    // The field takes no more than a short name holds: a text past it is refused with a message, one
-    // of 50 characters is taken, and such a customer is stored whole on both engines.
+    // The field takes no more than a short name holds: text committed past it is refused with a
+    // word, and a customer of 50 characters is stored whole on both engines.
     void customerTextStopsAtTheShortNameSize() {
         frmSaleOrderFormAdd* add = openOrderAdd();
         QVERIFY(add);
@@ -236,8 +236,8 @@ private slots:
         QInputMethodEvent tooLong;
         tooLong.setCommitString(QString(60, QChar(u'客')));
         QApplication::sendEvent(edit, &tooLong);
-        QCOMPARE(add->fieldList1()->getValueByKey("cstID"), QString());
         QCOMPARE(messages(), QStringList{"客户名称最多只能输入50个字符!"});
+        QCOMPARE(add->fieldList1()->getValueByKey("cstID"), QString());
         QInputMethodEvent typed;
         typed.setCommitString(QString(50, QChar(u'客')));
         QApplication::sendEvent(edit, &typed);
