@@ -129,6 +129,8 @@ private slots:
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
             {QStringLiteral("saleOrderForm"), QStringLiteral("销售单列表")},
             {QStringLiteral("orderFormTotal"), QStringLiteral("型材销售情况统计")},
+            {QStringLiteral("saleOrderBack"), QStringLiteral("退货单列表")},
+            {QStringLiteral("orderBackTotal"), QStringLiteral("型材退货情况统计")},
             {QStringLiteral("modelIn"), QStringLiteral("模具列表")},
             {QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览")},
             {QStringLiteral("curModelTotal"), QStringLiteral("库存模具情况统计")},
