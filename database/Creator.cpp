@@ -186,6 +186,9 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion5(cn);
         if (version < 6)
             addMissingIndexes(cn);
+        if (version < 8)
+            for (const QString& rule : ruleStatements(cn.engine()))
+                cn.execute(rule);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

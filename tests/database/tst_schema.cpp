@@ -114,8 +114,12 @@ private slots:
         for (const database::Table& t : database::tables()) {
             if (!database::findColumn(t.name, QStringLiteral("id")))
                 continue;
-            const qint64 a = db.cn().insert(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name));
-            const qint64 b = db.cn().insert(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name));
+            // A new scrap record names its die (see scrapRecordsNameTheirDie).
+            const QString values = t.name == QLatin1String("modelReject")
+                                       ? QStringLiteral("(modelID) VALUES (1)")
+                                       : QStringLiteral("DEFAULT VALUES");
+            const qint64 a = db.cn().insert(QStringLiteral("INSERT INTO %1 %2").arg(t.name, values));
+            const qint64 b = db.cn().insert(QStringLiteral("INSERT INTO %1 %2").arg(t.name, values));
             QVERIFY2(a > 0 && b > a, qPrintable(t.name));
             if (database::findColumn(t.name, QStringLiteral("visible")))
                 QVERIFY2(
@@ -286,6 +290,39 @@ private slots:
         database::upgradeSchema(cn);
         QCOMPARE(cstIndexes(), made);
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+    }
+
+    // A new scrap record without a die is refused, on a new database and on one brought up from
+    // version 6; a record older data holds without a die stays and can still be voided.
+    void scrapRecordsNameTheirDie() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const auto refused = [&] {
+            try {
+                cn.insert(QStringLiteral("INSERT INTO modelReject (rejectDate, visible) VALUES (?, 1)"),
+                          {QStringLiteral("2026-03-01")});
+            } catch (const db::DbError&) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(refused());
+        // A database of version 6 had no rule and holds a record without a die.
+        if (db.engine() == db::Engine::SQLite) {
+            cn.execute(QStringLiteral("DROP TRIGGER modelReject_dieGiven"));
+        } else {
+            cn.execute(QStringLiteral("DROP TRIGGER modelReject_dieGiven ON modelReject"));
+            cn.execute(QStringLiteral("DROP FUNCTION modelReject_dieGiven()"));
+        }
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 6"));
+        QVERIFY(!refused());
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QVERIFY(refused());
+        cn.execute(QStringLiteral("UPDATE modelReject SET visible = 0 WHERE modelID IS NULL"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM modelReject WHERE visible = 0")).toInt(), 1);
+        QVERIFY(cn.insert(QStringLiteral("INSERT INTO modelReject (modelID, visible) VALUES (7, 1)")) > 0);
     }
 
     // A database of version 1 kept 50 characters of password; the upgrade widens the column for
