@@ -1,0 +1,150 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// Rights as a user meets them, through the real login and the real windows: a role allowing only
+// 系统设置, 人员管理 and its 新增 shows exactly those menus and tools; an empty warrant shows
+// everything; no role shows only the menus outside the rights tree. And every window of the menu
+// opens under the default deny-list without a permission error, with exactly its denied tools
+// hidden.
+#include "client/WindowTable.h"
+#include "client/core/DefaultWarrant.h"
+#include "client/core/FormFactory.h"
+#include "client/core/frmLogin.h"
+#include "client/core/frmMain.h"
+#include "client/roles/RightsTree.h"
+#include "database/Creator.h"
+#include "database/Routines.h"
+#include "platform/bar/ActionBar.h"
+#include "tests/client/roles/RoleTestKit.h"
+
+using namespace roletest;
+
+namespace {
+
+const QString kPermissionError = QStringLiteral("对不起，权限错误，请联系管理员重新设置系统权限！");
+
+bool login(const QString& account) {
+    delete frmMain::current();
+    auto* w = new frmLogin;
+    w->accountBox()->setText(account);
+    w->passwordBox()->setText(QStringLiteral("pw"));
+    const bool in = w->doLogin();
+    if (!in)
+        delete w;
+    return in;
+}
+
+// The visible tools of a band of the main window's bar.
+QStringList visibleTools(const QString& band) {
+    QStringList out;
+    for (orvo::bar::Tool* t : frmMain::current()->mainBar()->band(band)->tools())
+        if (t->isVisible() && t->kind() == orvo::bar::ToolKind::Button)
+            out << t->key();
+    return out;
+}
+
+// The hidden buttons of a window's bar, as "band:tool".
+QStringList hiddenTools(QWidget* window) {
+    QStringList out;
+    auto* bar = window->findChild<orvo::bar::ActionBar*>(QStringLiteral("ActiveBar21"));
+    if (!bar)
+        return out;
+    for (orvo::bar::Band* band : bar->bands())
+        for (orvo::bar::Tool* t : band->tools())
+            if (!t->isVisible() && t->kind() == orvo::bar::ToolKind::Button)
+                out << band->name() + ":" + t->key();
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+class TestRoleLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Db> m_db;
+
+private slots:
+    void initTestCase() {
+        orvo::database::installRoutines();
+        m_db = std::make_unique<Db>();
+        resetRoles();
+        QList<bool> denied(103, true);
+        for (int n : {1, 91, 97, 98})
+            denied[n - 1] = false;
+        const qint32 narrow = role(QStringLiteral("人事"), RightsTree::warrantOf(denied));
+        const qint32 open = role(QStringLiteral("全权"), QString());
+        for (const auto& [account, roleId] : {std::pair{"hr", QVariant(narrow)}, {"all", QVariant(open)},
+                                              {"none", QVariant()}}) {
+            const qint32 id = person({QString::fromLatin1(account), QString::fromLatin1(account)});
+            cn().execute(QStringLiteral("UPDATE person SET characterID = ?, password = ? WHERE id = ?"),
+                         {roleId, orvo::core::passwordDigest(QString::fromLatin1(account), QStringLiteral("pw")), id});
+        }
+        var::connectionString = cn().connectionString();
+    }
+    void cleanupTestCase() {
+        delete frmMain::current();
+        resetRoles();
+        m_db.reset();
+    }
+
+    void menusAndToolsFollowTheRole_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QStringList>("menus");    // visible menus of the menu bar
+        QTest::addColumn<QStringList>("sysItems");  // visible items of 系统设置
+        const QStringList outside{"mnuProcure", "mnuSelfSet", "mnuWindow", "mnuHelp"};
+        QTest::newRow("only 91, 97, 98") << "hr" << QStringList{"mnuSysMng"} + outside
+                                         << QStringList{"psnMng", "companySet"};
+        QTest::newRow("empty warrant") << "all"
+                                       << QStringList{"mnuCstMng", "mnuSelMng", "mnuStoMng", "mnuModelMng",
+                                                      "reportTool", "mnuSysMng"} + outside
+                                       << QStringList{"deptMng", "psnMng", "companySet", "dicMng", "characterSet",
+                                                      "warrantSet"};
+        QTest::newRow("no role") << "none" << outside << QStringList{};
+    }
+    void menusAndToolsFollowTheRole() {
+        QFETCH(QString, account);
+        QFETCH(QStringList, menus);
+        QFETCH(QStringList, sysItems);
+        QVERIFY(login(account));
+        QStringList shown = visibleTools(QStringLiteral("bandMnu"));
+        for (const QString& m : menus)
+            QVERIFY2(shown.contains(m), qPrintable(m));
+        QCOMPARE(shown.size(), menus.size());
+        if (menus.contains("mnuSysMng")) {
+            const QStringList items = visibleTools(QStringLiteral("mnuSysMng"));
+            for (const QString& k : {"deptMng", "psnMng", "companySet", "dicMng", "characterSet", "warrantSet"})
+                QCOMPARE(items.contains(k), sysItems.contains(k));
+        }
+        if (account == QLatin1String("hr")) {
+            installWindowTable();
+            QWidget* list = FormFactory::open(QStringLiteral("psnMng"));
+            QVERIFY(list);
+            QCOMPARE(hiddenTools(list), (QStringList{"functionBand:del", "functionBand:modify", "mnuBand:del",
+                                                     "mnuBand:modify"}));
+            list->close();
+        }
+    }
+
+    // Under the default deny-list every window of the menu opens, and hides exactly the tools that
+    // the list names for it.
+    void everyWindowUnderTheDefaultList() {
+        QVERIFY(login(QStringLiteral("none")));
+        installWindowTable();
+        for (const FormFactory::WindowEntry& row : windowTable()) {
+            if (!row.create)
+                continue;
+            orvo::ui::Messages::reset();
+            QWidget* w = FormFactory::open(QString::fromLatin1(row.key));
+            QVERIFY2(!messages().contains(kPermissionError), row.key);
+            QVERIFY2(w, row.key);
+            QStringList denied;
+            for (const QStringList& e : DefaultWarrant::entriesFor(QString::fromLatin1(row.formName)))
+                denied << e.at(2) + ":" + e.at(3);
+            denied.sort();
+            QCOMPARE(hiddenTools(w), denied);
+            answer({orvo::ui::AnswerNo, orvo::ui::AnswerNo});
+            w->close();
+        }
+    }
+};
+
+QTEST_MAIN(TestRoleLogin)
+#include "tst_rolelogin.moc"
