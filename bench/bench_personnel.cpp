@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
              seconds([&] { openAndClose<client::frmPsnAdd>(&ok); }, runs));
 
         for (int r = 0; r < 20; ++r)
-            cn().execute(QStringLiteral("INSERT INTO character (name, description, warrant) VALUES (?, '', '')"),
-                         {QStringLiteral("角色%1").arg(r, 2, 10, QLatin1Char('0'))});
+            cn().execute(
+                QStringLiteral("INSERT INTO character (name, description, warrant) VALUES (?, '', '')"),
+                {QStringLiteral("角色%1").arg(r, 2, 10, QLatin1Char('0'))});
         client::var::userAccount = QStringLiteral("admin");
         line("role assignment opened and painted (5,000 persons)",
              seconds([&] { openAndClose<client::frmWarrantSet>(&ok); }, runs));
@@ -103,17 +104,17 @@ int main(int argc, char** argv) {
         assign->load();
         assign->show();
         int round = 0;
-        line("role assignment: a save of 50 changed rows", seconds(
-                                                               [&] {
-                                                                   const QString role = QStringLiteral("角色%1").arg(
-                                                                       ++round % 20, 2, 10, QLatin1Char('0'));
-                                                                   for (int r = 1; r <= 50; ++r) {
-                                                                       assign->rows().setAbsolutePosition(r * 90);
-                                                                       assign->rows().setValue(1, role);
-                                                                   }
-                                                                   ok = assign->doSave() && ok;
-                                                               },
-                                                               runs));
+        line("role assignment: a save of 50 changed rows",
+             seconds(
+                 [&] {
+                     const QString role = QStringLiteral("角色%1").arg(++round % 20, 2, 10, QLatin1Char('0'));
+                     for (int r = 1; r <= 50; ++r) {
+                         assign->rows().setAbsolutePosition(r * 90);
+                         assign->rows().setValue(1, role);
+                     }
+                     ok = assign->doSave() && ok;
+                 },
+                 runs));
         assign->close();
         cn().close();
         return ok ? 0 : 1;

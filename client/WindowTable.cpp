@@ -28,10 +28,10 @@
 #include "client/products/frmInstoreOutAnaly.h"
 #include "client/products/frmInstoreOutTotal.h"
 #include "client/products/frmProOutStoreList.h"
-#include "client/roles/frmCharacterList.h"
-#include "client/roles/frmWarrantSet.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "client/roles/frmCharacterList.h"
+#include "client/roles/frmWarrantSet.h"
 
 #include <iterator>
 

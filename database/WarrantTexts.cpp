@@ -5,7 +5,8 @@ namespace orvo::database {
 namespace {
 
 QString repairKey(const char* item) {
-    return QStringLiteral("frmmodelFixList:ActiveBar21:functionBand:del,frmmodelFixList:ActiveBar21:mnuModelTotal:%1,")
+    return QStringLiteral(
+               "frmmodelFixList:ActiveBar21:functionBand:del,frmmodelFixList:ActiveBar21:mnuModelTotal:%1,")
         .arg(QLatin1String(item));
 }
 
@@ -18,18 +19,22 @@ QString mainKey(const char* item) {
 const QList<MendedKey>& mendedKeys() {
     static const QList<MendedKey> keys = [] {
         QList<MendedKey> k;
-        k.append({14, QStringLiteral("frmCstDetail.AciterBar21:myBand:order,frmMain:mainBar:mnuSelMng:saleOrderForm,"),
-                  QStringLiteral("frmCstDetail:ActiveBar21:myBand:order,frmCstDetail:ActiveBar21:mnuBand:order,"
-                                 "frmMain:mainBar:mnuSelMng:saleOrderForm,")});
-        k.append({47,
-                  QStringLiteral("frmIngotChangePosList:ActiveBar21:functionBand:modify,frmIngotChangePosList:"
-                                 "ActiveBar21:mnuBand:modify,frmIngotOutDetail:ActiveBar21:myBand:edit,"
-                                 "frmIngotChangePosDetail:ActiveBar21:mnuBand:edit,"),
-                  QStringLiteral("frmIngotChangePosList:ActiveBar21:functionBand:modify,frmIngotChangePosList:"
-                                 "ActiveBar21:mnuBand:modify,frmIngotChangePosDetail:ActiveBar21:myBand:edit,"
-                                 "frmIngotChangePosDetail:ActiveBar21:mnuBand:edit,")});
+        k.append(
+            {14,
+             QStringLiteral("frmCstDetail.AciterBar21:myBand:order,frmMain:mainBar:mnuSelMng:saleOrderForm,"),
+             QStringLiteral("frmCstDetail:ActiveBar21:myBand:order,frmCstDetail:ActiveBar21:mnuBand:order,"
+                            "frmMain:mainBar:mnuSelMng:saleOrderForm,")});
+        k.append(
+            {47,
+             QStringLiteral("frmIngotChangePosList:ActiveBar21:functionBand:modify,frmIngotChangePosList:"
+                            "ActiveBar21:mnuBand:modify,frmIngotOutDetail:ActiveBar21:myBand:edit,"
+                            "frmIngotChangePosDetail:ActiveBar21:mnuBand:edit,"),
+             QStringLiteral("frmIngotChangePosList:ActiveBar21:functionBand:modify,frmIngotChangePosList:"
+                            "ActiveBar21:mnuBand:modify,frmIngotChangePosDetail:ActiveBar21:myBand:edit,"
+                            "frmIngotChangePosDetail:ActiveBar21:mnuBand:edit,")});
         int node = 83;
-        for (const char* item : {"curModelTotal", "rejectModelTotal", "modelUseTotal", "modelFixTotal", "modelTestTotal"})
+        for (const char* item :
+             {"curModelTotal", "rejectModelTotal", "modelUseTotal", "modelFixTotal", "modelTestTotal"})
             k.append({node++, repairKey(item), mainKey(item)});
         return k;
     }();

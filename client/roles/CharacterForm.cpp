@@ -7,8 +7,8 @@
 #include "client/forms/ListForm.h"
 #include "client/roles/RightsTree.h"
 #include "client/roles/RoleRights.h"
-#include "platform/db/Sql.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
@@ -65,7 +65,8 @@ CharacterForm::CharacterForm(const QString& formName, const QString& caption, QW
     connect(TreeView1, &RightsTree::nodeChanged, this, changed);
 }
 
-void CharacterForm::showRole(const QString& name, const QString& text, const QString& warrant, int firstNode) {
+void CharacterForm::showRole(const QString& name, const QString& text, const QString& warrant,
+                             int firstNode) {
     characterName->setText(name);
     description->setText(text);
     TreeView1->build();
@@ -76,9 +77,10 @@ void CharacterForm::showRole(const QString& name, const QString& text, const QSt
 bool CharacterForm::checkCharacterExists(const QString& name, qint32 roleId) {
     try {
         return DE::cn()
-                   .query(QStringLiteral("SELECT id FROM character WHERE visible = 1 AND name = ? AND id <> ?") +
-                              db::Sql::limit(1),
-                          {name.trimmed(), roleId})
+                   .query(
+                       QStringLiteral("SELECT id FROM character WHERE visible = 1 AND name = ? AND id <> ?") +
+                           db::Sql::limit(1),
+                       {name.trimmed(), roleId})
                    .recordCount() > 0;
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("checkCharacterExists"));
@@ -124,8 +126,10 @@ bool CharacterForm::doSave() {
         const QVariantList values{characterName->text().trimmed(), description->text().trimmed(), warrant};
         if (id == 0) {
             id = qint32(cn.insert(
-                QStringLiteral("INSERT INTO character (name, description, warrant) VALUES (?, ?, ?)"), values));
-        } else if (cn.execute(QStringLiteral("UPDATE character SET name = ?, description = ?, warrant = ? WHERE id = ?"),
+                QStringLiteral("INSERT INTO character (name, description, warrant) VALUES (?, ?, ?)"),
+                values));
+        } else if (cn.execute(QStringLiteral(
+                                  "UPDATE character SET name = ?, description = ?, warrant = ? WHERE id = ?"),
                               values + QVariantList{id}) == 0) {
             throw db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除"));
         }

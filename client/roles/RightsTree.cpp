@@ -4,9 +4,9 @@
 #include "client/forms/FormKit.h"
 #include "database/WarrantTexts.h"
 
-#include <QHash>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 
 namespace orvo::client {
 

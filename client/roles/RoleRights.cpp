@@ -20,8 +20,8 @@ QVariant ownRoleId(db::Connection& cn) {
 QString ownWarrant(db::Connection& cn) {
     const QVariant role = ownRoleId(cn);
     if (!role.isNull()) {
-        const db::Recordset row =
-            cn.query(QStringLiteral("SELECT warrant FROM character WHERE id = ?") + db::Sql::limit(1), {role});
+        const db::Recordset row = cn.query(
+            QStringLiteral("SELECT warrant FROM character WHERE id = ?") + db::Sql::limit(1), {role});
         if (row.recordCount() > 0 && !row.value(0).isNull())
             return row.value(0).toString();
     }

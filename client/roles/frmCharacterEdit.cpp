@@ -3,8 +3,8 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
 #include "client/forms/FormKit.h"
-#include "platform/db/Sql.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Sql.h"
 
 #include <QLineEdit>
 
@@ -33,8 +33,8 @@ void frmCharacterEdit::setDefaultValue() {
 void frmCharacterEdit::setWarrantList() {
     const qint32 roleId = RecordWindow::id;
     db::Connection& cn = DE::cn();
-    const db::Recordset row =
-        cn.query(QStringLiteral("SELECT * FROM character WHERE visible = 1 AND id = ?") + db::Sql::limit(1), {roleId});
+    const db::Recordset row = cn.query(
+        QStringLiteral("SELECT * FROM character WHERE visible = 1 AND id = ?") + db::Sql::limit(1), {roleId});
     if (row.recordCount() == 0)
         throw db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除"));
     auto limit = [&cn](const char* column) {

@@ -12,7 +12,8 @@ ListSetup frmCharacterList::listSetup() {
     s.windowKey = QStringLiteral("characterSet");
     s.caption = QStringLiteral("角色权限设置");
     s.baseQuery = QStringLiteral(
-        "SELECT id, name AS \"角色名称\", description AS \"描述\" FROM character WHERE visible = 1 AND id > 0");
+        "SELECT id, name AS \"角色名称\", description AS \"描述\" FROM character WHERE visible = 1 AND id > "
+        "0");
     s.columns = {{QStringLiteral("角色名称"), {}, 2400}, {QStringLiteral("描述"), {}, 4400}};
     s.orderBy = QStringLiteral("name");
     s.orderDir = QStringLiteral(" ASC");

@@ -76,7 +76,8 @@ void frmWarrantSet::load() {
     try {
         db::Connection& cn = DE::cn();
         const db::Recordset persons = cn.query(QStringLiteral(
-            "SELECT id, name, characterID, (SELECT name FROM character WHERE character.id = person.characterID) "
+            "SELECT id, name, characterID, (SELECT name FROM character WHERE character.id = "
+            "person.characterID) "
             "AS roleName FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' ORDER BY name, id"));
         for (const QVariantList& p : persons.visibleRows()) {
             const qint32 personId = p.at(0).toInt();
@@ -86,8 +87,9 @@ void frmWarrantSet::load() {
         }
         if (m_rows.recordCount() > 0)
             m_rows.moveFirst();
-        m_roles = cn.query(QStringLiteral("SELECT name, description FROM character WHERE name IS NOT NULL AND "
-                                          "TRIM(name) <> '' AND visible = 1 ORDER BY name"));
+        m_roles =
+            cn.query(QStringLiteral("SELECT name, description FROM character WHERE name IS NOT NULL AND "
+                                    "TRIM(name) <> '' AND visible = 1 ORDER BY name"));
         characterDropDown->setDataSource(&m_roles);
         characterDropDown->setDataField(QStringLiteral("name"));
         TDBGrid1->setColumnDropDown(kRole, characterDropDown);
@@ -154,7 +156,8 @@ bool frmWarrantSet::doSave() {
             QString warrant;
             if (!c.role.isEmpty()) {
                 const db::Recordset role = cn.query(
-                    QStringLiteral("SELECT id, warrant FROM character WHERE visible = 1 AND name = ? ORDER BY id") +
+                    QStringLiteral(
+                        "SELECT id, warrant FROM character WHERE visible = 1 AND name = ? ORDER BY id") +
                         db::Sql::limit(1),
                     {c.role});
                 if (role.recordCount() == 0)
@@ -175,10 +178,11 @@ bool frmWarrantSet::doSave() {
             // user made meanwhile is reported, not overwritten.
             const QVariant read = m_readRole.value(c.person);
             const int n = cn.execute(
-                read.isNull() ? QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
-                                               "characterID IS NULL")
-                              : QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
-                                               "characterID = ?"),
+                read.isNull()
+                    ? QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
+                                     "characterID IS NULL")
+                    : QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
+                                     "characterID = ?"),
                 read.isNull() ? QVariantList{roleId, c.person} : QVariantList{roleId, c.person, read});
             if (n == 0)
                 throw SaveRefused(QStringLiteral("该人员的角色已被其他用户修改,请重新打开本窗口!"), c.row);

@@ -15,9 +15,13 @@ inline void resetRoles() {
     var::userID = cn().scalar(QStringLiteral("SELECT id FROM person WHERE account = 'admin'")).toInt();
 }
 
-inline qint32 role(const QString& name, const QVariant& warrant = QString(), int visible = 1) {
-    return qint32(cn().insert("INSERT INTO character (name, description, warrant, visible) VALUES (?, ?, ?, ?)",
-                              {name, QStringLiteral("说明"), warrant, visible}));
+// A role; an empty warrant is stored as the empty text (which denies nothing), not as NULL
+// (which the login reads as the default deny-list).
+inline qint32 role(const QString& name, const QString& warrant = QString(), int visible = 1) {
+    const QVariant stored = warrant.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(warrant);
+    return qint32(
+        cn().insert("INSERT INTO character (name, description, warrant, visible) VALUES (?, ?, ?, ?)",
+                    {name, QStringLiteral("说明"), stored, visible}));
 }
 
 // The key of a rights tree node.

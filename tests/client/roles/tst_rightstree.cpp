@@ -69,8 +69,8 @@ private slots:
         for (const orvo::database::MendedKey& m : orvo::database::mendedKeys())
             old += m.oldKey;
         QTest::newRow("old texts") << old << QList<int>{14, 47, 83, 84, 85, 86, 87};
-        QTest::newRow("old text of 83 with blanks")
-            << orvo::database::mendedKeys().at(2).oldKey + "  \r\n" << QList<int>{83};
+        QTest::newRow("old text of 83 with blanks") << orvo::database::mendedKeys().at(2).oldKey + "  \r\n"
+                                                    << QList<int>{83};
     }
     void marking() {
         QFETCH(QString, warrant);

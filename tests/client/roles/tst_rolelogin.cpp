@@ -71,11 +71,12 @@ private slots:
             denied[n - 1] = false;
         const qint32 narrow = role(QStringLiteral("人事"), RightsTree::warrantOf(denied));
         const qint32 open = role(QStringLiteral("全权"), QString());
-        for (const auto& [account, roleId] : {std::pair{"hr", QVariant(narrow)}, {"all", QVariant(open)},
-                                              {"none", QVariant()}}) {
+        for (const auto& [account, roleId] :
+             {std::pair{"hr", QVariant(narrow)}, {"all", QVariant(open)}, {"none", QVariant()}}) {
             const qint32 id = person({QString::fromLatin1(account), QString::fromLatin1(account)});
-            cn().execute(QStringLiteral("UPDATE person SET characterID = ?, password = ? WHERE id = ?"),
-                         {roleId, orvo::core::passwordDigest(QString::fromLatin1(account), QStringLiteral("pw")), id});
+            cn().execute(
+                QStringLiteral("UPDATE person SET characterID = ?, password = ? WHERE id = ?"),
+                {roleId, orvo::core::passwordDigest(QString::fromLatin1(account), QStringLiteral("pw")), id});
         }
         var::connectionString = cn().connectionString();
     }
@@ -87,16 +88,17 @@ private slots:
 
     void menusAndToolsFollowTheRole_data() {
         QTest::addColumn<QString>("account");
-        QTest::addColumn<QStringList>("menus");    // visible menus of the menu bar
+        QTest::addColumn<QStringList>("menus");     // visible menus of the menu bar
         QTest::addColumn<QStringList>("sysItems");  // visible items of 系统设置
-        const QStringList outside{"mnuProcure", "mnuSelfSet", "mnuWindow", "mnuHelp"};
-        QTest::newRow("only 91, 97, 98") << "hr" << QStringList{"mnuSysMng"} + outside
-                                         << QStringList{"psnMng", "companySet"};
-        QTest::newRow("empty warrant") << "all"
-                                       << QStringList{"mnuCstMng", "mnuSelMng", "mnuStoMng", "mnuModelMng",
-                                                      "reportTool", "mnuSysMng"} + outside
-                                       << QStringList{"deptMng", "psnMng", "companySet", "dicMng", "characterSet",
-                                                      "warrantSet"};
+        const QStringList outside{"mnuProcure", "mnuPinchMng", "mnuOxColorMng",
+                                  "mnuSelfSet", "mnuWindow",   "mnuHelp"};
+        QTest::newRow("only 91, 97, 98")
+            << "hr" << QStringList{"mnuSysMng"} + outside << QStringList{"psnMng", "companySet"};
+        QTest::newRow("empty warrant")
+            << "all"
+            << QStringList{"mnuCstMng", "mnuSelMng", "mnuStoMng", "mnuModelMng", "reportTool", "mnuSysMng"} +
+                   outside
+            << QStringList{"deptMng", "psnMng", "companySet", "dicMng", "characterSet", "warrantSet"};
         QTest::newRow("no role") << "none" << outside << QStringList{};
     }
     void menusAndToolsFollowTheRole() {
@@ -110,7 +112,8 @@ private slots:
         QCOMPARE(shown.size(), menus.size());
         if (menus.contains("mnuSysMng")) {
             const QStringList items = visibleTools(QStringLiteral("mnuSysMng"));
-            for (const QString& k : {"deptMng", "psnMng", "companySet", "dicMng", "characterSet", "warrantSet"})
+            for (const QString& k :
+                 {"deptMng", "psnMng", "companySet", "dicMng", "characterSet", "warrantSet"})
                 QCOMPARE(items.contains(k), sysItems.contains(k));
         }
         if (account == QLatin1String("hr")) {

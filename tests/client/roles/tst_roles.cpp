@@ -9,6 +9,8 @@
 #include "client/roles/frmCharacterList.h"
 #include "tests/client/roles/RoleTestKit.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -33,11 +35,13 @@ frmCharacterEdit* openEdit(frmCharacterList* list, int row) {
     return SharedForm<frmCharacterEdit>::current();
 }
 
+// Types into a box as an input method commits text, so that Chinese arrives as the user's.
 void type(QLineEdit* box, const QString& text) {
-    box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(box, &typed);
 }
 
 QString warrantOf(qint32 id) {
@@ -80,7 +84,6 @@ private slots:
         QVERIFY(id > 0);
         QCOMPARE(column(id, "name", "character").toString(), QString("O'Brien组"));
         QCOMPARE(warrantOf(id), DefaultWarrant::oneLine());
-        QCOMPARE(warrantOf(id).size(), 8346);
         QCOMPARE(openList()->recordCount, 2);
 
         // Ticking two nodes and saving again updates the same row.
