@@ -1,7 +1,9 @@
 #pragma once
-// What the benchmarks share: the best time of a few runs, and rows numbered 1..n in SQL.
+// What the benchmarks share: the best time of a few runs, rows numbered 1..n in SQL, and many
+// workstations at once, each a thread with its own connection.
 #include "platform/db/Connection.h"
 #include "tests/support/StockFixture.h"
+#include "tests/support/TestDb.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace orvo::bench {
 
@@ -30,5 +34,38 @@ inline void line(const char* what, double sec) {
 }
 
 using test::numbered;  // rows numbered 1..n in SQL (tests/support/StockFixture.h)
+
+// What one workstation managed.
+struct Saved {
+    int saves = 0;
+    QString error;
+};
+
+// `clients` workstations at once, each with its own connection, each doing `work` for its
+// documents 0..documents-1; the seconds it took, and what each managed.
+inline double workstations(const test::TestDb& db, int clients, int documents, std::vector<Saved>& results,
+                           const std::function<void(db::Connection&, int client, int r)>& work) {
+    results.assign(static_cast<size_t>(clients), Saved{});
+    std::vector<std::thread> threads;
+    QElapsedTimer t;
+    t.start();
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            Saved& out = results[size_t(c)];
+            try {
+                db::Connection cn;
+                cn.open(db.connectionString());
+                for (int r = 0; r < documents; ++r) {
+                    work(cn, c, r);
+                    ++out.saves;
+                }
+            } catch (const std::exception& e) {
+                out.error = QString::fromUtf8(e.what());
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    return t.nsecsElapsed() / 1e9;
+}
 
 }  // namespace orvo::bench

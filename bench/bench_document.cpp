@@ -16,6 +16,7 @@
 //                  [--stat-lines N] [--stored N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
+#include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/var.h"
@@ -40,7 +41,9 @@
 #include <vector>
 
 using namespace orvo;
+using bench::Saved;
 using bench::seconds;
+using bench::workstations;
 using client::DE::cn;
 
 namespace {
@@ -114,38 +117,6 @@ void insertReceipt(db::Connection& c, int client, int r, int lines) {
         insert(w.lineTable, values);
     }
     c.commitTrans();
-}
-
-struct Saved {
-    int saves = 0;
-    QString error;
-};
-
-// `clients` workstations at once, each with its own connection, each doing `work` for its
-// receipts 0..receipts-1; the seconds it took, and what each managed.
-double workstations(const test::TestDb& db, int clients, int receipts, std::vector<Saved>& results,
-                    const std::function<void(db::Connection&, int client, int r)>& work) {
-    results.assign(static_cast<size_t>(clients), Saved{});
-    std::vector<std::thread> threads;
-    QElapsedTimer t;
-    t.start();
-    for (int c = 0; c < clients; ++c)
-        threads.emplace_back([&, c] {
-            Saved& out = results[size_t(c)];
-            try {
-                db::Connection cn;
-                cn.open(db.connectionString());
-                for (int r = 0; r < receipts; ++r) {
-                    work(cn, c, r);
-                    ++out.saves;
-                }
-            } catch (const std::exception& e) {
-                out.error = QString::fromUtf8(e.what());
-            }
-        });
-    for (std::thread& th : threads)
-        th.join();
-    return t.nsecsElapsed() / 1e9;
 }
 
 void concurrentSaves(const test::TestDb& db, int clients, int receipts, int lines) {
@@ -245,14 +216,7 @@ void statistics(int lines, int runs) {
         t.nsecsElapsed() / 1e9, runs);
     auto* total = new client::frmInstoreInTotal;
     total->load();
-    const client::StatsQuery q = total->currentQuery();
-    int groups = 0;
-    const double bare = seconds([&] { groups = cn().query(q.sql, q.params).recordCount(); }, runs);
-    std::printf("%-52s %8.3f s\n", "bare GROUP BY (7 dimensions, the window's statement)", bare);
-    const double run = seconds([&] { total->btnExe_Click(); }, runs);
-    std::printf("%-52s %8.3f s\n", "statistics run (btnExe_Click)", run);
-    std::printf("  groups: %d (window %d)   ratio run / GROUP BY: %.2f\n", groups,
-                total->result().recordCount(), run / bare);
+    bench::runBesideStatement(total, "bare GROUP BY (7 dimensions, the window's statement)", runs);
     // The totals alone (no dimension), and the theoretical weight they give.
     for (const client::StatsDimension& d : total->setup().dimensions)
         total->checkBox(d.key)->setChecked(false);
@@ -307,24 +271,12 @@ int main(int argc, char** argv) {
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
     int clients = 20, receipts = 200, lines = 20, statLines = 1000000, stored = 1000000, runs = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        const int v = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--engine"))
-            qputenv("ORVO_TEST_ENGINE", args[i + 1].toUtf8());
-        else if (args[i] == QLatin1String("--clients"))
-            clients = std::max(1, v);
-        else if (args[i] == QLatin1String("--receipts"))
-            receipts = std::max(1, v);
-        else if (args[i] == QLatin1String("--lines"))
-            lines = std::max(1, v);
-        else if (args[i] == QLatin1String("--stat-lines"))
-            statLines = std::max(1, v);
-        else if (args[i] == QLatin1String("--stored"))
-            stored = std::max(1, v);
-        else if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, v);
-    }
+    bench::readOptions(app.arguments(), {{"--clients", &clients},
+                                         {"--receipts", &receipts},
+                                         {"--lines", &lines},
+                                         {"--stat-lines", &statLines},
+                                         {"--stored", &stored},
+                                         {"--runs", &runs}});
     try {
         test::TestDb db;
         cn().open(db.connectionString());

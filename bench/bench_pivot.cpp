@@ -2,8 +2,11 @@
 // two amounts) are pivoted by region and customer on the rows, month on the columns, with two sums,
 // subtotals and grand totals. The engine's time is set against the same GROUP BY run by SQLite and by
 // PostgreSQL over the same rows in the same run (goal: the engine within 2x of the database), with
-// the memory the rows and the pivot take, and the user's whole path on each engine: the query read
-// into the pivot, the pivot computed, shown and painted. Then a layout with 20,000 row members (customers)
+// the memory the rows and the pivot take, and the user's whole path on each engine as the analyser
+// takes it (a run on a connection of its own, the rows read straight into the pivot's columns, the
+// pivot computed, shown and painted) beside the bare fetch of the same columns into plain arrays,
+// with the peak memory of each above the process before it (goal: the whole path within 1.2x of the
+// bare fetch, at most 100 bytes a row). Then a layout with 20,000 row members (customers)
 // opens in the pivot surface and scrolls from top to bottom, counting the cells each paint draws.
 //
 //   bench_pivot [--rows N] [--runs R] [--engines sqlite,postgres]
@@ -12,6 +15,7 @@
 #include "bench/BenchKit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
@@ -58,6 +62,13 @@ qint64 rssKb(const char* field = "VmRSS:") {
         if (line.startsWith(field))
             return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+// Starts the process's peak memory over from what it holds now.
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 std::shared_ptr<const pivot::Source> buildSource(qint64 rows, int customers) {
@@ -160,23 +171,47 @@ int main(int argc, char* argv[]) {
             const double dbSeconds =
                 seconds([&] { groups = cn.query(QString::fromLatin1(kGroupBy)).recordCount(); }, runs);
             const double dbTotal = cn.scalar(QStringLiteral("SELECT sum(amount) FROM sale")).toDouble();
-            // The user's whole path as the analyser takes it: the design's query, read-only, into
-            // the pivot's columns, the pivot computed and shown in the surface, painted.
+            const QString select = QStringLiteral("SELECT region, customer, month, amount, weight FROM sale");
+            // The bare fetch: the same columns into plain arrays, nothing else.
+            resetPeak();
+            qint64 idleKb = rssKb();
             t.restart();
-            const auto loaded = pivot::Source::fromRecordset(pivot::runReadOnly(
-                cn, QStringLiteral("SELECT region, customer, month, amount, weight FROM sale")));
+            {
+                std::vector<QString> regions, customers;
+                std::vector<double> months, amounts, weights;
+                cn.readRows(
+                    select, [](const QList<db::Field>&) {},
+                    [&](const QVariantList& v) {
+                        regions.push_back(v.at(0).toString());
+                        customers.push_back(v.at(1).toString());
+                        months.push_back(v.at(2).toDouble());
+                        amounts.push_back(v.at(3).toDouble());
+                        weights.push_back(v.at(4).toDouble());
+                        return true;
+                    });
+            }
+            const double fetchSeconds = t.nsecsElapsed() / 1e9;
+            const double fetchBytesPerRow = (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows);
+            // The user's whole path as the analyser takes it: the design's query run on a
+            // connection of its own, read-only, straight into the pivot's columns, the pivot
+            // computed and shown in the surface, painted.
+            resetPeak();
+            idleKb = rssKb();
+            t.restart();
+            std::shared_ptr<const pivot::Source> loaded =
+                pivot::AnalysisRun(database.connectionString(), select).run();
             const double loadSeconds = t.nsecsElapsed() / 1e9;
             double wholeSeconds = 0;
             {
                 pivot::PivotView surface;
                 surface.resize(1280, 800);
                 surface.show();
-                surface.setSource(loaded);
-                surface.setPivotLayout(layout);
+                surface.setSourceAndLayout(loaded, layout);
                 surface.grid()->viewport()->repaint();
                 QApplication::processEvents();
                 wholeSeconds = t.nsecsElapsed() / 1e9;
             }
+            const double wholeBytesPerRow = (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows);
             const pivot::Result check = pivot::compute(loaded, layout);
             int leafCells = 0;
             for (const pivot::AxisItem& r : check.items(pivot::Axis::Rows))
@@ -186,12 +221,15 @@ int main(int argc, char* argv[]) {
                         ++leafCells;
             std::printf("  %-8s GROUP BY:            %.3f s  (%d groups; engine %.2fx of it)  fill %.1f s\n",
                         qPrintable(engine), dbSeconds, groups, engineSeconds / dbSeconds, fillSeconds);
+            std::printf("  %-8s bare fetch into arrays:     %.2f s, peak %.0f bytes a row\n",
+                        qPrintable(engine), fetchSeconds, fetchBytesPerRow);
             std::printf(
-                "  %-8s whole path, query to painted pivot: %.2f s  (%.2fx the GROUP BY; the query "
-                "read into the pivot's columns %.2f s of it)\n",
-                qPrintable(engine), wholeSeconds, wholeSeconds / dbSeconds, loadSeconds);
-            std::printf("  %-8s peak process memory %.0f MiB; same figures as the database: %s\n",
-                        qPrintable(engine), rssKb("VmHWM:") / 1024.0,
+                "  %-8s whole path, query to painted pivot: %.2f s  (%.2fx the bare fetch, %.2fx the "
+                "GROUP BY; the query read into the pivot's columns %.2f s of it), peak %.0f bytes a row\n",
+                qPrintable(engine), wholeSeconds, wholeSeconds / fetchSeconds, wholeSeconds / dbSeconds,
+                loadSeconds, wholeBytesPerRow);
+            std::printf("  %-8s process after the load %.0f MiB; same figures as the database: %s\n",
+                        qPrintable(engine), rssKb() / 1024.0,
                         leafCells == groups &&
                                 std::abs(check.nodeValue(0, 0, 0).toDouble() - dbTotal) < 1e-6 &&
                                 std::abs(grandAmount - dbTotal) < 1e-6

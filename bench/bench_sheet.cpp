@@ -104,5 +104,26 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(mostPainted), visible, rows * columns);
     std::printf("  scroll and repaint         %8.2f ms median, %.2f ms slowest\n", times[times.size() / 2],
                 times.back());
+
+    // Two shapes of HTML that cost a careless reader the square of their size: row spans (every
+    // other row merged with the next) and block tags inside one cell. 10 MB of each.
+    const auto readShape = [&](const char* name, const QString& head, const QString& piece,
+                               const QString& tail) {
+        QString html = head;
+        while (html.size() < 10 * 1024 * 1024)
+            html += piece;
+        html += tail;
+        Sheet into;
+        t.restart();
+        const ReadResult r = readHtml(html, into);
+        std::printf("  read %-22s %8.1f ms  (%.1f MB, %s)\n", name, msSince(t), html.size() / 1048576.0,
+                    r.ok() ? "read" : "refused");
+    };
+    std::printf("HTML reader\n");
+    readShape("row spans", QStringLiteral("<table>"),
+              QStringLiteral("<tr><td rowspan=2>span</td><td>x</td></tr><tr><td>y</td></tr>"),
+              QStringLiteral("</table>"));
+    readShape("block tags in one cell", QStringLiteral("<table><tr><td>"), QStringLiteral("<div><p>line</p>"),
+              QStringLiteral("</td></tr></table>"));
     return 0;
 }

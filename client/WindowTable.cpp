@@ -8,7 +8,9 @@
 // register themselves; only this table makes them reachable from the menu.
 //
 // The second table lists the windows that other windows open by key, not the menu: the pivot
-// window of each statistics window, under the key its StatsSetup::pivotKey names.
+// window of each statistics window, under the key its StatsSetup::pivotKey names. The record
+// windows that a window of another area opens by form name (RecordWindows) are registered here
+// too, when the table is installed.
 #include "client/WindowTable.h"
 
 #include "client/core/frmAccountPassword.h"
@@ -18,20 +20,35 @@
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/dictionary/frmDicMng.h"
+#include "client/dies/frmModelCurAnaly.h"
+#include "client/dies/frmModelCurList.h"
+#include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelList.h"
+#include "client/ingots/frmIngotStoreAnaly.h"
+#include "client/ingots/frmIngotStoreTotal.h"
+#include "client/ingots/frmInstoreIngotExists.h"
 #include "client/organisation/frmAccountSet.h"
 #include "client/organisation/frmCompanySet.h"
 #include "client/organisation/frmDeptList.h"
 #include "client/organisation/frmPsnList.h"
 #include "client/products/frmInStoreList.h"
+#include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/products/frmInstoreInTotal.h"
 #include "client/products/frmInstoreOutAnaly.h"
 #include "client/products/frmInstoreOutTotal.h"
+#include "client/products/frmInstoreProChangePosList.h"
+#include "client/products/frmInstoreProExists.h"
+#include "client/products/frmInstoreTotal.h"
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
 #include "client/roles/frmCharacterList.h"
 #include "client/roles/frmWarrantSet.h"
+#include "client/sales/frmOrderFormAnaly.h"
+#include "client/sales/frmOrderFormTotal.h"
+#include "client/sales/frmSaleOrderFormDetail.h"
+#include "client/sales/frmSaleOrderFormList.h"
 
 #include <iterator>
 
@@ -51,37 +68,37 @@ constexpr W kWindows[] = {
     W{"cstArea", "frmAreaSet", &FormFactory::loaded<frmAreaSet>},
     W{"cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>},
     // 销售
-    W{"saleOrderForm", "frmSaleOrderFormList", nullptr},
+    W{"saleOrderForm", "frmSaleOrderFormList", &FormFactory::loaded<frmSaleOrderFormList>},
     W{"saleOrderBack", "frmSaleOrderBackList", nullptr},
-    W{"orderFormTotal", "frmOrderFormTotal", nullptr},
+    W{"orderFormTotal", "frmOrderFormTotal", &FormFactory::loaded<frmOrderFormTotal>},
     W{"orderBackTotal", "frmOrderBackTotal", nullptr},
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
-    W{"proStoreChange", "frmInstoreProChangePosList", nullptr},
+    W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", nullptr},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
     W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
     //   结存报表
-    W{"instoreProExists", "frmInstoreProExists", nullptr},
-    W{"instoreIngotExists", "frmInstoreIngotExists", nullptr},
+    W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
+    W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
     W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
-    W{"proStoreTotal", "frmInstoreTotal", nullptr},
-    W{"ingotStoreTotal", "frmIngotStoreTotal", nullptr},
+    W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
+    W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
     // 模具
-    W{"modelExplorer", "frmModelList", nullptr},
-    W{"modelIn", "frmModelCurList", nullptr},
+    W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
+    W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
     W{"modelTest", "frmModelTestList", nullptr},
     W{"modelUse", "frmModelUseList", nullptr},
     W{"modelFix", "frmModelFixList", nullptr},
     W{"modelReject", "frmModelRejectList", nullptr},
     //   模具统计
-    W{"curModelTotal", "frmModelCurTotal", nullptr},
+    W{"curModelTotal", "frmModelCurTotal", &FormFactory::loaded<frmModelCurTotal>},
     W{"rejectModelTotal", "frmModelRejectTotal", nullptr},
     W{"modelUseTotal", "frmModelUseTotal", nullptr},
     W{"modelFixTotal", "frmModelFixTotal", nullptr},
@@ -109,6 +126,14 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreInAnaly", "frmInstoreInAnaly", &FormFactory::loaded<frmInstoreInAnaly>},
     // 型材出库情况统计 -> 自定义分析
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
+    // 型材销售情况统计 -> 自定义分析
+    W{"frmOrderFormAnaly", "frmOrderFormAnaly", &FormFactory::loaded<frmOrderFormAnaly>},
+    // 库存模具情况统计 -> 自定义分析
+    W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
+    // 型材库存情况统计 -> 自定义分析
+    W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭库存情况统计 -> 自定义分析
+    W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };
 
 }  // namespace
@@ -123,6 +148,8 @@ QList<FormFactory::WindowEntry> openedByWindowsTable() {
 
 void installWindowTable() {
     FormFactory::setWindowTable(windowTable(), openedByWindowsTable());
+    // Record windows that windows of another area open by form name (the customer detail's orders).
+    RecordWindows::registerShared<frmSaleOrderFormDetail>(QStringLiteral("frmSaleOrderFormDetail"));
 }
 
 }  // namespace orvo::client

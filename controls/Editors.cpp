@@ -1,6 +1,7 @@
 #include "controls/Editors.h"
 
 #include "controls/Rtf.h"
+#include "controls/SuperList.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -280,6 +282,10 @@ protected:
 DateEditor::DateEditor(QWidget* parent)
     : QWidget(parent), m_check(new QCheckBox(this)), m_edit(new OneStopDateEdit(this)) {
     m_edit->setCalendarPopup(true);
+    // A date reads as in the entry windows, and the calendar speaks the users' language,
+    // whatever the machine's own locale.
+    m_edit->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    m_edit->setDisplayFormat(SuperList::shortDateFormat());
     m_edit->setMinimumDate(QDate(1601, 1, 1));
     m_edit->setDate(QDate::currentDate());
     m_check->setChecked(true);
@@ -362,6 +368,12 @@ void DateEditor::reset() {
     QSignalBlocker b2(m_edit);
     setCheckBoxShown(false);
     m_edit->setDate(QDate::currentDate());
+}
+
+QSize DateEditor::sizeHint() const {
+    // Room for the whole date beside the check box.
+    const QSize edit = m_edit->sizeHint();
+    return QSize(edit.width() + (m_checkShown ? 18 : 0), edit.height());
 }
 
 void DateEditor::resizeEvent(QResizeEvent* e) {

@@ -87,6 +87,8 @@ public:
 
     void reset();
 
+    QSize sizeHint() const override;
+
 signals:
     void valueChanged();
 

@@ -7,11 +7,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -811,10 +817,72 @@ void SuperList::mouseReleaseEvent(QMouseEvent* e) {
     emitMouse(false, e);
 }
 
+bool SuperList::refuseInsert(QLineEdit* edit, const QString& inserted) {
+    ImageCombo* combo = comboOf(edit);
+    int position = -1;
+    for (int i = 0; i < m_elementCount && position < 0; ++i)
+        if (QWidget* w = editorAt(i); w && (w == edit || w == combo))
+            position = i;
+    const QString caption =
+        position < 0 ? QString() : QString(m_captionList.at(position)).remove(QLatin1Char(' '));
+    // A text box without a limit of its own has the box's largest one.
+    const int max = combo ? getComboMaxLength(combo) : (edit->maxLength() < 32767 ? edit->maxLength() : 0);
+    const qsizetype after = edit->text().size() - edit->selectedText().size() + inserted.size();
+    QString refusal;
+    if (orvo::core::hasControlCharacters(inserted))
+        refusal = caption + QStringLiteral("不能含有控制字符!");
+    else if (max > 0 && after > max)
+        refusal = caption + QStringLiteral("最多只能输入%1个字符!").arg(max);
+    if (refusal.isEmpty())
+        return false;
+    orvo::ui::Messages::show(refusal, orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
+    return true;
+}
+
+bool SuperList::guardInsert(QObject* watched, QEvent* e) {
+    // An editable combo hands the keys and input-method text it has the focus for to its edit line
+    // directly; drops and the context menu reach the edit line itself.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (auto* c = qobject_cast<ImageCombo*>(watched))
+        edit = c->lineEdit();
+    if (!edit || edit->isReadOnly())
+        return false;
+    switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+                return refuseInsert(edit, QApplication::clipboard()->text());
+            return false;
+        case QEvent::InputMethod:
+            return refuseInsert(edit, static_cast<QInputMethodEvent*>(e)->commitString());
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<QDropEvent*>(e)->mimeData();
+            return data && data->hasText() && refuseInsert(edit, data->text());
+        }
+        case QEvent::ContextMenu: {
+            // The box's own menu, whose Paste goes through the same check.
+            QMenu* menu = edit->createStandardContextMenu();
+            if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+                paste->disconnect();
+                connect(paste, &QAction::triggered, edit, [this, edit] {
+                    if (!refuseInsert(edit, QApplication::clipboard()->text()))
+                        edit->paste();
+                });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool SuperList::eventFilter(QObject* watched, QEvent* e) {
     const int role = watched->property(kRoleProperty).toInt();
     if (!role)
         return QWidget::eventFilter(watched, e);
+    if ((role == RoleText || role == RoleComboText) && guardInsert(watched, e))
+        return true;
     switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -213,6 +213,11 @@ private:
     void setEditorLocked(int position, bool locked);
     Qt::Alignment labelAlignment() const;
     void comboTextChanged(ImageCombo* combo, const QString& text);
+    // A paste, drop or input-method text about to go into a text or editable-combo element: text
+    // holding control characters, or text that would pass the element's limit (which the box would
+    // cut), is refused whole with a message. True when refused.
+    bool refuseInsert(QLineEdit* edit, const QString& inserted);
+    bool guardInsert(QObject* watched, QEvent* e);
     void comboIndexChanged(ImageCombo* combo, int index);
     void lockedKeySelect(ImageCombo* combo, int key);
     void emitMouse(bool down, QMouseEvent* e);

@@ -143,11 +143,20 @@ void upgradeToVersion2(db::Connection& cn) {
         cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
 }
 
-// Version 2 -> 3: the indexes the lists read their pages and counts by.
-void upgradeToVersion3(db::Connection& cn) {
+// Versions 3, 4 and 6 add indexes: those the lists read their pages and counts by, the die
+// register's and the sales documents' by customer. Each makes every index the schema names that is
+// missing.
+void addMissingIndexes(db::Connection& cn) {
     for (const Table& t : tables())
         for (const QString& index : indexStatements(t))
             cn.execute(index);
+}
+
+// Version 4 -> 5: SQLite connections fold letter case as PostgreSQL does (every letter, not only
+// A-Z); the indexes on lower() and NOCASE that the earlier folding ordered are ordered anew.
+void upgradeToVersion5(db::Connection& cn) {
+    if (cn.engine() == db::Engine::SQLite)
+        cn.execute(QStringLiteral("REINDEX"));
 }
 
 }  // namespace
@@ -171,8 +180,12 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion1(cn);
         if (version < 2)
             upgradeToVersion2(cn);
-        if (version < 3)
-            upgradeToVersion3(cn);
+        if (version < 4)
+            addMissingIndexes(cn);
+        if (version < 5)
+            upgradeToVersion5(cn);
+        if (version < 6)
+            addMissingIndexes(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
@@ -235,6 +248,60 @@ void writeShippedSqlite(const QString& path) {
     // Leave a single self-contained file behind.
     cn.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     cn.close();
+}
+
+QString readLoginName(const QString& databaseName) {
+    return databaseName.toLower() + QStringLiteral("_read");
+}
+
+void makeReadLogin(db::Connection& cn, const QString& name, const QString& password, int statementSeconds) {
+    // The name and the password go into the text of role statements, which take no bound values:
+    // only plain names, and the password as a quoted literal.
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!plainName.match(name).hasMatch())
+        throw db::DbError(db::DbError::BadArgument, QStringLiteral("makeReadLogin"),
+                          QStringLiteral("The reading login's name %1 is no plain name.").arg(name));
+    if (!cn.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
+        throw db::DbError(
+            db::DbError::Failed, QStringLiteral("makeReadLogin"),
+            QStringLiteral("The reading login can only be made by a superuser of the cluster."));
+    QString literal = password;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    literal = QLatin1Char('\'') + literal + QLatin1Char('\'');
+    const QString database = cn.scalar(QStringLiteral("SELECT current_database()")).toString();
+    const bool exists =
+        cn.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {name}).toInt() > 0;
+    const QString attributes = QStringLiteral(
+        " LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION NOBYPASSRLS PASSWORD ");
+    const QStringList statements = {
+        (exists ? QStringLiteral("ALTER ROLE ") : QStringLiteral("CREATE ROLE ")) + name + attributes +
+            literal,
+        QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on").arg(name),
+        QStringLiteral("ALTER ROLE %1 SET statement_timeout = %2")
+            .arg(name)
+            .arg(qint64(statementSeconds) * 1000),
+        // Other sessions of the same login could be signalled or ended otherwise.
+        QStringLiteral("REVOKE EXECUTE ON FUNCTION pg_catalog.pg_terminate_backend(integer, bigint), "
+                       "pg_catalog.pg_cancel_backend(integer) FROM PUBLIC"),
+        QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
+        QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(database, name),
+        QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(name),
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(name),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(name),
+    };
+    const bool ownTransaction = !cn.inTransaction();
+    if (ownTransaction)
+        cn.beginTrans();
+    try {
+        for (const QString& statement : statements)
+            cn.execute(statement);
+        if (ownTransaction)
+            cn.commitTrans();
+    } catch (...) {
+        if (ownTransaction)
+            cn.rollbackTrans();
+        throw;
+    }
 }
 
 }  // namespace orvo::database

@@ -40,6 +40,18 @@ void upgradeSchema(db::Connection& cn);
 // password); inserts the administrator row first when it is missing.
 void setAdminPassword(db::Connection& cn, const QString& password);
 
+// The reading login of a PostgreSQL database (the login the pivot analyser's queries run under):
+// "<database>_read", the database name in lower case.
+QString readLoginName(const QString& databaseName);
+// Makes the reading login of the database `cn` is connected to, or makes an existing one so again:
+// it may log in with `password` and select from every table and view of the schema (and those
+// made later by the login that runs this), and nothing else: it owns nothing, creates nothing,
+// may not signal or end other sessions (the functions that do are taken from every login without
+// a right of its own to them), reads no server file and no large object; its sessions are
+// read-only and each statement ends after `statementSeconds`. Must run as a superuser of the
+// cluster (it changes rights on the system's own functions). Throws DbError.
+void makeReadLogin(db::Connection& cn, const QString& name, const QString& password, int statementSeconds);
+
 // The PostgreSQL creation script: the statements of the schema, each ended by ";" and a blank line.
 QString creationScript(db::Engine engine);
 // The statements of such a script, comments removed.

@@ -3,6 +3,8 @@
 #include "database/StockSql.h"
 #include "platform/db/Sql.h"
 
+#include <QRegularExpression>
+
 namespace orvo::database {
 
 namespace {
@@ -126,6 +128,8 @@ QList<Table> buildTables() {
                  integer("outDept"), integer("outPsn"), text("transeWay", ShortText), date("transeDate"),
                  text("transePsn", PersonName), text("transeAddress", LongText),
                  text("transePhone", ShortText), dbl("totalWeight"), dbl("shouldPay")});
+    // The customer detail lists a customer's orders (and returns) by it.
+    t.last().indexes << QStringLiteral("cstID");
     t << lines("orderDetail",
                {text("token", Code), dbl("fixSize"), text("oxColor", Code), text("metal", Code),
                 text("agreeNum", Code), integer("branchNum"), dbl("weight"), dbl("unitPrice"), dbl("price"),
@@ -134,6 +138,7 @@ QList<Table> buildTables() {
     t << header("orderBack", {integer("cstID"), integer("saleID"), integer("inDept"), integer("inPsn"),
                               text("backReason", LongText), date("madeDate"), text("backPsn", PersonName),
                               dbl("totalWeight"), dbl("shouldPay")});
+    t.last().indexes << QStringLiteral("cstID");
     t << lines("orderBackDetail",
                {text("token", Code), dbl("fixSize"), text("agreeNum", Code), text("oxColor", Code),
                 text("metal", Code), integer("branchNum"), dbl("weight"), dbl("unitPrice"), dbl("price"),
@@ -161,7 +166,9 @@ QList<Table> buildTables() {
                 text("checkPsn", PersonName), text("metal", ShortText), text("gauge", ShortText),
                 dbl("holeNum"), integer("posID"), dbl("pinchWeight"), madeBy(), longText("remark"),
                 longText("remarkTxt"), visible(), small("isOld")},
-               {}};
+               // The list reads live dies by number; the existence check compares the number
+               // trimmed and ignoring case.
+               {QStringLiteral("visible, token, id"), QStringLiteral("lower(trim(token))")}};
     t << Table{QStringLiteral("modelUse"),
                {id(), text("formNo", ShortText), integer("modelID"), date("useDate"), text("ingotType", Code),
                 dbl("ingotLength"), dbl("ingotBranch"), dbl("pinchWeight"), dbl("thick"), integer("useTeam"),
@@ -323,8 +330,12 @@ QString createTableStatement(const Table& t, db::Engine engine, const QString& n
 QStringList indexStatements(const Table& t) {
     QStringList out;
     for (const QString& columns : t.indexes) {
-        QString name = columns;
-        name.replace(QLatin1String(", "), QLatin1String("_"));
+        // The index's name from its columns or expression: "visible, token" -> visible_token,
+        // "lower(trim(token))" -> lower_trim_token.
+        QString name;
+        for (const QString& part :
+             columns.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts))
+            name += (name.isEmpty() ? QString() : QStringLiteral("_")) + part;
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%3)").arg(t.name, name, columns);
     }
     return out;

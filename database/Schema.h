@@ -42,8 +42,9 @@ struct Table {
     QString name;
     QList<Column> columns;
     // Indexes, each given by its columns ("mainID"; "visible, valid, token, id" for an index over
-    // several): line tables on mainID, document headers on their number and on what their list
-    // reads first (live, saved, newest number), customers on what theirs reads.
+    // several) or by one expression ("lower(trim(token))"): line tables on mainID, document headers
+    // on their number and on what their list reads first (live, saved, newest number), customers
+    // and dies on what theirs reads, dies also on the number as their existence check compares it.
     QStringList indexes;
 };
 
@@ -64,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 6;
 
 // Every table, in creation order.
 const QList<Table>& tables();

@@ -278,6 +278,14 @@ QString codeKey(const QString& column) {
     return folded(column);
 }
 
+QString textKey(const QString& column) {
+    return folded(column);
+}
+
+QString keySpelling(const QString& column) {
+    return trimmed(column);
+}
+
 QString productCodeInfo() {
     // One row per code: a live row wins over a deleted one, then the newest.
     return QStringLiteral(

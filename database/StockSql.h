@@ -43,6 +43,11 @@ QString ingotMovements(Keys keys = Keys::Normalised);
 // An index of pro_Token is on it, so a join `<codeKey(pro_Token.token)> = <codeKey(line.token)>`
 // finds a line's code without scanning the codes.
 QString codeKey(const QString& column);
+// The same key for any text key (colour, alloy, batch, ingot token), and the text a key shows as
+// its spelling: trimmed, an empty text read as NULL. Statistics group by the one and show the other,
+// so that their rows are the stock's rows.
+QString textKey(const QString& column);
+QString keySpelling(const QString& column);
 // One row per product code, by its key (trimmed, lower case): token (the key), name (the live
 // row's trimmed spelling, NULL when only deleted rows have the code), catLog, unitWeight.
 QString productCodeInfo();

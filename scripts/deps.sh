@@ -9,6 +9,7 @@ packages=(
   postgresql
   fonts-noto-cjk fonts-liberation2
   poppler-utils
+  libreoffice-calc-nogui
   clang-format
 )
 missing=()

@@ -26,5 +26,7 @@ DO \$\$BEGIN
     CREATE ROLE $user LOGIN CREATEDB PASSWORD '$pass';
   END IF;
 END\$\$;
+-- orvo-createdb makes the reading login, which takes a superuser, as at an installation.
+ALTER ROLE $user SUPERUSER;
 SQL
 echo "export PGHOST=127.0.0.1 PGPORT=$cport PGUSER=$user PGPASSWORD=$pass"

@@ -4,10 +4,12 @@
 #include "platform/core/Text.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/net/ReadLogin.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
-#include "server/ServerSettings.h"
+#include "server/registry/ReadLogin.h"
 #include "server/registry/RegEdit.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -127,6 +129,21 @@ bool ConnectionService::startService(const Login& login, QString* error) {
     m_connectionString =
         db::ConnectionString::build(engine, login.userName, login.password, dataSource,
                                     db::ConnectionString::DefaultCatalog, settings::dataPort());
+    // The pivot analyser's queries run under the reading login (PostgreSQL) or on a connection
+    // of their own to the same file (SQLite, which has no logins).
+    if (engine == db::Engine::SQLite) {
+        m_readConnectionString = m_connectionString;
+    } else {
+        const regedit::ReadLogin reader = regedit::readLogin();
+        m_readConnectionString =
+            reader.user.isEmpty()
+                ? QString()
+                : db::ConnectionString::build(engine, reader.user, reader.password, dataSource,
+                                              db::ConnectionString::DefaultCatalog, settings::dataPort());
+        if (reader.user.isEmpty())
+            m_log.write(
+                QStringLiteral("no reading login is stored (ReadUser): workstations cannot run analyses"));
+    }
     // No event is handled between the two broadcasts: a request that arrives meanwhile waits
     // until the service runs, and is then served.
     broadcast(m_connectionString);
@@ -400,6 +417,8 @@ void ConnectionService::handleMessage(const QString& text, int index) {
         return;
     if (text.compare(QLatin1String("ConnectionString"), Qt::CaseInsensitive) == 0)
         queueReply(index, m_connectionString);
+    else if (text.compare(net::kReadConnectionRequest, Qt::CaseInsensitive) == 0)
+        queueReply(index, net::kReadConnectionReply + m_readConnectionString);
     else if (text.compare(QLatin1String("updateIngotStoreInfo"), Qt::CaseInsensitive) == 0)
         armRefresh(StockKind::Ingot);
     else if (text.compare(QLatin1String("updateProStoreInfo"), Qt::CaseInsensitive) == 0)
@@ -434,6 +453,15 @@ bool ConnectionService::isDue(const Outgoing& out) const {
     return out.kind < 0 || m_completed[out.kind] >= out.needed;
 }
 
+QString ConnectionService::outgoingText(const Outgoing& out) const {
+    // An echo goes out when the last run it waited for has ended, so the latest outcome of its
+    // kind is that run's (or, when nothing ran for it, the state the stock was left in). A
+    // failure follows the token on a line of its own; the token alone means the stock is current.
+    if (out.kind < 0 || m_failure[out.kind].isEmpty())
+        return out.text;
+    return out.text + QLatin1Char('\n') + m_failure[out.kind];
+}
+
 void ConnectionService::queueReply(int index, const QString& text, int kind, quint64 needed) {
     auto it = m_clients.find(index);
     if (it == m_clients.end() || !it->second.channel->isEstablished())
@@ -441,7 +469,7 @@ void ConnectionService::queueReply(int index, const QString& text, int kind, qui
     Client& client = it->second;
     Outgoing out{text, kind, needed};
     if (client.held.empty() && isDue(out)) {
-        deliver(index, text);
+        deliver(index, outgoingText(out));
         return;
     }
     client.heldBytes += heldSize(text);
@@ -488,7 +516,7 @@ void ConnectionService::flushHeld(int index) {
         const Outgoing out = std::move(client.held.front());
         client.held.pop_front();
         client.heldBytes -= heldSize(out.text);
-        deliver(index, out.text);
+        deliver(index, outgoingText(out));
     }
 }
 
@@ -522,6 +550,7 @@ void ConnectionService::submitRebuild(StockKind kind, const QString& routine) {
 
 void ConnectionService::onRebuildFinished(StockKind kind, const QString& routine, const QString& error) {
     ++m_completed[kindIndex(kind)];
+    m_failure[kindIndex(kind)] = error;
     if (!error.isEmpty())
         reportError(QStringLiteral("%1 failed: %2").arg(routine, error));
     const std::vector<int> holding(m_holding.begin(), m_holding.end());

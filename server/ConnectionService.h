@@ -6,7 +6,8 @@
 //
 // Everything but the rebuilds runs on the thread that owns the service. A rebuild runs on the
 // rebuild thread, so that every other request is answered while it takes its time; an immediate
-// request is echoed only once every rebuild of its kind that was asked for before it has ended.
+// request is echoed only once every rebuild of its kind that was asked for before it has ended,
+// and the echo says when the latest of them failed (its error on a second line after the token).
 // Each workstation still receives its answers in the order it asked: what is due to a workstation
 // whose echo waits for a rebuild waits behind that echo.
 //
@@ -107,6 +108,9 @@ public:
 
     bool serviceRunning() const { return m_serviceRunning; }
     QString connectionString() const { return m_connectionString; }
+    // The reading login's connection string handed to workstations that ask for it (the main
+    // file again on SQLite; empty on PostgreSQL while no reading login is stored).
+    QString readConnectionString() const { return m_readConnectionString; }
     int clientCount() const { return m_clientCount; }
     QList<int> socketSet() const;  // client indexes in the order they were accepted
     quint16 serverPort() const;
@@ -173,6 +177,8 @@ private:
     void forget(int index);
     void queueReply(int index, const QString& text, int kind = -1, quint64 needed = 0);
     bool isDue(const Outgoing& out) const;
+    // What goes out for a due text: an echo carries the outcome of the rebuilds it waited for.
+    QString outgoingText(const Outgoing& out) const;
     void deliver(int index, const QString& text);
     void flushHeld(int index);
     void submitRebuild(StockKind kind, const QString& routine);
@@ -183,6 +189,7 @@ private:
     QByteArray m_siteKey;
     bool m_serviceRunning = false;
     QString m_connectionString;
+    QString m_readConnectionString;
     int m_clientCount = 0;
     QString m_lastError;
     ServerLog m_log;
@@ -206,6 +213,7 @@ private:
     StockRebuilder* m_rebuilder = nullptr;
     quint64 m_submitted[2] = {0, 0};  // runs handed to the rebuild thread, per kind
     quint64 m_completed[2] = {0, 0};  // runs that have ended, per kind
+    QString m_failure[2];             // the error of the latest run that ended, per kind; empty: it succeeded
 };
 
 }  // namespace orvo::server

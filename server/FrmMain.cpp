@@ -7,7 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Tray.h"
 #include "server/FrmAlert.h"
-#include "server/ServerSettings.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -352,7 +352,7 @@ void FrmMain::openWebSite() {
 }
 
 void FrmMain::openHelp() {
-    ui::Launcher::openHelp(QStringLiteral("orvos.chm"));
+    ui::Launcher::openHelp(QStringLiteral("orvos.html"));
 }
 
 void FrmMain::showAbout() {

@@ -9,14 +9,14 @@
 //   ORVOServer --use-postgresql [PORT]  serves the local PostgreSQL database ORVO, and ends
 #include "database/Routines.h"
 #include "platform/core/Settings.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/net/SiteKey.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/Tray.h"
 #include "server/FrmMain.h"
-#include "server/ServerSettings.h"
-#include "server/SingleInstance.h"
 #include "server/registry/RegEdit.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 
     orvo::ui::Messages::setDefaultTitle(QStringLiteral("ORVO 服务器"));
     orvo::ui::installChineseTranslations(app);
-    orvo::server::SingleInstance instance;
+    orvo::core::SingleInstance instance(QStringLiteral("ORVOServer"));
     if (!instance.acquire()) {
         // Another server runs already and goes on; this start only says so.
         std::fprintf(stderr, "ORVOServer is already running on this machine.\n");

@@ -363,12 +363,20 @@ bool checkCstExist(const QString& name, const QString& simpleName, qint32 id) {
     });
 }
 
-bool checkModelExist(const QString& token, qint32 id) {
-    return reporting("checkModelExist", false, [&] {
+bool checkModelExist(const QString& token, qint32 id, bool* failed) {
+    if (failed)
+        *failed = false;
+    try {
+        // The expression the index on die numbers is built on, so the check reads the index.
         return existsOther(
-            QStringLiteral("select id from modelIn where visible = 1 and ") + ciEquals("token"),
-            {trimBlanks(token)}, id);
-    });
+            QStringLiteral("select id from modelIn where visible = 1 and lower(trim(token)) = ?"),
+            {trimBlanks(token).toLower()}, id);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("checkModelExist"));
+    }
+    if (failed)
+        *failed = true;
+    return true;
 }
 
 std::optional<qint32> getWorkShopByName(const QVariant& name) {

@@ -118,7 +118,7 @@ void rollbackTrans(orvo::db::Connection& cn);
 // blanks, ignoring letter case and the stored value's trailing blanks, on every engine. "Other than
 // id": the row with that id (the record being edited) is left out; 0 (a new record) leaves none out.
 // Each reports its own failure through the error dialog under its own name and gives its neutral
-// result (false, no id, empty text), so that the caller goes on; the person checks excepted.
+// result (false, no id, empty text), so that the caller goes on; the person and die checks excepted.
 
 // Another live person bears this name / account. These two fail closed: a failure is reported
 // under the check's name and answers true, so that a save never goes on with a name or account
@@ -129,8 +129,9 @@ bool checkAccountExist(const QString& account, qint32 id, bool* failed = nullptr
 // Another live customer whose full or short name equals the short name, or (when the full name is
 // not blank) equals the full name.
 bool checkCstExist(const QString& name, const QString& simpleName, qint32 id);
-// Another live die bears this die number.
-bool checkModelExist(const QString& token, qint32 id);
+// Another live die bears this die number (both trimmed, ignoring letter case). It fails closed like
+// the person checks: a failure is reported as "checkModelExist" and answers true, `failed` set.
+bool checkModelExist(const QString& token, qint32 id, bool* failed = nullptr);
 
 // Name -> id of the first live row; no id when none (or a null name).
 std::optional<qint32> getWorkShopByName(const QVariant& name);

@@ -24,7 +24,9 @@ bool updateIngotStoreInfo();
 // "服务器仍没有返回执行结果，是否仍继续等待？": Yes waits as long again, No gives up. True once the echo
 // arrived, false when the user gave up (or the link was down: reported like the requests above, without
 // waiting). The status is idle again on return. Every arrival since the wait began counts, not only the
-// latest one, so an echo followed at once by another message is still seen.
+// latest one, so an echo followed at once by another message is still seen. When the echo says that
+// the server's rebuild failed, the error dialog says "库存数据更新失败，当前显示的库存可能不是最新数据。"
+// with the server's reason as its description before the result (true) is returned.
 bool updateProStoreInfoAtOnce();
 bool updateIngotStoreInfoAtOnce();
 

@@ -10,6 +10,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Text.h"
 #include "platform/core/Ticker.h"
+#include "platform/net/ReadLogin.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
@@ -252,10 +253,18 @@ void frmClient::handleServerMessage(const QString& message) {
         m_reopen = false;
         hideDialogs();
         showNormal();
+    } else if (text.startsWith(orvo::net::kReadConnectionReply, Qt::CaseInsensitive)) {
+        // Checked before the main string, which is told by the word "password" that this one
+        // holds too.
+        var::readConnectionString =
+            message.mid(message.indexOf(orvo::net::kReadConnectionReply, 0, Qt::CaseInsensitive) +
+                        orvo::net::kReadConnectionReply.size());
     } else if (text.contains(QLatin1String("password"), Qt::CaseInsensitive)) {
         setState(QStringLiteral("与服务器连接成功!") + QStringLiteral("\r\n") +
                  QStringLiteral("开始连接数据库..."));
         var::connectionString = message;
+        // The pivot analyser's queries run under the reading login the server hands out beside it.
+        ServerLink::instance().send(orvo::net::kReadConnectionRequest);
         m_btnConnect->setEnabled(false);
         m_ProgressBar1->setValue(PollLimit);
         QCoreApplication::processEvents();
@@ -383,11 +392,11 @@ void frmClient::setEndProgramHandler(std::function<void()> handler) {
 }
 
 QString frmClient::helpFile() {
-    return orvo::ui::Launcher::helpPath(QStringLiteral("orvoc.chm"));
+    return orvo::ui::Launcher::helpPath(QStringLiteral("orvoc.html"));
 }
 
 void frmClient::openHelp() {
-    orvo::ui::Launcher::openHelp(QStringLiteral("orvoc.chm"));
+    orvo::ui::Launcher::openHelp(QStringLiteral("orvoc.html"));
 }
 
 void frmClient::closeEvent(QCloseEvent* event) {

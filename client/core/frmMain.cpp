@@ -29,6 +29,8 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
+#include <algorithm>
+
 namespace orvo::client {
 
 namespace {
@@ -65,6 +67,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+
+    // The window the user came from is the one to go back to when a child closes.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (!sub)
+            return;
+        m_history.removeAll(sub);
+        m_history.append(sub);
+    });
 
     buildBar();
     orvo::ui::FormRegistry::add(this, QStringLiteral("frmMain"));
@@ -136,6 +146,69 @@ void frmMain::pruneFrames() {
     }
 }
 
+QMdiSubWindow* frmMain::previousFrame() {
+    const QList<QMdiSubWindow*> open = m_mdi->subWindowList();
+    for (qsizetype i = m_history.size() - 1; i >= 0; --i) {
+        QMdiSubWindow* sub = m_history.at(i);
+        if (!open.contains(sub)) {
+            m_history.removeAt(i);
+            continue;
+        }
+        if (sub->isVisible() && sub->widget() && !sub->widget()->isHidden())
+            return sub;
+    }
+    return nullptr;
+}
+
+void frmMain::activate(QMdiSubWindow* sub) {
+    if (!sub || !m_mdi->subWindowList().contains(sub) || !sub->isVisible())
+        return;
+    if (m_mdi->activeSubWindow() != sub)
+        m_mdi->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+void frmMain::keepInArea(QMdiSubWindow* sub) const {
+    const QRect area = m_mdi->viewport()->rect();
+    QRect r = sub->geometry();
+    r.setSize(r.size().boundedTo(area.size()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    r.moveTopLeft(QPoint(std::max(r.left(), area.left()), std::max(r.top(), area.top())));
+    if (r != sub->geometry())
+        sub->setGeometry(r);
+}
+
+void frmMain::fitToWorkArea() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    // The window system's frame lies around the window's own area; until the window is framed
+    // its margins read as none, and the window is placed again once they are known.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    setGeometry(area.marginsRemoved(margins));
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // After a restart the window system may frame the window beyond the screen's edge; once it
+    // has framed it, the frame is made to fit.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QScreen* s = screen();
+            if (s && !isMaximized() && !isFullScreen() && !s->availableGeometry().contains(frameGeometry()))
+                fitToWorkArea();
+        },
+        Qt::QueuedConnection);
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     static const char* const closing = "orvoClosing";
     const QEvent::Type type = event->type();
@@ -148,10 +221,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             } else if (event->type() == QEvent::Hide && w->isHidden()) {
                 // A window that closed itself is unloaded with its frame; one that only hid
                 // itself hides its frame. A window hidden with the main window keeps it.
+                // The area activates a window of its own choosing as the frame goes; the one
+                // the user came from is chosen first and activated after it.
+                const bool wasActive = m_mdi->activeSubWindow() == sub || !m_mdi->activeSubWindow();
+                m_history.removeAll(sub);
+                QPointer<QMdiSubWindow> previous = wasActive ? previousFrame() : nullptr;
                 if (w->property(closing).toBool())
                     sub->deleteLater();
                 else
                     sub->hide();
+                if (previous)
+                    QMetaObject::invokeMethod(
+                        this, [this, previous] { activate(previous); }, Qt::QueuedConnection);
             } else if (event->type() == QEvent::Show) {
                 w->setProperty(closing, false);
                 if (sub->isHidden())
@@ -299,8 +380,7 @@ bool frmMain::load() {
     if (frmLogin* login = frmLogin::current())
         login->hide();
     setWindowTitle(QStringLiteral("ORVO"));
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        setGeometry(s->availableGeometry());
+    fitToWorkArea();
     const bool applied = mainClass::checkWarrant(this);
     if (!applied && !mainClass::wasUnloaded(this))
         failClosed();
@@ -375,11 +455,13 @@ void frmMain::showChild(QWidget* window) {
     if (!window)
         return;
     QMdiSubWindow* sub = subWindowOf(window);
+    bool placeNew = false;
     if (!sub) {
         sub = new ChildFrame(this);
         sub->setWidget(window);
         m_mdi->addSubWindow(sub);
         sub->resize(openingSize(sub, window, m_mdi->viewport()->size()));
+        placeNew = true;
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // The frame follows its window: hidden with it, shown with it, gone with it.
         window->installEventFilter(this);
@@ -391,6 +473,9 @@ void frmMain::showChild(QWidget* window) {
     sub->show();
     if (sub->isMinimized())
         sub->showNormal();
+    // The area places a new frame for the size it had before it took the window's own.
+    if (placeNew)
+        keepInArea(sub);
     m_mdi->setActiveSubWindow(sub);
     sub->raise();
     window->setFocus();
@@ -520,8 +605,18 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Each child asks its own closing question; one that refuses keeps the program running.
-    m_mdi->closeAllSubWindows();
+    // Each child asks its own closing question, in front and active while it asks; one that
+    // refuses keeps the program running.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        children.append(sub);
+    for (const QPointer<QMdiSubWindow>& sub : children) {
+        if (!sub || sub->isHidden())
+            continue;
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
+        sub->close();
+    }
     for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
         if (!sub->isHidden() && sub->widget() && !sub->widget()->isHidden()) {
             event->ignore();

@@ -2,6 +2,7 @@
 // The client's frame: an MDI window over the screen's work area that holds every business
 // window as a child. Its toolbar-and-menu control "mainBar" carries the menu bar, the menus
 // and the status band; choosing a menu item dispatches the item's command key.
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -54,9 +55,13 @@ public:
     // The supplier's web page that the help menu opens (a setting).
     static QString webSiteAddress();
 
+    // Places the window's frame (title bar and borders included) on the screen's work area.
+    void fitToWorkArea();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildBar();
@@ -65,12 +70,19 @@ private:
     void fillWindowList();
     void pruneFrames();
     bool optionsWindowOpen() const;
+    // Moves a child's frame wholly into the work area (made smaller first when it is larger).
+    void keepInArea(QMdiSubWindow* sub) const;
+    // The child the user came from (the last active one still shown), made active again when
+    // the active one goes.
+    QMdiSubWindow* previousFrame();
+    void activate(QMdiSubWindow* sub);
 
     orvo::bar::ActionBar* m_bar = nullptr;
     QMdiArea* m_mdi = nullptr;
     QPixmap m_background;
     bool m_backgroundPainted = false;
     bool m_closing = false;
+    QList<QMdiSubWindow*> m_history;  // the frames in the order they were last active, newest last
 };
 
 }  // namespace orvo::client

@@ -4,6 +4,7 @@
 #include "client/core/GetPY.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
+#include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/db/Sql.h"
 #include "platform/ui/Messages.h"
@@ -90,14 +91,7 @@ void setDateStru(SuperList* list1, SuperList* list2) {
     list1->setEditEventEnabled(false);
     list2->setEditEventEnabled(false);
     // The text limits are the defined sizes of the customer table's columns.
-    const db::Recordset probe = DE::cn().query(QStringLiteral("SELECT * FROM customer") + db::Sql::limit(0));
-    auto limit = [&probe](const QString& column) -> qint16 {
-        const int i = probe.fieldIndex(column);
-        if (i < 0)
-            return 0;
-        const int size = probe.field(i).definedSize;
-        return db::isTextType(probe.field(i).type) && size > 0 && size < 32768 ? qint16(size) : qint16(0);
-    };
+    const auto limit = formkit::textLimits(QStringLiteral("customer"));
     for (const auto& [caption, key] : kFields1)
         list1->append(caption, key, SuperList::kelText, QString(), limit(key));
     list2->append(QStringLiteral("客户区域"), QStringLiteral("area"), SuperList::kelcombo, QString(), 0,

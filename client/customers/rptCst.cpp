@@ -169,11 +169,7 @@ void rptCst::setPrintInfo() {
             DE::cn().query(QStringLiteral("select name, position, phone, fax, email, remark from conactor "
                                           "where visible = 1 and mainID = ? order by id"),
                            {id});
-        report::RowData rows;
-        for (const db::Field& f : contacts.fields())
-            rows.fields << f.name;
-        rows.rows = contacts.visibleRows();
-        run(m_layout, std::move(rows), QStringLiteral("打印预览"));
+        run(m_layout, rowsOf(contacts), QStringLiteral("打印预览"));
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("setPrintInfo"));
     }

@@ -10,16 +10,21 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PendingEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
 #include <optional>
 
 namespace orvo::client {
@@ -114,6 +119,8 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
             m_rsDic.setValue(k->keyColumn(), 0);
         m_changeFlag = true;
     });
+    // Typing is a change already, before the edit is stored: closing or switching then asks.
+    connect(m_TDBGrid1, &grid::DataGrid::change, this, [this] { m_changeFlag = true; });
     connect(m_TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this] { m_changeFlag = true; });
     connect(m_TDBGrid1, &grid::DataGrid::beforeDelete, this, [this](bool*) {
         const DicKind* k = shownKind();
@@ -194,6 +201,45 @@ void frmDicMng::chooseKind(Tool* tool) {
         m_TDBGrid1->setCaption(tool->caption());
     }
     setRecordCount();
+    // What the user types next goes into the list of the kind just chosen.
+    m_TDBGrid1->focusGrid();
+}
+
+QSize frmDicMng::sizeHint() const {
+    const QSize laidOut = QMainWindow::sizeHint();
+    int columns = 0;
+    for (const DicKind& k : dicKinds())
+        columns = std::max(columns, int(k.columns.size() - k.hiddenColumns().size()));
+    QTableView* view = m_TDBGrid1->view();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // A few pixels over the sum: the grid's own margins, so that no column needs scrolling to.
+    const int gridWidth = 2 * view->frameWidth() + view->verticalHeader()->sizeHint().width() +
+                          columns * ui::px(kColumnWidth) + scrollBar + 8;
+    const int rowHeight = view->verticalHeader()->defaultSectionSize();
+    const int gridHeight =
+        2 * view->frameWidth() + view->horizontalHeader()->sizeHint().height() + 12 * rowHeight;
+    int kindsWidth = 0;
+    int kindsHeight = 0;
+    int barsHeight = 0;
+    for (bar::Band* band : m_ActiveBar21->bands()) {
+        QWidget* w = band->widget();
+        if (!w || w->isHidden())
+            continue;
+        if (band->name() == kKindsBand) {
+            kindsWidth = w->sizeHint().width();
+            kindsHeight = w->sizeHint().height();
+        } else {
+            barsHeight += w->sizeHint().height();
+        }
+    }
+    // The status line: the record count, the notice's icon and the longest notice.
+    const QFontMetrics fm(font());
+    const int statusWidth = fm.horizontalAdvance(QStringLiteral("记录数:99999")) + 16 +
+                            fm.horizontalAdvance(kOnlyAddOrDelete) + 6 * fm.averageCharWidth();
+    const int captionHeight = m_TDBGrid1->sizeHint().height() - view->sizeHint().height();
+    return QSize(std::max({laidOut.width(), kindsWidth + gridWidth, statusWidth}),
+                 std::max({laidOut.height(),
+                           barsHeight + std::max(kindsHeight, gridHeight + std::max(0, captionHeight))}));
 }
 
 void frmDicMng::clearDicCheck() {
@@ -356,6 +402,8 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
 }
 
 bool frmDicMng::doSave() {
+    // What is typed into a cell not yet left is saved too (a save may come from the close).
+    ui::finishPendingEdit(this);
     const DicKind* kind = shownKind();
     return kind ? saveKind(*kind) : false;
 }
@@ -459,7 +507,9 @@ void frmDicMng::doPrint() {
 }
 
 void frmDicMng::closeEvent(QCloseEvent* event) {
-    // The close may come from the main window: the question stands over this window.
+    // An edit still open is a change to ask about. The close may come from the main window: the
+    // question stands over this window.
+    ui::finishPendingEdit(this);
     if (m_changeFlag)
         FormFactory::showChild(this);
     saveWindow::answerClose(event, this, m_changeFlag, QStringLiteral("是否保存当前记录!"),

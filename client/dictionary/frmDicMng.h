@@ -60,6 +60,10 @@ public:
     grid::DropDown* pickList() const { return m_workShopDropDown; }
     bar::ActionBar* bar() const { return m_ActiveBar21; }
 
+    // Room for the kinds, every column of the widest kind with a dozen rows, and the status line
+    // with its notice.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

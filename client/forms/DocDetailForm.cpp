@@ -1,6 +1,11 @@
 #include "client/forms/DocDetailForm.h"
 
+#include "controls/OleColor.h"
+#include "controls/SuperList.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
+
+#include <QTableView>
 
 namespace orvo::client {
 
@@ -18,13 +23,37 @@ void DocDetailForm::load() {
     m_parts->setupGrid();
 }
 
+void DocDetailForm::setDefaultValue() {
+    m_found = DocumentParts::Found::None;
+    DetailForm::setDefaultValue();
+    if (!m_kind.detailShowsVoided || id == 0)
+        return;
+    const bool voided = m_found == DocumentParts::Found::Voided;
+    if (voided)
+        ActiveBar21->setEnabled(QStringLiteral("edit"), false,
+                                {QStringLiteral("myBand"), QStringLiteral("mnuBand")});
+    const QColor colour = voided ? QColor(255, 0, 0) : QColor(Qt::black);
+    for (controls::SuperList* list : {SuperList1, SuperList2})
+        if (list)
+            list->setForeColor(controls::OleColor::fromColor(colour));
+    if (TDBGrid1) {
+        QPalette p = TDBGrid1->view()->palette();
+        p.setColor(QPalette::Text, colour);
+        TDBGrid1->view()->setPalette(p);
+    }
+}
+
 bool DocDetailForm::doPrint() {
-    // Only a document shown live prints: one voided or gone meanwhile would print as an empty
-    // header over its lines.
+    // Only a document shown as it is stored prints: one voided or gone meanwhile would print as an
+    // empty header over its lines. A fixed report reads the document itself again.
     if (!isShowingLive()) {
         ui::Messages::show(m_kind.gonePrintMessage, ui::Buttons::OK, ui::Icon::Information, QString(), 0,
                            this);
         return false;
+    }
+    if (m_kind.printDocument) {
+        m_kind.printDocument(id);
+        return true;
     }
     m_parts->print(m_kind.detailPrintItems);
     return true;
@@ -35,7 +64,8 @@ void DocDetailForm::buildFields() {
 }
 
 bool DocDetailForm::loadRecord(qint32 recordId, QString* captionText) {
-    return m_parts->loadDetail(recordId, captionText);
+    m_found = m_parts->loadDetail(recordId, captionText);
+    return m_found != DocumentParts::Found::None;
 }
 
 void DocDetailForm::showMissing() {

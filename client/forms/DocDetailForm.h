@@ -8,15 +8,17 @@
 // `pre`, `next`, `print`, `edit`. Nothing in it writes.
 //
 // Fields: the kind's detailFields, plain text (or rich text) elements, locked. Loading (id 0:
-// nothing): the header row while it is live, each field from its expression ("yyyy-MM-dd" for a
-// date), the caption "<detailRecordCaption>-<number>", `print` on; or the deleted state: the fields
-// set to their `missing` values, the caption detailMissingCaption, `print` off (`edit` keeps its
-// state, or goes off too with DocumentKind::detailMissingEditOff). The live lines are listed in both cases
-// (detailColumns; their number formats).
+// nothing): the header row while it is live (or voided, for a kind whose detail shows those: the
+// number followed by "(作废)", every text red, `edit` off; black again for any other state), each field from
+// its expression ("yyyy-MM-dd" for a date), the caption "<detailRecordCaption>-<number>", `print` on; or the
+// deleted state: the fields set to their `missing` values, the caption detailMissingCaption, `print` off
+// (`edit` keeps its state, or goes off too with DocumentKind::detailMissingEditOff). The live lines are
+// listed in both cases (detailColumns; their number formats).
 //
-// doPrint: a print job of the grid, the kind's printTitle and detailPrintItems (the texts the
-// fields show), only while the document shown is live; otherwise the kind's gonePrintMessage and
-// no preview. An area gives the window its edit window:
+// doPrint: the kind's printDocument of the id shown, or a print job of the grid, the kind's
+// printTitle and detailPrintItems (the texts the fields show); only while a document is shown as
+// it was found; otherwise the kind's gonePrintMessage and no preview. An area gives the window its edit
+// window:
 //
 //   RecordWindow* editWindow() override { return SharedForm<frmInstoreEdit>::instance(); }
 #include "client/forms/DetailForm.h"
@@ -32,6 +34,7 @@ public:
     ~DocDetailForm() override;
 
     void load() override;
+    void setDefaultValue() override;
     bool doPrint() override;
 
     const DocumentKind& kind() const { return m_kind; }
@@ -48,6 +51,7 @@ protected:
 private:
     const DocumentKind& m_kind;
     std::unique_ptr<DocumentParts> m_parts;
+    DocumentParts::Found m_found = DocumentParts::Found::None;
 };
 
 }  // namespace orvo::client

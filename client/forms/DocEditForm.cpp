@@ -76,7 +76,14 @@ ColumnValues DocEditForm::lineValues(const db::Recordset& line) {
 }
 
 void DocEditForm::printRecord() {
-    m_parts->print(m_kind.printItems);
+    if (m_changed && !m_kind.editChangedPrintNotice.isEmpty()) {
+        mainClass::showAlert(m_kind.editChangedPrintNotice);
+        return;
+    }
+    if (m_kind.printDocument)
+        m_kind.printDocument(shownId());
+    else
+        m_parts->print(m_kind.printItems);
 }
 
 void DocEditForm::afterCommit() {

@@ -62,7 +62,7 @@ void DocEntryForm::load() {
 void DocEntryForm::FormInit() {
     const QPointer<DocEntryForm> self(this);
     // A window not prepared yet closes unseen; a prepared one through its close handling.
-    if (!waitForStock(self))
+    if (m_kind.formInitWaitsFirst && !waitForStock(self))
         return;
     if (m_prepared) {
         if (isVisible()) {
@@ -187,7 +187,15 @@ void DocEntryForm::clearData() {
 }
 
 void DocEntryForm::printRecord() {
-    m_parts->print(m_kind.printItems);
+    if (m_changed && !m_kind.entryChangedPrintNotice.isEmpty()) {
+        mainClass::showAlert(m_kind.entryChangedPrintNotice);
+        return;
+    }
+    // Before anything was saved this is the reserved number alone.
+    if (m_kind.printDocument)
+        m_kind.printDocument(id);
+    else
+        m_parts->print(m_kind.printItems);
 }
 
 void DocEntryForm::afterCommit() {

@@ -34,7 +34,8 @@
 //
 // A kind that is opened through FormInit (DocumentKind::formInit: the issue-like documents, whose
 // lines are picked from stock) is only made by load(); its list calls FormInit(), which
-//   1. waits for the immediate stock rebuild; given up: a prepared window closes (as the close
+//   1. waits for the immediate stock rebuild (unless the kind waits only once, after the window
+//      shows: DocumentKind::formInitWaitsFirst); given up: a prepared window closes (as the close
 //      handling says), an unprepared one closes unseen; nothing further;
 //   2. brings a prepared window to the front and ends (a further `add` of the list: the number,
 //      the fields, the lines and the stock pick list stay as they are);
@@ -47,6 +48,9 @@
 //
 // The stock pick list (DocumentKind::stockPick) is read again after every stock wait
 // (loadStock(), which a window may replace); `add` reports its failure as "setDefaultValue".
+//
+// Printing: with unsaved changes and a kind's entryChangedPrintNotice, only that notice; otherwise
+// the kind's printDocument of `id` (the reserved number alone before a save), or the grid print.
 #include "client/forms/DocumentParts.h"
 #include "client/forms/EntryForm.h"
 

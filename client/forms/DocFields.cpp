@@ -2,19 +2,27 @@
 
 #include "client/core/DE.h"
 #include "client/core/GetPY.h"
+#include "client/core/filterDataList.h"
 #include "controls/SuperList.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace orvo::client::docfields {
 
 DocItems queryItems(ItemQuery query) {
     return [query](controls::SuperList& list, const QString& key, DocRole) {
-        const db::Recordset rows = DE::cn().query(query.sql);
-        for (const QVariantList& row : rows.visibleRows()) {
+        // In the Chinese code order, as every pick list of the system (filterDataList).
+        QList<QVariantList> rows = DE::cn().query(query.sql).visibleRows();
+        const int textColumn = query.keyed ? 1 : 0;
+        std::stable_sort(rows.begin(), rows.end(),
+                         [textColumn](const QVariantList& a, const QVariantList& b) {
+                             return filterDataList::compareText(a.value(textColumn), b.value(textColumn)) < 0;
+                         });
+        for (const QVariantList& row : rows) {
             QVariant text = row.value(query.keyed ? 1 : 0);
             if (text.isNull() || text.toString().trimmed().isEmpty())
                 continue;
@@ -45,7 +53,11 @@ QList<DeptItem> departmentTree() {
         DE::cn().query(QStringLiteral("SELECT id, topID, deptName FROM department WHERE visible = 1 "
                                       "ORDER BY deptName, id"));
     QHash<qint32, QList<QVariantList>> children;
-    for (const QVariantList& row : rows.visibleRows())
+    QList<QVariantList> ordered = rows.visibleRows();
+    std::stable_sort(ordered.begin(), ordered.end(), [](const QVariantList& a, const QVariantList& b) {
+        return filterDataList::compareText(a.at(2), b.at(2)) < 0;
+    });
+    for (const QVariantList& row : ordered)
         children[row.at(1).isNull() ? 0 : row.at(1).toInt()].append(row);
     QList<DeptItem> out;
     // Depth first from the top level; a department is visited once, whatever loops the rows hold.
@@ -70,6 +82,35 @@ DocItems departmentItems(int image) {
         for (const DeptItem& item : departmentTree())
             list.AddListItem(key, QString::number(item.id), item.text, qint16(item.indent), false, image);
     };
+}
+
+void nameWindows(DocumentKind& kind, const QString& formPrefix, const QString& document) {
+    kind.entryForm = formPrefix + QStringLiteral("Add");
+    kind.editForm = formPrefix + QStringLiteral("Edit");
+    kind.detailForm = formPrefix + QStringLiteral("Detail");
+    const QString missing = QStringLiteral("-记录已被删除!");
+    kind.entryCaption = QStringLiteral("新增") + document;
+    kind.editCaption = kind.editRecordCaption = QStringLiteral("修改") + document;
+    kind.editMissingCaption = kind.editCaption + missing;
+    kind.detailCaption = kind.detailRecordCaption = document + QStringLiteral("详情");
+    kind.detailMissingCaption = kind.detailCaption + missing;
+    kind.toolbarCaption = document;
+}
+
+void twoFieldLists(DocumentKind& kind) {
+    kind.fieldLists = 2;
+    kind.captionWidth = 900;
+    kind.listMargin = 150;
+    kind.rtfHeight = 600;
+    kind.designSize = QSize(10800, 6600);
+}
+
+QString personOf(const QString& table, const QString& column) {
+    return QStringLiteral("(SELECT name FROM person WHERE person.id = %1.%2)").arg(table, column);
+}
+
+QString departmentOf(const QString& table, const QString& column) {
+    return QStringLiteral("(SELECT deptName FROM department WHERE department.id = %1.%2)").arg(table, column);
 }
 
 DocField field(int list, QString caption, QString key, int kind) {

@@ -38,6 +38,20 @@ QList<DeptItem> departmentTree();
 // The department tree as items: key the department's id, indented by depth.
 DocItems departmentItems(int image = 1);
 
+// The three windows of a kind: the form names <formPrefix>Add, <formPrefix>Edit and
+// <formPrefix>Detail; the captions "新增<document>", "修改<document>" (a record: "修改<document>-<number>",
+// the deleted state "修改<document>-记录已被删除!") and "<document>详情" likewise; the toolbar caption
+// <document>.
+void nameWindows(DocumentKind& kind, const QString& formPrefix, const QString& document);
+// The header in two field lists side by side (caption width 900, margin 150, rich text 600 high)
+// over the line grid, in a window of 10800 x 6600 twips.
+void twoFieldLists(DocumentKind& kind);
+
+// The name of the person (the department) whose id the header column `table`.`column` holds, as an
+// expression over the header table, whether or not that row is still live.
+QString personOf(const QString& table, const QString& column);
+QString departmentOf(const QString& table, const QString& column);
+
 // A header field of the entry and edit windows in field list `list`.
 DocField field(int list, QString caption, QString key, int kind);
 

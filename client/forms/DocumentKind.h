@@ -92,6 +92,12 @@ struct DocField {
     DocLoad load = DocLoad::Text;        // edit window: from the stored row
     DocItems items{};                    // combo items; unset: none
     QString column{};                    // the header column loaded from, when it is not `key`
+    // ComboKey: the name of the stored key, an expression over the header table. When no item of
+    // the combo has the stored key any more (a person or department removed since), the field
+    // shows that name and a save writes the stored key until the user chooses another item.
+    QString storedName{};
+    bool storedNamePinyin = true;  // that name shown with its pinyin initial, as the items are
+    int maxLength = 0;             // the most characters typed, when not `sized` by a header column
 };
 
 // A header column a save writes, from the field `key` (either list).
@@ -106,6 +112,10 @@ struct DocWrite {
         RtfText,   // the plain text of the rich text (empty when there is none)
         UserName,  // var::userName (no key)
         One,       // 1 (valid, visible; no key)
+        // The customer of the field (CustomerStep.h): the item the user chose, or the stored one
+        // the window loaded, while the field shows its text; otherwise the customer the text
+        // names, found inside the save's transaction and added when there is none.
+        Customer,
     };
     QString column{};
     Kind kind = Text;
@@ -132,19 +142,24 @@ struct DocHeaderCheck {
 // grid the focus and stops the save.
 struct DocLineCheck {
     enum Kind {
-        Required,   // `field` is Null or the empty text
-        Exceeds,    // `field` is greater than `other` (both present): the question `message`
-                    // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
-        NotInList,  // `field` (trimmed, not empty) is not among the rows of the pick list `other`
-                    // (a lookup pick list, or the stock pick list, searched whole and left unfiltered)
-        Shortage,   // the shortage questions of the stock pick list (StockPickSetup::questions),
-                    // each as Exceeds; no field
+        Required,     // `field` is Null or the empty text
+        Exceeds,      // `field` is greater than `other` (both present): the question `message`
+                      // (Yes/No); Yes goes on with the line's remaining checks, No stops the save
+        NotInList,    // `field` (trimmed, not empty) is not among the rows of the pick list `other`
+                      // (a lookup pick list, or the stock pick list, searched whole and left unfiltered)
+        Shortage,     // the shortage questions of the stock pick list (StockPickSetup::questions),
+                      // each as Exceeds; no field
+        NotStockRow,  // the line names no row of the stock pick list `other` by its row key
+                      // (StockPickSetup::rowKey; searched whole and left unfiltered); no field
     };
     Kind kind = Required;
     QString field{};
     QString other{};
     QString message{};
     bool entryOnly = false;  // the entry window checks it, the edit window does not
+    // A line that holds a value in this field passes (a position a stock pick carried by its id,
+    // which the dictionary may have removed since).
+    QString passedBy{};
 };
 
 // What a save writes from a line's cell (DocColumn::save).
@@ -192,6 +207,7 @@ struct DocPick {
     QString valueField{};  // "token"
     int width = 0;         // the open list's size (twips); 0: fitted
     int height = 0;
+    QStringList moreFields{};  // further columns the same list serves (a relocation's two positions)
 };
 
 // A header field that the line grid keeps equal to the sum of a line column: written after every
@@ -242,9 +258,13 @@ struct DocumentKind {
     // the window and again before it reads the stock pick list (DocEntryForm.h); load() then only
     // makes the window.
     bool formInit = false;
+    // FormInit waits before it prepares the window too (and when it brings a prepared one to the
+    // front); false: one wait only, after the prepared window shows.
+    bool formInitWaitsFirst = true;
     bool entryDenyList = true;       // the entry window applies the user's deny-list
     bool editDenyList = true;        // the edit window applies the user's deny-list (detail: always)
     bool firstLineAfterSave = true;  // a save makes the first line current (false: keeps the line)
+    bool entryMenuPrint = false;     // the entry window's pop-up menu holds `print` too
 
     // --- Windows -------------------------------------------------------------------------------
     QString entryForm, editForm, detailForm;           // form names ("frmInstoreAdd" ...)
@@ -261,6 +281,16 @@ struct DocumentKind {
     // What printing a document that is no longer live says (the list's print of one voided since).
     QString gonePrintMessage = QStringLiteral("该单据已被其它用户删除!");
     bool detailMissingEditOff = false;  // the detail window's deleted state turns `edit` off too
+    // The detail window shows a voided document as well: its number followed by "(作废)", every
+    // text red, `edit` off; it prints it too. Otherwise a voided document is not found.
+    bool detailShowsVoided = false;
+    // The printout of a stored document by its id, a fixed report that reads the document itself
+    // (and says so when there is none); unset: the grid print of the window's own fields and lines.
+    std::function<void(qint32 id)> printDocument{};
+    // While the entry (edit) window holds unsaved changes, printing only shows this notice (closing
+    // by itself); empty: it prints (the edit window may ask first: editAsksBeforePrint).
+    QString entryChangedPrintNotice{};
+    QString editChangedPrintNotice{};
 
     // --- Entry and edit windows --------------------------------------------------------------
     QList<DocField> fields{};  // in order; each list's elements in the order they appear here

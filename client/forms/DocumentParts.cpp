@@ -5,6 +5,7 @@
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/var.h"
+#include "client/forms/CustomerStep.h"
 #include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
 #include "controls/SuperList.h"
@@ -13,6 +14,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
 #include "platform/ui/Messages.h"
+
+#include <QComboBox>
 
 namespace orvo::client {
 
@@ -26,6 +29,24 @@ bool isBlank(const QVariant& v) {
 
 void showInfo(const QString& message) {
     ui::Messages::show(message, ui::Buttons::OK, ui::Icon::Information);
+}
+
+// The index chosen in a combo element; -1 when nothing is chosen or it is no combo.
+int chosenIndex(SuperList* list, const QString& key) {
+    const QStringList keys = list->keyList();
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys.at(i).compare(key, Qt::CaseInsensitive) == 0)
+            if (auto* c = qobject_cast<QComboBox*>(list->editorAt(i)))
+                return c->currentIndex();
+    return -1;
+}
+
+QString heldColumn(const DocField& f) {
+    return QStringLiteral("__held_") + f.key;
+}
+
+bool isStockPick(const StockPickList* stock, const QString& name) {
+    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 QString columnOf(const DocField& f) {
@@ -114,6 +135,7 @@ RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
     s.gridCaption = kind.gridCaption;
     s.gridColumnWidth = 900;
     s.firstLineAfterSave = kind.firstLineAfterSave;
+    s.menuPrint = role == DocRole::Entry && kind.entryMenuPrint;
     if (role != DocRole::Detail) {
         s.headerTable = kind.headerTable;
         s.lineTable = kind.lineTable;
@@ -173,8 +195,8 @@ void DocumentParts::buildFields() {
     };
     for (const DocField& f : m_kind.fields) {
         SuperList* list = f.list == 2 && m_form.fieldList2() ? m_form.fieldList2() : m_form.fieldList1();
-        list->append(f.caption, f.key, f.kind, initialText(f.initial), f.sized ? maxLength(f.key) : qint16(0),
-                     f.locked, f.comboImage);
+        list->append(f.caption, f.key, f.kind, initialText(f.initial),
+                     f.sized ? maxLength(f.key) : qint16(f.maxLength), f.locked, f.comboImage);
     }
     for (const DocField& f : m_kind.fields) {
         if (f.items)
@@ -217,6 +239,8 @@ void DocumentParts::setupGrid() {
         pick.dropDown->setColumnHeaders(false);
         pick.dropDown->setListSize(p.width, p.height);
         g->setColumnDropDown(p.field, pick.dropDown);
+        for (const QString& more : p.moreFields)
+            g->setColumnDropDown(more, pick.dropDown);
     }
     for (Pick& pick : m_picks) {
         if (!pick.setup.rows)
@@ -316,6 +340,8 @@ bool DocumentParts::checkData() {
             if (c.entryOnly && m_role != DocRole::Entry)
                 continue;
             const QVariant value = c.field.isEmpty() ? QVariant() : lines.value(c.field);
+            if (!c.passedBy.isEmpty() && !isBlank(lines.value(c.passedBy)))
+                continue;
             switch (c.kind) {
                 case DocLineCheck::Required:
                     if (isBlank(value))
@@ -330,6 +356,11 @@ bool DocumentParts::checkData() {
                         for (const StockQuestion& q : m_stock->setup().questions)
                             if (!askExceeds(lines, q.lineField, q.stockField, q.question))
                                 return failLine(QString());
+                    break;
+                case DocLineCheck::NotStockRow:
+                    if (m_stock && isStockPick(m_stock.get(), c.other) &&
+                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); }))
+                        return failLine(c.message);
                     break;
                 case DocLineCheck::NotInList: {
                     db::Recordset* rows = pickRows(c.other);
@@ -396,6 +427,10 @@ ColumnValues DocumentParts::headerValues() {
                 break;
             }
             case DocWrite::ComboKey: {
+                if (const QVariant key = list ? heldKey(*list, w.key) : QVariant(); key.isValid()) {
+                    value = key;
+                    break;
+                }
                 const QVariant k = list ? list->getComboKeyByKey(w.key) : QVariant();
                 bool ok = false;
                 const qint32 id = k.toString().trimmed().toInt(&ok);
@@ -418,6 +453,15 @@ ColumnValues DocumentParts::headerValues() {
             case DocWrite::One:
                 value = 1;
                 break;
+            case DocWrite::Customer: {
+                const QString name = shown();
+                if (const QVariant key = keptKey(*list, w.key); key.isValid()) {
+                    value = key;
+                    break;
+                }
+                value = resolvedValue([name](db::Connection& cn) { return QVariant(getCstID(cn, name)); });
+                break;
+            }
         }
         out << qMakePair(w.column, value);
     }
@@ -465,6 +509,30 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
     return out;
 }
 
+QVariant DocumentParts::heldKey(SuperList& list, const QString& key) const {
+    const auto held = m_held.constFind(key);
+    if (held != m_held.constEnd() && chosenIndex(&list, key) < 0 && list.getValueByKey(key) == held->second)
+        return held->first.toInt();
+    return {};
+}
+
+QVariant DocumentParts::keptKey(SuperList& list, const QString& key) const {
+    const QStringList keys = list.keyList();
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys.at(i).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        auto* c = qobject_cast<QComboBox*>(list.editorAt(i));
+        // The item chosen, while the field still shows its text (typing over it names another).
+        if (c && c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == list.getValueByKey(key)) {
+            bool ok = false;
+            const qint32 id = list.getComboKeyByKey(key).toString().toInt(&ok);
+            if (ok)
+                return id;
+        }
+    }
+    return heldKey(list, key);
+}
+
 void DocumentParts::calcTotal() {
     const db::Recordset& lines = m_form.lines();
     if (!lines.isOpen())
@@ -487,9 +555,15 @@ void DocumentParts::calcTotal() {
 // --- Reading a stored document -------------------------------------------------------------------
 
 bool DocumentParts::loadHeader(qint32 id, QString* token) {
-    const db::Recordset row = DE::cn().query(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 AND id = ?").arg(m_kind.headerTable, m_kind.liveCondition),
-        {id});
+    QStringList select{QStringLiteral("*")};
+    for (const DocField& f : m_kind.fields)
+        if (f.load == DocLoad::ComboKey && !f.storedName.isEmpty())
+            select << db::Sql::as(f.storedName, heldColumn(f));
+    m_held.clear();
+    const db::Recordset row =
+        DE::cn().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND id = ?")
+                           .arg(select.join(QStringLiteral(", ")), m_kind.headerTable, m_kind.liveCondition),
+                       {id});
     if (row.recordCount() == 0)
         return false;
     const QVariantList values = row.visibleRows().first();
@@ -508,6 +582,14 @@ bool DocumentParts::loadHeader(qint32 id, QString* token) {
                 break;
             case DocLoad::ComboKey:
                 list->setComboKeyByKey(f.key, v.isNull() ? QVariant() : QVariant(v.toString()));
+                if (!v.isNull() && !f.storedName.isEmpty() && chosenIndex(list, f.key) < 0) {
+                    // Kept, under its stored name, until the user chooses another item.
+                    QVariant name = values.value(row.fieldIndex(heldColumn(f)));
+                    list->setValueByKey(f.key,
+                                        f.storedNamePinyin ? GetPY::addPYPrefix(name) : name.toString());
+                    if (chosenIndex(list, f.key) < 0)
+                        m_held.insert(f.key, qMakePair(v, list->getValueByKey(f.key)));
+                }
                 break;
             case DocLoad::Pinyin: {
                 QVariant t = v;
@@ -524,26 +606,34 @@ bool DocumentParts::loadHeader(qint32 id, QString* token) {
     return true;
 }
 
-bool DocumentParts::loadDetail(qint32 id, QString* token) {
-    QStringList select{QStringLiteral("token AS \"__token\"")};
+DocumentParts::Found DocumentParts::loadDetail(qint32 id, QString* token) {
+    QStringList select{
+        QStringLiteral("token AS \"__token\""),
+        QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS \"__live\"").arg(m_kind.liveCondition)};
     for (const DocDetailField& f : m_kind.detailFields)
         select << db::Sql::as(f.expr.isEmpty() ? f.key : f.expr, f.key);
+    const QString where = m_kind.detailShowsVoided ? QStringLiteral("id = ?")
+                                                   : m_kind.liveCondition + QStringLiteral(" AND id = ?");
     const db::Recordset row =
-        DE::cn().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND id = ?")
-                           .arg(select.join(QStringLiteral(", ")), m_kind.headerTable, m_kind.liveCondition),
+        DE::cn().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                           .arg(select.join(QStringLiteral(", ")), m_kind.headerTable, where),
                        {id});
     if (row.recordCount() == 0)
-        return false;
+        return Found::None;
     const QVariantList values = row.visibleRows().first();
+    const bool live = values.at(1).toInt() == 1;
+    constexpr int kFirst = 2;
     for (int i = 0; i < m_kind.detailFields.size(); ++i) {
         const DocDetailField& f = m_kind.detailFields.at(i);
-        const QVariant v = values.at(i + 1);
-        listOf(f.key)->setValueByKey(
-            f.key, f.date ? (v.isNull() ? QString() : mainClass::formatDate(v)) : formkit::cellText(v));
+        const QVariant v = values.at(i + kFirst);
+        QString text = f.date ? (v.isNull() ? QString() : mainClass::formatDate(v)) : formkit::cellText(v);
+        if (!live && f.key.compare(QLatin1String("token"), Qt::CaseInsensitive) == 0)
+            text += QStringLiteral("(作废)");
+        listOf(f.key)->setValueByKey(f.key, text);
     }
     if (token)
         *token = formkit::cellText(values.at(0));
-    return true;
+    return live ? Found::Live : Found::Voided;
 }
 
 void DocumentParts::loadLines(qint32 id) {
@@ -587,14 +677,6 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
 }
 
 // --- Pick lists ----------------------------------------------------------------------------------
-
-namespace {
-
-bool isStockPick(const StockPickList* stock, const QString& name) {
-    return stock && stock->setup().name.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 grid::DropDown* DocumentParts::pick(const QString& name) const {
     for (const Pick& p : m_picks)

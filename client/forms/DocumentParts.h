@@ -7,6 +7,8 @@
 #include "client/forms/DocumentKind.h"
 #include "client/forms/RecordForm.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 
 #include <list>
@@ -65,8 +67,10 @@ public:
     // --- Reading a stored document -----------------------------------------------------------------
     // The live header row into the entry/edit fields; false when there is none. *token: its number.
     bool loadHeader(qint32 id, QString* token);
-    // The live header row into the detail fields; false when there is none.
-    bool loadDetail(qint32 id, QString* token);
+    // The header row into the detail fields: the live one, or a voided one too when the kind's
+    // detail window shows those (its number then followed by "(作废)").
+    enum class Found { None, Live, Voided };
+    Found loadDetail(qint32 id, QString* token);
     // Appends the live lines of the document (the window's line store; in the order stored).
     void loadLines(qint32 id);
 
@@ -89,6 +93,10 @@ private:
     const QList<DocColumn>& columns() const;
     bool failLine(const QString& message);
     QString pickValueField(const QString& name) const;
+    // The stored key a field keeps (see DocField::storedName); invalid when it keeps none.
+    QVariant heldKey(controls::SuperList& list, const QString& key) const;
+    // The customer's key the field stands for without a lookup: the item chosen or the key held.
+    QVariant keptKey(controls::SuperList& list, const QString& key) const;
     // The question when the line's `field` exceeds its `other`; false when the user answered No.
     bool askExceeds(const db::Recordset& line, const QString& field, const QString& other,
                     const QString& question);
@@ -102,6 +110,8 @@ private:
     RecordForm& m_form;
     const DocumentKind& m_kind;
     DocRole m_role;
+    // Stored keys that no item has any more, by field: the key and the name the field shows.
+    QHash<QString, QPair<QVariant, QString>> m_held;
     std::list<Pick> m_picks;  // stable addresses: the drop-downs hold the rows by pointer
     std::unique_ptr<StockPickList> m_stock;
 };

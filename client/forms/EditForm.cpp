@@ -4,6 +4,7 @@
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
 
@@ -103,6 +104,8 @@ bool EditForm::doSave() {
     setFocus();
     if (m_loadFailed)
         return false;
+    if (refusedValueStops())
+        return false;
     try {
         if (!checkData())
             return false;
@@ -116,10 +119,15 @@ bool EditForm::doSave() {
     else
         outcome.gone = true;
     if (outcome.gone) {
-        // Another user voided the record meanwhile: it is not brought back; the window shows it
-        // as missing, and the edits of a record that no longer exists are dropped.
+        // Another user voided the record meanwhile: it is not brought back. The user is told, and
+        // what he typed stays on screen (to copy into a new record); the window is the missing
+        // record's, with nothing left to save.
+        ui::Messages::show(QStringLiteral("该记录已被其他用户删除，所做修改未保存。"), ui::Buttons::OK,
+                           ui::Icon::Information, QString(), 0, this);
         m_changed = false;
-        loadShown(m_shownId);
+        m_shownLive = false;
+        setWindowTitle(m_missingCaption);
+        setEditable(false);
         return false;
     }
     if (!outcome.saved)

@@ -32,7 +32,9 @@
 //
 // Saving (doSave) runs RecordForm's save transaction on the record shown, updating the header
 // only while it is live: a record that another user voided meanwhile is not brought back; the
-// window then shows the missing state instead of "保存成功!".
+// window says so ("该记录已被其他用户删除，所做修改未保存。") and keeps the user's edits on screen
+// under the missing caption, locked and with nothing to save. A line that another user removed
+// meanwhile is reported the same way (RecordWrite.h) and nothing is written.
 //
 // Stepping and closing ask "是否保存当前所做修改!" when there are unsaved changes (Yes saves and
 // stops on a failed save, No drops them, Cancel stays). Printing asks "打印之前是否保存所做的修改?"

@@ -9,14 +9,24 @@
 
 namespace orvo::client {
 
+namespace {
+
+QList<bar::ToolDef> menuTools(bool print) {
+    QList<bar::ToolDef> tools{bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
+                              bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))};
+    if (print)
+        tools << bar::separator() << bar::button(QStringLiteral("print"), QStringLiteral("打印"));
+    return tools;
+}
+
+}  // namespace
+
 EntryForm::EntryForm(RecordSetup setup, QWidget* parent)
-    : RecordForm(std::move(setup),
+    : RecordForm(setup,
                  {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
                   bar::button(QStringLiteral("add"), QStringLiteral("保存并新增")), bar::separator(),
                   bar::button(QStringLiteral("print"), QStringLiteral("打印"))},
-                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
-                  bar::button(QStringLiteral("add"), QStringLiteral("保存并新增"))},
-                 parent) {}
+                 menuTools(setup.menuPrint), parent) {}
 
 void EntryForm::load() {
     id = 0;
@@ -27,6 +37,8 @@ void EntryForm::load() {
 bool EntryForm::doSave() {
     // Ends an edit in progress in a field or cell, so that it is saved too.
     setFocus();
+    if (refusedValueStops())
+        return false;
     try {
         if (!checkData())
             return false;

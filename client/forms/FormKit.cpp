@@ -1,9 +1,11 @@
 #include "client/forms/FormKit.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "controls/SuperList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Sql.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,6 +16,17 @@
 #include <cmath>
 
 namespace orvo::client::formkit {
+
+std::function<qint16(const QString&)> textLimits(const QString& table) {
+    const db::Recordset probe = DE::cn().query(QStringLiteral("SELECT * FROM ") + table + db::Sql::limit(0));
+    return [probe](const QString& column) -> qint16 {
+        const int i = probe.fieldIndex(column);
+        if (i < 0)
+            return 0;
+        const int size = probe.field(i).definedSize;
+        return db::isTextType(probe.field(i).type) && size > 0 && size < 32768 ? qint16(size) : qint16(0);
+    };
+}
 
 QString cellText(const QVariant& value) {
     if (!value.isValid() || value.isNull())

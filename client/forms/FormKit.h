@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QTreeWidgetItem;
 class QWidget;
 
@@ -47,6 +49,11 @@ QList<TreeNode> liveTree(db::Connection& cn, const QString& table, const QString
 
 // "?, ?, ?": n placeholders for an IN list or a VALUES list.
 QString placeholders(qsizetype n);
+
+// The maximum lengths of a table's text columns for its field lists: reads the table's columns once
+// (no rows) on the shared connection and gives, per column name, its defined size, or 0 (no limit)
+// for a column that is no bounded text or does not exist. A failing read goes to the caller.
+std::function<qint16(const QString&)> textLimits(const QString& table);
 
 // Twips to pixels of the screen (15 twips to the pixel).
 int px(int twips);

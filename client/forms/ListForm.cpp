@@ -10,6 +10,7 @@
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/db/Values.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
@@ -306,12 +307,13 @@ db::Sql::Fragment ListForm::conditions() const {
     return f;
 }
 
-QString ListForm::orderClause() const {
+QString ListForm::orderClause(bool reversed) const {
     QStringList terms;
     // The header sort: text ignoring case and trailing blanks, Null before every value.
     if (!m_sort.isEmpty()) {
-        const bool desc = m_sort.endsWith(QLatin1String(" DESC"));
-        const QString key = desc ? m_sort.left(m_sort.size() - 5) : m_sort;
+        const bool sortedDesc = m_sort.endsWith(QLatin1String(" DESC"));
+        const QString key = sortedDesc ? m_sort.left(m_sort.size() - 5) : m_sort;
+        const bool desc = sortedDesc != reversed;
         const int field = m_rs.fieldIndex(key);
         QString column = db::Sql::alias(key);
         if (field >= 0 && db::isTextType(m_rs.field(field).type))
@@ -323,6 +325,13 @@ QString ListForm::orderClause() const {
     static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
                                               QRegularExpression::CaseInsensitiveOption);
     QString lastDirection = QStringLiteral(" ASC");
+    // Reversed, each term sorts the other way with its Nulls at the other end: both engines put
+    // Nulls first in ASC and last in DESC or the reverse, so the flip alone reverses the rows.
+    const auto direct = [reversed](const QString& dir) {
+        if (!reversed)
+            return dir;
+        return dir == QLatin1String(" ASC") ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    };
     bool hasId = false;
     const QString order = (OrderBY + OrderDir).trimmed();
     for (QString term : order.isEmpty() ? QStringList() : order.split(QLatin1Char(','))) {
@@ -339,10 +348,10 @@ QString ListForm::orderClause() const {
                 break;
             }
         hasId = hasId || column.compare(m_idColumn, Qt::CaseInsensitive) == 0;
-        terms << column + lastDirection;
+        terms << column + direct(lastDirection);
     }
     if (!hasId)
-        terms << m_idColumn + lastDirection;
+        terms << m_idColumn + direct(lastDirection);
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
@@ -390,11 +399,23 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
         const db::Sql::Fragment where = conditions();
         const QString order = orderClause();
         QVariantList params = where.params;
-        params << pageSize << qint64(CurrentPage - 1) * pageSize;
-        db::Recordset rs =
-            DE::cn().query(QStringLiteral("SELECT *") + fromRows(m_rows) + QStringLiteral(" WHERE ") +
-                               where.sql + order + QStringLiteral(" LIMIT ? OFFSET ?"),
-                           params);
+        const qint64 first = qint64(CurrentPage - 1) * pageSize;
+        QString pageSql;
+        if (first > recordCount / 2) {
+            // A page in the back half is read from the end, in the reversed order, and put back in
+            // order: the database then skips the rows after it, not the many before it, and the
+            // last page costs what the first does.
+            const qint64 rowsOnPage = qMax<qint64>(0, qMin<qint64>(pageSize, recordCount - first));
+            params << rowsOnPage << qMax<qint64>(0, recordCount - first - rowsOnPage);
+            pageSql = QStringLiteral("SELECT * FROM (SELECT *") + fromRows(m_rows) +
+                      QStringLiteral(" WHERE ") + where.sql + orderClause(true) +
+                      QStringLiteral(" LIMIT ? OFFSET ?) AS page") + order;
+        } else {
+            params << pageSize << first;
+            pageSql = QStringLiteral("SELECT *") + fromRows(m_rows) + QStringLiteral(" WHERE ") + where.sql +
+                      order + QStringLiteral(" LIMIT ? OFFSET ?");
+        }
+        db::Recordset rs = DE::cn().query(pageSql, params);
         m_rs = std::move(rs);
         // The ids of the whole result in this order, read when someone needs them.
         arrID.reset([where, order, id = m_idColumn, from = fromRows(m_rows)] {
@@ -424,6 +445,7 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
             m_rs.moveNext();
         }
         List->addTopLevelItems(items);
+        fitColumns();
         if (!items.isEmpty())
             List->setCurrentItem(items.first());
         setListTools();
@@ -435,6 +457,14 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
     } catch (const std::exception& e) {
         mainClass::showError(e, QString());
     }
+}
+
+void ListForm::fitColumns() {
+    // The widths the list was given are the least; numbers and codes show whole.
+    QList<int> minimum;
+    for (const ListColumn& c : m_setup.columns)
+        minimum << px(c.width);
+    ui::fitColumns(List, List->header(), minimum);
 }
 
 void ListForm::fillRow(QTreeWidgetItem* item) {

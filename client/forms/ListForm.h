@@ -277,6 +277,8 @@ private:
     void layoutQueryPanel();
     void onTool(bar::Tool* tool);
     void fillRow(QTreeWidgetItem* item);
+    // Sizes the columns to the page shown, the setup's widths the least.
+    void fitColumns();
     void setListTools();
     void setPageList();
     void setNavTools();
@@ -289,7 +291,8 @@ private:
     // The pieces of the reads' statements.
     QString fromRows(const QString& rows) const;
     db::Sql::Fragment conditions() const;
-    QString orderClause() const;
+    // The statement's ORDER BY; reversed, every term sorts the other way.
+    QString orderClause(bool reversed = false) const;
     void countRows();
 
     ListSetup m_setup;

@@ -1,7 +1,7 @@
 #include "client/forms/PivotForm.h"
 
-#include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "client/reports/analyse.h"
 #include "platform/ui/FormRegistry.h"
@@ -47,7 +47,7 @@ void PivotForm::load() {
         return;
     }
     setWindowTitle(m_setup.caption);
-    analyse1->setConnection(&DE::cn());
+    analyse1->setConnectionString(var::readConnectionString);
     formkit::WaitCursor wait;
     try {
         analyse1->setCommandText(statement());

@@ -10,7 +10,7 @@
 // Opening (load(), once per window; FormFactory::open(StatsSetup::pivotKey) from the statistics
 // window's "自定义分析", which later only brings the open window to the front):
 //   beforeOpen() (false: the window unloads and is not shown), the caption, the analyser on the
-//   client's open connection (never a login), then with the hourglass the statement as the
+//   workstation's reading login (var::readConnectionString), then with the hourglass the statement as the
 //   analyser's CommandText, changeFlag false (loading the data is no change), the field list shown.
 //   A statement that fails shows the error dialog "Form_Load" and the rest of the opening is
 //   skipped; the window stays open, empty.

@@ -70,7 +70,9 @@ RecordForm::RecordForm(RecordSetup setup, QList<bar::ToolDef> myTools, QList<bar
         TDBGrid1 = new grid::DataGrid;
         TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
         SSSplitter1->addWidget(TDBGrid1);
-        SSSplitter1->setStretchFactor(0, 3);
+        // The header fields take the height they need; the lines take the rest and grow with
+        // the window.
+        SSSplitter1->setStretchFactor(0, 0);
         SSSplitter1->setStretchFactor(1, 1);
     }
     ActiveBar21->setClientWidget(SSSplitter1);
@@ -94,8 +96,12 @@ RecordForm::RecordForm(RecordSetup setup, QList<bar::ToolDef> myTools, QList<bar
 RecordForm::~RecordForm() {
     // The grid goes with the window's children, after this part of the window: what it announces
     // on its way (losing the focus) must not reach the window any more.
-    if (TDBGrid1)
+    if (TDBGrid1) {
         TDBGrid1->disconnect(this);
+        // Nor may it read the line store, which goes with this part (an edit still open at the
+        // close is dropped).
+        TDBGrid1->setDataSource(nullptr);
+    }
 }
 
 void RecordForm::openWithFields(bool editable, const std::function<void()>& buildFields) {
@@ -156,6 +162,7 @@ void RecordForm::buildCommon(bool editable) {
     TDBGrid1->setDataSource(&m_lines);
     for (const auto& [field, width] : m_setup.gridColumnWidths)
         TDBGrid1->setColumnWidth(field, width);
+    TDBGrid1->setFitColumnsToContent(true);
     TDBGrid1->setCaption(m_setup.gridCaption);
     TDBGrid1->setToolTip(m_setup.gridToolTip);
     TDBGrid1->setHeadFontBold(true);
@@ -181,7 +188,7 @@ void RecordForm::connectGrid() {
         formkit::ignoringErrors([&] { m_lines.setValue(0, 0); });
         mark();
     });
-    connect(TDBGrid1, &grid::DataGrid::beforeColEdit, this, [mark](int, bool*) { mark(); });
+    // Typing or a pick is a change; opening a cell and leaving it as it was is none.
     connect(TDBGrid1, &grid::DataGrid::change, this, mark);
     connect(TDBGrid1, &grid::DataGrid::afterColUpdate, this, [this](int col) {
         // An emptied cell holds Null, not an empty text.
@@ -224,6 +231,7 @@ void RecordForm::clearLines() {
     m_removed.clear();
     if (!TDBGrid1)
         return;
+    TDBGrid1->clearRefused();
     mainClass::clearRecordset(m_lines);
     TDBGrid1->refresh();
 }
@@ -236,6 +244,8 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
     SaveOutcome outcome;
     formkit::WaitCursor wait;
     RecordWritten written;
+    // The checks and the save walk the line store; the grid comes back to the line it stood on.
+    const int currentLine = TDBGrid1 ? TDBGrid1->row() + 1 : 0;
     try {
         RecordWrite write;
         write.headerTable = m_setup.headerTable;
@@ -269,6 +279,11 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
         wait.restore();
         showRefusal(refused);
         return outcome;
+    } catch (const SaveStepFailed& failed) {
+        mainClass::rollbackTrans(DE::cn());
+        wait.restore();
+        mainClass::showError(failed.error, failed.step);
+        return outcome;
     } catch (const std::exception& e) {
         mainClass::rollbackTrans(DE::cn());
         wait.restore();
@@ -293,10 +308,25 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
         formkit::ignoringErrors([&] {
             if (m_setup.firstLineAfterSave && m_lines.recordCount() > 0)
                 m_lines.moveFirst();
+            else if (currentLine >= 1 && currentLine <= m_lines.recordCount())
+                m_lines.setAbsolutePosition(currentLine);
         });
         TDBGrid1->refresh();
     }
     return outcome;
+}
+
+bool RecordForm::refusedValueStops() {
+    const std::optional<grid::DataGrid::Refused> refused = TDBGrid1 ? TDBGrid1->refusedValue() : std::nullopt;
+    if (!refused)
+        return false;
+    const grid::Column* column = TDBGrid1->column(refused->col);
+    ui::Messages::show(QStringLiteral("第%1行%2的数据格式不正确，请改正后再保存!")
+                           .arg(refused->row + 1)
+                           .arg(column ? column->caption.trimmed() : QString()),
+                       ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+    TDBGrid1->editRefused();
+    return true;
 }
 
 void RecordForm::showRefusal(const SaveRefused& refused) {

@@ -73,6 +73,7 @@ struct RecordSetup {
     int gridColumnWidth = 900;                    // default column width (twips)
     QList<QPair<QString, int>> gridColumnWidths;  // exceptions: {"备注", 1500}
     bool firstLineAfterSave = true;               // a save makes the first line current (or keeps it)
+    bool menuPrint = false;                       // entry windows: mnuBand holds `print` too
 
     // What the save writes (entry and edit windows).
     QString headerTable;                            // "customer"
@@ -167,6 +168,9 @@ protected:
     // The steps after a successful commit: afterCommit(), the list refresh, the focus back to this
     // window, no unsaved changes, the notice "保存成功!".
     void finishSave();
+    // A value the line grid refused and the user has not corrected: says so, opens the cell with
+    // the refused text and returns true (the save does not go on).
+    bool refusedValueStops();
     // A refusal found inside the save: its message, then the focus on the line or field concerned.
     void showRefusal(const SaveRefused& refused);
 

@@ -81,14 +81,25 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
                 params);
         }
         if (!write.lineTable.isEmpty()) {
-            for (const RecordWrite::Line& given : write.lines) {
+            for (int i = 0; i < write.lines.size(); ++i) {
+                const RecordWrite::Line& given = write.lines.at(i);
                 const RecordWrite::Line line{given.id, resolved(cn, given.values)};
-                // An update is bound to its header: a line id that is not this header's is never
-                // written over; the line is stored anew.
+                // An update is bound to its header and to a live line: a line id that is not this
+                // header's is never written over (the line is stored anew), and a line another
+                // user removed meanwhile is not written into its removed row, where the change
+                // would be lost without a word; the save stops and says so.
                 const bool updated =
                     line.id != 0 &&
                     updateRow(cn, write.lineTable, line.values, line.id,
-                              QStringLiteral(" AND %1 = ?").arg(write.lineParent), {headerId}) > 0;
+                              QStringLiteral(" AND %1 = ? AND visible = 1").arg(write.lineParent),
+                              {headerId}) > 0;
+                if (!updated && line.id != 0 &&
+                    cn.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = ? AND %2 = ?")
+                                  .arg(write.lineTable, write.lineParent),
+                              {line.id, headerId})
+                            .toInt() > 0)
+                    throw SaveRefused(
+                        QStringLiteral("第%1行明细已被其他用户删除，所做修改未保存。").arg(i + 1), i + 1);
                 if (updated) {
                     written.lineIds << line.id;
                 } else {

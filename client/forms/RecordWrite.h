@@ -6,9 +6,10 @@
 // One transaction: it first ends what the connection still has open (rollback), writes the header
 // row (insert for a new record, otherwise an update by id, only while the row is live unless
 // reviveVoided), marks the removed lines `visible = 0`, writes every line (an update is bound to
-// the header: `WHERE id = ? AND <parent> = ?`; a line whose id is 0, or whose id is not one of this
-// header's lines, is inserted), and commits. Any failure rolls back before it reaches the caller,
-// so nothing stays half written and no transaction stays open.
+// the header and to a live line: `WHERE id = ? AND <parent> = ? AND visible = 1`; a line whose id
+// is 0, or whose id is not one of this header's lines, is inserted; one of this header's lines
+// that another user removed meanwhile stops the save with SaveRefused), and commits. Any failure rolls back
+// before it reaches the caller, so nothing stays half written and no transaction stays open.
 //
 // A value can be one the save finds only inside its transaction, on the connection that writes
 // (resolvedValue): the customer of a sales document, which the save may have to add under the
@@ -17,6 +18,7 @@
 // save like any other failure (SaveRefused for a mistake of the user's, which the window shows as
 // a message rather than an error).
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 #include <QList>
 #include <QMetaType>
@@ -47,6 +49,15 @@ struct SaveRefused : std::runtime_error {
     QString message;
     int line = 0;
     QString key;
+};
+
+// A resolved value whose own step failed on the database (the customer step): the error, and the
+// step's name, which the error dialog shows.
+struct SaveStepFailed : std::runtime_error {
+    SaveStepFailed(const db::DbError& error, const QString& step)
+        : std::runtime_error(error.what()), error(error), step(step) {}
+    db::DbError error;
+    QString step;
 };
 
 struct RecordWrite {

@@ -10,12 +10,15 @@
 #include "client/reports/AutoReport.h"
 #include "controls/Editors.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormRegistry.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,8 +59,10 @@ std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString val
                     return d.kind == StatsDimension::Kind::Number ? db::Sql::numberEquals(numberExpr, value)
                                                                   : db::Sql::dateEquals(e, value);
                 } catch (const db::DbError&) {
-                    // A value that is no number (no date): no test, unless the window requires one.
-                    if (d.exactNeedsNumber)
+                    // A value that is no date fails the run: counting every row under a filter the
+                    // user typed would look like its answer. One that is no number adds no test,
+                    // unless the window requires a number.
+                    if (d.exactNeedsNumber || d.kind == StatsDimension::Kind::Date)
                         throw;
                     return std::nullopt;
                 }
@@ -76,6 +81,8 @@ std::optional<db::Sql::Fragment> filterTest(const StatsDimension& d, QString val
     }
     switch (d.kind) {
         case StatsDimension::Kind::Number:
+            if (d.containsNeedsNumber && !db::values::parseNumber(value.trimmed()))
+                return std::nullopt;
             return db::Sql::numberContains(numberExpr, value, engine);
         case StatsDimension::Kind::Date:
             return db::Sql::dateContains(e, value, engine);
@@ -122,7 +129,8 @@ StatsForm::StatsForm(StatsSetup setup, QWidget* parent)
     : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
     QList<bar::ToolDef> tools{bar::button(QStringLiteral("print"), QStringLiteral("打印"))};
     tools << m_setup.extraTools;
-    tools << bar::separator() << bar::button(QStringLiteral("advance"), QStringLiteral("自定义分析"));
+    if (m_setup.advanceTool)
+        tools << bar::separator() << bar::button(QStringLiteral("advance"), QStringLiteral("自定义分析"));
     const bool dated = !m_setup.dateColumn.isEmpty();
     if (dated)
         tools << bar::separator() << bar::label(QStringLiteral("cap"), m_setup.dateCaption)
@@ -130,10 +138,10 @@ StatsForm::StatsForm(StatsSetup setup, QWidget* parent)
               << bar::label(QStringLiteral("cap"), QStringLiteral("到"))
               << bar::widget(QStringLiteral("dateEnd"));
     buildBar({BandDef{QStringLiteral("myBand"), BandKind::Toolbar, QString(), tools, Dock::Top, true},
-              BandDef{QStringLiteral("groupBand"),
+              BandDef{m_setup.panelBand,
                       BandKind::DockedPane,
-                      QStringLiteral("分组过滤"),
-                      {bar::widget(QStringLiteral("group"))},
+                      m_setup.panelCaption,
+                      {bar::widget(m_setup.panelTool)},
                       Dock::Left,
                       true},
               BandDef{QStringLiteral("Band2"), BandKind::StatusBar, QString(), {}, Dock::Bottom, true}});
@@ -142,6 +150,25 @@ StatsForm::StatsForm(StatsSetup setup, QWidget* parent)
     auto* client = new QWidget(this);
     m_clientLayout = new QVBoxLayout(client);
     m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    if (m_setup.secondView) {
+        auto* buttons = new QHBoxLayout;
+        auto* group = new QButtonGroup(client);
+        stoDetail = new QPushButton(m_setup.secondView->detailCaption, client);
+        stoDetail->setObjectName(QStringLiteral("stoDetail"));
+        stoFact = new QPushButton(m_setup.secondView->caption, client);
+        stoFact->setObjectName(QStringLiteral("stoFact"));
+        for (QPushButton* b : {stoDetail, stoFact}) {
+            b->setCheckable(true);
+            b->setAutoDefault(false);
+            group->addButton(b);
+            buttons->addWidget(b);
+        }
+        buttons->addStretch(1);
+        stoDetail->setChecked(true);
+        connect(stoDetail, &QPushButton::clicked, this, [this] { showSecondView(false); });
+        connect(stoFact, &QPushButton::clicked, this, [this] { showSecondView(true); });
+        m_clientLayout->addLayout(buttons);
+    }
     TDBGrid1 = new grid::DataGrid(client);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setDefColWidth(1200);
@@ -212,7 +239,7 @@ void StatsForm::buildPanel() {
     btnExe->move(px(1575), px(525 + int(order.size()) * 420 + 100));
     connect(btnExe, &QPushButton::clicked, this, &StatsForm::btnExe_Click);
     box->setMinimumSize(px(3200), btnExe->y() + btnExe->sizeHint().height() + px(200));
-    if (Tool* group = ActiveBar21->tool(QStringLiteral("groupBand"), QStringLiteral("group")))
+    if (Tool* group = ActiveBar21->tool(m_setup.panelBand, m_setup.panelTool))
         group->setWidget(box);
 }
 
@@ -334,7 +361,8 @@ namespace {
 // ordered by the dimensions when there are any.
 StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
-                   const db::Sql::Fragment& range, bool orderByMeasures) {
+                   const db::Sql::Fragment& range, bool orderByMeasures,
+                   const db::Sql::Fragment& extra = {}) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
@@ -355,9 +383,11 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
         select << db::Sql::as(m.expr, m.alias);
         measureAliases << db::Sql::alias(m.alias);
     }
-    if (!range.isEmpty()) {
-        conditions << range.sql;
-        q.params << range.params;
+    for (const db::Sql::Fragment* f : {&range, &extra}) {
+        if (f->isEmpty())
+            continue;
+        conditions << f->sql;
+        q.params << f->params;
     }
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + setup.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -390,7 +420,7 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     db::Sql::Fragment range;
     if (options.dateRange && !m_setup.dateColumn.isEmpty())
         range = db::Sql::dayRange(m_setup.dateColumn, dateBegin(), dateEnd());
-    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures);
+    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition);
 }
 
 QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
@@ -410,16 +440,21 @@ StatsQuery StatsForm::pivotQuery() const {
 }
 
 void StatsForm::btnExe_Click() {
+    run(inSecondView());
+}
+
+void StatsForm::run(bool second) {
     formkit::WaitCursor wait;
     try {
-        const StatsQuery q = currentQuery();
+        const StatsQuery q = second ? secondQuery() : currentQuery();
         db::Recordset rs = DE::cn().query(q.sql, q.params);
         if (rs.recordCount() > 0)
             rs.moveFirst();
         showRecordset(std::move(rs));
+        afterRun(second);
     } catch (const std::exception& e) {
         wait.restore();
-        mainClass::showError(e, QStringLiteral("btnExe_Click"));
+        mainClass::showError(e, second ? QStringLiteral("stoFactClick") : QStringLiteral("btnExe_Click"));
     }
 }
 
@@ -427,6 +462,28 @@ void StatsForm::showRecordset(db::Recordset rs) {
     TDBGrid1->setDataSource(nullptr);
     m_result = std::move(rs);
     TDBGrid1->setDataSource(&m_result);
+}
+
+bool StatsForm::inSecondView() const {
+    return stoFact && stoFact->isChecked();
+}
+
+void StatsForm::showSecondView(bool second) {
+    if (!stoFact)
+        return;
+    (second ? stoFact : stoDetail)->setChecked(true);
+    showViewControls(second);
+    run(second);
+}
+
+void StatsForm::showViewControls(bool second) {
+    if (bar::Band* band = ActiveBar21->band(m_setup.panelBand))
+        band->setVisible(!second);
+    btnExe->setEnabled(!second);
+}
+
+StatsQuery StatsForm::secondQuery() const {
+    return StatsQuery{m_setup.secondView ? m_setup.secondView->statement : QString(), {}};
 }
 
 void StatsForm::sortByColumn(int column) {
@@ -445,9 +502,13 @@ void StatsForm::sortByColumn(int column) {
 void StatsForm::doPrint() {
     AutoReport job;
     job.DBGrid = TDBGrid1;
-    job.title = m_setup.printTitle.isEmpty() ? m_setup.caption : m_setup.printTitle;
+    job.title = printTitle();
     job.formCaption = QStringLiteral("打印预览");
     job.ShowReport();
+}
+
+QString StatsForm::printTitle() const {
+    return m_setup.printTitle.isEmpty() ? m_setup.caption : m_setup.printTitle;
 }
 
 void StatsForm::showAnaly() {

@@ -22,7 +22,8 @@
 // filter matches every row, Null included; % and _ keep their LIKE meaning). Text compares ignore
 // letter case and, when testing equality, trailing blanks. A number dimension compares numbers
 // (an exact filter that is no number adds no test, or fails the run when exactNeedsNumber); a
-// date dimension's exact filter matches the whole day it names.
+// date dimension's exact filter matches the whole day it names, and one that is no date fails the
+// run with the filter's error.
 // The date range runs from DateBegin to the end of DateEnd (the day after, excluded), a cleared
 // picker leaving that side open. At opening DateEnd is the server's date and DateBegin the first
 // day of its month (or both cleared, when datesStartEmpty).
@@ -30,20 +31,31 @@
 // A run that fails shows the error dialog "btnExe_Click" and keeps the previous result (with its
 // sort). The first run happens while the window opens.
 //
+// A window with a second view (StatsSetup::secondView: the stock statistics' actual weight) has two
+// push-style option buttons above the grid, `stoDetail` (the grouped statistics, chosen at
+// opening) and `stoFact`. Choosing `stoFact` hides the grouping panel's band, turns `btnExe` off
+// and shows the second view's statement through the same grid (a failure: the error dialog
+// "stoFactClick", the previous rows kept); choosing `stoDetail` brings the band and `btnExe` back
+// and runs the statistics. The ticks and filters survive the trip. A run asked for while the
+// second view is chosen (Enter) shows the second view again.
+//
 // The pivot window of a statistics window (PivotForm, opened through FormFactory under
 // StatsSetup::pivotKey) builds its statement from the setup with pivotStatement() and reads the
 // pickers through dateBegin() / dateEnd(); query() gives any other choice of dimensions, filters,
 // date range and measure ordering.
 #include "client/forms/ChildForm.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Sql.h"
 
 #include <QDate>
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -76,8 +88,16 @@ struct StatsDimension {
     // expression trimmed of blanks equal to the value.
     enum class Exact { Equals, Pattern, TrimmedEquals } exact = Exact::Equals;
     enum class Trim { Never, Always, SubstringOnly } trim = Trim::Never;  // the value, before the test
-    bool exactNeedsNumber = false;  // Number/Date: an exact value that is none fails the run
-    int panelRow = -1;              // its row in the panel; -1: its place in the list
+    bool exactNeedsNumber = false;     // Number/Date: an exact value that is none fails the run
+    int panelRow = -1;                 // its row in the panel; -1: its place in the list
+    bool containsNeedsNumber = false;  // Number: a substring value that is no number adds no test
+};
+
+// The second view of a statistics window (see above).
+struct StatsSecondView {
+    QString detailCaption;  // "库存详情" (`stoDetail`)
+    QString caption;        // "库存实际重量" (`stoFact`)
+    QString statement;      // "SELECT * FROM view_getProTotalWeight"
 };
 
 struct StatsMeasure {
@@ -101,6 +121,14 @@ struct StatsSetup {
 
     QString pivotKey;                // the dispatch key of the pivot window ("frmCstAnaly"); empty: none
     QList<bar::ToolDef> extraTools;  // in myBand after `print`; their clicks reach extraTool()
+    bool advanceTool = true;         // myBand offers "自定义分析"
+
+    // The docked band that carries the grouping panel, and its tool.
+    QString panelBand = QStringLiteral("groupBand");
+    QString panelCaption = QStringLiteral("分组过滤");
+    QString panelTool = QStringLiteral("group");
+
+    std::optional<StatsSecondView> secondView;
 };
 
 // A statement and the values of its placeholders.
@@ -122,16 +150,17 @@ public:
 
     // --- What the pivot window and the tests read --------------------------------------------------
     struct QueryOptions {
-        QList<int> dimensions;        // indexes into setup().dimensions, in any order (used in setup order)
-        bool filters = true;          // the filter tests of those dimensions
-        bool dateRange = true;        // the pickers' range (dated windows)
-        bool orderByMeasures = true;  // the ordering ends with the measure aliases
+        QList<int> dimensions;          // indexes into setup().dimensions, in any order (used in setup order)
+        bool filters = true;            // the filter tests of those dimensions
+        bool dateRange = true;          // the pickers' range (dated windows)
+        bool orderByMeasures = true;    // the ordering ends with the measure aliases
+        db::Sql::Fragment condition{};  // a further condition of the window's own (bound values)
     };
     // The statement; throws db::DbError when a filter cannot be built (a number or date that is
     // none, where the dimension requires one).
     StatsQuery query(const QueryOptions& options) const;
     // The run's statement: the ticked dimensions with their filters and the range.
-    StatsQuery currentQuery() const;
+    virtual StatsQuery currentQuery() const;
     // Every dimension, no filter, the range of the pickers, no measure ordering.
     StatsQuery pivotQuery() const;
     // The statement a pivot window hands its analyser: every dimension of the setup, no filter,
@@ -154,6 +183,8 @@ public:
     void setFilterText(const QString& key, const QString& text);
     QString filterText(const QString& key) const;
     QPushButton* runButton() const { return btnExe; }
+    // The grouping panel (the check boxes and the filters, and btnExe unless a window moves it).
+    QWidget* panel() const { return box; }
     controls::DateEditor* pickerBegin() const { return DateBegin; }
     controls::DateEditor* pickerEnd() const { return DateEnd; }
 
@@ -162,14 +193,26 @@ public:
     void setFilterVisible();
     void sortByColumn(int column);
     void doPrint();
+    // The printed grid's title (StatsSetup::printTitle, else the caption).
+    virtual QString printTitle() const;
     void showAnaly();
+    // Chooses the grouped statistics (false) or the second view (true), as the option buttons do.
+    void showSecondView(bool second);
+    bool inSecondView() const;
 
 protected:
     // Before anything else while the window opens (the stock wait of the stock statistics).
     virtual bool beforeOpen() { return true; }
+    // After a run that succeeded, with the rows shown; second: the second view's.
+    virtual void afterRun(bool second) { Q_UNUSED(second); }
     virtual void extraTool(const QString& key) { Q_UNUSED(key); }
     // Shows any recordset in the grid (what a window's other modes show), replacing the result.
     void showRecordset(db::Recordset rs);
+    // The second view's statement (StatsSecondView::statement).
+    virtual StatsQuery secondQuery() const;
+    // What choosing a view changes besides the grid (the band and btnExe, see above).
+    virtual void showViewControls(bool second);
+
     // The area above the grid where a window may put controls of its own.
     QVBoxLayout* clientLayout() const { return m_clientLayout; }
 
@@ -177,6 +220,8 @@ protected:
 
 private:
     void buildPanel();
+    // A run of the statistics or of the second view into the grid (see above).
+    void run(bool second);
     void setFilterList();
     void onTool(bar::Tool* tool);
     QString valueOf(int index) const;
@@ -189,6 +234,8 @@ private:
     controls::DateEditor* DateBegin = nullptr;
     controls::DateEditor* DateEnd = nullptr;
     QVBoxLayout* m_clientLayout = nullptr;
+    QPushButton* stoDetail = nullptr;
+    QPushButton* stoFact = nullptr;
     QList<QCheckBox*> m_checks;
     QList<QWidget*> m_filters;
 };

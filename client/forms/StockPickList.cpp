@@ -2,8 +2,11 @@
 
 #include "client/forms/FormKit.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
+
+#include <optional>
 
 namespace orvo::client {
 
@@ -16,6 +19,25 @@ bool isBlank(const QVariant& v) {
 
 QString orSame(const QString& field, const QString& fallback) {
     return field.isEmpty() ? fallback : field;
+}
+
+// Two values of one stock key equal as stock keys do (see StockPickSetup::rowKey).
+bool sameKey(const QVariant& line, const QVariant& stock) {
+    if (db::values::isNumber(line) || db::values::isNumber(stock)) {
+        auto number = [](const QVariant& v) -> std::optional<double> {
+            if (isBlank(v))
+                return 0.0;
+            bool ok = false;
+            const double d =
+                db::values::isNumber(v) ? v.toDouble() : formkit::cellText(v).trimmed().toDouble(&ok);
+            return db::values::isNumber(v) || ok ? std::optional<double>(d) : std::nullopt;
+        };
+        const std::optional<double> a = number(line), b = number(stock);
+        return a && b && *a == *b;
+    }
+    const QString a = isBlank(line) ? QString() : formkit::cellText(line).trimmed();
+    const QString b = isBlank(stock) ? QString() : formkit::cellText(stock).trimmed();
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -89,6 +111,28 @@ void StockPickList::narrow(const std::function<QVariant(const QString&)>& value)
         // A value the list's field cannot hold narrows nothing.
         m_rows.setFilter(QString());
     }
+}
+
+bool StockPickList::holds(const std::function<QVariant(const QString&)>& value) {
+    if (m_setup.rowKey.isEmpty())
+        return true;
+    if (!m_rows.isOpen())
+        return false;
+    m_rows.setFilter(QString());
+    QList<QVariant> wanted;
+    QList<int> fields;
+    for (const StockMatch& k : m_setup.rowKey) {
+        wanted << value(k.lineField);
+        fields << m_rows.fieldIndex(orSame(k.listField, k.lineField));
+    }
+    for (const QVariantList& row : m_rows.visibleRows()) {
+        bool same = true;
+        for (int i = 0; same && i < fields.size(); ++i)
+            same = fields.at(i) >= 0 && sameKey(wanted.at(i), row.value(fields.at(i)));
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 QVariant StockPickList::currentLineValue(const QString& field) const {

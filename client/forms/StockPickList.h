@@ -22,6 +22,10 @@
 //     do that;
 //   - the line fields that, when the user changes them, make the line forget its picked stock row
 //     (`resetBy`, `resetFields`: an ingot line whose alloy changed must be picked again);
+//   - the row key: the line fields that name one stock row (a relocation's position, code, cut
+//     length, colour, alloy and batch), so that a save can refuse a line that is no row of the
+//     stock (holds()); keys compare as stock keys do: texts trimmed and ignoring letter case, an
+//     empty text as Null, numbers as numbers with Null as 0;
 //   - the shortage questions: a line field compared with the stock figure the pick copied into
 //     the line (its own line only, never added up over lines). Greater asks the question (Yes/No);
 //     a line whose stock figure is empty (never picked in this window) is not asked.
@@ -102,6 +106,7 @@ struct StockPickSetup {
     QStringList resetBy{};      // line fields whose change makes the line forget its stock row
     QStringList resetFields{};  // the line fields set to Null then
     QList<StockQuestion> questions{};
+    QList<StockMatch> rowKey{};  // the line fields that name one stock row (see above)
 
     bool isSet() const { return !table.isEmpty(); }
 };
@@ -129,6 +134,10 @@ public:
     void narrow(const std::function<QVariant(const QString& lineField)>& value);
     // The filter text narrow() sets for these values ("" for none).
     QString filterFor(const std::function<QVariant(const QString& lineField)>& value) const;
+
+    // Whether a row of the stock has the line's row key (see above); true without a row key. Every
+    // row held is searched, and the list is left unfiltered.
+    bool holds(const std::function<QVariant(const QString& lineField)>& value);
 
     // Copies the rows' current row into the line store's current line (what a pick does).
     void take();

@@ -1,6 +1,7 @@
 #include "client/forms/TreeForm.h"
 
 #include "client/core/DE.h"
+#include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
 #include "client/forms/FormKit.h"
@@ -20,6 +21,10 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <optional>
+#include <utility>
 
 namespace orvo::client {
 
@@ -50,12 +55,25 @@ public:
         QTreeWidgetItem* node = *m_editing;
         *m_editing = nullptr;
         if (line && node)
-            m_form->afterLabelEdit(node, line->text());
+            m_pending = Rename{TreeForm::nodeId(node), line->text()};
+    }
+    // The checks may ask the user: they run once the view has closed the editor and given the
+    // tree its focus back, so that the question comes from this window and the keys after it
+    // come back to the tree.
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        if (const std::optional<Rename> rename = std::exchange(m_pending, std::nullopt))
+            m_form->renameEnded(rename->id, rename->text);
     }
 
 private:
+    struct Rename {
+        qint32 id = 0;
+        QString text;
+    };
     TreeForm* m_form;
     QTreeWidgetItem** m_editing;
+    mutable std::optional<Rename> m_pending;
 };
 
 }  // namespace
@@ -380,6 +398,19 @@ bool TreeForm::nameExists(const QString& name, qint32 ownId) {
         mainClass::showError(e, QStringLiteral("CheckDeptExist"));
         return false;
     }
+}
+
+void TreeForm::renameEnded(qint32 id, const QString& text) {
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(TreeView1); *it && !node; ++it)
+        if (nodeId(*it) == id)
+            node = *it;
+    if (!node)
+        return;
+    afterLabelEdit(node, text);
+    // Whatever was asked, the user goes on in the tree.
+    FormFactory::showChild(this);
+    TreeView1->setFocus();
 }
 
 bool TreeForm::afterLabelEdit(QTreeWidgetItem* node, const QString& text) {

@@ -124,6 +124,9 @@ public:
     void doDel();
     // The end of a name edit: true when the text was stored (the node shows it).
     bool afterLabelEdit(QTreeWidgetItem* node, const QString& text);
+    // A name edit of the node with this id has closed with this text: its checks, then the tree
+    // active again.
+    void renameEnded(qint32 id, const QString& text);
     void ShowPsnList();
     QString getNewName() const;
     QList<qint32> getSubIDs(const QTreeWidgetItem* node) const;

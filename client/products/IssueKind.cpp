@@ -1,7 +1,7 @@
 #include "client/products/IssueKind.h"
 
 #include "client/forms/DocFields.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 
@@ -19,53 +19,6 @@ using LV = DocLineValue;
 using docfields::detailText;
 using docfields::field;
 
-// The stock pick list of the position column: every row of the current product stock, by
-// position; the line's product code, cut length, colour and alloy narrow it; a pick fills the
-// line's keys and batch and what the row held.
-StockPickSetup stockPick() {
-    StockPickSetup s;
-    s.name = QStringLiteral("posDropDown");
-    s.gridColumn = QStringLiteral("货位");
-    s.table = QStringLiteral("sto_proStoreInfo");
-    s.columns = {{QStringLiteral("posName"), QStringLiteral("货位")},
-                 {QStringLiteral("token"), QStringLiteral("产品编号")},
-                 {QStringLiteral("fixSize"), QStringLiteral("定尺")},
-                 {QStringLiteral("oxColor"), QStringLiteral("颜色")},
-                 {QStringLiteral("metal"), QStringLiteral("合金牌")},
-                 {QStringLiteral("agreeNum"), QStringLiteral("批号")},
-                 {QStringLiteral("branchNum"), QStringLiteral("支数")},
-                 // The theoretical weight: the shortage question compares the line's weight with it.
-                 {QStringLiteral("calWeight"), QStringLiteral("重量(t)")},
-                 // The position itself, which a pick carries into the line: the name alone may
-                 // belong to a position removed from the dictionary since.
-                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
-    s.orderBy = QStringLiteral("posName");
-    s.valueField = QStringLiteral("货位");
-    s.defColWidth = 800;
-    s.match = {{QStringLiteral("产品编号")},
-               {QStringLiteral("定尺")},
-               {QStringLiteral("颜色")},
-               {QStringLiteral("合金牌")}};
-    s.needs = {QStringLiteral("货位")};
-    using B = StockFill::Blank;
-    s.fills = {{QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
-               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
-               {QStringLiteral("产品编号")},
-               {QStringLiteral("定尺")},
-               {QStringLiteral("颜色")},
-               {QStringLiteral("合金牌")},
-               {QStringLiteral("批号")},
-               {QStringLiteral("posID")}};
-    // A position typed over the picked one is looked up by its name.
-    s.resetBy = {QStringLiteral("货位")};
-    s.resetFields = {QStringLiteral("posID")};
-    s.questions = {{QStringLiteral("支数"), QStringLiteral("库存支数"),
-                    QStringLiteral("当前货位记录的支数不够,是否继续出库!")},
-                   {QStringLiteral("重量(t)"), QStringLiteral("库存重量(t)"),
-                    QStringLiteral("当前货位记录的重量不够,是否继续出库!")}};
-    return s;
-}
-
 DocumentKind build() {
     DocumentKind k;
     k.headerTable = QStringLiteral("sto_Out");
@@ -79,24 +32,11 @@ DocumentKind build() {
     k.editDenyList = false;
     // A save leaves the grid on the line it was on.
     k.firstLineAfterSave = false;
+    k.entryMenuPrint = true;
 
-    k.entryForm = QStringLiteral("frmProOutStoreAdd");
-    k.editForm = QStringLiteral("frmProOutStoreEdit");
-    k.detailForm = QStringLiteral("frmProOutStoreDetail");
-    k.entryCaption = QStringLiteral("新增型材出库单");
-    k.editCaption = QStringLiteral("修改型材出库单");
-    k.editRecordCaption = QStringLiteral("修改型材出库单");
-    k.editMissingCaption = QStringLiteral("修改型材出库单-记录已被删除!");
-    k.detailCaption = QStringLiteral("型材出库单详情");
-    k.detailRecordCaption = QStringLiteral("型材出库单详情");
-    k.detailMissingCaption = QStringLiteral("型材出库单详情-记录已被删除!");
+    docfields::nameWindows(k, QStringLiteral("frmProOutStore"), QStringLiteral("型材出库单"));
     k.detailMissingEditOff = true;
-    k.toolbarCaption = QStringLiteral("型材出库单");
-    k.fieldLists = 2;
-    k.captionWidth = 900;
-    k.listMargin = 150;
-    k.rtfHeight = 600;
-    k.designSize = QSize(10800, 6600);
+    docfields::twoFieldLists(k);
 
     // --- Header fields of the entry and edit windows ----------------------------------------------
     DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
@@ -107,9 +47,11 @@ DocumentKind build() {
     outDept.initial = V::UserDept;
     outDept.load = L::ComboKey;
     outDept.items = docfields::departmentItems(SuperList::Folder_Close);
+    outDept.storedName = docfields::departmentOf(QStringLiteral("sto_Out"), QStringLiteral("outDept"));
     DocField outPsn = field(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"), SuperList::kelcombo);
     outPsn.comboImage = true;
     outPsn.load = L::ComboKey;
+    outPsn.storedName = docfields::personOf(QStringLiteral("sto_Out"), QStringLiteral("outPsn"));
     // The issuers with their initials; the edit window shows them with another picture.
     outPsn.items = docfields::byRole(
         docfields::queryItems(ItemQuery{docfields::personSql(true), true, true, SuperList::Folder_Open}),
@@ -173,58 +115,16 @@ DocumentKind build() {
     };
 
     // --- The lines ----------------------------------------------------------------------------------
-    const QString position =
-        QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_OutDetail.posID)");
-    const int batch = database::size::Code;  // one width for batches, in every line store and table
     k.gridCaption = QStringLiteral(" 型材出库明细");
-    // The batch is stored trimmed by the entry and the edit window alike, as stock keys are.
-    DocColumn batchColumn =
-        docfields::lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
-                              QStringLiteral("agreeNum"), LV::Trim);
-    batchColumn.readOnly = true;
-    DocColumn stockPieces =
-        docfields::lineColumn(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs);
-    stockPieces.readOnly = true;
-    DocColumn stockWeight =
-        docfields::lineColumn(QStringLiteral("库存重量(t)"), db::adDouble, 0, {}, {}, LV::AsIs);
-    stockWeight.readOnly = true;
-    stockWeight.format = QStringLiteral(".######");
-    DocColumn weight = docfields::lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0,
-                                             QStringLiteral("weight"), QStringLiteral("weight"), LV::AsIs);
-    weight.format = QStringLiteral(".######");
-    DocColumn place = docfields::lineColumn(QStringLiteral("货位"), db::adVarWChar, 50, position,
-                                            QStringLiteral("posID"), LV::PositionId);
-    place.idField = QStringLiteral("posID");
-    DocColumn placeId = docfields::lineColumn(QStringLiteral("posID"), db::adBigInt, 0,
-                                              QStringLiteral("posID"), {}, LV::AsIs);
-    placeId.hidden = true;
-    DocColumn lineRemark =
-        docfields::lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
-                              QStringLiteral("remark"), LV::EmptyIfNull);
-    lineRemark.width = 1500;
-    k.columns = {
-        docfields::lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
-        docfields::lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
-                              QStringLiteral("token"), LV::Trim),
-        docfields::lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
-                              QStringLiteral("fixSize"), LV::AsIs),
-        docfields::lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
-                              QStringLiteral("oxColor"), LV::Trim),
-        docfields::lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
-                              QStringLiteral("metal"), LV::Trim),
-        place,
-        batchColumn,
-        stockPieces,
-        stockWeight,
-        docfields::lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
-                              QStringLiteral("branchNum"), LV::AsIs),
-        weight,
-        lineRemark,
-        placeId,
-    };
+    k.columns = productline::stockLineColumns(QStringLiteral("sto_OutDetail"), 50);
     k.picks = {productline::tokenPick(), productline::fixSizePick(), productline::oxColorPick(),
                productline::metalPick()};
-    k.stockPick = stockPick();
+    k.stockPick = productline::stockPick(QStringLiteral("posDropDown"), 800,
+                                         {{QStringLiteral("支数"), QStringLiteral("库存支数"),
+                                           QStringLiteral("当前货位记录的支数不够,是否继续出库!")},
+                                          {QStringLiteral("重量(t)"), QStringLiteral("库存重量(t)"),
+                                           QStringLiteral("当前货位记录的重量不够,是否继续出库!")}},
+                                         false);
     using C = DocLineCheck;
     k.lineChecks = productline::keyChecks();
     k.lineChecks << DocLineCheck{C::Required, QStringLiteral("重量(t)"), {}, QStringLiteral("请输入重量!")}
@@ -260,10 +160,8 @@ DocumentKind build() {
     // The names are read with the row, whether or not the department, person or type is still live.
     k.detailFields = {
         detailText(1, QStringLiteral("单据编号"), QStringLiteral("token")),
-        detailText(1, QStringLiteral("出库单位"), QStringLiteral("outDept"),
-                   QStringLiteral("(SELECT deptName FROM department WHERE department.id = sto_Out.outDept)")),
-        detailText(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"),
-                   QStringLiteral("(SELECT name FROM person WHERE person.id = sto_Out.outPsn)")),
+        detailText(1, QStringLiteral("出库单位"), QStringLiteral("outDept"), outDept.storedName),
+        detailText(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"), outPsn.storedName),
         detailText(
             1, QStringLiteral("出库类型"), QStringLiteral("outType"),
             QStringLiteral("(SELECT outType FROM sto_OutType WHERE sto_OutType.id = sto_Out.outType)")),
@@ -275,14 +173,7 @@ DocumentKind build() {
         detailTotal,
     };
     // The stored line without its id and the stock columns.
-    for (const DocColumn& c : k.columns) {
-        if (c.field == QStringLiteral("id") || c.load.isEmpty() || c.hidden)
-            continue;
-        DocColumn shown = c;
-        shown.column.clear();
-        shown.readOnly = false;
-        k.detailColumns << shown;
-    }
+    k.detailColumns = productline::detailColumnsOf(k.columns);
     for (const DocPrintItem& item : k.printItems)
         k.detailPrintItems << DocPrintItem{item.caption, item.key};
     return k;

@@ -1,7 +1,7 @@
 #include "client/products/ReceiptKind.h"
 
 #include "client/forms/DocFields.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 #include "controls/SuperList.h"
 #include "database/Schema.h"
 
@@ -76,6 +76,7 @@ DocumentKind build() {
     stoInCop.initial = stoInCop.next = stoInCop.missing = V::UserDept;
     stoInCop.load = L::ComboKey;
     stoInCop.items = docfields::departmentItems(SuperList::Folder_Close);
+    stoInCop.storedName = docfields::departmentOf(QStringLiteral("sto_In"), QStringLiteral("stoInCop"));
     DocField stoInPsn = field(1, QStringLiteral("入 库 人"), QStringLiteral("stoInPsn"), SuperList::kelcombo);
     stoInPsn.comboImage = true;
     stoInPsn.items = receivers;
@@ -129,14 +130,11 @@ DocumentKind build() {
     lineRemark.width = 1500;
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
-        lineColumn(QStringLiteral("产品编号"), db::adVarWChar, 50, QStringLiteral("token"),
-                   QStringLiteral("token"), LV::Trim),
+        productline::codeColumn(QStringLiteral("产品编号"), QStringLiteral("token"), LV::Trim),
         lineColumn(QStringLiteral("定尺"), db::adDouble, 0, QStringLiteral("fixSize"),
                    QStringLiteral("fixSize"), LV::ZeroIfNull),
-        lineColumn(QStringLiteral("颜色"), db::adVarWChar, 20, QStringLiteral("oxColor"),
-                   QStringLiteral("oxColor"), LV::Trim),
-        lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
-                   QStringLiteral("metal"), LV::TrimOrNull),
+        productline::codeColumn(QStringLiteral("颜色"), QStringLiteral("oxColor"), LV::Trim),
+        productline::codeColumn(QStringLiteral("合金牌"), QStringLiteral("metal"), LV::TrimOrNull),
         lineColumn(QStringLiteral("批号"), db::adVarWChar, batch, QStringLiteral("agreeNum"),
                    QStringLiteral("agreeNum"), LV::TrimOrNull),
         lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),

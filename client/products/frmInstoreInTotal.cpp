@@ -1,7 +1,7 @@
 #include "client/products/frmInstoreInTotal.h"
 
 #include "client/core/filterDataList.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 
 namespace orvo::client {
 
@@ -24,8 +24,8 @@ StatsSetup frmInstoreInTotal::statsSetup() {
     };
     // An exact cut length that is no number fails the run.
     s.dimensions << productline::lineDimensions(QStringLiteral("sto_InDetail"), true)
-                 << dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", "sto_InDetail.agreeNum",
-                              "批号");
+                 << productline::keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "",
+                                              QStringLiteral("sto_InDetail.agreeNum"), "批号");
     s.measures = productline::lineMeasures(QStringLiteral("sto_InDetail"));
     s.source = QStringLiteral(
                    "FROM sto_InDetail "

@@ -1,7 +1,7 @@
 #include "client/products/frmInstoreOutTotal.h"
 
 #include "client/core/filterDataList.h"
-#include "client/products/ProductLine.h"
+#include "client/forms/ProductLine.h"
 
 namespace orvo::client {
 

@@ -33,6 +33,12 @@ void AnalyserWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void AnalyserWindow::closeEvent(QCloseEvent* event) {
+    // A running query is cancelled first; the window stays until the user closes it again.
+    if (analyse1->isRunning()) {
+        analyse1->cancelRun();
+        event->ignore();
+        return;
+    }
     if (!m_askBeforeClose || analyse1->confirmClose())
         event->accept();
     else

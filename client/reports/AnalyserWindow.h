@@ -4,7 +4,8 @@
 // registers under its form name and deletes itself when it closes. Resizing never counts as a
 // change of the design; closing a changed design asks "文件的内容已改变,希望保存文件吗?"
 // (analyse::confirmClose) and stays open when the user cancels or the save fails, unless the window
-// was told to discard a changed design without a question.
+// was told to discard a changed design without a question. Closing while a query runs cancels the
+// query and keeps the window.
 #include <QWidget>
 
 class QStatusBar;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -96,6 +97,7 @@ std::optional<PivotDefinition> fromXml(const QString& xml) {
     QXmlStreamReader r(xml);
     r.setNamespaceProcessing(true);
     PivotDefinition def;
+    QSet<QString> axisNames;
     bool root = false;
     while (!r.atEnd()) {
         const QXmlStreamReader::TokenType token = r.readNext();
@@ -141,9 +143,11 @@ std::optional<PivotDefinition> fromXml(const QString& xml) {
                 else
                     r.skipCurrentElement();
             }
-            if (!f.name.isEmpty() && area != pivot::Area::None &&
-                def.layout.axisAreaOf(f.name) == pivot::Area::None)
+            // A column stands in one axis area only: its first field counts.
+            if (!f.name.isEmpty() && area != pivot::Area::None && !axisNames.contains(f.name)) {
+                axisNames.insert(f.name);
                 def.layout.axis(area)->append(f);
+            }
         } else if (name == QLatin1String("DataField")) {
             pivot::DataField f(a.value(QLatin1String("Name")).toString(), pivot::Aggregate::Sum,
                                a.value(QLatin1String("NumberFormat")).toString());
@@ -195,6 +199,33 @@ QString readText(const QString& path) {
     return core::Gbk::decode(bytes);
 }
 
+namespace {
+
+QByteArray encodeText(const QString& text) {
+    // Every character the code page cannot hold becomes an XML character reference, which the
+    // definition's reader turns back into that character.
+    QString held;
+    held.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        bool mappable = !c.isSurrogate();
+        if (mappable)
+            core::Gbk::charCode(c, &mappable);
+        if (mappable) {
+            held.append(c);
+            continue;
+        }
+        char32_t codePoint = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(c, text.at(++i));
+        held.append(QStringLiteral("&#x") + QString::number(uint(codePoint), 16).toUpper() +
+                    QLatin1Char(';'));
+    }
+    return core::Gbk::encode(held);
+}
+
+}  // namespace
+
 bool writeText(const QString& path, const QString& text) {
     if (path.isEmpty())
         return false;
@@ -203,7 +234,7 @@ bool writeText(const QString& path, const QString& text) {
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = core::Gbk::encode(text);
+    const QByteArray bytes = encodeText(text);
     if (file.write(bytes) != bytes.size())
         return false;
     return file.commit();

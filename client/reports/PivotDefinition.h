@@ -57,7 +57,9 @@ QString fillConnectionString(const QString& definition, const QString& connectio
 // The whole file as text decoded from code page 936; the empty text when it does not exist, cannot
 // be read, or is larger than kMaxFileSize.
 QString readText(const QString& path);
-// Writes the text in code page 936, replacing the file whole or leaving it as it was.
+// Writes the text in code page 936, replacing the file whole or leaving it as it was. A character
+// the code page cannot hold is written as an XML character reference ("&#xD55C;"), so that it
+// comes back from the file as itself.
 bool writeText(const QString& path, const QString& text);
 
 }  // namespace pivotFile

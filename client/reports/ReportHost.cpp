@@ -53,4 +53,12 @@ void ReportHost::run(const report::ReportLayout& layout, report::RowData rows, c
     m_preview->activateWindow();
 }
 
+report::RowData ReportHost::rowsOf(const db::Recordset& rs) {
+    report::RowData rows;
+    for (const db::Field& f : rs.fields())
+        rows.fields << f.name;
+    rows.rows = rs.visibleRows();
+    return rows;
+}
+
 }  // namespace orvo::client

@@ -4,6 +4,7 @@
 // for the page setup and, when confirmed, has the report laid out again for the new paper and
 // margins; Esc or the close box closes it. Fixed layouts (rptCst) and the run-time laid-out grid
 // print (rptAutoReport) both build on it.
+#include "platform/db/Recordset.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDocument.h"
 
@@ -29,6 +30,9 @@ public:
     // The document the preview shows (nullptr before the first run).
     std::shared_ptr<const report::ReportDocument> document() const { return m_document; }
     void closePreview();
+
+    // The detail rows of a report from a query's result: its field names and rows.
+    static report::RowData rowsOf(const db::Recordset& rs);
 
 protected:
     // Lays the report out on pages and shows it: the preview opens (with its toolbar) when it is

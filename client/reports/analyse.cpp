@@ -6,8 +6,11 @@
 #include "client/reports/frmAnalysDesign.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Ticker.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "platform/pivot/ReadOnlyQuery.h"
@@ -17,16 +20,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 namespace orvo::client {
 
@@ -36,7 +46,7 @@ using ui::Messages;
 
 const QString kFormatMessage = QStringLiteral("数据分析文件格式不正确!");
 const QString kCopyFailedMessage = QStringLiteral("数据复制出错!");
-const QString kHelpFile = QStringLiteral("pivot.chm");
+const QString kHelpFile = QStringLiteral("pivot.html");
 
 // The hourglass while the analyser reads or writes.
 struct WaitCursor {
@@ -45,6 +55,26 @@ struct WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The limits of an analysis run: the user's settings "ORVO", section "analyse" (timeLimit in
+// seconds, maxRows, maxMegabytes), each falling back to its default when unset or not a positive
+// number.
+pivot::RunLimits runLimits() {
+    pivot::RunLimits limits;
+    const core::UserSettings settings;
+    auto number = [&](const char* key, qint64 fallback) {
+        bool ok = false;
+        const qint64 n =
+            settings.value(QStringLiteral("ORVO"), QStringLiteral("analyse"), QString::fromLatin1(key))
+                .trimmed()
+                .toLongLong(&ok);
+        return ok && n > 0 ? n : fallback;
+    };
+    limits.seconds = int(std::min<qint64>(number("timeLimit", limits.seconds), 24 * 3600));
+    limits.maxRows = number("maxRows", limits.maxRows);
+    limits.maxMegabytes = number("maxMegabytes", limits.maxMegabytes);
+    return limits;
+}
 
 bool endsInMdl(const QString& fileName) {
     return fileName.right(3).compare(QLatin1String("mdl"), Qt::CaseInsensitive) == 0;
@@ -99,13 +129,12 @@ analyse::analyse(QWidget* parent) : QMainWindow(parent) {
     const struct {
         const char* key;
         const char* text;
-    } descriptions[] = {{"open", "Opens an existing document"},
-                        {"save", "Saves the active document"},
-                        {"mnuCopy", "Copies the selection and puts it on the clipboard"}};
+    } descriptions[] = {
+        {"open", "打开已有的文档"}, {"save", "保存当前文档"}, {"mnuCopy", "复制所选内容并放到剪贴板上"}};
     for (const auto& d : descriptions)
         if (bar::Tool* t = ActiveBar21->tool(QStringLiteral("barStandard"), QString::fromLatin1(d.key)))
             if (t->action())
-                t->action()->setStatusTip(QString::fromLatin1(d.text));
+                t->action()->setStatusTip(QString::fromUtf8(d.text));
     for (bar::Band* band : ActiveBar21->bands()) {
         if (QWidget* w = band->widget()) {
             QFont f = w->font();
@@ -147,20 +176,92 @@ analyse::analyse(QWidget* parent) : QMainWindow(parent) {
     connect(PivotTable1, &pivot::PivotView::viewChanged, this, &analyse::onViewChanged);
     connect(Picture2, &QToolButton::clicked, this, &analyse::openHelp);
 
+    // The panel of a running query, over the pivot's centre while it runs.
+    m_runPanel = new QFrame(this);
+    m_runPanel->setObjectName(QStringLiteral("runPanel"));
+    static_cast<QFrame*>(m_runPanel)->setFrameShape(QFrame::StyledPanel);
+    m_runPanel->setAutoFillBackground(true);
+    auto* runLayout = new QHBoxLayout(m_runPanel);
+    m_runText = new QLabel(m_runPanel);
+    m_runText->setObjectName(QStringLiteral("runText"));
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), m_runPanel);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    runLayout->addWidget(m_runText, 1);
+    runLayout->addWidget(m_btnCancel);
+    m_runPanel->hide();
+    connect(m_btnCancel, &QPushButton::clicked, this, &analyse::cancelRun);
+    m_runTicker = new core::Ticker(200, this);
+    connect(m_runTicker, &core::Ticker::tick, this, &analyse::showProgress);
+
     setFocusProxy(PivotTable1);
     changeFlag = false;
 }
 
+void analyse::cancelRun() {
+    if (m_run)
+        m_run->cancel();
+}
+
+void analyse::holdInput(bool held) const {
+    for (bar::Band* band : ActiveBar21->bands())
+        if (QWidget* w = band->widget())
+            w->setEnabled(!held);
+    PivotTable1->setEnabled(!held);
+}
+
+void analyse::showProgress() const {
+    const qint64 rows = m_run ? m_run->rowsRead() : 0;
+    m_runText->setText(QStringLiteral("正在查询，已读取 %1 行...").arg(rows));
+}
+
+std::shared_ptr<const pivot::Source> analyse::runQuery(const QString& sql) const {
+    if (m_run)  // one run at a time per analyser
+        throw pivot::QueryStopped(pivot::QueryStopped::Why::Cancelled, pivot::cancelledMessage());
+    auto run = std::make_shared<pivot::AnalysisRun>(m_connectionString, sql, runLimits());
+    m_run = run;
+    std::shared_ptr<const pivot::Source> source;
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&, run] {
+        try {
+            source = run->run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The tools and the pivot take no input meanwhile; the panel's button does.
+    holdInput(true);
+    showProgress();
+    m_runPanel->adjustSize();
+    m_runPanel->resize(std::max(m_runPanel->width(), 320), m_runPanel->height());
+    m_runPanel->move((width() - m_runPanel->width()) / 2, (height() - m_runPanel->height()) / 2);
+    m_runPanel->show();
+    m_runPanel->raise();
+    m_runTicker->start();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+    worker.join();
+    m_runTicker->stop();
+    m_runPanel->hide();
+    holdInput(false);
+    m_run.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+    return source;
+}
+
 analyse::~analyse() = default;
 
-void analyse::setConnection(db::Connection* connection) {
-    m_connection = connection;
+void analyse::setConnectionString(const QString& connectionString) {
+    m_connectionString = connectionString;
 }
 
 QString analyse::ConnectionString() const {
-    if (!m_connection)
+    if (m_connectionString.trimmed().isEmpty())
         return {};
-    return db::ConnectionString::providerName(m_connection->engine());
+    return db::ConnectionString::providerName(db::ConnectionString::parse(m_connectionString).engine());
 }
 
 void analyse::setCommandText(const QString& commandText) {
@@ -168,14 +269,10 @@ void analyse::setCommandText(const QString& commandText) {
     if (commandText.trimmed().isEmpty()) {
         source = std::make_shared<const pivot::Source>();
     } else {
-        if (!m_connection)
-            throw db::DbError(db::DbError::NotOpen, QStringLiteral("analyse"),
-                              QStringLiteral("The analyser has no connection."));
-        WaitCursor wait;
-        source = pivot::Source::fromRecordset(pivot::runReadOnly(*m_connection, commandText));
+        source = runQuery(commandText);
     }
     m_commandText = commandText;
-    PivotTable1->setSource(source);
+    noticeDropped(PivotTable1->setSource(source));
 }
 
 void analyse::DispFieldList(bool vbDisp) {
@@ -208,15 +305,14 @@ std::optional<analyse::Prepared> analyse::prepare(const QString& xml, Outcome* o
     if (definition->commandText.trimmed().isEmpty())
         return prepared;
     try {
-        if (!m_connection)
-            throw db::DbError(db::DbError::NotOpen, QStringLiteral("analyse"),
-                              QStringLiteral("The analyser has no connection."));
-        WaitCursor wait;
-        prepared.source =
-            pivot::Source::fromRecordset(pivot::runReadOnly(*m_connection, definition->commandText));
+        prepared.source = runQuery(definition->commandText);
     } catch (const pivot::QueryRefused& refused) {
         outcome->failure = Failure::Refused;
         outcome->message = refused.text;
+        return std::nullopt;
+    } catch (const pivot::QueryStopped& stopped) {
+        outcome->failure = Failure::Refused;
+        outcome->message = stopped.text;
         return std::nullopt;
     } catch (const db::DbError& error) {
         outcome->failure = Failure::Database;
@@ -232,9 +328,20 @@ void analyse::apply(const Prepared& prepared) {
     // Hidden while it loads, so that the half-loaded pivot never paints.
     PivotTable1->setUpdatesEnabled(false);
     m_commandText = prepared.definition.commandText;
-    PivotTable1->setSource(prepared.source);
-    PivotTable1->setPivotLayout(prepared.definition.layout);
+    const QStringList dropped = PivotTable1->setSourceAndLayout(prepared.source, prepared.definition.layout);
     PivotTable1->setUpdatesEnabled(true);
+    noticeDropped(dropped);
+}
+
+void analyse::noticeDropped(const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    constexpr int kNamed = 10;
+    QString list = QStringList(names.mid(0, kNamed)).join(QStringLiteral("、"));
+    if (names.size() > kNamed)
+        list += QStringLiteral(" 等 %1 个字段").arg(names.size());
+    Messages::show(QStringLiteral("查询结果中没有以下字段，已从设计中去掉：\n") + list, ui::Buttons::OK,
+                   ui::Icon::Information, QString(), 0, this);
 }
 
 void analyse::reportFailure(const Outcome& outcome, const QString& procName) {
@@ -257,7 +364,7 @@ void analyse::setHolderCaption(const QString& path) {
 }
 
 analyse* analyse::newDesignWindow() {
-    frmAnalysDesign* window = frmAnalysDesign::createWindow(m_connection);
+    frmAnalysDesign* window = frmAnalysDesign::createWindow(m_connectionString);
     return window ? window->analyser() : nullptr;
 }
 
@@ -331,6 +438,7 @@ QString analyse::chooseSaveName(const QString& title, const QString& filter, con
     request.title = title;
     request.filter = filter;
     request.directory = start;
+    request.defaultSuffix = QStringLiteral("ANS");
     request.confirmOverwrite = false;  // the question below is the only one
     const ui::DialogAnswer answer = Messages::dialog(request, this);
     const QString name = answer.accepted ? answer.fileName : QString();

@@ -5,23 +5,27 @@
 // statistics windows host it.
 //
 // A host that analyses a query:
-//     analyse1->setConnection(&DE::cn());      // the client's open connection, never a login
+//     analyse1->setConnectionString(var::readConnectionString);  // the reading login
 //     analyse1->setCommandText(query);         // runs it read-only; throws on failure
 //     analyse1->changeFlag = false;            // loading the data is no change
 //     analyse1->DispFieldList(true);
 // and when it closes asks confirmClose() (the question "文件的内容已改变,希望保存文件吗?").
 //
-// The query of a design always runs through pivot::runReadOnly: one SELECT statement, read-only;
-// anything else is refused with a message and nothing is run.
+// The query of a design always runs as a pivot::AnalysisRun: one SELECT statement, read-only, on a
+// connection of its own under the reading login, opened for the run and closed after it, within
+// the time limit; anything else is refused with a message and nothing is run.
 #include "client/reports/PivotDefinition.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class QLabel;
+class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -30,10 +34,11 @@ namespace orvo::bar {
 class ActionBar;
 class Tool;
 }  // namespace orvo::bar
-namespace orvo::db {
-class Connection;
+namespace orvo::core {
+class Ticker;
 }
 namespace orvo::pivot {
+class AnalysisRun;
 class PivotView;
 class Source;
 }  // namespace orvo::pivot
@@ -51,16 +56,17 @@ public:
     // Unsaved changes of the design: every change the user makes to the pivot sets it.
     bool changeFlag = false;
 
-    // The connection the design's query reads through: the client's open connection.
-    void setConnection(db::Connection* connection);
-    db::Connection* connection() const { return m_connection; }
+    // The connection string of the reading login the design's query runs on (each run opens a
+    // connection of its own with it); empty: queries are refused.
+    void setConnectionString(const QString& connectionString);
+    QString connectionString() const { return m_connectionString; }
     // What the design's connection element shows: the kind of connection it reads through
-    // ("ORVO.SQLite", "ORVO.PostgreSQL"), never a login; empty without a connection.
+    // ("ORVO.SQLite", "ORVO.PostgreSQL"), never a login; empty without a connection string.
     QString ConnectionString() const;
 
     // The query whose result the pivot analyses. Setting it runs it read-only on the connection and
-    // shows its columns in the field list, keeping the design; it throws pivot::QueryRefused or
-    // db::DbError and then changes nothing. An empty query empties the pivot.
+    // shows its columns in the field list, keeping the design; it throws pivot::QueryRefused,
+    // pivot::QueryStopped or db::DbError and then changes nothing. An empty query empties the pivot.
     QString CommandText() const { return m_commandText; }
     void setCommandText(const QString& commandText);
 
@@ -85,6 +91,14 @@ public:
     // The question a host asks before it closes: true when it may close (nothing to save, the
     // user declined to save, or the save succeeded, which clears changeFlag).
     bool confirmClose();
+
+    // A query runs off the window's thread: meanwhile the analyser shows the progress line
+    // `runText` ("正在查询，已读取 n 行...") and the button `btnCancel` "取消" in the panel `runPanel`,
+    // its tools and pivot take no input, and the windows keep painting. The call that ran the
+    // query returns when it has ended. cancelRun() ends it as the button does.
+    bool isRunning() const { return bool(m_run); }
+    void cancelRun();
+    QWidget* runPanel() const { return m_runPanel; }
 
     // Parts, for the hosts and the tests.
     bar::ActionBar* bar() const { return ActiveBar21; }
@@ -116,6 +130,12 @@ private:
     // The design a text holds, with its query's rows; nothing when it cannot be loaded.
     std::optional<Prepared> prepare(const QString& xml, Outcome* outcome) const;
     void apply(const Prepared& prepared);
+    // The rows of a query, run as told at isRunning(). Throws what pivot::AnalysisRun::run throws.
+    std::shared_ptr<const pivot::Source> runQuery(const QString& sql) const;
+    void showProgress() const;
+    void holdInput(bool held) const;
+    // Tells the user which fields of the design the query's result lacks (they were taken out).
+    void noticeDropped(const QStringList& names);
     void reportFailure(const Outcome& outcome, const QString& procName);
     void setHolderCaption(const QString& path);
     analyse* newDesignWindow();
@@ -137,7 +157,13 @@ private:
     QWidget* Picture3 = nullptr;
     QTreeWidget* ListView1 = nullptr;
     QToolButton* Picture2 = nullptr;
-    db::Connection* m_connection = nullptr;
+    QString m_connectionString;
+    // The run in progress, and its panel.
+    mutable std::shared_ptr<pivot::AnalysisRun> m_run;
+    QWidget* m_runPanel = nullptr;
+    QLabel* m_runText = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    core::Ticker* m_runTicker = nullptr;
     QString m_commandText;
     QPointer<QWidget> m_tableEditor;
 };

@@ -82,54 +82,54 @@ struct PaletteEntry {
 
 const PaletteEntry kFontColours[] = {
     {"btnAuto", u"自动", rgb(0, 0, 0)},
-    {"miClrBlack", u"Black", rgb(0, 0, 0)},
-    {"miClrGray50", u"Gray 50%", rgb(192, 192, 192)},
-    {"miClrDarkRed", u"Dark Red", rgb(128, 0, 0)},
-    {"miClrDarkYellow", u"Dark Yellow", rgb(128, 128, 0)},
-    {"miClrGreen", u"Green", rgb(0, 128, 0)},
-    {"miClrTeal", u"Teal", rgb(0, 128, 128)},
-    {"miClrDarkBlue", u"Dark Blue", rgb(0, 0, 128)},
-    {"miClrViolet", u"Violet", rgb(128, 0, 128)},
-    {"miClrWhite", u"White", rgb(255, 255, 255)},
-    {"miClrGray25", u"Gray 25%", rgb(224, 224, 224)},
-    {"miClrRed", u"Red", rgb(255, 0, 0)},
-    {"miClrYellow", u"Yellow", rgb(255, 255, 128)},
-    {"miClrBrightGreen", u"Bright Green", rgb(0, 255, 0)},
-    {"miClrTurquoise", u"Turquoise", rgb(0, 255, 255)},
-    {"miClrBlue", u"Blue", rgb(0, 0, 255)},
-    {"miClrPink", u"Pink", rgb(255, 0, 255)},
+    {"miClrBlack", u"黑色", rgb(0, 0, 0)},
+    {"miClrGray50", u"灰色-50%", rgb(192, 192, 192)},
+    {"miClrDarkRed", u"深红", rgb(128, 0, 0)},
+    {"miClrDarkYellow", u"深黄", rgb(128, 128, 0)},
+    {"miClrGreen", u"绿色", rgb(0, 128, 0)},
+    {"miClrTeal", u"青色", rgb(0, 128, 128)},
+    {"miClrDarkBlue", u"深蓝", rgb(0, 0, 128)},
+    {"miClrViolet", u"紫罗兰", rgb(128, 0, 128)},
+    {"miClrWhite", u"白色", rgb(255, 255, 255)},
+    {"miClrGray25", u"灰色-25%", rgb(224, 224, 224)},
+    {"miClrRed", u"红色", rgb(255, 0, 0)},
+    {"miClrYellow", u"黄色", rgb(255, 255, 128)},
+    {"miClrBrightGreen", u"鲜绿", rgb(0, 255, 0)},
+    {"miClrTurquoise", u"青绿", rgb(0, 255, 255)},
+    {"miClrBlue", u"蓝色", rgb(0, 0, 255)},
+    {"miClrPink", u"粉红", rgb(255, 0, 255)},
     {"btnClrDefined", u"自定义...", -1},
 };
 
 const PaletteEntry kFillColours[] = {
-    {"bColorAuto", u"自动", rgb(255, 255, 255)}, {"bColorWhite", u"white", rgb(255, 255, 255)},
-    {"bColorRed", u"red", rgb(255, 0, 0)},       {"bColorGreen", u"green", rgb(0, 128, 0)},
-    {"bColorBlue", u"blue", rgb(0, 0, 255)},     {"bColorYellow", u"yellow", rgb(255, 255, 128)},
+    {"bColorAuto", u"自动", rgb(255, 255, 255)}, {"bColorWhite", u"白色", rgb(255, 255, 255)},
+    {"bColorRed", u"红色", rgb(255, 0, 0)},      {"bColorGreen", u"绿色", rgb(0, 128, 0)},
+    {"bColorBlue", u"蓝色", rgb(0, 0, 255)},     {"bColorYellow", u"黄色", rgb(255, 255, 128)},
     {"bColorDefined", u"自定义...", -1},
 };
 
 // One-line descriptions, shown in the window's status bar while the pointer rests on a tool.
 const std::pair<const char*, const char*> kDescriptions[] = {
-    {"new", "Creates a new document"},
-    {"open", "Opens an existing document"},
-    {"save", "Saves the active document"},
-    {"print", "Prints the active document"},
-    {"mnuUndo", "Reverses the last action"},
-    {"mnuCut", "Cuts the selection and puts it on the clipboard"},
-    {"mnuCopy", "Copies the selection and puts it on the clipboard"},
-    {"mnuPaste", "Inserts the clipboard contents into the document"},
-    {"Find", "Finds the specified text"},
-    {"FindNext", "Repeats the last find operation"},
-    {"replace", "Finds the specified text and replaces it with different text"},
-    {"fontName", "Set the font name for the current selection"},
-    {"fontSize", "Selects the font size for the current selection"},
-    {"btnBold", "Toggle the font bold setting on/off"},
-    {"btnItalic", "Toggle the font italic setting on/off"},
-    {"btnUnderline", "Toggle the font underline setting on/off"},
-    {"miFoColor", "Change the color of the current selection"},
-    {"btnLeft", "Left-justifies the current paragraph"},
-    {"btnCenter", "Center-justifies the current paragraph"},
-    {"btnRight", "Right-justifies the current paragraph"},
+    {"new", "新建文档"},
+    {"open", "打开已有的文档"},
+    {"save", "保存当前文档"},
+    {"print", "打印当前文档"},
+    {"mnuUndo", "撤消上一步操作"},
+    {"mnuCut", "剪切所选内容并放到剪贴板上"},
+    {"mnuCopy", "复制所选内容并放到剪贴板上"},
+    {"mnuPaste", "将剪贴板的内容粘贴到文档中"},
+    {"Find", "查找指定的文字"},
+    {"FindNext", "重复上一次查找"},
+    {"replace", "查找指定的文字并替换为其他文字"},
+    {"fontName", "设置所选内容的字体"},
+    {"fontSize", "设置所选内容的字号"},
+    {"btnBold", "设置或取消粗体"},
+    {"btnItalic", "设置或取消斜体"},
+    {"btnUnderline", "设置或取消下划线"},
+    {"miFoColor", "更改所选内容的颜色"},
+    {"btnLeft", "当前段落左对齐"},
+    {"btnCenter", "当前段落居中"},
+    {"btnRight", "当前段落右对齐"},
 };
 
 QIcon swatch(int colour) {
@@ -293,7 +293,7 @@ void cellEdit::buildBar() {
     for (const auto& [key, text] : kDescriptions)
         for (Tool* t : ActiveBar21->toolsByKey(QLatin1String(key)))
             if (QAction* a = t->action())
-                a->setStatusTip(QLatin1String(text));
+                a->setStatusTip(QString::fromUtf8(text));
     for (orvo::bar::Band* band : ActiveBar21->bands()) {
         if (QWidget* w = band->widget()) {
             QFont f = w->font();
@@ -416,6 +416,13 @@ bool cellEdit::readInto(const QString& path, Sheet& into) {
         case ReadError::NoTable:
             reason = QStringLiteral("文件中没有表格,不能打开。");
             break;
+        case ReadError::BeyondSheet:
+            reason = QStringLiteral("文件中的表格有 %1 行 %2 列,超出了表格的范围(%3 行 %4 列),不能打开。")
+                         .arg(r.rows)
+                         .arg(r.columns)
+                         .arg(kMaxRows)
+                         .arg(kMaxColumns);
+            break;
         default:
             reason = QStringLiteral("无法读取该文件。");
     }
@@ -470,6 +477,8 @@ bool cellEdit::setHTMLURL(const QString& vbPath) {
 }
 
 bool cellEdit::writeFile(const QString& path) {
+    // A cell still being typed into belongs to what is saved.
+    Spreadsheet1->finishEdit();
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     const QByteArray bytes = writeHtml(*m_sheet).toUtf8();
@@ -487,6 +496,7 @@ bool cellEdit::saveWithDialog() {
     r.kind = orvo::ui::DialogKind::SaveFile;
     r.title = kSaveTitle;
     r.filter = kSaveFilter;
+    r.defaultSuffix = QStringLiteral("TBL");
     r.confirmOverwrite = false;
     const orvo::ui::DialogAnswer a = Messages::dialog(r, this);
     const QString name = a.accepted ? a.fileName : QString();

@@ -1,7 +1,7 @@
 #include "client/reports/frmAnalysDesign.h"
 
-#include "client/core/DE.h"
 #include "client/core/FormFactory.h"
+#include "client/core/var.h"
 #include "client/reports/analyse.h"
 
 namespace orvo::client {
@@ -13,15 +13,15 @@ frmAnalysDesign::~frmAnalysDesign() = default;
 
 void frmAnalysDesign::load() {
     setWindowTitle(QStringLiteral("报表分析工具"));
-    if (!analyse1->connection())
-        analyse1->setConnection(&DE::cn());
+    if (analyse1->connectionString().isEmpty())
+        analyse1->setConnectionString(var::readConnectionString);
     analyse1->DispFieldList(true);
     analyse1->showModelVisilbe(true);
 }
 
-frmAnalysDesign* frmAnalysDesign::createWindow(db::Connection* connection) {
+frmAnalysDesign* frmAnalysDesign::createWindow(const QString& connectionString) {
     auto* w = new frmAnalysDesign;
-    w->analyse1->setConnection(connection);
+    w->analyse1->setConnectionString(connectionString);
     w->load();
     FormFactory::showChild(w);
     w->analyse1->setFocus();

@@ -5,9 +5,7 @@
 // the document it holds. Closing a changed design asks whether to save it.
 #include "client/reports/AnalyserWindow.h"
 
-namespace orvo::db {
-class Connection;
-}
+#include <QString>
 
 namespace orvo::client {
 
@@ -17,13 +15,13 @@ public:
     explicit frmAnalysDesign(QWidget* parent = nullptr);
     ~frmAnalysDesign() override;
 
-    // The window's load: caption, the analyser on the client's connection, the field list and the
-    // template pane shown.
+    // The window's load: caption, the analyser on the workstation's reading login, the field list
+    // and the template pane shown.
     void load();
 
-    // A further design window reading through the same connection, loaded and shown as a child of
-    // the main window.
-    static frmAnalysDesign* createWindow(db::Connection* connection);
+    // A further design window reading with the same connection string, loaded and shown as a child
+    // of the main window.
+    static frmAnalysDesign* createWindow(const QString& connectionString);
 };
 
 }  // namespace orvo::client

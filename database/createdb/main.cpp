@@ -4,9 +4,12 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
+#include "platform/core/Secret.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "server/registry/ReadLogin.h"
+#include "server/registry/RegEdit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -91,6 +94,9 @@ QString shippedDefault(const QString& name) {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/") + name);
 }
 
+// How long one statement of the reading login may run.
+constexpr int kReadStatementSeconds = 300;
+
 const QString kShippedSqlite = QStringLiteral("ORVO.sqlite");
 const QString kShippedScript = QStringLiteral("ORVO-postgresql.sql");
 
@@ -161,6 +167,19 @@ PostgresTarget postgresTarget(const QCommandLineParser& p) {
     return t;
 }
 
+// The reading login of the pivot analyser's queries, with a new random password that goes into the
+// server's machine store (orvo-createdb runs on the server machine), from where the server hands
+// it to the workstations.
+void makeReadLogin(db::Connection& cn, const QString& dbName) {
+    regedit::ReadLogin login{database::readLoginName(dbName), core::Secret::randomKeyHex(24)};
+    database::makeReadLogin(cn, login.user, login.password, kReadStatementSeconds);
+    if (!regedit::storeReadLogin(login))
+        fail(QStringLiteral("cannot write the reading login into the machine store %1")
+                 .arg(regedit::storeFile()));
+    QTextStream(stdout) << "Reading login " << login.user
+                        << " made; its password is kept in the server's settings" << Qt::endl;
+}
+
 // Brings an existing database up to this program's schema.
 int upgrade(const QCommandLineParser& p, const QString& engine) {
     db::Connection cn;
@@ -180,6 +199,8 @@ int upgrade(const QCommandLineParser& p, const QString& engine) {
     if (before < 0)
         fail(QStringLiteral("%1 holds no ORVO database").arg(name));
     database::upgradeSchema(cn);
+    if (engine != QLatin1String("sqlite"))
+        makeReadLogin(cn, name);
     QTextStream(stdout) << (before < database::kSchemaVersion ? "Upgraded " : "Up to date: ") << name
                         << Qt::endl;
     return 0;
@@ -238,6 +259,7 @@ int createPostgres(const QCommandLineParser& p) {
         cn.rollbackTrans();
         throw;
     }
+    makeReadLogin(cn, dbName);
     cn.close();
     QTextStream(stdout) << "Created database " << dbName.toLower() << " on " << host << Qt::endl;
     return 0;

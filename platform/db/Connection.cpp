@@ -2,6 +2,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Placeholders.h"
+#include "platform/db/SqliteCase.h"
 #include "platform/db/Values.h"
 
 #include <QElapsedTimer>
@@ -156,6 +157,9 @@ DbError::Kind classify(Engine engine, const QSqlError& e, bool connectionBad) {
         if (primary == 5 || primary == 6 || text.contains(QLatin1String("database is locked")) ||
             text.contains(QLatin1String("database table is locked")))
             return Kind::Locked;
+        // SQLITE_INTERRUPT: a progress check or cancel() ended the statement.
+        if (primary == 9 || text.contains(QLatin1String("interrupted")))
+            return Kind::Timeout;
         if (n == 2067 || n == 1555 || text.contains(QLatin1String("unique constraint failed")))
             return Kind::Duplicate;
         // Text columns carry CHECK (length(column) <= size) on SQLite.
@@ -194,6 +198,24 @@ DbError::Kind classifyOpening(Engine engine, const QSqlError& e) {
 
 bool isLockedError(Engine engine, const QSqlError& e) {
     return engine == Engine::SQLite && classify(engine, e, false) == DbError::Kind::Locked;
+}
+
+// A function of the engine's client library that the driver itself has loaded.
+template <class F>
+F engineSymbol(const char* library, const char* name) {
+    void* lib = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    void* sym = lib ? dlsym(lib, name) : dlsym(RTLD_DEFAULT, name);
+    return reinterpret_cast<F>(sym);
+}
+
+// The engine's own handle of an open database (sqlite3*, PGconn*), or nullptr.
+void* nativeHandle(const QSqlDatabase& db, const char* typeName) {
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || !QByteArray(h.typeName()).contains(typeName))
+        return nullptr;
+    return *static_cast<void* const*>(h.constData());
 }
 
 // The longest single spell a SQLite statement waits inside the engine while its caller watches
@@ -355,6 +377,11 @@ struct Connection::Private {
     int timeout = 30;
     bool lost = false;  // the server dropped the connection; opened again before the next call
     LockWait lockWait;
+    std::function<bool()> progressCheck;
+    // What cancel() reaches from another thread: the SQLite handle, or PostgreSQL's cancel object.
+    QMutex cancelMutex;
+    void* sqliteHandle = nullptr;
+    void* pgCancel = nullptr;
     // Lower-case names of the columns that hold dates (in every table that has them); read from the
     // catalogue when first needed, forgotten when the structure changes.
     std::optional<QSet<QString>> dateColumns;
@@ -577,9 +604,10 @@ struct Connection::Private {
     // and then finishes the query (Run's destructor).
     class Run {
     public:
-        Run(Private& d, const QString& sql, const QVariantList& params) : m_d(d) {
+        // keep false: run unprepared and never kept (a statement read once, row by row).
+        Run(Private& d, const QString& sql, const QVariantList& params, bool keep = true) : m_d(d) {
             d.requireOpen();
-            if (!isKept(sql)) {
+            if (!keep || !isKept(sql)) {
                 // PostgreSQL prepares only queries and data changes, and definitions must run too.
                 m_own.emplace(d.db());
                 m_own->setForwardOnly(true);
@@ -657,6 +685,65 @@ struct Connection::Private {
         return whole > 0 ? std::min<qint64>(whole, kLockSpellMs) : kLockSpellMs;
     }
 
+    static int onProgress(void* self) {
+        auto* d = static_cast<Private*>(self);
+        return d->progressCheck && !d->progressCheck() ? 1 : 0;
+    }
+
+    // The engine's handles: SQLite's progress handler, the tokenizer switch and the handle
+    // cancel() interrupts; PostgreSQL's cancel object.
+    void takeHandles() {
+        if (engine == Engine::SQLite) {
+            void* handle = nativeHandle(db(), "sqlite3");
+            {
+                QMutexLocker lock(&cancelMutex);
+                sqliteHandle = handle;
+            }
+            if (!handle)
+                return;
+            // fts3_tokenizer(name, pointer) installs code at an address a statement names; no
+            // statement of ours needs it, and a design's query must not reach it.
+            using DbConfig = int (*)(void*, int, ...);
+            static const auto dbConfig = engineSymbol<DbConfig>("libsqlite3.so.0", "sqlite3_db_config");
+            constexpr int kEnableFts3Tokenizer = 1004;
+            if (dbConfig)
+                dbConfig(handle, kEnableFts3Tokenizer, 0, static_cast<int*>(nullptr));
+            applyProgressCheck();
+        } else {
+            using GetCancel = void* (*)(void*);
+            static const auto getCancel = engineSymbol<GetCancel>("libpq.so.5", "PQgetCancel");
+            void* conn = nativeHandle(db(), "pg_conn");
+            void* cancelObject = conn && getCancel ? getCancel(conn) : nullptr;
+            QMutexLocker lock(&cancelMutex);
+            pgCancel = cancelObject;
+        }
+    }
+    void dropHandles() {
+        using FreeCancel = void (*)(void*);
+        static const auto freeCancel = engineSymbol<FreeCancel>("libpq.so.5", "PQfreeCancel");
+        QMutexLocker lock(&cancelMutex);
+        if (pgCancel && freeCancel)
+            freeCancel(pgCancel);
+        pgCancel = nullptr;
+        sqliteHandle = nullptr;
+    }
+    void applyProgressCheck() {
+        using Handler = void (*)(void*, int, int (*)(void*), void*);
+        static const auto setHandler = engineSymbol<Handler>("libsqlite3.so.0", "sqlite3_progress_handler");
+        void* handle = nullptr;
+        {
+            QMutexLocker lock(&cancelMutex);
+            handle = sqliteHandle;
+        }
+        if (!handle || !setHandler)
+            return;
+        constexpr int kStepsBetweenChecks = 10000;
+        if (progressCheck)
+            setHandler(handle, kStepsBetweenChecks, &Private::onProgress, this);
+        else
+            setHandler(handle, 0, nullptr, nullptr);
+    }
+
     void applyTimeout() {
         if (!open || lost)
             return;
@@ -728,8 +815,12 @@ bool Connection::open(const QString& connectionString) {
             // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
             QSqlQuery q(m_d->db());
             q.exec(QStringLiteral("SET client_min_messages = warning"));
+        } else {
+            // Letter case as PostgreSQL folds it, on every SQLite connection of every program.
+            registerUnicodeCase(m_d->db());
         }
         m_d->applyTimeout();
+        m_d->takeHandles();
     } catch (...) {
         close();
         throw;
@@ -737,10 +828,33 @@ bool Connection::open(const QString& connectionString) {
     return true;
 }
 
+void Connection::setProgressCheck(std::function<bool()> keepGoing) {
+    m_d->progressCheck = std::move(keepGoing);
+    if (m_d->open && m_d->engine == Engine::SQLite)
+        m_d->applyProgressCheck();
+}
+
+void Connection::cancel() {
+    QMutexLocker lock(&m_d->cancelMutex);
+    if (m_d->sqliteHandle) {
+        using Interrupt = void (*)(void*);
+        static const auto interrupt = engineSymbol<Interrupt>("libsqlite3.so.0", "sqlite3_interrupt");
+        if (interrupt)
+            interrupt(m_d->sqliteHandle);
+    } else if (m_d->pgCancel) {
+        using Cancel = int (*)(void*, char*, int);
+        static const auto send = engineSymbol<Cancel>("libpq.so.5", "PQcancel");
+        char reason[256];
+        if (send)
+            send(m_d->pgCancel, reason, int(sizeof reason));
+    }
+}
+
 void Connection::close() {
     if (!m_d->open)
         return;
     rollbackTrans();
+    m_d->dropHandles();
     m_d->forgetPrepared();
     m_d->schemaProbe.reset();
     {
@@ -867,6 +981,54 @@ Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) 
     }
     rs.moveFirst();
     return rs;
+}
+
+void Connection::readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
+                          const std::function<bool(const QVariantList&)>& row) {
+    Private::Run run(*m_d, sql, {}, false);
+    QSqlQuery& q = run.query();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    SqliteColumns sqlite;
+    QList<bool> fromTable;
+    if (m_d->engine == Engine::SQLite)
+        sqlite = sqliteColumns(q, n);
+    else
+        fromTable = postgresFromTable(q, n);
+    QList<Field> fields;
+    // SQLite holds dates as text and Booleans as integers: those columns are typed here; every
+    // other value stays as the engine holds it (a real stored in an integer column stays a real).
+    QList<bool> typed;
+    for (int c = 0; c < n; ++c) {
+        ColumnType t = m_d->engine == Engine::PostgreSQL
+                           ? fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c))
+                           : fromDeclaredType(sqlite.declared.value(c));
+        if (t.type < 0)
+            t = {adVarWChar, 0};
+        if (t.size == 0 && !isTextType(t.type))
+            t.size = fixedSize(t.type);
+        fields.append(Field{c < sqlite.names.size() ? sqlite.names.at(c) : rec.fieldName(c), t.type, t.size});
+        typed << (m_d->engine == Engine::SQLite && (t.type == adDBTimeStamp || t.type == adBoolean));
+    }
+    columns(fields);
+    QVariantList values;
+    values.resize(n);
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) {
+            QVariant v = q.value(c);
+            if (typed.at(c)) {
+                bool ok = true;
+                QVariant t = values::toType(v, fields.at(c).type, &ok);
+                if (ok)
+                    v = std::move(t);
+            }
+            values[c] = std::move(v);
+        }
+        if (!row(values))
+            return;
+    }
+    if (q.lastError().isValid())
+        run.fail(q.lastError());
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {

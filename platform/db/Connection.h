@@ -68,6 +68,13 @@ public:
     QString connectionName() const;    // this connection's own QSqlDatabase name
 
     Recordset query(const QString& sql, const QVariantList& params = {});
+    // A query read row by row, holding none of its rows (for results too large to hold twice):
+    // `columns` is told the result's columns first (named and typed as a recordset would; a column
+    // nothing declares is text here), then `row` gets each row's values until it answers false or
+    // the rows end. Dates and Booleans come typed by their columns; numbers and text as the engine
+    // holds them (a real stored in an integer column stays a real). Run once, never kept.
+    void readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
+                  const std::function<bool(const QVariantList&)>& row);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The first column of every row as integers (NULL as 0), without a recordset: for long lists
@@ -84,6 +91,16 @@ public:
     void commitTrans();    // throws DbError without a transaction or when the commit fails
     void rollbackTrans();  // safe at any time: no transaction, or one whose statement failed
     bool inTransaction() const;
+
+    // SQLite: while a statement of this connection runs, the engine asks `keepGoing` every few
+    // thousand steps of its work; when it answers false the statement ends (DbError Timeout).
+    // Empty: nobody is asked. Kept across open(); PostgreSQL never asks (setCommandTimeout and
+    // cancel() end its statements).
+    void setProgressCheck(std::function<bool()> keepGoing);
+    // Asks the database to end the statement this connection runs now (DbError Timeout for it);
+    // the one call that another thread may make while the connection's own thread waits in a
+    // statement. Nothing happens when no statement runs or the connection is closed.
+    void cancel();
 
     // Seconds a statement may run (PostgreSQL statement_timeout) or wait for a lock (SQLite busy
     // time-out). 0 = no limit. Kept across open().

@@ -12,6 +12,28 @@
 
 namespace orvo::db::values {
 
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<double> parseNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -96,28 +118,6 @@ void readLocalZoneOnce() {
 
 namespace {
 
-bool isNumberVariant(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Bool:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isDateVariant(const QVariant& v) {
     return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
 }
@@ -133,7 +133,7 @@ QDateTime asDateTime(const QVariant& v) {
 std::optional<double> asNumber(const QVariant& v) {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1.0 : 0.0;
-    if (isNumberVariant(v))
+    if (isNumber(v))
         return v.toDouble();
     return parseNumber(v.toString());
 }
@@ -186,7 +186,7 @@ QVariant toType(const QVariant& value, int type, bool* ok) {
         case adBoolean: {
             if (value.typeId() == QMetaType::Bool)
                 return value;
-            if (isNumberVariant(value))
+            if (isNumber(value))
                 return QVariant(value.toDouble() != 0.0);
             const QString t = value.toString().trimmed();
             if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -234,7 +234,7 @@ QString asText(const QVariant& value) {
 }
 
 int compare(const QVariant& a, const QVariant& b) {
-    if (isNumberVariant(a) && isNumberVariant(b)) {
+    if (isNumber(a) && isNumber(b)) {
         const double x = asNumber(a).value_or(0), y = asNumber(b).value_or(0);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -243,7 +243,7 @@ int compare(const QVariant& a, const QVariant& b) {
         if (x.isValid() && y.isValid())
             return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (isNumberVariant(a) || isNumberVariant(b)) {
+    if (isNumber(a) || isNumber(b)) {
         const auto x = asNumber(a), y = asNumber(b);
         if (x && y)
             return *x < *y ? -1 : (*x > *y ? 1 : 0);

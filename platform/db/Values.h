@@ -32,6 +32,9 @@ QString storedDateText(const QDateTime& dt);
 // first connection calls it; a change of the machine's zone then applies from the next start.
 void readLocalZoneOnce();
 
+// Whether the value holds a number (an integer, floating-point or boolean type; not a text of digits).
+bool isNumber(const QVariant& value);
+
 // Brings a value to a column's type (see FieldType). A null value stays null. *ok is false when a
 // non-null value cannot be converted; the result is then null.
 QVariant toType(const QVariant& value, int type, bool* ok = nullptr);

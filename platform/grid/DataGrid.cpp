@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/PendingEdit.h"
 
@@ -184,9 +185,17 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
         col->width = size * ui::TwipsPerPixel;
     });
     connect(m_model, &RecordsetModel::addedNew, this, [this](int) { emit onAddNew(); });
-    connect(m_model, &RecordsetModel::valueStored, this, [this](int, int c) { emit afterColUpdate(c); });
-    connect(m_model, &RecordsetModel::dataError, this,
-            [this](int, int c, const QString& text) { emit dataError(c, text); });
+    connect(m_model, &RecordsetModel::valueStored, this, [this](int r, int c) {
+        if (m_refused && m_refused->row == r && m_refused->col == c)
+            m_refused.reset();
+        if (m_fitColumns)  // a longer value typed or picked shows whole too
+            applyColumns();
+        emit afterColUpdate(c);
+    });
+    connect(m_model, &RecordsetModel::dataError, this, [this](int r, int c, const QString& text) {
+        m_refused = Refused{r, c, text};
+        emit dataError(c, text);
+    });
     connect(m_model, &RecordsetModel::beforeDelete, this,
             [this](int, bool* cancel) { emit beforeDelete(cancel); });
     connect(m_model, &RecordsetModel::afterDelete, this, [this](int) { emit afterDelete(); });
@@ -201,6 +210,15 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
         }
     };
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, renumbered);
+    // A refused value goes with its record and follows it when records before it go.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (!m_refused || m_refused->row < first)
+            return;
+        if (m_refused->row <= last)
+            m_refused.reset();
+        else
+            m_refused->row -= last - first + 1;
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, renumbered);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         const bool has = ownsWidget(now);
@@ -222,6 +240,7 @@ DataGrid::~DataGrid() {
 }
 
 void DataGrid::setDataSource(db::Recordset* recordset) {
+    m_refused.reset();
     m_model->setRecordset(recordset);
     applyColumns();
     followRecordset();
@@ -232,6 +251,7 @@ db::Recordset* DataGrid::dataSource() const {
 }
 
 void DataGrid::rebind() {
+    m_refused.reset();
     m_model->rebuildColumns();
     applyColumns();
     followRecordset();
@@ -295,6 +315,17 @@ void DataGrid::applyColumns() {
     QSignalBlocker block(m_view->horizontalHeader());
     for (int c = 0; c < m_model->columnCount(); ++c)
         applyColumn(c);
+    if (m_fitColumns) {
+        QList<int> minimum;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            minimum << ui::px(m_model->column(c)->width);
+        ui::fitColumns(m_view, m_view->horizontalHeader(), minimum);
+    }
+}
+
+void DataGrid::setFitColumnsToContent(bool on) {
+    m_fitColumns = on;
+    applyColumns();
 }
 
 #define ORVO_GRID_SET(field, statement)            \
@@ -310,6 +341,10 @@ void DataGrid::setColumnCaption(const QString& dataField, const QString& caption
 }
 void DataGrid::setColumnWidth(const QString& dataField, int twips) {
     ORVO_GRID_SET(dataField, c->width = twips);
+    if (m_fitColumns) {
+        applyColumns();
+        return;
+    }
     QSignalBlocker block(m_view->horizontalHeader());
     applyColumn(index);
 }
@@ -447,6 +482,20 @@ void DataGrid::editorCreated(QLineEdit* editor, int row, int col) {
             editor->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         drop->setObjectName(QStringLiteral("dropButton"));
         connect(drop, &QAction::triggered, this, [this] { openDropDown(); });
+    }
+}
+
+void DataGrid::editRefused() {
+    if (!m_refused)
+        return;
+    const Refused refused = *m_refused;
+    focusGrid();
+    setCurrentCell(refused.row, refused.col);
+    if (!m_editor)
+        m_view->editCurrent();
+    if (m_editor) {
+        m_editor->setText(refused.text);
+        m_editor->selectAll();
     }
 }
 

@@ -15,12 +15,14 @@
 // is typed into it. A record selected by its selector is deleted with Delete. What the grid
 // does is announced through the signals below, in the order the windows rely on; the grid never
 // shows a message of its own: a typed value that the field cannot hold raises dataError and is
-// not stored.
+// not stored, and the grid keeps it as refused (refusedValue) until the cell is corrected.
 #include "platform/grid/Column.h"
 
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -93,6 +95,24 @@ public:
     bool openDropDown();
     // Moves the keyboard focus into the grid.
     void focusGrid();
+    // While on, every column is shown as wide as the rows it holds need (within a bound), its
+    // set width the least; the set widths themselves stay as they are.
+    void setFitColumnsToContent(bool on);
+    bool fitColumnsToContent() const { return m_fitColumns; }
+
+    // --- Refused values ---------------------------------------------------------------------------
+    // A typed value that its field refused (dataError) stays the grid's open matter until that
+    // cell takes a value or its record goes: a window's save asks for it and does not go on.
+    struct Refused {
+        int row = -1;
+        int col = -1;
+        QString text;
+    };
+    std::optional<Refused> refusedValue() const { return m_refused; }
+    // Stands on the refused cell and opens its editor holding the refused text, to be corrected.
+    void editRefused();
+    // Forgets the refused value (the window replaced the rows).
+    void clearRefused() { m_refused.reset(); }
 
     RecordsetModel* model() const { return m_model; }
     QTableView* view() const;
@@ -141,11 +161,13 @@ private:
     QFont m_headFont;
     bool m_allowDelete = false;
     bool m_hasFocus = false;
+    bool m_fitColumns = false;
     int m_lastRow = -1;
     int m_lastCol = -1;
     QPointer<QLineEdit> m_editor;
     int m_editorRow = -1;
     int m_editorCol = -1;
+    std::optional<Refused> m_refused;
 };
 
 }  // namespace orvo::grid

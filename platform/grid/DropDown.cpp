@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Drawing.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo::grid {
 
@@ -93,10 +96,13 @@ void DropDown::applyWidths() {
     if (!m_view)
         return;
     const QList<Column>& columns = m_model->columns();
+    QList<int> minimum;
     for (int c = 0; c < columns.size(); ++c) {
         m_view->setColumnHidden(c, !columns.at(c).visible);
-        m_view->setColumnWidth(c, ui::px(columns.at(c).width));
+        minimum << ui::px(columns.at(c).width);
     }
+    // The list's widths are the least each column gets; a longer code or name shows whole.
+    ui::fitColumns(m_view, m_view->horizontalHeader(), minimum);
 }
 
 void DropDown::open(QWidget* owner, const QRect& cell, const QString& currentText,
@@ -140,13 +146,12 @@ void DropDown::open(QWidget* owner, const QRect& cell, const QString& currentTex
         m_view->setCurrentIndex(m_model->index(start, firstVisible));
     }
 
-    int width = ui::px(m_widthTwips);
-    if (width <= 0) {
-        width = 4 + m_view->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            if (!m_view->isColumnHidden(c))
-                width += m_view->columnWidth(c);
-    }
+    // Wide enough for every column, and at least as wide as the list was given.
+    int width = 4 + m_view->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_view->isColumnHidden(c))
+            width += m_view->columnWidth(c);
+    width = qMax(width, ui::px(m_widthTwips));
     int height = ui::px(m_heightTwips);
     if (height <= 0)
         height = 4 + (m_headers ? m_view->horizontalHeader()->sizeHint().height() : 0) +
@@ -157,6 +162,10 @@ void DropDown::open(QWidget* owner, const QRect& cell, const QString& currentTex
         const QRect area = screen->availableGeometry();
         if (at.y() + height > area.bottom())
             at.setY(cell.top() - height);
+        if (m_popup->width() > area.width())
+            m_popup->resize(area.width(), height);
+        if (at.x() + m_popup->width() > area.right() + 1)
+            at.setX(std::max(area.left(), area.right() + 1 - m_popup->width()));
     }
     m_popup->move(at);
     m_popup->show();

@@ -1,6 +1,7 @@
 #include "platform/grid/RecordsetModel.h"
 
 #include "platform/core/NumberFormat.h"
+#include "platform/core/Text.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Values.h"
 
@@ -222,7 +223,12 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& input, in
     // Nothing typed into the blank row starts no record: a blank new row is never a record.
     if (isAddNewRow(row) && text.isEmpty())
         return false;
-    // The typed check: what the field cannot hold is refused before anything changes.
+    // The typed check: what the field cannot hold is refused before anything changes. No field
+    // holds a control character (a pasted NUL would break the statement or cut the text).
+    if (core::hasControlCharacters(text)) {
+        emit dataError(row, col, text);
+        return false;
+    }
     QVariant stored;
     if (input.isNull() || (text.isEmpty() && !db::isTextType(field.type))) {
         stored = QVariant();

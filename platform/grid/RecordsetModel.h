@@ -9,7 +9,8 @@
 // or refreshRow() when only the values of one row changed.
 //
 // Editing goes through setData, which checks the typed text against the field's type and size:
-// text that the field cannot hold is refused and reported through dataError (nothing is stored
+// text that the field cannot hold (too long, not of its type, or holding a control character
+// other than tab and line breaks) is refused and reported through dataError (nothing is stored
 // and no message is shown; the host decides what to say). An emptied cell of a field that is not
 // text stores Null; an empty text in the blank row stores nothing (no record starts).
 #include "platform/grid/Column.h"

@@ -112,4 +112,31 @@ QString dataCaption(const DataField& field) {
     return aggregateName(field.aggregate) + QStringLiteral("项:") + field.name;
 }
 
+QStringList Layout::keepOnly(const std::function<bool(const QString&)>& has) {
+    QStringList dropped;
+    QSet<QString> seen;
+    auto note = [&](const QString& name) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            dropped << name;
+        }
+    };
+    for (Area area : {Area::Row, Area::Column, Area::Filter}) {
+        QList<AxisField>& fields = *axis(area);
+        fields.removeIf([&](const AxisField& f) {
+            if (has(f.name))
+                return false;
+            note(f.name);
+            return true;
+        });
+    }
+    data.removeIf([&](const DataField& f) {
+        if (has(f.name))
+            return false;
+        note(f.name);
+        return true;
+    });
+    return dropped;
+}
+
 }  // namespace orvo::pivot

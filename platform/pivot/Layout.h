@@ -6,6 +6,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace orvo::pivot {
 
@@ -73,6 +76,9 @@ struct Layout {
     void removeField(const QString& name);
     void removeDataField(int dataIndex);
     bool isEmpty() const;
+    // Takes every field out whose column `has` denies (axis and data fields alike), in one pass;
+    // gives their names, each once, in the order they stood.
+    QStringList keepOnly(const std::function<bool(const QString&)>& has);
 };
 
 // "求和项:金额", "计数项:客户", "平均值项:…", "最小值项:…", "最大值项:…".

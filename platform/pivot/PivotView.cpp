@@ -453,15 +453,23 @@ PivotView::PivotView(QWidget* parent) : QWidget(parent), m_source(std::make_shar
 
 PivotView::~PivotView() = default;
 
-void PivotView::setSource(std::shared_ptr<const Source> source) {
-    m_source = source ? std::move(source) : std::make_shared<const Source>();
-    refreshFieldList();
-    recompute();
+QStringList PivotView::setSource(std::shared_ptr<const Source> source) {
+    return setSourceAndLayout(std::move(source), m_layout);
 }
 
-void PivotView::setPivotLayout(const Layout& layout) {
+QStringList PivotView::setPivotLayout(const Layout& layout) {
+    return setSourceAndLayout(m_source, layout);
+}
+
+QStringList PivotView::setSourceAndLayout(std::shared_ptr<const Source> source, const Layout& layout) {
+    m_source = source ? std::move(source) : std::make_shared<const Source>();
     m_layout = layout;
+    QStringList dropped;
+    if (m_source->columnCount() > 0)
+        dropped = m_layout.keepOnly([this](const QString& name) { return m_source->columnIndex(name) >= 0; });
+    refreshFieldList();
     recompute();
+    return dropped;
 }
 
 void PivotView::setFieldListVisible(bool visible) {
@@ -561,16 +569,20 @@ void PivotView::refreshStrips() {
 void PivotView::refreshFieldList() {
     const QString current = m_fieldList->currentItem() ? m_fieldList->currentItem()->text() : QString();
     m_fieldList->clear();
+    // Fields in use show bold, as in the areas.
+    QSet<QString> used;
+    for (Area area : {Area::Row, Area::Column, Area::Filter})
+        for (const AxisField& f : *m_layout.axis(area))
+            used.insert(f.name);
+    for (const DataField& f : m_layout.data)
+        used.insert(f.name);
+    QFont bold = m_fieldList->font();
+    bold.setBold(true);
     for (int c = 0; c < m_source->columnCount(); ++c) {
-        auto* item = new QListWidgetItem(m_source->columnName(c), m_fieldList);
-        // Fields in use show bold, as in the areas.
         const QString name = m_source->columnName(c);
-        bool used = m_layout.axisAreaOf(name) != Area::None;
-        for (const DataField& f : m_layout.data)
-            used = used || f.name == name;
-        QFont f = item->font();
-        f.setBold(used);
-        item->setFont(f);
+        auto* item = new QListWidgetItem(name, m_fieldList);
+        if (used.contains(name))
+            item->setFont(bold);
         if (name == current)
             m_fieldList->setCurrentItem(item);
     }

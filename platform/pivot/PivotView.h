@@ -117,11 +117,15 @@ public:
     explicit PivotView(QWidget* parent = nullptr);
     ~PivotView() override;
 
-    // New rows (a query's result): the field list shows their columns; the design stays.
-    void setSource(std::shared_ptr<const Source> source);
+    // New rows (a query's result): the field list shows their columns; the design stays, less the
+    // fields whose column the rows lack, whose names come back (each once). Rows without any
+    // column (no query yet) keep the whole design.
+    QStringList setSource(std::shared_ptr<const Source> source);
     std::shared_ptr<const Source> source() const { return m_source; }
-    // Loads a design.
-    void setPivotLayout(const Layout& layout);
+    // Loads a design, less the fields whose column the rows lack (their names come back).
+    QStringList setPivotLayout(const Layout& layout);
+    // Both at once: a design with its query's rows.
+    QStringList setSourceAndLayout(std::shared_ptr<const Source> source, const Layout& layout);
     const Layout& pivotLayout() const { return m_layout; }
     std::shared_ptr<const Result> result() const { return m_result; }
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace orvo::pivot {
 
 namespace {
@@ -143,10 +145,11 @@ QString checkReading(const Masked& m) {
     const QRegularExpressionMatch word = first.match(code);
     if (!word.hasMatch() || word.captured(1).compare(QLatin1String("select"), Qt::CaseInsensitive) != 0)
         return onlySelectMessage();
-    // SELECT ... INTO creates a table.
-    static const QRegularExpression into(QStringLiteral("(?<![\\w$])into(?![\\w$])"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (into.match(code).hasMatch())
+    // SELECT ... INTO creates a table. WITH, wherever it stands (a sub-query may hold one), can
+    // recurse without end.
+    static const QRegularExpression refusedWord(QStringLiteral("(?<![\\w$])(into|with)(?![\\w$])"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (refusedWord.match(code).hasMatch())
         return onlySelectMessage();
     return {};
 }
@@ -168,7 +171,11 @@ QString statementText(const QString& sql, db::Engine engine) {
     return sql.left(statementEnd(mask(sql, engine, false).code));
 }
 
-db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
+namespace {
+
+// Checks the statement and hands its text to `run` inside a read-only transaction of the
+// connection, which is rolled back afterwards (an open one first).
+void withReadOnly(db::Connection& cn, const QString& sql, const std::function<void(const QString&)>& run) {
     const QString why = checkSingleSelect(sql, cn.engine());
     if (!why.isEmpty())
         throw QueryRefused(why);
@@ -191,13 +198,26 @@ db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
         cn.beginTrans();
         if (!sqlite)
             cn.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
-        db::Recordset rs = cn.query(statement);
+        run(statement);
         restore();
-        return rs;
     } catch (...) {
         restore();
         throw;
     }
+}
+
+}  // namespace
+
+db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
+    db::Recordset rs;
+    withReadOnly(cn, sql, [&](const QString& statement) { rs = cn.query(statement); });
+    return rs;
+}
+
+void readReadOnly(db::Connection& cn, const QString& sql,
+                  const std::function<void(const QList<db::Field>&)>& columns,
+                  const std::function<bool(const QVariantList&)>& row) {
+    withReadOnly(cn, sql, [&](const QString& statement) { cn.readRows(statement, columns, row); });
 }
 
 }  // namespace orvo::pivot

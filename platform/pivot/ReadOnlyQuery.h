@@ -3,9 +3,9 @@
 //
 // A pivot design is a file that anyone can hand around, and its query runs with the workstation's
 // database login; so a design may only read. The statement must be exactly one SELECT (comments
-// and one trailing ";" allowed; no second statement, no SELECT ... INTO, no PostgreSQL dollar
-// quoting), and it runs inside a read-only transaction: PostgreSQL `SET TRANSACTION READ ONLY`,
-// SQLite `PRAGMA query_only`. The transaction is rolled back afterwards.
+// and one trailing ";" allowed; no second statement, no SELECT ... INTO, no WITH anywhere, no
+// PostgreSQL dollar quoting), and it runs inside a read-only transaction: PostgreSQL `SET TRANSACTION READ
+// ONLY`, SQLite `PRAGMA query_only`. The transaction is rolled back afterwards.
 //
 // The check reads the text the way the engine's own lexer does: quoted strings, quoted names and
 // comments hide what they hold. Where the engines' settings could read a string differently
@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace orvo::pivot {
@@ -38,5 +39,9 @@ QString statementText(const QString& sql, db::Engine engine);
 // connection is rolled back first, as every transaction of the client's connection starts).
 // Throws QueryRefused, or db::DbError when the database fails.
 db::Recordset runReadOnly(db::Connection& cn, const QString& sql);
+// The same, reading the rows one by one as they come (db::Connection::readRows).
+void readReadOnly(db::Connection& cn, const QString& sql,
+                  const std::function<void(const QList<db::Field>&)>& columns,
+                  const std::function<bool(const QVariantList&)>& row);
 
 }  // namespace orvo::pivot

@@ -32,7 +32,7 @@ Category categoryOf(const QVariant& v) {
         case QMetaType::UChar:
         case QMetaType::Float:
         case QMetaType::Double:
-            return std::isnan(v.toDouble()) ? CatNull : CatNumber;
+            return CatNumber;  // NaN too: a value of its own, after every other number
         case QMetaType::QDateTime:
         case QMetaType::QDate:
             return CatDate;
@@ -41,6 +41,33 @@ Category categoryOf(const QVariant& v) {
         default:
             return CatText;
     }
+}
+
+// A whole number a double cannot hold exactly (beyond 2^53 either way): kept, compared and shown as
+// itself, never rounded into its neighbour.
+bool isWideInteger(const QVariant& v, qint64* value = nullptr) {
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong: {
+            constexpr qint64 kExact = qint64(1) << 53;
+            const qint64 x = v.toLongLong();
+            if (x >= -kExact && x <= kExact)
+                return false;
+            if (value)
+                *value = x;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// A number's value for ordering: exact for every 64-bit integer.
+long double numberOf(const QVariant& v) {
+    qint64 wide = 0;
+    return isWideInteger(v, &wide) ? static_cast<long double>(wide) : static_cast<long double>(v.toDouble());
 }
 
 QDateTime dateOf(const QVariant& v) {
@@ -76,7 +103,9 @@ int compareValues(const QVariant& a, const QVariant& b) {
         case CatNull:
             return 0;
         case CatNumber: {
-            const double x = a.toDouble(), y = b.toDouble();
+            const long double x = numberOf(a), y = numberOf(b);
+            if (std::isnan(x) || std::isnan(y))
+                return std::isnan(x) == std::isnan(y) ? 0 : (std::isnan(x) ? 1 : -1);
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         case CatDate: {
@@ -106,7 +135,12 @@ QString memberKey(const QVariant& value) {
         case CatNull:
             return QStringLiteral("null");
         case CatNumber: {
+            qint64 wide = 0;
+            if (isWideInteger(value, &wide))
+                return QLatin1String("n:") + QString::number(wide);
             const double x = value.toDouble();
+            if (std::isnan(x))
+                return QStringLiteral("n:NaN");
             return QLatin1String("n:") + QString::number(x == 0.0 ? 0.0 : x, 'g', 17);
         }
         case CatDate:
@@ -124,7 +158,12 @@ QString memberText(const QVariant& value) {
         case CatNull:
             return {};
         case CatNumber: {
+            qint64 wide = 0;
+            if (isWideInteger(value, &wide))
+                return QString::number(wide);
             const double x = value.toDouble();
+            if (std::isnan(x))
+                return QStringLiteral("NaN");
             if (std::fabs(x) < 1e15 && x == std::floor(x))
                 return QString::number(qint64(x));
             return QString::number(x, 'g', 15);
@@ -143,7 +182,7 @@ QString memberText(const QVariant& value) {
 }
 
 bool isNumberValue(const QVariant& value) {
-    return categoryOf(value) == CatNumber;
+    return categoryOf(value) == CatNumber && !std::isnan(value.toDouble());
 }
 
 QString blankMemberCaption() {
@@ -151,13 +190,10 @@ QString blankMemberCaption() {
 }
 
 int Source::columnIndex(const QString& name) const {
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].name == name)
-            return int(c);
-    for (size_t c = 0; c < m_columns.size(); ++c)
-        if (m_columns[c].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(c);
-    return -1;
+    const auto exact = m_byName.constFind(name);
+    if (exact != m_byName.constEnd())
+        return *exact;
+    return m_byFoldedName.value(name.toCaseFolded(), -1);
 }
 
 QString Source::memberKey(int column, int member) const {
@@ -215,6 +251,8 @@ struct SourceBuilder::Private {
         std::vector<QVariant> members;  // by provisional id
         int nullId = -1;
         std::unordered_map<uint64_t, int32_t> numberIds;
+        std::unordered_map<qint64, int32_t> wideIds;  // whole numbers beyond 2^53
+        int32_t nanId = -1;
         QHash<QString, int32_t> textIds;   // text values
         QHash<QString, int32_t> otherIds;  // dates and Booleans, by key
         // The row being built.
@@ -224,9 +262,13 @@ struct SourceBuilder::Private {
     };
     std::vector<Col> cols;
     int rows = 0;
+    qint64 memberBytes = 0;  // what the members and their look-up entries hold, roughly
 
     int32_t newMember(Col& c, const QVariant& v) {
         c.members.push_back(v);
+        memberBytes += qint64(sizeof(QVariant)) + 48;
+        if (v.typeId() == QMetaType::QString)
+            memberBytes += qint64(v.toString().size()) * 2 + 24;
         return int32_t(c.members.size() - 1);
     }
 
@@ -239,9 +281,26 @@ struct SourceBuilder::Private {
                     c.nullId = newMember(c, QVariant());
                 c.pendingCode = c.nullId;
                 return;
-            case CatNumber:
+            case CatNumber: {
+                qint64 wide = 0;
+                if (isWideInteger(v, &wide)) {
+                    const auto [it, inserted] = c.wideIds.try_emplace(wide, 0);
+                    if (inserted)
+                        it->second = newMember(c, QVariant(qlonglong(wide)));
+                    c.pendingCode = it->second;
+                    c.pendingNumber = double(wide);
+                    return;
+                }
+                if (std::isnan(v.toDouble())) {
+                    // A NaN of the database is a member of its own; it adds nothing to sums.
+                    if (c.nanId < 0)
+                        c.nanId = newMember(c, QVariant(std::nan("")));
+                    c.pendingCode = c.nanId;
+                    return;
+                }
                 setNumber(c, v.toDouble());
                 return;
+            }
             case CatText:
                 setText(c, v.toString());
                 return;
@@ -291,10 +350,20 @@ SourceBuilder::SourceBuilder(const QList<SourceColumn>& columns) : d(std::make_u
 SourceBuilder::~SourceBuilder() = default;
 
 void SourceBuilder::reserve(int rows) {
-    for (Private::Col& c : d->cols) {
+    // Numbers are kept only from a column's first number on (endRow()).
+    for (Private::Col& c : d->cols)
         c.codes.reserve(size_t(rows));
-        c.numbers.reserve(size_t(rows));
-    }
+}
+
+qint64 SourceBuilder::memoryUsed() const {
+    qint64 bytes = d->memberBytes;
+    for (const Private::Col& c : d->cols)
+        bytes += qint64(c.codes.capacity() * sizeof(int32_t) + c.numbers.capacity() * sizeof(double));
+    return bytes;
+}
+
+int SourceBuilder::rowCount() const {
+    return d->rows;
 }
 
 void SourceBuilder::addRow(const QVariantList& values) {
@@ -320,7 +389,14 @@ void SourceBuilder::endRow() {
         if (!c.pendingSet)
             d->set(c, QVariant());
         c.codes.push_back(c.pendingCode);
-        c.numbers.push_back(c.pendingNumber);
+        // A column keeps numbers from its first number on, NaN for the rows before it; a column
+        // that never holds a number keeps none.
+        if (c.numbers.empty() && !std::isnan(c.pendingNumber)) {
+            c.numbers.reserve(c.codes.capacity());
+            c.numbers.assign(size_t(d->rows), std::nan(""));
+        }
+        if (!c.numbers.empty() || !std::isnan(c.pendingNumber))
+            c.numbers.push_back(c.pendingNumber);
         c.pendingSet = false;
     }
     ++d->rows;
@@ -335,6 +411,11 @@ std::shared_ptr<const Source> SourceBuilder::finish() {
         Source::Column& out = source->m_columns[i];
         out.name = in.name;
         out.type = in.type;
+        // A name is found as its first column.
+        if (!source->m_byName.contains(out.name))
+            source->m_byName.insert(out.name, int(i));
+        if (!source->m_byFoldedName.contains(out.name.toCaseFolded()))
+            source->m_byFoldedName.insert(out.name.toCaseFolded(), int(i));
         // Members in sort order; provisional ids become ranks.
         std::vector<int32_t> order(in.members.size());
         std::iota(order.begin(), order.end(), 0);

@@ -5,8 +5,9 @@
 // row the number of its member, so that the engine groups by small integers and never looks at a
 // value twice. Member numbers are ranks: member 0 sorts first. NULL is a member of its own and
 // sorts before every value. Values sort the way the statistics windows order them on both
-// database engines: numbers by value, dates by time, False before True, text by code point
-// (case-sensitive, as SQLite and a PostgreSQL database with the C collation order it); numbers
+// database engines: numbers by value (whole numbers beyond 2^53 exactly, each a member of its own;
+// a NaN of the database after every number, as PostgreSQL orders it), dates by time, False before True, text
+// by code point (case-sensitive, as SQLite and a PostgreSQL database with the C collation order it); numbers
 // come before dates, dates before Booleans, Booleans before text.
 //
 // Numeric values also keep the number itself per row, for sums and averages.
@@ -14,6 +15,7 @@
 // A Source is immutable once built; share it between results with std::shared_ptr.
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -81,6 +83,9 @@ private:
     };
     std::vector<Column> m_columns;
     int m_rows = 0;
+    // Column numbers by name, and by case-folded name (the first column of each).
+    QHash<QString, int> m_byName;
+    QHash<QString, int> m_byFoldedName;
 };
 
 // The key of a value as a saved design names it: NULL has a key of its own, which no value's key
@@ -110,6 +115,10 @@ public:
     void setText(int column, const QString& text);
     void setNumber(int column, double number);
     void endRow();
+
+    // Rows ended so far, and rough bytes held.
+    int rowCount() const;
+    qint64 memoryUsed() const;
 
     std::shared_ptr<const Source> finish();
 

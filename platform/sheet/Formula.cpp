@@ -489,7 +489,10 @@ std::vector<Range> Formula::references() const {
 Value Formula::evaluate(const FormulaContext& cx) const {
     if (!m_valid)
         return Value::error(errors::kName);
-    return eval(m_root, cx);
+    // A formula that ends on a blank cell ("=A1") shows 0, as spreadsheets do, and counts as a
+    // number wherever its cell is read.
+    const Value v = eval(m_root, cx);
+    return v.isEmpty() ? Value::fromNumber(0) : v;
 }
 
 Value Formula::eval(int i, const FormulaContext& cx) const {
@@ -497,8 +500,14 @@ Value Formula::eval(int i, const FormulaContext& cx) const {
     switch (n.kind) {
         case Kind::Number:
             return Value::fromNumber(n.number);
-        case Kind::Text:
-            return Value::fromText(n.text);
+        case Kind::Text: {
+            // A quoted text stays text even when empty: "" is no blank cell, and arithmetic on
+            // it fails like on any other text that is no number.
+            Value v;
+            v.kind = Value::Kind::Text;
+            v.text = n.text;
+            return v;
+        }
         case Kind::Ref:
             return cx.cellValue(n.row1, n.col1);
         case Kind::Block:
@@ -570,6 +579,10 @@ Value Formula::callFunction(const Node& n, const FormulaContext& cx) const {
         ++count;
     };
     for (int c : n.children) {
+        // A reference in parentheses is still a reference: "SUM((A1))" leaves a text in A1 out
+        // as "SUM(A1)" does.
+        while (m_nodes[size_t(c)].kind == Kind::Paren)
+            c = m_nodes[size_t(c)].children[0];
         const Node& arg = m_nodes[size_t(c)];
         if (arg.kind == Kind::Ref || arg.kind == Kind::Block) {
             // Cells of a reference count when they hold numbers; texts and empty cells are left out.

@@ -440,6 +440,15 @@ void Sheet::merge(const Range& range) {
     setMerges(kept);
 }
 
+void Sheet::addDisjointMerges(const std::vector<Range>& blocks) {
+    QList<Range> all = m_merges;
+    for (const Range& r : blocks)
+        if (r.isValid() && !r.isSingleCell())
+            all << r;
+    Group g(*this);
+    setMerges(all);
+}
+
 bool Sheet::unmerge(const Range& range) {
     QList<Range> kept;
     for (const Range& m : m_merges)

@@ -97,6 +97,10 @@ public:
     // Merges the block (widened as above) into one cell: the top-left cell keeps its content,
     // the others are cleared.
     void merge(const Range& range);
+    // Adds merged blocks that overlap neither each other nor the sheet's own, as a reader does
+    // that fills an empty sheet: no block is widened and no content moves. Single cells are
+    // left out.
+    void addDisjointMerges(const std::vector<Range>& blocks);
     // Splits every merged block that meets the range. False when there was none.
     bool unmerge(const Range& range);
 

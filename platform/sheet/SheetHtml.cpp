@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace orvo::sheet {
@@ -95,6 +96,65 @@ QString cellCss(const Style& s) {
     return parts.join(QLatin1Char(';'));
 }
 
+// The seven font sizes of classic HTML (<font size="1"> to "7"), in points.
+constexpr int kClassicFontPoints[7] = {8, 10, 12, 14, 18, 24, 36};
+
+int classicFontSize(int points) {
+    int best = 1;
+    for (int i = 1; i < 7; ++i)
+        if (std::abs(kClassicFontPoints[i] - points) < std::abs(kClassicFontPoints[best - 1] - points))
+            best = i + 1;
+    return best;
+}
+
+int pixels(int twips) {
+    return std::max(1, int(std::lround(twips / 15.0)));
+}
+
+// The classic attributes of a cell, beside its inline style: office suites that read no CSS
+// keep fills and alignment from them.
+QString cellAttributes(const Style& s) {
+    QString out;
+    if (s.fillColor != kNoFill)
+        out += QLatin1String(" bgcolor=\"") + toHtmlColor(s.fillColor) + QLatin1Char('"');
+    static const char* const hNames[] = {nullptr, "left", "center", "right"};
+    if (s.hAlign >= 1 && s.hAlign <= 3)
+        out += QLatin1String(" align=\"") + QLatin1String(hNames[s.hAlign]) + QLatin1Char('"');
+    if (s.vAlign == VAlignTop)
+        out += QLatin1String(" valign=\"top\"");
+    else if (s.vAlign == VAlignMiddle)
+        out += QLatin1String(" valign=\"middle\"");
+    return out;
+}
+
+// The classic markup around a cell's text: <b>, <i>, <u> and <font> with face, size and colour.
+void appendClassicText(QString& out, const Style& s, const QString& shown) {
+    if (s.bold)
+        out += QLatin1String("<b>");
+    if (s.italic)
+        out += QLatin1String("<i>");
+    if (s.underline)
+        out += QLatin1String("<u>");
+    out += QLatin1String("<font");
+    if (s.fontName != kDefaultFontName) {
+        out += QLatin1String(" face=\"");
+        appendEscaped(out, s.fontName, true);
+        out += QLatin1Char('"');
+    }
+    out += QLatin1String(" size=\"") + QString::number(classicFontSize(s.fontSize)) + QLatin1Char('"');
+    if (s.fontColor != kBlack)
+        out += QLatin1String(" color=\"") + toHtmlColor(s.fontColor) + QLatin1Char('"');
+    out += QLatin1Char('>');
+    appendEscaped(out, shown, false);
+    out += QLatin1String("</font>");
+    if (s.underline)
+        out += QLatin1String("</u>");
+    if (s.italic)
+        out += QLatin1String("</i>");
+    if (s.bold)
+        out += QLatin1String("</b>");
+}
+
 // Whether HTML's white-space folding would change the text.
 bool needsExactText(const QString& t) {
     if (t.startsWith(QLatin1Char(' ')) || t.endsWith(QLatin1Char(' ')) || t.contains(QLatin1String("  ")) ||
@@ -121,7 +181,10 @@ QString writeTable(const Sheet& sheet, const Range& block, bool withOrigin) {
         out += QLatin1String(" data-origin=\"") + cellAddress(block.top, block.left) + QLatin1Char('"');
     out += QLatin1String(" cellspacing=\"0\">\n");
     for (int col = block.left; col <= block.right; ++col)
-        out += QLatin1String("<col style=\"width:") + points(sheet.columnWidth(col)) + QLatin1String("\">\n");
+        out += QLatin1String("<col width=\"") + QString::number(pixels(sheet.columnWidth(col))) +
+               QLatin1String("\" style=\"width:") + points(sheet.columnWidth(col)) + QLatin1String("\">\n");
+    // Office suites take a column's width from the first cell of it that spans no other column.
+    std::vector<bool> widthGiven(size_t(block.columnCount()), false);
 
     // Which cells a merged block covers, and where each merged block starts.
     std::vector<bool> covered(size_t(block.area()), false);
@@ -163,6 +226,12 @@ QString writeTable(const Sheet& sheet, const Range& block, bool withOrigin) {
             const Value value = cell ? cell->value : Value();
             if (value.isNumber() && style.hAlign == HAlignGeneral)
                 out += QLatin1String(" class=\"n\"");
+            if (!widthGiven[size_t(col - block.left)] && (m == starts.constEnd() || m->columnCount() == 1)) {
+                widthGiven[size_t(col - block.left)] = true;
+                out += QLatin1String(" width=\"") + QString::number(pixels(sheet.columnWidth(col))) +
+                       QLatin1Char('"');
+            }
+            out += cellAttributes(style);
             const QString css = cellCss(style);
             if (!css.isEmpty()) {
                 out += QLatin1String(" style=\"");
@@ -183,7 +252,9 @@ QString writeTable(const Sheet& sheet, const Range& block, bool withOrigin) {
                 out += QLatin1Char('"');
             }
             out += QLatin1Char('>');
-            appendEscaped(out, value.shown(), false);
+            const QString shown = value.shown();
+            if (!shown.isEmpty())
+                appendClassicText(out, style, shown);
             out += QLatin1String("</td>");
         }
         out += QLatin1String("</tr>\n");
@@ -336,6 +407,18 @@ std::optional<int> parseColor(QStringView text) {
         return std::nullopt;
     const int v = it.value();
     return toRgb(QColor(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF));
+}
+
+// The points of a classic font size: "1" to "7", or "+n"/"-n" from the usual size 3.
+std::optional<int> classicFontPoints(const QString& size) {
+    const QString t = size.trimmed();
+    bool ok = false;
+    int n = t.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')))
+        n += 3;
+    return kClassicFontPoints[std::clamp(n, 1, 7) - 1];
 }
 
 // Words of a CSS value; "rgb(0, 0, 0)" stays one word.
@@ -497,17 +580,23 @@ public:
         m_sheet.beginGroup();
         parse();
         finishCell();
-        for (const Range& m : m_merges)
-            m_sheet.merge(m);
+        // The reader's merged blocks never overlap (see startCell), and the sheet was empty.
+        m_sheet.addDisjointMerges(m_merges);
         m_sheet.endGroup();
         m_sheet.clearUndo();
         m_sheet.setUndoRecording(true);
         if (!m_found)
             result.error = ReadError::NoTable;
-        if (m_tooLarge)
-            result.error = ReadError::TooLarge;
         result.rows = m_maxRow;
         result.columns = m_maxColumn;
+        if (m_beyondSheet) {
+            // Never opened as if whole: its size is told, and nothing of it is kept.
+            result.error = ReadError::BeyondSheet;
+            result.rows = int(std::min<qint64>(m_extentRows, std::numeric_limits<int>::max()));
+            result.columns = int(std::min<qint64>(m_extentColumns, std::numeric_limits<int>::max()));
+        }
+        if (m_tooLarge)
+            result.error = ReadError::TooLarge;
         result.origin = m_origin;
         return result;
     }
@@ -675,11 +764,17 @@ private:
             if (!tag.closing)
                 startCell(tag);
         } else if (name == QLatin1String("col")) {
-            if (!tag.closing)
+            if (!tag.closing && !m_inWideColgroup)
                 column(tag);
-        } else if (name == QLatin1String("colgroup") || name == QLatin1String("tbody") ||
-                   name == QLatin1String("thead") || name == QLatin1String("tfoot") ||
-                   name == QLatin1String("caption")) {
+        } else if (name == QLatin1String("colgroup")) {
+            finishCell();
+            // A column group with a width of its own (office suites write them) stands for its
+            // columns; the columns inside it then add none.
+            m_inWideColgroup = !tag.closing && tag.has("width");
+            if (m_inWideColgroup)
+                column(tag);
+        } else if (name == QLatin1String("tbody") || name == QLatin1String("thead") ||
+                   name == QLatin1String("tfoot") || name == QLatin1String("caption")) {
             finishCell();
         } else if (m_cell.open) {
             inCell(tag);
@@ -697,7 +792,7 @@ private:
             m_cell.text += QLatin1Char('\n');
         } else if (name == QLatin1String("p") || name == QLatin1String("div") ||
                    name == QLatin1String("li")) {
-            if (!m_cell.text.trimmed().isEmpty())
+            if (m_cell.hasText)
                 m_cell.text += QLatin1Char('\n');
         } else if (!tag.closing) {
             if (name == QLatin1String("b") || name == QLatin1String("strong"))
@@ -712,6 +807,11 @@ private:
                 const QString face = tag.attribute("face").section(QLatin1Char(','), 0, 0).trimmed();
                 if (!face.isEmpty())
                     m_cell.style.fontName = face;
+                // Our own tables give the exact size in their style; <font size> is the nearest
+                // classic size, for readers without CSS.
+                if (!m_ownDialect)
+                    if (const auto points = classicFontPoints(tag.attribute("size")))
+                        m_cell.style.fontSize = *points;
             }
             if (tag.has("style"))
                 applyCss(tag.attribute("style"), m_cell.style, nullptr, nullptr);
@@ -727,6 +827,7 @@ private:
             height = parseTwips(tag.attribute("height"));
         Style ignored;
         applyCss(tag.attribute("style"), ignored, &height, nullptr);
+        m_rowHeightGiven = height.has_value();
         m_rowStyle = tag.has("style") ? tag.attribute("style") : QString();
         m_rowBgColor = tag.attribute("bgcolor");
         m_rowAlign = tag.attribute("align");
@@ -752,14 +853,9 @@ private:
         }
     }
 
-    // Places that row spans from above take in this row.
-    bool occupied(int row, int col) {
-        std::erase_if(m_spans, [row](const Range& r) { return r.bottom < row; });
-        for (const Range& r : m_spans)
-            if (r.contains(row, col))
-                return true;
-        return false;
-    }
+    // Places that row spans from above take in this row: each column remembers the last row a
+    // span takes in it, so that a cell costs the same however many spans are open.
+    bool occupied(int row, int col) const { return col <= kMaxColumns && m_busyUntil[size_t(col)] >= row; }
 
     void startCell(const Tag& tag) {
         if (!m_inRow) {
@@ -777,12 +873,29 @@ private:
         int rowspan = tag.attribute("rowspan").toInt(&ok);
         if (!ok || rowspan < 1)
             rowspan = 1;
-        colspan = std::min(colspan, kMaxColumns);
-        rowspan = std::min(rowspan, kMaxRows);
+        // The table's whole size counts the spans as written; inside, they end just past the sheet.
+        const qint64 writtenColspan = colspan;
+        const qint64 writtenRowspan = rowspan;
+        colspan = std::min(colspan, kMaxColumns + 1);
+        rowspan = std::min(rowspan, kMaxRows + 1);
+        const int clampedColspan = colspan;
+        // A cell never reaches into the places row spans from above take (a table drawn so by
+        // mistake): its column span ends before them, so no two cells share a place.
+        for (int c = col + 1; c < col + colspan && c <= kMaxColumns; ++c)
+            if (occupied(m_row, c)) {
+                colspan = c - col;
+                break;
+            }
         m_column = col + colspan - 1;
+        m_extentRows = std::max(m_extentRows, qint64(m_row) + writtenRowspan - 1);
+        m_extentColumns = std::max(m_extentColumns,
+                                   qint64(col) + (colspan == clampedColspan ? writtenColspan : colspan) - 1);
+        if (m_extentRows > kMaxRows || m_extentColumns > kMaxColumns)
+            m_beyondSheet = true;
         // Later rows skip the places a row span takes.
         if (rowspan > 1)
-            m_spans.push_back(Range{m_row + 1, col, m_row + rowspan - 1, m_column});
+            for (int c = col; c <= std::min(m_column, kMaxColumns); ++c)
+                m_busyUntil[size_t(c)] = std::max(m_busyUntil[size_t(c)], m_row + rowspan - 1);
         if (++m_cellCount > kMaxCells)
             m_tooLarge = true;
 
@@ -810,6 +923,12 @@ private:
             m_widthSet.insert(col);
             m_sheet.setColumnWidth(col, *width);
         }
+        // Office suites give a row's height on its first cell.
+        if (!m_rowHeightGiven && rowspan == 1 && tag.has("height") && m_row <= kMaxRows)
+            if (const auto height = parseTwips(tag.attribute("height"))) {
+                m_rowHeightGiven = true;
+                m_sheet.setRowHeight(m_row, *height);
+            }
         if (tag.has("data-formula"))
             m_cell.formula = tag.attribute("data-formula");
         if (tag.has("data-v"))
@@ -849,6 +968,7 @@ private:
                     out += QLatin1Char(' ');
             } else {
                 out += c == QChar(0xA0) ? QLatin1Char(' ') : c;
+                m_cell.hasText = m_cell.hasText || c != QChar(0xA0);
             }
         }
     }
@@ -858,7 +978,7 @@ private:
             return;
         m_cell.open = false;
         const CellBuild& b = m_cell;
-        if (b.row > kMaxRows || b.column > kMaxColumns)
+        if (b.row > kMaxRows || b.column > kMaxColumns || m_beyondSheet)
             return;
         m_maxRow = std::max(m_maxRow, std::min(b.row + b.rowspan - 1, kMaxRows));
         m_maxColumn = std::max(m_maxColumn, std::min(b.column + b.colspan - 1, kMaxColumns));
@@ -902,6 +1022,7 @@ private:
 
     struct CellBuild {
         bool open = false;
+        bool hasText = false;  // a character other than white space was read
         int row = 0;
         int column = 0;
         int rowspan = 1;
@@ -924,6 +1045,8 @@ private:
     int m_row = 0;
     int m_column = 0;
     bool m_inRow = false;
+    bool m_rowHeightGiven = false;
+    bool m_inWideColgroup = false;
     int m_colCursor = 0;
     int m_maxRow = 0;
     int m_maxColumn = 0;
@@ -931,7 +1054,10 @@ private:
     QString m_rowBgColor;
     QString m_rowAlign;
     QString m_rowVAlign;
-    std::vector<Range> m_spans;  // may reach beyond the sheet; only compared
+    std::vector<int> m_busyUntil = std::vector<int>(size_t(kMaxColumns) + 1, 0);
+    qint64 m_extentRows = 0;  // the table's whole size, also beyond the sheet
+    qint64 m_extentColumns = 0;
+    bool m_beyondSheet = false;
     qint64 m_cellCount = 0;
     bool m_tooLarge = false;
     QSet<int> m_widthSet;
@@ -993,6 +1119,12 @@ QString decodeHtml(const QByteArray& bytes) {
         while (i < head.size() && (head[i] == ' ' || head[i] == '=' || head[i] == '"' || head[i] == '\''))
             ++i;
         const QByteArray name = head.mid(i, 12);
+        if (name.startsWith("gb18030")) {
+            // A superset of code page 936 with four-byte characters of its own.
+            QStringDecoder gb18030("GB18030");
+            if (gb18030.isValid())
+                return gb18030.decode(bytes);
+        }
         if (name.startsWith("gb2312") || name.startsWith("gbk") || name.startsWith("gb18030") ||
             name.startsWith("cp936") || name.startsWith("x-gbk"))
             return orvo::core::Gbk::decode(bytes);

@@ -4,6 +4,7 @@
 #include "platform/sheet/SheetClipboard.h"
 #include "platform/sheet/SheetModel.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PendingEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -349,6 +350,34 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         const CellRef a = activeCell();
         selectCell(std::min(a.row + 1, kMaxRows), a.column);
     }
+}
+
+bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing)
+        if (QWidget* editor = indexWidget(index))
+            editor->installEventFilter(this);
+    return editing;
+}
+
+bool SheetView::finishEdit() {
+    if (state() != EditingState)
+        return false;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return false;
+    commitData(editor);
+    // Ended in place: the active cell stays where it is.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool SheetView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == ui::finishEditEvent() && watched == indexWidget(currentIndex())) {
+        finishEdit();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void SheetView::contextMenuEvent(QContextMenuEvent* event) {

@@ -52,6 +52,10 @@ public:
     bool insertColumns();
     bool deleteColumns();
 
+    // Ends an open cell edit as leaving the cell would, keeping what was typed (a save or any
+    // other command then sees it). False when no cell was being edited.
+    bool finishEdit();
+
     qint64 paintedCells() const { return m_painted; }
     void resetPaintedCells() { m_painted = 0; }
     void countPainted() { ++m_painted; }
@@ -64,6 +68,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // An open editor takes the windows' request to finish a pending edit (ui::finishPendingEdit).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncLayout();

@@ -52,9 +52,13 @@ void Launcher::setInstallationFolder(const QString& folder) {
 }
 
 QString Launcher::programPath(const QString& fileName) {
-    if (!Paths::isPlainName(fileName))
+    return programPathIn(QString(), fileName);
+}
+
+QString Launcher::programPathIn(const QString& subFolder, const QString& fileName) {
+    if (!Paths::isPlainName(fileName) || (!subFolder.isEmpty() && !Paths::isPlainName(subFolder)))
         return QString();
-    const QString folder = installationFolder();
+    const QString folder = QDir(installationFolder()).filePath(subFolder);
     QString path = existingIn(folder, fileName);
     // The installation's programs are named after their Windows files ("dbpass.exe"); where
     // programs carry no ending the same name without it is the program.
@@ -74,7 +78,9 @@ QString Launcher::helpPath(const QString& fileName) {
 }
 
 bool Launcher::openUrl(const QUrl& url) {
-    if (!url.isValid() || url.isEmpty())
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         return false;
     return dispatch({LaunchCall::OpenUrl, url.toString(), {}},
                     [&] { return QDesktopServices::openUrl(url); });
@@ -96,7 +102,12 @@ bool Launcher::openFile(const QString& path) {
 }
 
 bool Launcher::startProgram(const QString& fileName, const QStringList& arguments) {
-    const QString path = programPath(fileName);
+    return startProgramIn(QString(), fileName, arguments);
+}
+
+bool Launcher::startProgramIn(const QString& subFolder, const QString& fileName,
+                              const QStringList& arguments) {
+    const QString path = programPathIn(subFolder, fileName);
     if (path.isEmpty())
         return false;
     return dispatch({LaunchCall::StartProgram, path, arguments}, [&] {

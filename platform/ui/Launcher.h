@@ -24,7 +24,9 @@ struct LaunchCall {
 
 class Launcher {
 public:
-    // A web address or any URL, with the desktop's handler (the browser for http).
+    // A web address (http or https only), with the desktop's browser. Any other scheme (file:,
+    // javascript:, a program's own) is refused (false), so that a stored address can never run
+    // or open anything but a web page.
     static bool openUrl(const QUrl& url);
     static bool openUrl(const QString& address);
     // A local file with the program the desktop associates with it. False when it does not exist.
@@ -34,12 +36,17 @@ public:
     // there is refused (false). A name ending in ".exe" also finds the program without that
     // ending, where programs carry none.
     static bool startProgram(const QString& fileName, const QStringList& arguments = {});
+    // The same for a program in a sub-folder of the installation folder (the launcher's
+    // "Server/setup"): both names must be plain names.
+    static bool startProgramIn(const QString& subFolder, const QString& fileName,
+                               const QStringList& arguments = {});
     // Opens a file of the "help" folder of the installation (a plain file name, as above).
     static bool openHelp(const QString& fileName);
 
     // The absolute path startProgram/openHelp would use, or empty when the name is refused or
     // the file is missing.
     static QString programPath(const QString& fileName);
+    static QString programPathIn(const QString& subFolder, const QString& fileName);
     static QString helpPath(const QString& fileName);
 
     // The installation folder: the program's own folder unless set (tests).

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace orvo::ui {
 namespace {
@@ -181,7 +183,24 @@ int Messages::show(const MessageRequest& request, QWidget* parent) {
     return showForReal(r, parent);
 }
 
-DialogAnswer Messages::dialog(const DialogRequest& request, QWidget* parent) {
+DialogAnswer Messages::dialog(const DialogRequest& asked, QWidget* parent) {
+    DialogRequest request = asked;
+    // A file the user saves belongs with the user's documents, not in the program's folder.
+    if (request.kind == DialogKind::SaveFile && request.directory.isEmpty())
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const DialogAnswer a = chosen(request, parent);
+    // A name typed without its extension is saved with it, so that the program's own open
+    // dialogs, which list the extension, find the file again.
+    if (request.kind == DialogKind::SaveFile && a.accepted && !request.defaultSuffix.isEmpty() &&
+        !a.fileName.isEmpty() && QFileInfo(a.fileName).suffix().isEmpty()) {
+        DialogAnswer named = a;
+        named.fileName += QLatin1Char('.') + request.defaultSuffix;
+        return named;
+    }
+    return a;
+}
+
+DialogAnswer Messages::chosen(const DialogRequest& request, QWidget* parent) {
     State& s = state();
     if (testMode())
         s.dialogsShown.append(request);

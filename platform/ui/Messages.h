@@ -47,8 +47,10 @@ enum class DialogKind { OpenFile, SaveFile, Colour, Font, PageSetup, Print, NewP
 struct DialogRequest {
     DialogKind kind = DialogKind::OpenFile;
     QString title;
-    QString filter;               // file dialogs: "Table files (*.TBL)"
-    QString directory;            // file dialogs: start folder or file
+    QString filter;     // file dialogs: "Table files (*.TBL)"
+    QString directory;  // file dialogs: start folder or file; save dialogs: the user's documents when empty
+    // Save dialogs: the extension a chosen name without one is given ("TBL").
+    QString defaultSuffix;
     QPrinter* printer = nullptr;  // PageSetup, Print: the printer the dialog changes
     // Save dialogs: the dialog itself asks before an existing file is chosen. Off where the
     // caller asks its own question.
@@ -98,6 +100,10 @@ public:
     static const QList<MessageRequest>& shown();
     static const QList<DialogRequest>& dialogsShown();
     static void reset();  // forget answerers, queued answers and what was shown
+
+private:
+    // The dialog's own answer, or the test's.
+    static DialogAnswer chosen(const DialogRequest& request, QWidget* parent);
 };
 
 }  // namespace orvo::ui

@@ -12,6 +12,7 @@
 #include "database/Creator.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
@@ -25,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+
 namespace windowtest {
 
 // The client's one connection (DE::cn) on a fresh database of the run's engine with the system's
@@ -33,6 +36,8 @@ class Db {
 public:
     Db() {
         orvo::client::DE::cn().open(m_db.connectionString());
+        // The pivot windows read the same database on connections of their own.
+        orvo::client::var::readConnectionString = m_db.connectionString();
         orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~Db() {
@@ -159,6 +164,20 @@ inline void click(QWidget* w, QPoint at = QPoint(-1, -1)) {
 }
 
 // Selects a line by its record selector and deletes it with the Delete key.
+// The captions of the shown columns that are narrower than what they hold (up to the width a
+// column sized to its content stops at): texts the user cannot read whole.
+inline QStringList cutColumns(QAbstractItemView* view, QHeaderView* header) {
+    QStringList out;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int needed = std::min(view->sizeHintForColumn(c), orvo::ui::kFittedColumnBound);
+        if (header->sectionSize(c) < needed)
+            out << view->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
 inline void deleteLine(orvo::grid::DataGrid* g, int row) {
     QTableView* v = g->view();
     const int y = v->rowViewportPosition(row) + v->rowHeight(row) / 2;

@@ -127,17 +127,31 @@ private slots:
             {QStringLiteral("proInStoreTotal"), QStringLiteral("型材入库情况统计")},
             {QStringLiteral("proOutStore"), QStringLiteral("型材出库列表")},
             {QStringLiteral("proOutStoreTotal"), QStringLiteral("型材出库情况统计")},
+            {QStringLiteral("saleOrderForm"), QStringLiteral("销售单列表")},
+            {QStringLiteral("orderFormTotal"), QStringLiteral("型材销售情况统计")},
+            {QStringLiteral("modelIn"), QStringLiteral("模具列表")},
+            {QStringLiteral("modelExplorer"), QStringLiteral("模具资源浏览")},
+            {QStringLiteral("curModelTotal"), QStringLiteral("库存模具情况统计")},
+            {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
+            {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
             {QStringLiteral("deptMng"), QStringLiteral("部门设置")},
             {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
             {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
             {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
             {QStringLiteral("characterSet"), QStringLiteral("角色权限设置")},
             {QStringLiteral("warrantSet"), QStringLiteral("权限设置")},
+            {QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表")},
         };
+        // Windows that open only after the server rebuilt the stock are opened by their own tests,
+        // which run a server.
+        const QSet<QString> waitForTheServer{QStringLiteral("proStoreTotal"),
+                                             QStringLiteral("ingotStoreTotal")};
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
                 continue;
             const QString key = QString::fromLatin1(row.key);
+            if (waitForTheServer.contains(key))
+                continue;
             QVERIFY2(titles.contains(key), row.key);
             QTest::newRow(row.key) << key << titles.value(key);
         }

@@ -6,6 +6,8 @@
 #include "platform/core/Password.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "server/registry/ReadLogin.h"
+#include "server/registry/RegEdit.h"
 #include "tests/support/TestDb.h"
 
 #include <QProcess>
@@ -32,6 +34,8 @@ class TstCreatedb : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!password.isNull())
             env.insert(QStringLiteral("ORVO_TEST_ADMIN_PW"), password);
+        env.insert(QStringLiteral("ORVO_MACHINE_SETTINGS"), machineStore());
+        env.insert(QStringLiteral("ORVO_SECRET_KEY_FILE"), secretKeyFile());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORVO_CREATEDB_PROGRAM), args);
         p.waitForStarted();
@@ -41,6 +45,9 @@ class TstCreatedb : public QObject {
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
     }
+
+    QString machineStore() const { return m_dir.filePath(QStringLiteral("machine.ini")); }
+    QString secretKeyFile() const { return m_dir.filePath(QStringLiteral("secret.key")); }
 
     QString shipped(const QString& name) const { return m_dir.filePath(QStringLiteral("share/") + name); }
 
@@ -78,6 +85,8 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_postgres = test::TestDb::engineFromEnvironment() == db::Engine::PostgreSQL;
+        regedit::setStoreFile(machineStore());
+        qputenv("ORVO_SECRET_KEY_FILE", secretKeyFile().toLocal8Bit());
         m_dbName = QStringLiteral("orvo_createdb_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         const Run r = run({QStringLiteral("--write-shipped"), m_dir.filePath(QStringLiteral("share"))});
         QVERIFY2(r.code == 0, qPrintable(r.output));
@@ -92,6 +101,7 @@ private slots:
                                                qEnvironmentVariable("PGHOST"), QStringLiteral("postgres"),
                                                qEnvironmentVariable("PGPORT").toInt()));
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName));
+        admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(database::readLoginName(m_dbName)));
     }
 
     void shippedFilesHoldTheSchemaAndAnAdministratorWithoutPassword() {
@@ -128,6 +138,56 @@ private slots:
                     .toString(),
                 QStringLiteral("C"));
         }
+    }
+
+    // The reading login the program made reads the ORVO tables and can do nothing else.
+    void makesAReadingLogin_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("select from a table") << "SELECT count(*) FROM person" << true;
+        QTest::newRow("select from a view") << "SELECT count(*) FROM view_stoInfo" << true;
+        QTest::newRow("insert") << "INSERT INTO workShop (name) VALUES ('x')" << false;
+        QTest::newRow("read-only switched off, then an insert")
+            << "SELECT set_config('default_transaction_read_only', 'off', false)" << true;
+        QTest::newRow("create a table") << "CREATE TABLE own (x integer)" << false;
+        QTest::newRow("end another session") << "SELECT pg_terminate_backend(%1)" << false;
+        QTest::newRow("cancel another session") << "SELECT pg_cancel_backend(%1)" << false;
+        QTest::newRow("read a server file") << "SELECT pg_read_file('PG_VERSION')" << false;
+        QTest::newRow("list a server folder") << "SELECT pg_ls_dir('.')" << false;
+        QTest::newRow("import a server file") << "SELECT lo_import('/etc/hostname')" << false;
+        QTest::newRow("switch to another role") << "SELECT set_config('role', '%2', false)" << false;
+    }
+    void makesAReadingLogin() {
+        QFETCH(QString, sql);
+        QFETCH(bool, allowed);
+        if (!m_postgres)
+            QSKIP("SQLite has no logins; the analyser reads the file on a connection of its own");
+        const regedit::ReadLogin login = regedit::readLogin();
+        QCOMPARE(login.user, database::readLoginName(m_dbName));
+        db::Connection owner;
+        owner.open(targetConnection());
+        const qint64 ownerPid = owner.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        db::Connection reader;
+        reader.open(db::ConnectionString::build(db::Engine::PostgreSQL, login.user, login.password,
+                                                qEnvironmentVariable("PGHOST"), m_dbName,
+                                                qEnvironmentVariable("PGPORT").toInt()));
+        QCOMPARE(reader.scalar(QStringLiteral("SHOW default_transaction_read_only")).toString(),
+                 QStringLiteral("on"));
+        QVERIFY(reader.scalar(QStringLiteral("SHOW statement_timeout")).toString() != QStringLiteral("0"));
+        const QString statement = sql.arg(ownerPid).arg(qEnvironmentVariable("PGUSER"));
+        bool ran = true;
+        try {
+            reader.query(statement);
+            // Even with its sessions' read-only switch turned off the login writes nothing.
+            if (statement.contains(QLatin1String("set_config('default_transaction_read_only'")))
+                QVERIFY_THROWS_EXCEPTION(
+                    db::DbError, reader.execute(QStringLiteral("INSERT INTO workShop (name) VALUES ('x')")));
+        } catch (const db::DbError&) {
+            ran = false;
+        }
+        QCOMPARE(ran, allowed);
+        QCOMPARE(owner.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(owner.scalar(QStringLiteral("SELECT count(*) FROM workShop WHERE name = 'x'")).toInt(), 0);
     }
 
     void upgradesAnOlderDatabase() {

@@ -260,6 +260,34 @@ private slots:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT simpleName FROM customer")).toString(), QString("甲"));
     }
 
+    // A database of version 3 gets the indexes the customer detail reads its sales documents by.
+    void upgradeAddsTheCustomerIndexesOfSalesDocuments() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const auto cstIndexes = [&] {
+            const QString sql = db.engine() == db::Engine::SQLite
+                                    ? QStringLiteral(
+                                          "SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
+                                          "AND lower(name) LIKE '%_cstid' ORDER BY 1")
+                                    : QStringLiteral(
+                                          "SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                          "current_schema() AND indexname LIKE '%_cstid' ORDER BY 1");
+            QStringList names;
+            for (const QVariantList& row : cn.query(sql).visibleRows())
+                names << row.at(0).toString();
+            return names;
+        };
+        const QStringList made = cstIndexes();
+        QCOMPARE(made, (QStringList{"ix_orderback_cstid", "ix_orderform_cstid"}));
+        for (const QString& name : made)
+            cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 3"));
+        database::upgradeSchema(cn);
+        QCOMPARE(cstIndexes(), made);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+    }
+
     // A database of version 1 kept 50 characters of password; the upgrade widens the column for
     // the salted digest and keeps the rows (and the old digests) as they were.
     void upgradeWidensThePasswordColumn() {

@@ -5,8 +5,8 @@
 #include "tests/support/ServerTestKit.h"
 
 #include "platform/core/Secret.h"
-#include "server/ServerSettings.h"
-#include "server/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,9 +55,9 @@ private slots:
 
 void TestProgram::singleInstanceInProcess() {
     Env env;
-    orvo::server::SingleInstance first;
+    orvo::core::SingleInstance first(QStringLiteral("ORVOServer"));
     QVERIFY(first.acquire());
-    orvo::server::SingleInstance second;
+    orvo::core::SingleInstance second(QStringLiteral("ORVOServer"));
     QVERIFY(!second.acquire());
 }
 

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace kit;
@@ -26,6 +27,7 @@ private slots:
     void echoWaitsForTheRunningRebuild();
     void waitingEchoesCountAgainstTheQueueLimit();
     void unreachableDatabase();
+    void echoCarriesTheOutcome();
     void errorsAreLoggedWithoutTheLogin();
     void shutDownDropsPendingAndQueuedRebuilds();
 };
@@ -193,9 +195,11 @@ void TestSchedule::unreachableDatabase() {
     client.send("updateProStoreInfo");
     client.send("updateProStoreInfoAtOnce9");
     QVERIFY(client.waitCount(1));
-    QCOMPARE(client.got, QStringList{"9"});  // echoed although the run failed
     QCOMPARE(finished.count(), 1);
-    QVERIFY(!finished.first().at(1).toString().isEmpty());
+    const QString error = finished.first().at(1).toString();
+    QVERIFY(!error.isEmpty());
+    // Echoed although the run failed, with the failure after the token.
+    QCOMPARE(client.got, QStringList{"9\n" + error});
     QVERIFY(orvo::ui::Messages::shown().isEmpty());
     QVERIFY(!service->schedule(StockKind::Product).isPending());
     // The failure is kept: in the log and as the last error.
@@ -204,6 +208,48 @@ void TestSchedule::unreachableDatabase() {
     // The next request schedules as usual.
     client.send("updateProStoreInfo");
     QTRY_VERIFY(service->schedule(StockKind::Product).isPending());
+}
+
+void TestSchedule::echoCarriesTheOutcome() {
+    // The stock stays as a failed run left it until a run succeeds: every echo until then says
+    // so, of its own kind only.
+    Env env;
+    std::atomic<bool> broken{true};
+    ServerOptions options = env.options();
+    options.runRoutine = [&env, &broken](const QString& routine, const QString& cs) {
+        if (broken)
+            throw std::runtime_error("relation \"sto_proStoreInfo\" is locked");
+        env.record(routine, cs);
+    };
+    auto service = env.service(options);
+    Client client(service->serverPort(), env.siteKey);
+    QVERIFY(client.waitEstablished());
+    const QString failed = QStringLiteral("\nrelation \"sto_proStoreInfo\" is locked");
+    const struct {
+        const char* send;
+        bool fixed;
+        QString echo;
+    } steps[] = {
+        {"updateProStoreInfo", false, {}},
+        {"updateProStoreInfoAtOnce1", false, "1" + failed},
+        {"updateProStoreInfoAtOnce2", false, "2" + failed},  // nothing ran for it: still not current
+        {"updateIngotStoreInfoAtOnce3", false, "3"},
+        {"updateProStoreInfo", true, {}},
+        {"updateProStoreInfoAtOnce4", true, "4"},
+        {"updateProStoreInfoAtOnce5", true, "5"},
+    };
+    for (const auto& step : steps) {
+        broken = !step.fixed;
+        client.got.clear();
+        client.send(QString::fromLatin1(step.send));
+        if (step.echo.isEmpty()) {
+            QTRY_VERIFY(service->schedule(StockKind::Product).isPending());
+            continue;
+        }
+        QVERIFY(client.waitCount(1));
+        QCOMPARE(client.got, QStringList{step.echo});
+    }
+    QCOMPARE(env.runs, QStringList{"updateProStoreInfo"});
 }
 
 void TestSchedule::errorsAreLoggedWithoutTheLogin() {
@@ -225,6 +271,8 @@ void TestSchedule::errorsAreLoggedWithoutTheLogin() {
     const QString log = env.logText();
     QVERIFY2(log.contains("updateIngotStoreInfo failed: login failed for orvo with password ***; string ***"),
              qPrintable(log));
+    // The workstation hears the same text.
+    QCOMPARE(client.got, QStringList{"1\nlogin failed for orvo with password ***; string ***"});
     QVERIFY(!log.contains("Sekr3t"));
     QVERIFY(!service.lastError().contains("Sekr3t"));
     QVERIFY(service.lastError().contains("updateIngotStoreInfo failed"));

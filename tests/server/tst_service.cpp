@@ -5,8 +5,11 @@
 #include "tests/support/ServerTestKit.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/net/ClientConnection.h"
 #include "platform/net/Frame.h"
+#include "platform/net/ReadLogin.h"
+#include "server/registry/ReadLogin.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -46,6 +49,8 @@ private slots:
     void init() { Ticker::setManual(true); }
     void matching_data();
     void matching();
+    void readingLogin_data();
+    void readingLogin();
     void twoRequestsInOneWrite();
     void indexesAndBroadcastOrder();
     void failingSendDropsOnlyThatClient();
@@ -118,6 +123,59 @@ void TestService::matching() {
     QCOMPARE(service->schedule(StockKind::Ingot).isPending(), ingotArmed);
     QVERIFY(!service->rebuildBusy());  // nothing was pending, so no at-once request ran anything
     QVERIFY(env.runs.isEmpty());
+}
+
+// The reading login's connection string goes only to a workstation that asks for it, after a
+// prefix of its own: on SQLite the main one again, on PostgreSQL the stored reading login's.
+void TestService::readingLogin_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("readUser");  // stored beforehand; empty: none
+    QTest::addColumn<QString>("expected");  // "<cs>" stands for the main connection string
+    QTest::newRow("SQLite: the same file") << "SQLite"
+                                           << ""
+                                           << "<cs>";
+    QTest::newRow("PostgreSQL: the reading login") << "PostgreSQL"
+                                                   << "orvo_read"
+                                                   << "orvo_read";
+    QTest::newRow("PostgreSQL without a reading login") << "PostgreSQL"
+                                                        << ""
+                                                        << "";
+}
+
+void TestService::readingLogin() {
+    QFETCH(QString, engine);
+    QFETCH(QString, readUser);
+    QFETCH(QString, expected);
+    Env env;
+    env.setting("DataEngine", engine);
+    env.setting("DataStartCommand", "");
+    if (!readUser.isEmpty())
+        QVERIFY(orvo::regedit::storeReadLogin({readUser, "pw;\"x"}));
+    auto service = env.service();
+    QVERIFY(service);
+    Client client(service->serverPort(), env.siteKey);
+    QVERIFY(client.waitEstablished());
+    const QString cs = service->connectionString();
+    QVERIFY(client.drainWith(cs).isEmpty());  // nothing unasked for
+
+    client.send("readconnectionstring");
+    QVERIFY(QTest::qWaitFor([&] { return !client.got.isEmpty(); }, 5000));
+    const QString reply = client.got.takeFirst();
+    QVERIFY(reply.startsWith(orvo::net::kReadConnectionReply));
+    const QString read = reply.mid(orvo::net::kReadConnectionReply.size());
+    if (expected == "<cs>") {
+        QCOMPARE(read, cs);
+    } else if (expected.isEmpty()) {
+        QCOMPARE(read, QString());
+        QVERIFY(env.logText().contains("ReadUser"));
+    } else {
+        const auto parsed = orvo::db::ConnectionString::parse(read);
+        const auto main = orvo::db::ConnectionString::parse(cs);
+        QCOMPARE(parsed.userId(), expected);
+        QCOMPARE(parsed.password(), QString("pw;\"x"));
+        QCOMPARE(parsed.dataSource(), main.dataSource());
+        QCOMPARE(parsed.engine(), orvo::db::Engine::PostgreSQL);
+    }
 }
 
 void TestService::twoRequestsInOneWrite() {

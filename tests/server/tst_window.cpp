@@ -403,10 +403,10 @@ void TestWindow::tools_data() {
                               << "" << int(LaunchCall::OpenUrl) << "example.test/orvo"
                               << "";
     QTest::newRow("help") << "mnuHelp:help"
-                          << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm"
+                          << "help/orvos.html" << int(LaunchCall::OpenHelp) << "/help/orvos.html"
                           << "";
     QTest::newRow("F1") << "F1"
-                        << "help/orvos.chm" << int(LaunchCall::OpenHelp) << "/help/orvos.chm"
+                        << "help/orvos.html" << int(LaunchCall::OpenHelp) << "/help/orvos.html"
                         << "";
 }
 

@@ -52,7 +52,7 @@ bool asRoot() {
 
 }  // namespace
 
-PgCluster::PgCluster(const QString& catalog) : m_bin(serverBin()), m_catalog(catalog) {
+PgCluster::PgCluster(const QString& catalog, Logins logins) : m_bin(serverBin()), m_catalog(catalog) {
     if (!m_dir.isValid())
         fail(QStringLiteral("No temporary folder for the test cluster."));
     m_data = m_dir.filePath(QStringLiteral("data"));
@@ -68,14 +68,27 @@ PgCluster::PgCluster(const QString& catalog) : m_bin(serverBin()), m_catalog(cat
             fail(QStringLiteral("Cannot give ") + m_data + QStringLiteral(" to the postgres user."));
     }
     ::chmod(QFile::encodeName(m_data).constData(), 0700);
-    run(QStringLiteral("initdb"),
-        {QStringLiteral("-D"), m_data, QStringLiteral("-U"), QStringLiteral("orvo"),
-         QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-         QStringLiteral("--locale=C"), QStringLiteral("--no-sync")});
+    QStringList initdb{QStringLiteral("-D"),         m_data,
+                       QStringLiteral("-U"),         QStringLiteral("orvo"),
+                       QStringLiteral("-E"),         QStringLiteral("UTF8"),
+                       QStringLiteral("--locale=C"), QStringLiteral("--no-sync")};
+    if (logins == Logins::Passwords) {
+        const QString pwfile = m_dir.filePath(QStringLiteral("pwfile"));
+        QFile f(pwfile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(kPassword.toUtf8() + '\n') < 0)
+            fail(QStringLiteral("Cannot write ") + pwfile);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        initdb << QStringLiteral("--auth-local=trust") << QStringLiteral("--auth-host=scram-sha-256")
+               << QStringLiteral("--pwfile=") + pwfile;
+    } else {
+        initdb << QStringLiteral("--auth=trust");
+    }
+    run(QStringLiteral("initdb"), initdb);
     m_port = freePort();
     start();
     db::Connection admin;
-    admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, QStringLiteral("orvo"), QString(),
+    admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, QStringLiteral("orvo"), kPassword,
                                            QStringLiteral("127.0.0.1"), QStringLiteral("postgres"), m_port));
     admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
                       .arg(m_catalog.toLower()));
@@ -94,7 +107,7 @@ PgCluster::~PgCluster() {
 }
 
 QString PgCluster::connectionString() const {
-    return db::ConnectionString::build(db::Engine::PostgreSQL, QStringLiteral("orvo"), QStringLiteral("any"),
+    return db::ConnectionString::build(db::Engine::PostgreSQL, QStringLiteral("orvo"), kPassword,
                                        QStringLiteral("127.0.0.1"), m_catalog, m_port);
 }
 

@@ -3,7 +3,8 @@
 // on 127.0.0.1 on a port of its own, that the test can stop, start and restart under its
 // connections (the shared test server of scripts/pg.sh is never touched). PostgreSQL refuses to run
 // as root: when the test runs as root (CI), the cluster's programs run as the `postgres` system
-// user. Every login is trusted; the role `orvo` is the cluster's superuser.
+// user. The role `orvo` is the cluster's superuser. Every login is trusted, or, for tests of
+// passwords, every login over TCP must give its password (SCRAM-SHA-256; `orvo`'s is kPassword).
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,12 +14,14 @@ class PgCluster {
 public:
     // Makes and starts the cluster and creates the database `catalog`. Throws db::DbError when a
     // step fails (with the program's output).
-    explicit PgCluster(const QString& catalog = QStringLiteral("orvo"));
+    enum class Logins { Trusted, Passwords };
+    static inline const QString kPassword = QStringLiteral("orvo-cluster");
+    explicit PgCluster(const QString& catalog = QStringLiteral("orvo"), Logins logins = Logins::Trusted);
     ~PgCluster();  // stops the cluster at once; the folder goes with it
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
 
-    // The connection string of the database on this cluster (user orvo, any password).
+    // The connection string of the database on this cluster (user orvo, kPassword).
     QString connectionString() const;
     quint16 port() const { return m_port; }
 

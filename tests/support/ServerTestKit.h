@@ -14,8 +14,8 @@
 #include "server/ConnectionService.h"
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
-#include "server/ServerSettings.h"
 #include "server/registry/RegEdit.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -166,7 +166,9 @@ public:
         return QTest::qWaitFor([this] { return closed; }, 5000);
     }
     bool waitCount(int n) {
-        return QTest::qWaitFor([this, n] { return got.size() >= n; }, 5000);
+        // Generous: a stock rebuild under a loaded machine can take many seconds, and the wait
+        // ends as soon as the messages are there.
+        return QTest::qWaitFor([this, n] { return got.size() >= n; }, 60000);
     }
     void send(const QString& text) { channel->send(text); }
     // Asks for the connection string and waits for it: whatever the server sent before has

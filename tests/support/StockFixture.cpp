@@ -34,9 +34,11 @@ QString dayExpr(db::Engine engine) {
 QString numbered(db::Engine engine, const QString& columns) {
     if (engine == db::Engine::PostgreSQL)
         return QStringLiteral("SELECT %1 FROM generate_series(1, ?) AS n(i)").arg(columns);
+    // The count's placeholder comes after the columns' on both engines, so that values bound for
+    // the columns come first whichever engine runs the statement.
     return QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-               "SELECT %1 FROM n")
+               "SELECT %1 FROM (WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < ?) "
+               "SELECT i FROM s) AS n")
         .arg(columns);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fixture code the client core tests share.
 #include "client/core/DE.h"
+#include "client/core/var.h"
 #include "database/Creator.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
@@ -31,7 +32,11 @@ public:
     ClientDb& operator=(const ClientDb&) = delete;
 
     // Opens the connection again after a test closed it to make something fail.
-    void reopen() { orvo::client::DE::cn().open(m_db.connectionString()); }
+    void reopen() {
+        orvo::client::DE::cn().open(m_db.connectionString());
+        // The analyser reads the same database on connections of its own.
+        orvo::client::var::readConnectionString = m_db.connectionString();
+    }
 
 private:
     orvo::test::TestDb m_db;

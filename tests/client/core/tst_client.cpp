@@ -16,7 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
-#include "server/ServerSettings.h"
+#include "server/registry/ServerSettings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -123,6 +123,8 @@ private slots:
         QTRY_VERIFY(loginShown());
         QVERIFY(var::connectionString.contains(QStringLiteral("Password = ")));
         QVERIFY(DE::cn().isOpen());
+        // The pivot analyser's connection string follows on request (the same file on SQLite).
+        QTRY_COMPARE(var::readConnectionString, var::connectionString);
         QVERIFY(!m_client->isVisible());
         QCOMPARE(m_client->progress(), frmClient::PollLimit);
 
@@ -225,6 +227,10 @@ private slots:
                                       << "";
         QTest::newRow("connection string, any case") << "x;PASSWORD = y;Provider=none "
                                                      << "x;PASSWORD = y;Provider=none" << kDbFailed;
+        QTest::newRow("reading login's string, which holds the word too")
+            << "ReadConnectionString:Provider=ORVO.PostgreSQL;User ID=r;Password = p"
+            << "ReadConnectionString:Provider=ORVO.PostgreSQL;User ID=r;Password = p"
+            << "";
     }
     void arrivals() {
         QFETCH(QString, arrival);
@@ -234,7 +240,10 @@ private slots:
         m_client = new frmClient;
         const QString before = m_client->stateText();
         var::connectionString = QStringLiteral("before");
+        var::readConnectionString.clear();
         ServerLink::instance().receive(arrival);
+        if (arrival.startsWith(QStringLiteral("ReadConnectionString:")))
+            QCOMPARE(var::readConnectionString, arrival.mid(21));
         QCOMPARE(var::lastServerMessage, kept);
         QCOMPARE(m_client->stateText(), stateText.isEmpty() ? before : stateText);
         if (stateText == kDbFailed) {

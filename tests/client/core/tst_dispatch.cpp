@@ -170,7 +170,7 @@ private slots:
         // ... and help, about and the arrangement still work.
         QTemporaryDir installation;
         QVERIFY(QDir(installation.path()).mkpath(QStringLiteral("help")));
-        QFile help(installation.filePath(QStringLiteral("help/orvoc.chm")));
+        QFile help(installation.filePath(QStringLiteral("help/orvoc.html")));
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
         orvo::ui::Launcher::setInstallationFolder(installation.path());
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(orvo::ui::Launcher::calls().size(), 2);
         QCOMPARE(orvo::ui::Launcher::calls().at(0).kind, orvo::ui::LaunchCall::OpenHelp);
-        QVERIFY(orvo::ui::Launcher::calls().at(0).target.endsWith(QLatin1String("orvoc.chm")));
+        QVERIFY(orvo::ui::Launcher::calls().at(0).target.endsWith(QLatin1String("orvoc.html")));
         QCOMPARE(orvo::ui::Launcher::calls().at(1).kind, orvo::ui::LaunchCall::OpenUrl);
         QWidget* about = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -154,7 +154,7 @@ private slots:
     }
 
     // With the connection closed, each lookup names itself in the error dialog and gives its
-    // neutral result, the person checks "taken" (they fail closed); the getModelTokenByID error
+    // neutral result, the person and die checks "taken" (they fail closed); the getModelTokenByID error
     // goes to the caller.
     void closedConnection_data() {
         QTest::addColumn<Op>("op");
@@ -168,7 +168,7 @@ private slots:
         QTest::newRow("checkCstExist") << Op([] { return QVariant(checkCstExist("甲公司", "甲", 0)); })
                                        << "checkCstExist" << QVariant(false);
         QTest::newRow("checkModelExist") << Op([] { return QVariant(checkModelExist("M-001", 0)); })
-                                         << "checkModelExist" << QVariant(false);
+                                         << "checkModelExist" << QVariant(true);
         QTest::newRow("getWorkShopByName")
             << Op([] { return opt(getWorkShopByName("一车间")); }) << "getWorkShopByName" << QVariant();
         QTest::newRow("getCatLogByName")

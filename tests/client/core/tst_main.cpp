@@ -14,6 +14,7 @@
 #include "platform/ui/Sound.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -42,6 +43,40 @@ protected:
             event->accept();
     }
 };
+
+// A child window that asks whether to save before it closes, and notes which window was in
+// front while it asked.
+class AskingWindow : public QWidget {
+public:
+    AskingWindow(frmMain* main, QList<bool>* inFront) : m_main(main), m_inFront(inFront) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QMdiSubWindow* active = m_main->mdiArea()->activeSubWindow();
+        m_inFront->append(active && active->widget() == this &&
+                          m_main->mdiArea()->subWindowList(QMdiArea::StackingOrder).last() == active);
+        Messages::show(QStringLiteral("是否保存当前记录!"), orvo::ui::Buttons::YesNo);
+        event->accept();
+    }
+
+private:
+    frmMain* m_main;
+    QList<bool>* m_inFront;
+};
+
+// A child window that wants the given size.
+class SizedWindow : public QWidget {
+public:
+    explicit SizedWindow(QSize wanted) : m_wanted(wanted) {}
+    QSize sizeHint() const override { return m_wanted; }
+
+private:
+    QSize m_wanted;
+};
+
+QWidget* sized(int width, int height) {
+    return new SizedWindow(QSize(width, height));
+}
 
 }  // namespace
 
@@ -141,12 +176,73 @@ private slots:
         delete main.data();
     }
 
+    // The main window's frame lies on the screen's work area, and every child opens wholly inside
+    // the main window's work area, however many are open already.
+    void windowsOpenInsideTheirArea() {
+        frmMain main;
+        QVERIFY(main.load());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCoreApplication::processEvents();
+        QVERIFY(main.screen()->availableGeometry().contains(main.frameGeometry()));
+        const QRect area = main.mdiArea()->viewport()->rect();
+        const QSize sizes[] = {{300, 200},
+                               {area.width() / 2, area.height() / 2},
+                               {area.width() - 40, 150},
+                               {200, area.height() - 40},
+                               {area.width() * 2, area.height() * 2},
+                               {400, 300},
+                               {area.width() - 10, area.height() - 10},
+                               {250, 250}};
+        for (const QSize& size : sizes) {
+            QWidget* child = sized(size.width(), size.height());
+            main.showChild(child);
+            QMdiSubWindow* frame = main.subWindowOf(child);
+            QVERIFY2(area.contains(frame->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(frame->x())
+                                                                      .arg(frame->y())
+                                                                      .arg(frame->width())
+                                                                      .arg(frame->height())));
+        }
+    }
+
+    // Closing a child brings back the one the user came from; closing the program puts each
+    // window that asks its question in front while it asks.
+    void closingGoesBackToThePreviousWindow() {
+        auto client = std::make_unique<frmClient>();
+        QPointer<frmMain> main = new frmMain;
+        main->load();
+        main->show();
+        QWidget* a = sized(200, 150);
+        QWidget* b = sized(200, 150);
+        QWidget* c = sized(200, 150);
+        for (QWidget* w : {a, b, c})
+            main->showChild(w);
+        main->showChild(a);
+        main->showChild(c);
+        c->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(a));
+        a->hide();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(b));
+
+        QList<bool> inFront;
+        main->showChild(new AskingWindow(main, &inFront));
+        main->showChild(new AskingWindow(main, &inFront));
+        main->showChild(b);
+        Messages::queueAnswers({orvo::ui::AnswerYes, orvo::ui::AnswerNo, orvo::ui::AnswerNo});
+        QVERIFY(main->close());
+        QCOMPARE(Messages::shown().size(), 3);
+        QCOMPARE(inFront, (QList<bool>{true, true}));
+        delete main.data();
+    }
+
+    // F1 opens the client's page of the help the build installs beside the programs.
     void f1OpensTheHelpFile() {
-        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("help")));
-        QFile help(m_dir.filePath(QStringLiteral("help/orvoc.chm")));
-        QVERIFY(help.open(QIODevice::WriteOnly));
-        help.close();
-        orvo::ui::Launcher::setInstallationFolder(m_dir.path());
+        const QFileInfo help(QCoreApplication::applicationDirPath() + QStringLiteral("/help/orvoc.html"));
+        QVERIFY2(help.isFile(), qPrintable(help.filePath()));
+        orvo::ui::Launcher::setInstallationFolder(QCoreApplication::applicationDirPath());
         auto client = std::make_unique<frmClient>();
         frmMain main;
         main.load();
@@ -154,7 +250,7 @@ private slots:
         QTest::keyClick(&main, Qt::Key_F1);
         QCOMPARE(orvo::ui::Launcher::calls().size(), 1);
         QCOMPARE(orvo::ui::Launcher::calls().first().kind, orvo::ui::LaunchCall::OpenHelp);
-        QCOMPARE(orvo::ui::Launcher::calls().first().target, help.fileName());
+        QCOMPARE(orvo::ui::Launcher::calls().first().target, help.absoluteFilePath());
     }
 
     void keySounds_data() {

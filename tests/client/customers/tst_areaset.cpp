@@ -3,6 +3,7 @@
 // whole branch with one member's details, new names, adding beside and below, renaming with its
 // checks, deleting with its refusals, another workstation's new sub-area blocking a delete, the
 // deny-list on the Delete key, the pop-up menu and opening a member's detail window.
+#include "client/core/frmMain.h"
 #include "client/customers/frmAreaSet.h"
 #include "client/customers/frmCstDetail.h"
 #include "controls/SuperList.h"
@@ -11,6 +12,8 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 using namespace csttest;
@@ -166,6 +169,42 @@ private slots:
         QCOMPARE(areaColumn(tianjin, "area").toString(), stored);
         QCOMPARE(node(w->tree(), stored) != nullptr, true);
         QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A question at the end of a rename comes once the edit has ended, with the tree's window in
+    // front; the user's next keys reach the tree, not another window.
+    void aRenameQuestionLeavesTheUserInTheTree() {
+        frmMain main;
+        main.load();
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* other = new QLineEdit;
+        main.showChild(other);
+        frmAreaSet* w = openTree();
+        QVERIFY(w);
+        select(w, "天津");
+        bool editing = true;
+        bool treeInFront = false;
+        orvo::ui::Messages::setAnswerer([&](const orvo::ui::MessageRequest&) {
+            editing = false;
+            for (QLineEdit* e : w->tree()->findChildren<QLineEdit*>())
+                editing = editing || e->isVisible();
+            treeInFront = main.mdiArea()->activeSubWindow() == main.subWindowOf(w);
+            return int(orvo::ui::AnswerNo);
+        });
+        w->bar()->clickTool("functionBand", "modify");
+        finishEdit(w, "华南");
+        QCOMPARE(messages(), QStringList{"该客户区域已存在,确实要修改吗?"});
+        QVERIFY(!editing);
+        QVERIFY(treeInFront);
+        QCOMPARE(main.mdiArea()->activeSubWindow(), main.subWindowOf(w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->tree()));
+        QCOMPARE(w->tree()->currentItem()->text(0), QString("天津"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(w->tree()->currentItem()->text(0) != QString("天津"));
+        QVERIFY(other->text().isEmpty());
+        QCOMPARE(areaColumn(tianjin, "area").toString(), QString("天津"));
     }
 
     void renamingTheExtraNodeIsRefused() {

@@ -271,6 +271,34 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
+    // Pages in the back half are read from the end of the result: every page, in either sort
+    // direction and with ties in the sorted column, shows exactly its slice of the whole result.
+    void pagesFromEitherEndAreSlicesOfTheResult() {
+        QHash<qint32, QString> names;
+        for (int i = 1; i <= 45; ++i) {
+            const QString name = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            names.insert(
+                customer(Customer{name, QStringLiteral("全称%1").arg(i % 4), {}, {}, QStringLiteral("北京")}),
+                name);
+        }
+        ListForm* list = openList();
+        for (int click = 0; click < 3; ++click) {
+            if (click > 0)
+                clickHeader(list, "客户全称");
+            QStringList whole;
+            for (qint32 id : ids(list->arrID))
+                if (id > 0)
+                    whole << names.value(id);
+            QStringList paged;
+            for (int page = 1; page <= 3; ++page) {
+                list->showList(page, true);
+                paged << shown(list);
+            }
+            QCOMPARE(paged, whole);
+        }
+        QVERIFY(errorProcs().isEmpty());
+    }
+
     // Wildcards, quotes and backslashes typed into a search are searched for as they stand.
     void searchTakesTypedTextLiterally_data() {
         QTest::addColumn<bool>("panel");

@@ -4,6 +4,8 @@
 // list, the status line, a failed load, saves without additions, and printing a kind.
 #include "DicTestKit.h"
 
+#include "tests/client/WindowTestKit.h"
+
 #include "client/reports/rptAutoReport.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDocument.h"
@@ -70,6 +72,45 @@ private slots:
         w->close();
         QTRY_VERIFY(w.isNull());
         QCOMPARE(liveNames(*findDicKind("workShop")), (QStringList{"一车间", "三车间", "二车间"}));
+    }
+
+    // Opened at the size it asks for (as the main window opens its children, room allowing): the
+    // whole notice of the status line shows. After a kind is chosen by a
+    // click, what the user types goes into its list.
+    void opensAtTheSizeOfItsContent() {
+        DicDb db;
+        auto* w = new frmDicMng;
+        QVERIFY(w->load());
+        w->resize(w->sizeHint());
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (const char* kind : {"team", "token", "workShop"}) {
+            windowtest::click(w->bar()->tool("dicMng", kind)->widget());
+            QCOMPARE(w->curKind(), QString(kind));
+            orvo::grid::DataGrid* g = w->grid();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g->view()));
+            if (w->rows().recordCount() == 0)
+                continue;
+            g->setCurrentCell(0, g->col() < 0 ? 0 : g->col());
+            QCOMPARE(statusOf(w, "info"), kOnlyAddOrDelete);
+            QWidget* status = w->bar()->band("bottomBand")->widget();
+            QCoreApplication::processEvents();
+            QVERIFY2(
+                status->width() >= status->sizeHint().width(),
+                qPrintable(QStringLiteral("%1 < %2").arg(status->width()).arg(status->sizeHint().width())));
+        }
+        // A new row, typed at once after the switch.
+        windowtest::click(w->bar()->tool("dicMng", "team")->widget());
+        orvo::grid::DataGrid* g = w->grid();
+        g->setCurrentCell(g->model()->rowCount() - 1, 0);
+        windowtest::typeText("x");
+        QVERIFY(g->isEditing());
+        QCOMPARE(g->editor()->text(), QString("x"));
+        QTest::keyClick(g->editor(), Qt::Key_Escape);
+        QTest::keyClick(g->view(), Qt::Key_Escape);
+        Messages::queueAnswers({AnswerNo});
+        w->close();
     }
 
     void switchingWithUnsavedChanges_data() {
@@ -161,6 +202,47 @@ private slots:
         w->close();
         QTRY_VERIFY(w.isNull());
         QVERIFY(Messages::shown().isEmpty());
+    }
+
+    // A name typed into the blank row and not yet confirmed with Enter is the user's change: the
+    // save stores it, and closing or switching the kind asks about it.
+    void anEditStillOpenCounts_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("saved by the tool") << "save" << QString();
+        QTest::newRow("closing asks") << "close"
+                                      << "是否保存当前记录!";
+        QTest::newRow("switching the kind asks") << "switch"
+                                                 << "是否保存当前所做修改!";
+    }
+    void anEditStillOpenCounts() {
+        QFETCH(QString, way);
+        QFETCH(QString, question);
+        DicDb db;
+        QPointer<frmDicMng> w = openWindow();
+        orvo::grid::DataGrid* g = w->grid();
+        QTableView* v = g->view();
+        const QRect blank = v->visualRect(g->model()->index(g->model()->recordCount(), 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, blank.center());
+        typeChar(v, QChar(u'五'));
+        for (QChar c : QStringLiteral("车间"))
+            typeChar(g->editor(), c);
+        QVERIFY(g->isEditing());
+        QVERIFY(w->changeFlag());
+        Messages::queueAnswers({AnswerYes});
+        if (way == "save")
+            QVERIFY(w->bar()->clickTool("myBand", "save"));
+        else if (way == "close")
+            w->close();
+        else
+            QVERIFY(w->bar()->clickTool("dicMng", "team"));
+        QStringList asked;
+        for (const auto& m : Messages::shown())
+            asked << m.text;
+        QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QCOMPARE(liveNames(*findDicKind("workShop")), (QStringList{"一车间", "二车间", "五车间"}));
+        delete w.data();
     }
 
     void storedRowsAreOnlyDeletedNewRowsEdited() {

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(!a->CommandText().contains('?'));
         a->pivotTable()->placeField(QStringLiteral("交库单位"), pivot::Area::Row);
         analyse elsewhere;
-        elsewhere.setConnection(&DE::cn());
+        elsewhere.setConnectionString(var::readConnectionString);
         elsewhere.setXMLData(a->XMLData());
         QCOMPARE(elsewhere.CommandText(), a->CommandText());
         QCOMPARE(columnSum(&elsewhere, "支数"), 6.0);

@@ -14,6 +14,7 @@
 #include "tests/client/forms/StatsTestKit.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QtTest>
 
 using namespace orvo::client;
@@ -140,6 +141,27 @@ private slots:
         QCOMPARE(rows(&empty), (QStringList{"乙|12|12", "甲|3|3"}));
     }
 
+    // The date pickers in the tool bar show their dates as the entry windows do, whole, and their
+    // calendar in Chinese.
+    void datePickersReadAsTheEntryWindows() {
+        ReceiptTotal w;
+        w.load();
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        setRange(&w, QDate(2026, 12, 17), QDate(2026, 12, 31));
+        QStringList texts;
+        for (orvo::controls::DateEditor* picker : {w.pickerBegin(), w.pickerEnd()}) {
+            QDateEdit* edit = picker->dateEdit();
+            QVERIFY(edit->isVisible());
+            texts << edit->text();
+            QVERIFY2(edit->width() >= edit->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 < %2").arg(edit->width()).arg(edit->sizeHint().width())));
+            QCOMPARE(edit->locale().language(), QLocale::Chinese);
+        }
+        QCOMPARE(texts, (QStringList{"2026-12-17", "2026-12-31"}));
+    }
+
     void dateRangeRule_data() {
         QTest::addColumn<QDate>("begin");
         QTest::addColumn<QDate>("end");
@@ -201,12 +223,25 @@ private slots:
         QVERIFY(frmError::shown().isEmpty());
     }
 
-    void aNumberFilterThatMustBeANumber() {
+    // A filter the run cannot read shows its error and keeps the result shown, rather than
+    // counting every row.
+    void aFilterThatCannotBeRead_data() {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a number that must be one") << "branchNum" << true << "x";
+        QTest::newRow("an exact date that is none") << "madeDate" << true << "abc";
+    }
+    void aFilterThatCannotBeRead() {
+        QFETCH(QString, dimension);
+        QFETCH(bool, exact);
+        QFETCH(QString, value);
+        var::queryFlag = exact;
         ReceiptTotal w;
         w.load();
         const int before = w.result().recordCount();
-        QTest::mouseClick(w.checkBox("branchNum"), Qt::LeftButton, {}, QPoint(5, 5));
-        w.setFilterText("branchNum", "x");
+        QTest::mouseClick(w.checkBox(dimension), Qt::LeftButton, {}, QPoint(5, 5));
+        w.setFilterText(dimension, value);
         w.btnExe_Click();
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("btnExe_Click"));

@@ -9,6 +9,7 @@
 #include "client/core/frmError.h"
 #include "client/core/var.h"
 #include "client/forms/DocNumber.h"
+#include "client/forms/FormKit.h"
 #include "client/forms/RecordForm.h"
 #include "client/products/frmInStoreList.h"
 #include "client/products/frmInstoreInTotal.h"
@@ -162,6 +163,18 @@ inline int count(const QString& sql, const QVariantList& values = {}) {
     return cn().scalar(sql, values).toInt();
 }
 
+// Every row of a result, its cells as the grid writes them, joined by blanks.
+inline QStringList textRows(const orvo::db::Recordset& rs) {
+    QStringList out;
+    for (const QVariantList& r : rs.visibleRows()) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << orvo::client::formkit::cellText(v);
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
 using windowtest::answer;
 using windowtest::comboItems;
 using windowtest::deleteLine;
@@ -197,7 +210,8 @@ protected:
     std::unique_ptr<Db> m_db;
     Lookups m_l;
 
-private slots:
+    // Protected, so that a test's own init() can run it before its own steps.
+protected slots:
     void initTestCase() { m_db = std::make_unique<Db>(); }
     void cleanupTestCase() {
         resetAll();

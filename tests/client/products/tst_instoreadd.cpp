@@ -7,6 +7,8 @@
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
 
+#include <QClipboard>
+
 using namespace protest;
 
 namespace {
@@ -77,10 +79,11 @@ private slots:
         l->setComboKeyByKey("stoInCop", m_l.subDept);
         QCOMPARE(l->getValueByKey("stoInCop"), QString("E|二库"));
         QCOMPARE(comboItems(l, "typeID"), (QStringList{"S|生产入库", "T|退货入库"}));
-        QCOMPARE(comboItems(l, "stoInCop"), (QStringList{"C|成品库", "E|二库", "C|财务部"}));
-        QCOMPARE(comboItems(l, "stoInPsn"), (QStringList{"Z|张三", "L|李四", "W|王五"}));
-        QCOMPARE(comboItems(l, "submitPsn"), (QStringList{"张三", "李四", "王五"}));
-        QCOMPARE(comboItems(l, "submitCop"), (QStringList{"一车间", "二车间"}));
+        // Every list in the Chinese code order, as the line grid's pick lists.
+        QCOMPARE(comboItems(l, "stoInCop"), (QStringList{"C|财务部", "C|成品库", "E|二库"}));
+        QCOMPARE(comboItems(l, "stoInPsn"), (QStringList{"L|李四", "W|王五", "Z|张三"}));
+        QCOMPARE(comboItems(l, "submitPsn"), (QStringList{"李四", "王五", "张三"}));
+        QCOMPARE(comboItems(l, "submitCop"), (QStringList{"二车间", "一车间"}));
         // The text limits come from the receipt table; the number column has none.
         QCOMPARE(qobject_cast<QLineEdit*>(l->editorAt(0))->maxLength(), 20);
         QCOMPARE(qobject_cast<QLineEdit*>(l->editorAt(8))->maxLength(), 32767);
@@ -168,6 +171,102 @@ private slots:
         g->focusGrid();
         QTest::keyClick(g->view(), Qt::Key_Escape);
         QVERIFY(SharedForm<frmInstoreAdd>::current());
+    }
+
+    // A value a cell or a header field refuses is never saved without a word: a refused cell keeps
+    // the save from going on until it is corrected, and a header field refuses a pasted text it
+    // would have to cut, or one holding a control character, whole.
+    void refusedInputStopsTheSave_data() {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a remark longer than the line takes") << "备注" << QString(51, QChar(u'长'));
+        QTest::newRow("a NUL inside a batch") << "批号" << QString("B") + QChar(0) + "7";
+        QTest::newRow("an escape inside a remark") << "备注" << QString("a\x1b[0m");
+    }
+    void refusedInputStopsTheSave() {
+        QFETCH(QString, heading);
+        QFETCH(QString, refused);
+        frmInstoreAdd* add = openAdd();
+        fillHeader(add);
+        DataGrid* g = add->lineGrid();
+        typeLine(g, 0, goodLine("1"));
+        typeInto(g, 0, g->columnIndex(heading), refused);
+        QCOMPARE(frmAlert::shown(), QStringList{"数据格式不正确!"});
+        add->bar()->clickTool("myBand", "save");
+        QCOMPARE(messages(), QStringList{"第1行" + heading + "的数据格式不正确，请改正后再保存!"});
+        QCOMPARE(count("SELECT count(*) FROM sto_InDetail"), 0);
+        QVERIFY(column("sto_In", add->id, "madeBy").isNull());
+        // The cell stands open with the refused text, to be corrected.
+        QVERIFY(g->editor());
+        QCOMPARE(g->editor()->text(), refused);
+        QCOMPARE(g->col(), g->columnIndex(heading));
+        typeInto(g, 0, g->columnIndex(heading), "改好");
+        add->bar()->clickTool("myBand", "save");
+        QCOMPARE(frmAlert::shown().last(), QString("保存成功!"));
+        const char* field = heading == "批号" ? "agreeNum" : "remark";
+        QCOMPARE(cn().scalar(QString("SELECT %1 FROM sto_InDetail").arg(field)).toString(), QString("改好"));
+    }
+
+    void headerFieldsRefuseWhatTheyWouldCut_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("longer than the field")
+            << QString(51, QChar(u'厂')) << "交库单位最多只能输入50个字符!";
+        QTest::newRow("a NUL") << QString("一") + QChar(0) + "厂"
+                               << "交库单位不能含有控制字符!";
+        QTest::newRow("fits") << QString(50, QChar(u'厂')) << QString();
+    }
+    void headerFieldsRefuseWhatTheyWouldCut() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        frmInstoreAdd* add = openAdd();
+        SuperList* l = add->fieldList1();
+        l->setValueByKey("submitCop", "外协厂");
+        l->setFocusByKey("submitCop");
+        QCoreApplication::processEvents();
+        QApplication::clipboard()->setText(pasted);
+        if (QWidget* dropped = QApplication::activePopupWidget())  // the list dropped on entering
+            dropped->close();
+        auto* combo = qobject_cast<QComboBox*>(l->editorAt(int(l->keyList().indexOf("submitCop"))));
+        QVERIFY(combo && combo->lineEdit());
+        combo->lineEdit()->selectAll();  // as entering the field leaves it
+        windowtest::press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(l->getValueByKey("submitCop"), message.isEmpty() ? pasted : QString("外协厂"));
+    }
+
+    // Opening a cell and leaving it as it was is no change: closing asks nothing.
+    void anUntouchedCellIsNoChange() {
+        frmInstoreAdd* add = openAdd();
+        DataGrid* g = add->lineGrid();
+        typeInto(g, 0, g->columnIndex("备注"), "x");
+        add->setChanged(false);
+        QTableView* v = g->view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(g->model()->index(0, g->columnIndex("备注"))).center());
+        QTest::keyClick(v, Qt::Key_F2);
+        QVERIFY(g->editor());
+        QTest::keyClick(g->editor(), Qt::Key_Escape);
+        QVERIFY(!g->editor());
+        QVERIFY(!add->isChanged());
+        QTest::keyClick(v, Qt::Key_F2);
+        QTest::keyClick(g->editor(), Qt::Key_Backspace);
+        QVERIFY(add->isChanged());
+    }
+
+    // A colour as long as the dictionary keeps them is taken by the line that picks it.
+    void aLineTakesTheDictionarysLongestValues() {
+        const QString colour(50, QChar(u'银'));
+        cn().insert("INSERT INTO pro_OxColor (oxColor) VALUES (?)", {colour});
+        frmInstoreAdd* add = openAdd();
+        fillHeader(add);
+        DataGrid* g = add->lineGrid();
+        typeLine(g, 0, goodLine("1"));
+        typeInto(g, 0, g->columnIndex("颜色"), colour);
+        QVERIFY(frmAlert::shown().isEmpty());
+        add->bar()->clickTool("myBand", "save");
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QCOMPARE(cn().scalar("SELECT oxColor FROM sto_InDetail").toString(), colour);
     }
 
     void totalWeightFollowsTheLines() {

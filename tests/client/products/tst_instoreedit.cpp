@@ -189,7 +189,8 @@ private slots:
     }
 
     // Another workstation voids the receipt while it is open: the save does not bring it back
-    // (its number may go to another receipt by then); the window shows the deleted state.
+    // (its number may go to another receipt by then); the user is told, and his edits stay on
+    // screen in the deleted state.
     void voidedMeanwhileIsNotRevived() {
         const qint32 id = receipt("20240105001", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);
         line(id, Line{});
@@ -197,15 +198,49 @@ private slots:
         m_db->second().execute("UPDATE sto_In SET visible = 0 WHERE id = ?", {id});
         edit->fieldList1()->setValueByKey("submitCop", "二车间");
         typeLine(edit->lineGrid(), 1, goodLine("1", "新的"));
-        QVERIFY(!edit->doSave());
+        edit->bar()->clickTool("myBand", "save");
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
         QCOMPARE(column("sto_In", id, "visible").toInt(), 0);
         QCOMPARE(column("sto_In", id, "submitCop").toString(), QString("一车间"));
         QCOMPARE(count("SELECT count(*) FROM sto_InDetail"), 1);
         QCOMPARE(edit->windowTitle(), QString("修改入库单-记录已被删除!"));
+        QCOMPARE(edit->fieldList1()->getValueByKey("submitCop"), QString("二车间"));
+        QCOMPARE(edit->lines().recordCount(), 2);
         QVERIFY(!enabled(edit, "save"));
         QVERIFY(edit->fieldList1()->Locked());
         QVERIFY(frmAlert::shown().isEmpty());
         QVERIFY(errorProcs().isEmpty());
+        // Told once: closing asks nothing more.
+        QVERIFY(edit->close());
+        QCOMPARE(messages().size(), 1);
+    }
+
+    // Another workstation removes a line while the receipt is open: the change typed into that
+    // line is not written into the removed row; the save stops, says so and writes nothing.
+    void aLineRemovedMeanwhileIsReported() {
+        const qint32 id = receipt("20240105001", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);
+        const qint32 first = line(id, Line{});
+        const qint32 gone = line(id, Line{});
+        frmInstoreEdit* edit = openEdit(id);
+        m_db->second().execute("UPDATE sto_InDetail SET visible = 0 WHERE id = ?", {gone});
+        DataGrid* g = edit->lineGrid();
+        typeInto(g, 0, g->columnIndex("重量(t)"), "3");
+        typeInto(g, 1, g->columnIndex("重量(t)"), "4");
+        edit->bar()->clickTool("myBand", "save");
+        QCOMPARE(messages(), QStringList{"第2行明细已被其他用户删除，所做修改未保存。"});
+        QVERIFY(frmAlert::shown().isEmpty());
+        QVERIFY(errorProcs().isEmpty());
+        QCOMPARE(column("sto_InDetail", gone, "weight"), column("sto_InDetail", first, "weight"));
+        QVERIFY(column("sto_InDetail", first, "weight").toDouble() != 3.0);
+        QCOMPARE(column("sto_InDetail", gone, "visible").toInt(), 0);
+        QCOMPARE(g->row(), 1);
+        QVERIFY(edit->isChanged());
+        // Deleting the line in the window too lets the rest be saved.
+        deleteLine(g, 1);
+        edit->bar()->clickTool("myBand", "save");
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QCOMPARE(column("sto_InDetail", first, "weight").toDouble(), 3.0);
+        QCOMPARE(count("SELECT count(*) FROM sto_InDetail WHERE visible = 1"), 1);
     }
 
     // The deleted state shows no receipt: print shows no preview (not an empty header over the

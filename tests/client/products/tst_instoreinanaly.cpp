@@ -5,6 +5,7 @@
 // window's over the same range, and closing a changed design without a question.
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/reports/analyse.h"
+#include "database/Routines.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
@@ -104,6 +105,93 @@ private slots:
         QCOMPARE(stats.at(0).toInt(), pieces);
         QVERIFY(qAbs(statstest::pivotTotal(w->analyser(), "理论重量(t)") - stats.at(2).toDouble()) < 1e-9);
         QVERIFY(stats.at(2).toDouble() > 0);
+    }
+
+    // Two spellings of one stock key make one stock row, one statistics row and one pivot member,
+    // all with the same spelling (the dictionary's, else the first in code point order), on both
+    // engines: letter case folds for every letter, and blanks around a key do not count.
+    void stockKeysAgreeWithTheStock_data() {
+        QTest::addColumn<QString>("column");  // the line's column
+        QTest::addColumn<QString>("key");     // the statistics dimension
+        QTest::addColumn<QString>("title");   // the pivot's column ("": the pivot has none)
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII, the dictionary's spelling") << "token"
+                                                          << "token"
+                                                          << "产品编号"
+                                                          << "p100"
+                                                          << "P100"
+                                                          << "P100";
+        QTest::newRow("full-width") << "oxColor"
+                                    << "oxColor"
+                                    << "颜色"
+                                    << "ａｂｃ"
+                                    << "ＡＢＣ"
+                                    << "ＡＢＣ";
+        QTest::newRow("Greek") << "metal"
+                               << "metal"
+                               << "合金牌"
+                               << "σιγμα"
+                               << "ΣΙΓΜΑ"
+                               << "ΣΙΓΜΑ";
+        QTest::newRow("Latin with diacritics") << "metal"
+                                               << "metal"
+                                               << "合金牌"
+                                               << "ä7"
+                                               << "Ä7"
+                                               << "Ä7";
+        QTest::newRow("trailing blanks, the dictionary's spelling") << "oxColor"
+                                                                    << "oxColor"
+                                                                    << "颜色"
+                                                                    << "银白  "
+                                                                    << " 银白"
+                                                                    << "银白";
+        QTest::newRow("a batch") << "agreeNum"
+                                 << "agreeNum"
+                                 << ""
+                                 << "b-1 "
+                                 << "B-1"
+                                 << "B-1";
+    }
+    void stockKeysAgreeWithTheStock() {
+        QFETCH(QString, column);
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, shown);
+        cn().execute("DELETE FROM sto_InDetail");
+        const QDate day(2024, 3, 12);
+        const qint32 r = receipt("K", day, m_l.typeIn, m_l.dept);
+        for (const QString& spelling : {first, second}) {
+            const qint32 l = line(r, Line{});
+            cn().execute(QString("UPDATE sto_InDetail SET %1 = ? WHERE id = ?").arg(column), {spelling, l});
+        }
+        database::updateProStoreInfo(cn());
+        const auto stock = cn().query(QString("SELECT %1, branchNum FROM sto_proStoreInfo").arg(column));
+        QCOMPARE(stock.recordCount(), 1);
+        QCOMPARE(stock.visibleRows().first().at(0).toString(), shown);
+        QCOMPARE(stock.visibleRows().first().at(1).toInt(), 20);
+
+        frmInstoreInTotal* total = openTotal();
+        for (const StatsDimension& d : total->setup().dimensions)
+            total->checkBox(d.key)->setChecked(d.key == key);
+        statstest::setRange(total, day, day);
+        total->btnExe_Click();
+        QCOMPARE(total->result().recordCount(), 1);
+        QCOMPARE(total->result().visibleRows().first().at(0).toString(), shown);
+        QCOMPARE(total->result().visibleRows().first().at(1).toInt(), 20);
+        QVERIFY(errorProcs().isEmpty());
+        if (title.isEmpty())
+            return;
+        frmInstoreInAnaly* w = openPivot(total);
+        QVERIFY(w);
+        const auto source = w->analyser()->pivotTable()->source();
+        QCOMPARE(source->rowCount(), 1);
+        const int c = source->columnIndex(title);
+        QCOMPARE(source->memberCount(c), 1);
+        QCOMPARE(source->member(c, 0).toString(), shown);
     }
 
     void closingAChangedDesignAsksNothing() {

@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(column("sto_In", id, "submitCop").toString(), QString("外协厂"));
         QCOMPARE(column("sto_In", id, "submitPsn").toString(), QString("赵六"));
         QCOMPARE(column("sto_In", id, "stoInCop").toInt(), m_l.dept);
-        QCOMPARE(column("sto_In", id, "stoInPsn").toString(), QString("李四"));
+        // The second of the receivers in the Chinese code order (李四, 王五, 张三).
+        QCOMPARE(column("sto_In", id, "stoInPsn").toString(), QString("王五"));
         QCOMPARE(column("sto_In", id, "totalWeight").toDouble(), 4.0);
         QCOMPARE(count("SELECT count(*) FROM sto_InDetail WHERE mainID = ? AND visible = 1", {id}), 5);
         QCOMPARE(cn().scalar("SELECT sum(weight) FROM sto_InDetail WHERE mainID = ?", {id}).toDouble(), 4.0);

@@ -5,6 +5,7 @@
 // edit and detail windows, and a further detail window on a double-click with Ctrl.
 #include "client/products/frmInstoreDetail.h"
 #include "client/products/frmInstoreEdit.h"
+#include "platform/ui/Drawing.h"
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
 
@@ -52,6 +53,18 @@ private slots:
         QCOMPARE(list->queryFields()->captionList().mid(0, 3),
                  (QStringList{"单据编号", "交库单位", "交 库 人"}));
         QVERIFY(!list->queryPanel()->isVisible());
+    }
+
+    // Numbers, names and dates show whole; columns wider than their content keep their width.
+    void columnsShowTheirContent() {
+        receipt("20261217001", QDate(2026, 12, 17), m_l.typeIn, m_l.dept);
+        cn().execute("UPDATE sto_In SET submitCop = '华东铝型材加工外协一厂第二分厂'");
+        ListForm* list = openList();
+        QVERIFY(list);
+        QTreeWidget* view = list->listView();
+        QCOMPARE(windowtest::cutColumns(view, view->header()), QStringList());
+        QVERIFY(view->columnWidth(0) >= view->fontMetrics().horizontalAdvance("20261217001"));
+        QVERIFY(view->columnWidth(6) >= orvo::ui::px(1000));
     }
 
     void pagesOfThePageSize_data() {

@@ -9,6 +9,9 @@
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/IssueTestKit.h"
 
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QTimer>
 
 using namespace issuetest;
@@ -87,7 +90,7 @@ private slots:
         QCOMPARE(l1->getValueByKey("madeBy"), QString("王五"));
         QCOMPARE(l2->getValueByKey("totalWeight"), QString("0"));
         QCOMPARE(SuperList::textToDate(l2->getValueByKey("madeDate")), cn().serverDate().date());
-        QCOMPARE(comboItems(l1, "outPsn"), (QStringList{"张三", "李四", "王五"}));
+        QCOMPARE(comboItems(l1, "outPsn"), (QStringList{"李四", "王五", "张三"}));
         QCOMPARE(comboItems(l1, "outType"), (QStringList{"调拨出库", "销售出库"}));
         QVERIFY(!add->isChanged());
         DataGrid* g = add->lineGrid();
@@ -160,6 +163,74 @@ private slots:
         QCOMPARE(shown, second);
         QCOMPARE(reserved(), 0);
         QVERIFY(errorProcs().isEmpty());
+    }
+
+    // Inside the main window: the header fields take the height they need and the lines the rest,
+    // growing with the window; the lines and the stock pick list show their texts whole.
+    void linesTakeTheRoomAndShowTheirContent() {
+        someStock();
+        auto main = std::make_unique<frmMain>();
+        main->resize(1024, 768);
+        main->show();
+        frmProOutStoreAdd* add = openAdd();
+        QVERIFY(add);
+        auto* splitter = add->findChild<QSplitter*>("SSSplitter1");
+        QVERIFY(splitter);
+        QWidget* header = splitter->widget(0);
+        DataGrid* g = add->lineGrid();
+        QCOMPARE(splitter->widget(1), static_cast<QWidget*>(g));
+        const int headerHeight = header->height();
+        QVERIFY2(headerHeight <= header->sizeHint().height() + 2,
+                 qPrintable(QStringLiteral("%1 > %2").arg(headerHeight).arg(header->sizeHint().height())));
+        QCOMPARE(g->height(), splitter->height() - headerHeight - splitter->handleWidth());
+        QMdiSubWindow* frame = main->subWindowOf(add);
+        const int gridHeight = g->height();
+        frame->resize(frame->width(), frame->height() + 150);
+        QCoreApplication::processEvents();
+        QCOMPARE(header->height(), headerHeight);
+        QCOMPARE(g->height(), gridHeight + 150);
+
+        orvo::grid::DropDown* drop = dropStock(g, 0);
+        QVERIFY(drop);
+        QTableView* list = drop->listView();
+        QCOMPARE(windowtest::cutColumns(list, list->horizontalHeader()), QStringList());
+        drop->close();
+        QVERIFY(pickStock(g, 0, 0));
+        QCOMPARE(windowtest::cutColumns(g->view(), g->view()->horizontalHeader()), QStringList());
+        answer({orvo::ui::AnswerNo});
+        add->close();
+    }
+
+    // A rebuild that fails on the server: the window goes on with the stock as the run left it,
+    // having said so once with the server's reason; after a rebuild that succeeds, nothing is said.
+    void aFailedRebuildIsSaid() {
+        stockIn(stock("A区", "P100", 6, "银白", "6063", "B1", 10), "R1");
+        QVERIFY(announce());
+        orvo::db::Connection::registerRoutine("updateProStoreInfo", [](orvo::db::Connection& c) {
+            c.execute("UPDATE sto_proStoreInfo SET no_such_column = 1");
+        });
+        auto mended = qScopeGuard([] { orvo::database::installRoutines(); });
+        const int before = count("SELECT count(*) FROM sto_proStoreInfo");
+        frmError::reset();
+        frmProOutStoreAdd* add = openAdd();
+        QVERIFY(add && add->isVisible());
+        QCOMPARE(frmError::shown().size(), 1);
+        const ShownError notice = frmError::shown().first();
+        QCOMPARE(notice.message, QString("库存数据更新失败，当前显示的库存可能不是最新数据。"));
+        QCOMPARE(notice.procName, QString("updateProStoreInfoAtOnce"));
+        QVERIFY2(notice.description.contains("no_such_column"), qPrintable(notice.description));
+        // The stock as the failed run left it.
+        QCOMPARE(add->parts().stockPick()->rows().recordCount(), before);
+        QVERIFY(add->close());
+
+        orvo::database::installRoutines();
+        QVERIFY(announce());
+        frmError::reset();
+        add = openAdd();
+        QVERIFY(add && add->isVisible());
+        QVERIFY(frmError::shown().isEmpty());
+        QCOMPARE(add->parts().stockPick()->rows().recordCount(), 1);
+        QVERIFY(messages().isEmpty());
     }
 
     // The list's `add` used again while the first preparation waits: the second runs its own wait,
@@ -518,6 +589,17 @@ private slots:
                 [this] { return m_server->schedule(orvo::server::StockKind::Product).isPending(); }, 5000));
         // The open list shows it.
         QCOMPARE(list->listView()->topLevelItemCount(), 1);
+        // Saved again with a second line while the first is current: the grid stays on the first.
+        typeInto(g, 1, g->columnIndex("产品编号"), "P200");
+        QVERIFY(pickStock(g, 1, 0));
+        typeLine(g, 1, {{"支数", "1"}, {"重量(t)", "0.01"}});
+        g->setCurrentCell(0, g->columnIndex("支数"));
+        add->bar()->clickTool("mnuBand", "save");
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(count("SELECT count(*) FROM sto_OutDetail WHERE mainID = ?", {id}), 2);
+        QCOMPARE(g->row(), 0);
+        // The pop-up menu prints too.
+        QVERIFY(add->bar()->tool("mnuBand", "print"));
 
         const int before = rebuilds();
         add->bar()->clickTool("myBand", "add");

@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(messages().last(), QString("您输入的货位不存在!"));
     }
 
-    // Another workstation voids the issue while it is open: the save revives nothing and the
-    // window shows the deleted state.
+    // Another workstation voids the issue while it is open: the save revives nothing, says so and
+    // leaves the user's edits on screen, locked, in the deleted state.
     void voidedMeanwhile() {
         const qint32 id = issueOfSix();
         frmProOutStoreEdit* edit = openEdit(id);
@@ -159,6 +159,7 @@ private slots:
         m_db->second().execute("UPDATE sto_Out SET visible = 0 WHERE id = ?", {id});
         edit->fieldList2()->setValueByKey("pickUpPsn", "孙七");
         QVERIFY(!edit->doSave());
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
         QCOMPARE(column("sto_Out", id, "visible").toInt(), 0);
         QCOMPARE(column("sto_Out", id, "pickUpPsn").toString(), QString("赵六"));
         QCOMPARE(edit->windowTitle(), QString("修改型材出库单-记录已被删除!"));
@@ -167,14 +168,8 @@ private slots:
         SuperList* l1 = edit->fieldList1();
         SuperList* l2 = edit->fieldList2();
         QVERIFY(l1->Locked() && l2->Locked());
-        for (const char* key : {"token", "outDept", "outPsn", "outType"})
-            QCOMPARE(l1->getValueByKey(key), QString());
-        QCOMPARE(l1->RtfToText(l1->getValueByKey("remark")).trimmed(), QString());
-        QCOMPARE(l2->getValueByKey("useDept"), QString());
-        QCOMPARE(l2->getValueByKey("pickUpPsn"), QString());
-        QCOMPARE(l1->getValueByKey("madeBy"), QString("王五"));
-        QCOMPARE(l2->getValueByKey("totalWeight"), QString("0"));
-        QCOMPARE(SuperList::textToDate(l2->getValueByKey("madeDate")), QDate(2024, 3, 1));  // kept
+        QCOMPARE(l2->getValueByKey("pickUpPsn"), QString("孙七"));
+        QCOMPARE(SuperList::textToDate(l2->getValueByKey("madeDate")), QDate(2024, 3, 1));
         QCOMPARE(edit->lines().recordCount(), 1);
     }
 

@@ -8,19 +8,6 @@
 
 using namespace issuetest;
 
-namespace {
-
-Line at(const char* pos, const char* token, const char* batch, int pieces) {
-    Line l;
-    l.pos = cn().scalar("SELECT id FROM sto_Pos WHERE pos = ?", {QString::fromUtf8(pos)});
-    l.token = QString::fromUtf8(token);
-    l.batch = QString::fromUtf8(batch);
-    l.pieces = pieces;
-    return l;
-}
-
-}  // namespace
-
 class TestProOutStoreStock : public IssueTest {
     Q_OBJECT
 
@@ -28,29 +15,29 @@ private slots:
     void stockIsWhatTheDocumentsSay() {
         // Receipts: 10 + 5 of P100 B1 in A区 (the second spelt "p100 "), 8 of P100 B2 in B区, 6 of
         // P200 B3 in A区; a voided receipt and a removed receipt line of P100 B1 in A区.
-        stockIn(at("A区", "P100", "B1", 10), "R1");
-        const qint32 r2 = stockIn(at("A区", "p100 ", "B1", 5), "R2");
-        line(r2, at("B区", "P100", "B2", 8));
-        Line removedIn = at("A区", "P100", "B1", 100);
+        stockIn(lineAt("A区", "P100", "B1", 10), "R1");
+        const qint32 r2 = stockIn(lineAt("A区", "p100 ", "B1", 5), "R2");
+        line(r2, lineAt("B区", "P100", "B2", 8));
+        Line removedIn = lineAt("A区", "P100", "B1", 100);
         removedIn.visible = 0;
         line(r2, removedIn);
-        stockIn(at("A区", "P200", "B3", 6), "R3");
-        const qint32 voidedIn = stockIn(at("A区", "P100", "B1", 1000), "R4");
+        stockIn(lineAt("A区", "P200", "B3", 6), "R3");
+        const qint32 voidedIn = stockIn(lineAt("A区", "P100", "B1", 1000), "R4");
 
         // Issues: 12 of P100 B1 from A区 over two issues; all 8 of B2 from B区; a removed line, a
         // voided issue and a reserved number, none of which counts.
         const qint32 o1 = issue("20240105001", QDate(2024, 1, 5), m_t.sale, m_l.dept);
-        outLine(o1, at("A区", "P100 ", "B1", 7));
-        Line removedOut = at("A区", "P200", "B3", 6);
+        outLine(o1, lineAt("A区", "P100 ", "B1", 7));
+        Line removedOut = lineAt("A区", "P200", "B3", 6);
         removedOut.visible = 0;
         outLine(o1, removedOut);
         const qint32 o2 = issue("20240106001", QDate(2024, 1, 6), m_t.move, m_l.dept);
-        outLine(o2, at("A区", "p100", "B1", 5));
-        outLine(o2, at("B区", "P100", "B2", 8));
+        outLine(o2, lineAt("A区", "p100", "B1", 5));
+        outLine(o2, lineAt("B区", "P100", "B2", 8));
         const qint32 voidedOut = issue("20240106002", QDate(2024, 1, 6), m_t.sale, m_l.dept);
-        outLine(voidedOut, at("A区", "P200", "B3", 6));
+        outLine(voidedOut, lineAt("A区", "P200", "B3", 6));
         outLine(issue("20240106003", QDate(2024, 1, 6), m_t.sale, m_l.dept, 1, 0),
-                at("A区", "P200", "B3", 1));
+                lineAt("A区", "P200", "B3", 1));
 
         // The voids the users make in the lists, each of which tells the server.
         var::pageSize = 20;

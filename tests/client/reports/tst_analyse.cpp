@@ -16,7 +16,9 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "platform/pivot/ReadOnlyQuery.h"
@@ -29,11 +31,16 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -84,6 +91,16 @@ void answerFileDialogs(const QString& fileName) {
 }
 
 }  // namespace
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 class TestAnalyse : public QObject {
     Q_OBJECT
@@ -144,6 +161,13 @@ private slots:
         for (const auto& [id, name] : {std::pair{a, "张"}, std::pair{a, "李"}, std::pair{c, "王"}})
             cn.insert("insert into conactor (mainID, name, visible) values (?, ?, 1)",
                       {id, QString::fromUtf8(name)});
+        // 2,048 rows: a query over three of them never ends by itself.
+        cn.execute("create table big (n integer)");
+        cn.execute("insert into big (n) values (1)");
+        for (int i = 0; i < 11; ++i)
+            cn.execute("insert into big (n) select n + 1 from big");
+        // The analyser's limits are settings of this test alone.
+        qputenv("ORVO_USER_SETTINGS", m_dir.filePath("user.ini").toLocal8Bit());
     }
     void cleanupTestCase() {
         closeAll();
@@ -286,15 +310,35 @@ private slots:
         QVERIFY(a->changeFlag);
     }
 
+    // What the status line says of a tool, here and in the table editor an export opens, is Chinese.
+    void toolDescriptionsAreChinese() {
+        QPointer<frmAnalysDesign> w = customerDesign();
+        cellEdit sheet;
+        QStringList foreign;
+        for (bar::ActionBar* tools : {w->analyser()->bar(), sheet.bar()})
+            for (bar::Band* band : tools->bands())
+                for (bar::Tool* t : band->tools())
+                    if (t->action() && t->action()->statusTip().contains(QRegularExpression("[A-Za-z]")))
+                        foreign << t->action()->statusTip();
+        QCOMPARE(foreign, QStringList());
+        QCOMPARE(w->analyser()->bar()->tool("barStandard", "save")->action()->statusTip(),
+                 QString("保存当前文档"));
+    }
+
     void saveWritesTheDesignWithoutALogin() {
         QPointer<frmAnalysDesign> w = customerDesign();
         analyse* a = w->analyser();
         a->pivotTable()->placeField("当前状态", pivot::Area::Filter);
+        // Typed without its extension: saved with it, so that the open dialog lists the file; the
+        // dialog starts among the user's documents.
         const QString path = m_dir.filePath("saved.ANS");
-        answerFileDialogs(path);
+        answerFileDialogs(m_dir.filePath("saved"));
         QVERIFY(a->bar()->clickTool("barStandard", "save"));
         QCOMPARE(Messages::dialogsShown().value(0).title, QString("保存"));
         QCOMPARE(Messages::dialogsShown().value(0).filter, QString("数据分析文件(*.ANS)"));
+        QCOMPARE(Messages::dialogsShown().value(0).directory,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(!QFile::exists(m_dir.filePath("saved")));
         QCOMPARE(a->sPath, path);
         QCOMPARE(w->windowTitle(), QString("saved.ANS"));
         QVERIFY(!a->changeFlag);
@@ -619,6 +663,116 @@ private slots:
             QVERIFY(rowNode > 0 && colNode > 0);
             QCOMPARE(r.nodeValue(rowNode, colNode, 0).toInt(), row.at(2).toInt());
         }
+    }
+
+    // A design naming fields its query does not return loses them, with a notice, however many it
+    // names; the field list holds the query's columns.
+    void fieldsTheQueryLacksAreTakenOut() {
+        QPointer<frmAnalysDesign> w = openDesign();
+        analyse* a = w->analyser();
+        PivotDefinition d;
+        d.commandText = "select simpleName as \"客户简称\", area as \"区域\" from customer";
+        for (int i = 0; i < 10000; ++i)
+            d.layout.rows << pivot::AxisField(QStringLiteral("无此字段%1").arg(i));
+        d.layout.rows.insert(5000, pivot::AxisField("区域"));
+        d.layout.data = {pivot::DataField("记录数", pivot::Aggregate::Count),
+                         pivot::DataField("客户简称", pivot::Aggregate::Count)};
+        a->setXMLData(pivotFile::toXml(d, a->ConnectionString()));
+        const pivot::Layout& l = a->pivotTable()->pivotLayout();
+        QCOMPARE(l.rows.size(), 1);
+        QCOMPARE(l.rows.at(0).name, QString("区域"));
+        QCOMPARE(l.data.size(), 1);
+        const QStringList shown = clienttest::messagesShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.at(0).contains("无此字段0、无此字段1"));
+        QVERIFY(shown.at(0).contains("10001 个字段"));
+        QVERIFY(!shown.at(0).contains("区域"));
+        QCOMPARE(a->pivotTable()->fieldList()->count(), 2);
+        QVERIFY(a->pivotTable()->fieldList()->item(1)->font().bold());
+        // The pivot shows the field that is left: a line per area and the grand total.
+        QCOMPARE(a->pivotTable()->result()->fieldCount(pivot::Axis::Rows), 1);
+        // A query of the same columns again tells nothing.
+        Messages::reset();
+        a->setCommandText(d.commandText);
+        QVERIFY(clienttest::messagesShown().isEmpty());
+    }
+
+    // A query runs off the window's thread: the window paints and takes the cancel button while it
+    // runs. A cancelled run, one past the time limit and one past the limit of rows each end with
+    // their message, leave the design as it was, and the analyser runs the next query as before.
+    void runsThatEnd_data() {
+        QTest::addColumn<QString>("setting");  // of section "analyse"; empty: none
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("why");
+        const QString endless = "select count(*) as n from big a, big b, big c";
+        QTest::newRow("cancelled") << ""
+                                   << "" << endless << int(pivot::QueryStopped::Why::Cancelled);
+        QTest::newRow("time limit") << "timeLimit"
+                                    << "1" << endless << int(pivot::QueryStopped::Why::TimeLimit);
+        QTest::newRow("more rows than allowed")
+            << "maxRows"
+            << "3"
+            << "select simpleName from customer" << int(pivot::QueryStopped::Why::TooLarge);
+    }
+    void runsThatEnd() {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        QFETCH(QString, sql);
+        QFETCH(int, why);
+        QPointer<frmAnalysDesign> w = customerDesign();
+        analyse* a = w->analyser();
+        const QString before = a->XMLData();
+        const QVariant total = a->pivotTable()->result()->nodeValue(0, 0, 0);
+        core::UserSettings settings;
+        if (!setting.isEmpty())
+            QVERIFY(settings.setValue("ORVO", "analyse", setting, value));
+        auto* cancel = a->runPanel()->findChild<QPushButton*>("btnCancel");
+        QVERIFY(cancel);
+        PaintCounter painted;
+        a->runPanel()->installEventFilter(&painted);
+        bool heldDuringRun = false;
+        if (why == int(pivot::QueryStopped::Why::Cancelled))
+            QTimer::singleShot(300, a, [&] {
+                heldDuringRun = a->isRunning() && a->runPanel()->isVisible() &&
+                                !a->bar()->band("barStandard")->widget()->isEnabled() &&
+                                !a->pivotTable()->isEnabled();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            });
+        try {
+            a->setCommandText(sql);
+            QFAIL("the query ran to its end");
+        } catch (const pivot::QueryStopped& stopped) {
+            QCOMPARE(int(stopped.why), why);
+        }
+        if (why == int(pivot::QueryStopped::Why::Cancelled)) {
+            QVERIFY(heldDuringRun);
+            QVERIFY(painted.count > 0);
+        }
+        QVERIFY(!a->isRunning());
+        QVERIFY(a->runPanel()->isHidden());
+        QVERIFY(a->bar()->band("barStandard")->widget()->isEnabled() && a->pivotTable()->isEnabled());
+        QCOMPARE(a->XMLData(), before);
+        // A design file with that query tells why it did not load.
+        PivotDefinition d;
+        d.commandText = sql;
+        const QString path = m_dir.filePath("stopped.ANS");
+        QVERIFY(pivotFile::writeText(path, pivotFile::toXml(d, QString())));
+        if (why == int(pivot::QueryStopped::Why::Cancelled))
+            QTimer::singleShot(300, a, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+        Messages::reset();
+        a->setXMLURL(path);
+        const QStringList expected = {why == int(pivot::QueryStopped::Why::Cancelled)
+                                          ? pivot::cancelledMessage()
+                                      : why == int(pivot::QueryStopped::Why::TimeLimit)
+                                          ? pivot::timeLimitMessage(1)
+                                          : pivot::tooLargeMessage(pivot::RunLimits{300, 3, 1024})};
+        QCOMPARE(clienttest::messagesShown(), expected);
+        QCOMPARE(a->XMLData(), before);
+        if (!setting.isEmpty())
+            QVERIFY(settings.setValue("ORVO", "analyse", setting, QString()));
+        a->setCommandText(kCustomerQuery);
+        QCOMPARE(a->pivotTable()->result()->nodeValue(0, 0, 0), total);
     }
 
     void queryAnalyOpensTheDesignWindow() {

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace celltest;
@@ -35,6 +37,8 @@ private slots:
     void openInPlaceOrInANewWindow();
     void savingNamedAndUnnamedDocuments();
     void failuresLeaveTheDocumentAlone();
+    void savesTakeTheCellBeingTyped();
+    void tablesBeyondTheSheetAreRefused();
     void gridToolAndHelp();
 
 private:
@@ -421,13 +425,19 @@ void TestCellEdit::savingNamedAndUnnamedDocuments() {
     QCOMPARE(Messages::dialogsShown().last().title, QString("另存为"));
     QVERIFY(!Messages::dialogsShown().last().confirmOverwrite);
 
-    const QString bare = tempFile("report");
-    answerFileDialogs(bare);
+    // The dialog starts among the user's documents; a name typed without its extension is saved
+    // with it, where the program's own open dialog lists it.
+    QCOMPARE(Messages::dialogsShown().last().directory,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString bare = tempFile("report.TBL");
+    answerFileDialogs(tempFile("report"));
     QVERIFY(click(m_edit, "save"));
     QVERIFY(QFile::exists(bare));
+    QVERIFY(!QFile::exists(tempFile("report")));
     QCOMPARE(m_edit->sPath, bare);
-    QCOMPARE(m_window->windowTitle(), QString("report"));
+    QCOMPARE(m_window->windowTitle(), QString("report.TBL"));
     QVERIFY(!m_edit->changeFlag);
+    QVERIFY(QDir::match(QStringLiteral("*.TBL *.tbl"), QFileInfo(bare).fileName()));
 
     // A named document is written again without a question.
     typeAt(m_edit, 2, 1, "43");
@@ -488,6 +498,49 @@ void TestCellEdit::failuresLeaveTheDocumentAlone() {
     QVERIFY(!m_edit->changeFlag);
     QCOMPARE(sheet().text(1, 1), QString("kept"));
     QCOMPARE(editorWindows(), 1);
+}
+
+// A save while a cell is still being typed into writes what was typed: by the tool, and by the
+// program's own save (closing with a save) alike.
+void TestCellEdit::savesTakeTheCellBeingTyped() {
+    const QString file = tempFile("typed.TBL");
+    answerFileDialogs(file);
+    view()->selectCell(2, 2);
+    for (QChar c : QString("77"))
+        QTest::keyClick(keyTarget(m_edit), c.toLatin1());
+    QVERIFY(keyTarget(m_edit) != view());  // the cell editor is open
+    QVERIFY(click(m_edit, "save"));
+    Sheet back;
+    QVERIFY(readHtmlFile(file, back).ok());
+    QCOMPARE(back.text(2, 2), QString("77"));
+    QCOMPARE(view()->activeCell().row, 2);
+
+    view()->selectCell(3, 1);
+    for (QChar c : QString("88"))
+        QTest::keyClick(keyTarget(m_edit), c.toLatin1());
+    QVERIFY(keyTarget(m_edit) != view());  // the cell editor is open
+    QVERIFY(m_edit->doSave());
+    QVERIFY(keyTarget(m_edit) == view());
+    Sheet again;
+    QVERIFY(readHtmlFile(file, again).ok());
+    QCOMPARE(again.text(3, 1), QString("88"));
+}
+
+// A table larger than the sheet is refused with its size, so that it is never cut and saved
+// over.
+void TestCellEdit::tablesBeyondTheSheetAreRefused() {
+    const QString wide = tempFile("wide.TBL");
+    QFile f(wide);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<table><tr><td>a</td><td colspan=299>b</td></tr><tr><td>c</td></tr></table>");
+    f.close();
+    typeAt(m_edit, 1, 1, "mine");
+    m_edit->changeFlag = false;
+    QVERIFY(!m_edit->setHTMLURL(wide));
+    QCOMPARE(messagesShown(),
+             QStringList{wide + "\r文件中的表格有 2 行 300 列,超出了表格的范围(65536 行 256 列),不能打开。"});
+    QCOMPARE(sheet().text(1, 1), QString("mine"));
+    QVERIFY(m_edit->sPath.isEmpty());
 }
 
 void TestCellEdit::gridToolAndHelp() {

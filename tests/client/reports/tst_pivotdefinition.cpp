@@ -140,6 +140,35 @@ private slots:
         QVERIFY(!pivotFile::writeText(m_dir.filePath("no/such/folder/a.ANS"), text));
     }
 
+    // Characters outside code page 936 come back from the file as themselves: a hidden member
+    // stays hidden, a literal of the query keeps its meaning.
+    void charactersOutsideTheCodePageSurviveTheFile_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");  // what the file holds for it
+        QTest::newRow("Korean") << "한국" << QByteArray("&#xD55C;&#xAD6D;");
+        QTest::newRow("beyond the basic plane") << "𝄞" << QByteArray("&#x1D11E;");
+        QTest::newRow("Arabic beside Chinese") << "客ع" << (core::Gbk::encode("客") + "&#x639;");
+    }
+    void charactersOutsideTheCodePageSurviveTheFile() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        PivotDefinition d;
+        d.commandText = "select a from t where b = '" + text + "'";
+        pivot::AxisField a("a");
+        a.hidden = {"s:" + text};
+        d.layout.rows = {a};
+        const QString path = m_dir.filePath("outside.ANS");
+        QVERIFY(pivotFile::writeText(path, pivotFile::toXml(d, QString())));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.count(written), 2);
+        const std::optional<PivotDefinition> back = pivotFile::fromXml(pivotFile::readText(path));
+        QVERIFY(back);
+        QCOMPARE(back->commandText, d.commandText);
+        QVERIFY(back->layout == d.layout);
+    }
+
     void tooLargeFileReadsAsNothing() {
         const QString path = m_dir.filePath("big.ANS");
         QFile f(path);

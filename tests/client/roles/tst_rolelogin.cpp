@@ -13,6 +13,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "platform/bar/ActionBar.h"
+#include "tests/client/LinkedServer.h"
 #include "tests/client/roles/RoleTestKit.h"
 
 using namespace roletest;
@@ -60,6 +61,9 @@ QStringList hiddenTools(QWidget* window) {
 class TestRoleLogin : public QObject {
     Q_OBJECT
     std::unique_ptr<Db> m_db;
+    // The windows that wait for a stock rebuild open only when a server answers.
+    std::unique_ptr<kit::Env> m_env;
+    std::unique_ptr<kit::FrmMain> m_server;
 
 private slots:
     void initTestCase() {
@@ -79,9 +83,15 @@ private slots:
                 {roleId, orvo::core::passwordDigest(QString::fromLatin1(account), QStringLiteral("pw")), id});
         }
         var::connectionString = cn().connectionString();
+        m_env = std::make_unique<kit::Env>();
+        m_server = kit::linkedServer(*m_env, m_db->connectionString());
+        QVERIFY(m_server);
     }
     void cleanupTestCase() {
         delete frmMain::current();
+        ServerLink::instance().close();
+        m_server.reset();
+        m_env.reset();
         resetRoles();
         m_db.reset();
     }
@@ -127,8 +137,12 @@ private slots:
     }
 
     // Under the default deny-list every window of the menu opens, and hides exactly the tools that
-    // the list names for it.
+    // the list names for it, and the tools a window hides together with one of them.
     void everyWindowUnderTheDefaultList() {
+        // form name -> {tool, the tool it follows}
+        const QMultiHash<QString, std::pair<QString, QString>> followers{
+            {QStringLiteral("frmModelCurList"), {QStringLiteral("batchAdd"), QStringLiteral("add")}},
+        };
         QVERIFY(login(QStringLiteral("none")));
         installWindowTable();
         for (const FormFactory::WindowEntry& row : windowTable()) {
@@ -141,8 +155,15 @@ private slots:
             QStringList denied;
             for (const QStringList& e : DefaultWarrant::entriesFor(QString::fromLatin1(row.formName)))
                 denied << e.at(2) + ":" + e.at(3);
+            for (const auto& [tool, leader] : followers.values(QString::fromLatin1(row.formName)))
+                for (const QString& band : {QStringLiteral("functionBand:"), QStringLiteral("mnuBand:")})
+                    if (denied.contains(band + leader))
+                        denied << band + tool;
             denied.sort();
-            QCOMPARE(hiddenTools(w), denied);
+            const QStringList hidden = hiddenTools(w);
+            QVERIFY2(hidden == denied,
+                     qPrintable(QStringLiteral("%1: hidden %2, denied %3")
+                                    .arg(QString::fromLatin1(row.key), hidden.join(' '), denied.join(' '))));
             answer({orvo::ui::AnswerNo, orvo::ui::AnswerNo});
             w->close();
         }

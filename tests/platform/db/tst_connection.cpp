@@ -28,6 +28,8 @@ private slots:
     void definedSize();
     void ciEquals_data();
     void ciEquals();
+    void letterCaseFoldsEveryLetter_data();
+    void letterCaseFoldsEveryLetter();
     void pickListQuery();
     void datesAndFlags();
     void orderingAgrees();
@@ -225,6 +227,42 @@ void TestConnection::ciEquals() {
     const QString sql = QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND ") +
                         Sql::ciEquals(QStringLiteral("account"));
     QCOMPARE(cn().query(sql, {typed}).recordCount() == 1, found);
+}
+
+void TestConnection::letterCaseFoldsEveryLetter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::newRow("ASCII") << "p100 Ab"
+                           << "p100 ab"
+                           << "P100 AB";
+    QTest::newRow("full-width") << "ＡＢＣｄ"
+                                << "ａｂｃｄ"
+                                << "ＡＢＣＤ";
+    QTest::newRow("Greek") << "ΣΙΓΜΑ σιγμα"
+                           << "σιγμα σιγμα"
+                           << "ΣΙΓΜΑ ΣΙΓΜΑ";
+    QTest::newRow("Latin with diacritics") << "Ä7 é"
+                                           << "ä7 é"
+                                           << "Ä7 É";
+    QTest::newRow("Chinese and blanks stay") << " 银白 "
+                                             << " 银白 "
+                                             << " 银白 ";
+}
+
+// lower(), upper() and, on SQLite, NOCASE fold letter case the same way on both engines.
+void TestConnection::letterCaseFoldsEveryLetter() {
+    QFETCH(QString, text);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    const Recordset rs = cn().query(QStringLiteral("SELECT lower(?) AS l, upper(?) AS u"), {text, text});
+    QCOMPARE(rs.visibleRows().first().at(0).toString(), lower);
+    QCOMPARE(rs.visibleRows().first().at(1).toString(), upper);
+    QVERIFY(cn().scalar(QStringLiteral("SELECT lower(NULL)")).isNull());
+    if (cn().engine() == Engine::SQLite) {
+        QCOMPARE(cn().scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {lower, upper}).toInt(), 1);
+        QCOMPARE(cn().scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {lower, upper + "x"}).toInt(), 0);
+    }
 }
 
 void TestConnection::pickListQuery() {

@@ -2,11 +2,15 @@
 // The pivot's data source: only one SELECT statement passes the check, read the way each engine's
 // lexer reads it, and it runs in a read-only transaction that leaves the connection as it was; the
 // pivot of its result groups, orders and sums as the database's own GROUP BY ... ORDER BY does.
+#include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/ReadOnlyQuery.h"
 #include "tests/support/TestDb.h"
 
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace orvo;
 using pivot::checkSingleSelect;
@@ -30,6 +34,11 @@ private slots:
         m_db = std::make_unique<test::TestDb>();
         m_db->cn().execute("create table t (id integer, name varchar(20))");
         m_db->cn().execute("insert into t (id, name) values (1, 'a'), (2, 'b')");
+        // 2,048 rows: a query over three of them never ends by itself.
+        m_db->cn().execute("create table big (n integer)");
+        m_db->cn().execute("insert into big (n) values (1)");
+        for (int i = 0; i < 11; ++i)
+            m_db->cn().execute("insert into big (n) select n + 1 from big");
     }
     void cleanupTestCase() { m_db.reset(); }
 
@@ -51,6 +60,12 @@ private slots:
         QTest::newRow("two selects") << "select 1;select 2" << Both << false;
         QTest::newRow("select into") << "select * into t2 from t" << Both << false;
         QTest::newRow("with") << "with x as (select 1) select * from x" << Both << false;
+        QTest::newRow("recursive with in a sub-query") << "select n from (with recursive r(n) as (select 1 "
+                                                          "union all select n + 1 from r) select n from r) q"
+                                                       << Both << false;
+        QTest::newRow("with in a condition")
+            << "select id from t where id in (WITH x(v) as (select 1) select v from x)" << Both << false;
+        QTest::newRow("with as a quoted name") << "select 1 as \"with\"" << Both << true;
         QTest::newRow("unterminated string") << "select 'abc" << Both << false;
         QTest::newRow("unterminated comment") << "select 1 /* abc" << Both << false;
         QTest::newRow("empty") << "  " << Both << false;
@@ -141,6 +156,146 @@ private slots:
         QCOMPARE(rowCount(), 2);
     }
 
+    // What a design's query takes hold of ends with its run, which has a connection of its own.
+    void runLetsGoOfWhatItTook() {
+        if (m_db->engine() != db::Engine::PostgreSQL)
+            QSKIP("SQLite has no session locks a SELECT can take");
+        db::Connection& cn = m_db->cn();
+        const auto source =
+            pivot::AnalysisRun(m_db->connectionString(), "select pg_advisory_lock(hashtext('sto_InHead'))")
+                .run();
+        QCOMPARE(source->rowCount(), 1);
+        // A document number of the same table is reserved at once, not after a wait.
+        cn.beginTrans();
+        cn.execute("SET LOCAL lock_timeout = '2s'");
+        cn.query("SELECT pg_advisory_xact_lock(hashtext(?))", {QString("sto_InHead")});
+        cn.rollbackTrans();
+    }
+
+    void tokenizerCannotBeInstalled() {
+        if (m_db->engine() != db::Engine::SQLite)
+            QSKIP("a function of SQLite's full-text search");
+        db::Connection& cn = m_db->cn();
+        // The function is there ("disabled", not "no such function"); its form that installs code
+        // at an address is refused.
+        try {
+            cn.scalar("select fts3_tokenizer('mine', fts3_tokenizer('simple'))");
+            QFAIL("a tokenizer was installed");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description.contains("disabled"), qPrintable(e.description));
+        }
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 pivot::AnalysisRun(m_db->connectionString(),
+                                                    "select fts3_tokenizer('mine', fts3_tokenizer('simple'))")
+                                     .run());
+    }
+
+    // A query that runs past the time limit or is cancelled ends with its message; the database
+    // answers again at once.
+    void longRunEnds_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("time limit") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void longRunEnds() {
+        QFETCH(bool, cancel);
+        pivot::RunLimits limits;
+        limits.seconds = cancel ? 0 : 1;
+        pivot::AnalysisRun run(m_db->connectionString(), "select count(*) from big a, big b, big c", limits);
+        std::thread canceller;
+        if (cancel)
+            canceller = std::thread([&run] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                run.cancel();
+            });
+        try {
+            run.run();
+            QFAIL("the query ran to its end");
+        } catch (const pivot::QueryStopped& stopped) {
+            QCOMPARE(stopped.why,
+                     cancel ? pivot::QueryStopped::Why::Cancelled : pivot::QueryStopped::Why::TimeLimit);
+            QCOMPARE(stopped.text, cancel ? pivot::cancelledMessage() : pivot::timeLimitMessage(1));
+        }
+        if (canceller.joinable())
+            canceller.join();
+        QCOMPARE(rowCount(), 2);
+    }
+
+    // Reading stops at the limit of rows, and of memory, with the message of both.
+    void largeResultStops_data() {
+        QTest::addColumn<qint64>("maxRows");
+        QTest::addColumn<qint64>("maxMegabytes");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("as many rows as allowed") << qint64(2) << qint64(1) << false;
+        QTest::newRow("one row more") << qint64(1) << qint64(1) << true;
+        QTest::newRow("more memory") << qint64(0) << qint64(1) << true;
+    }
+    void largeResultStops() {
+        QFETCH(qint64, maxRows);
+        QFETCH(qint64, maxMegabytes);
+        QFETCH(bool, stops);
+        pivot::RunLimits limits;
+        limits.maxRows = maxRows;
+        limits.maxMegabytes = maxMegabytes;
+        // Without a row limit, a megabyte holds far fewer than the endless query's rows.
+        const QString sql = maxRows > 0 ? "select id, name from t" : "select a.n, b.n from big a, big b";
+        pivot::AnalysisRun run(m_db->connectionString(), sql, limits);
+        try {
+            const auto source = run.run();
+            QVERIFY(!stops);
+            QCOMPARE(source->rowCount(), 2);
+        } catch (const pivot::QueryStopped& stopped) {
+            QVERIFY(stops);
+            QCOMPARE(stopped.why, pivot::QueryStopped::Why::TooLarge);
+            QCOMPARE(stopped.text, pivot::tooLargeMessage(limits));
+        }
+        QCOMPARE(rowCount(), 2);
+    }
+
+    // Values reach the pivot as the database holds them.
+    void valuesStayAsHeld_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Engines>("engines");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("whole numbers beyond 2^53 stay apart and exact")
+            << "create table wide (n bigint)"
+            << QVariantList{qlonglong(9007199254740993LL), qlonglong(9007199254740994LL),
+                            qlonglong(-9007199254740995LL)}
+            << "select n from wide" << Both
+            << QStringList{"-9007199254740995", "9007199254740993", "9007199254740994"};
+        QTest::newRow("a NaN of the database")
+            << "" << QVariantList{} << "select cast('NaN' as numeric) as n union all select 1.5"
+            << PostgresOnly << QStringList{"1.5", "NaN"};
+        QTest::newRow("a real stored in an integer column")
+            << "create table mixed (n integer)" << QVariantList{2.5, 3} << "select n from mixed" << SQLiteOnly
+            << QStringList{"2.5", "3"};
+    }
+    void valuesStayAsHeld() {
+        QFETCH(QString, setup);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, sql);
+        QFETCH(Engines, engines);
+        QFETCH(QStringList, members);
+        const db::Engine engine = m_db->engine();
+        if ((engines == SQLiteOnly && engine != db::Engine::SQLite) ||
+            (engines == PostgresOnly && engine != db::Engine::PostgreSQL))
+            QSKIP("a value only the other engine holds");
+        db::Connection& cn = m_db->cn();
+        if (!setup.isEmpty()) {
+            cn.execute(setup);
+            const QString table = setup.section(' ', 2, 2);
+            for (const QVariant& v : values)
+                cn.execute("insert into " + table + " (n) values (?)", {v});
+        }
+        const auto source = pivot::AnalysisRun(m_db->connectionString(), sql).run();
+        QStringList texts;
+        for (int m = 0; m < source->memberCount(0); ++m)
+            texts << pivot::memberText(source->member(0, m));
+        QCOMPARE(texts, members);
+    }
+
     void pivotOfTheResultMatchesTheDatabaseGrouping() {
         db::Connection& cn = m_db->cn();
         cn.execute("create table sale (who varchar(20), amount numeric(12,2))");
@@ -155,7 +310,7 @@ private slots:
         layout.data = {pivot::DataField("amount", pivot::Aggregate::Sum),
                        pivot::DataField("amount", pivot::Aggregate::Count)};
         const pivot::Result r = pivot::compute(
-            pivot::Source::fromRecordset(pivot::runReadOnly(cn, "select who, amount from sale")), layout);
+            pivot::AnalysisRun(m_db->connectionString(), "select who, amount from sale").run(), layout);
         const QList<QVariantList> expected = grouped.visibleRows();
         QCOMPARE(r.items(pivot::Axis::Rows).size(), expected.size() + 1);
         for (qsizetype i = 0; i < expected.size(); ++i) {

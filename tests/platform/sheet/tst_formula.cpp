@@ -17,6 +17,8 @@ private slots:
     void columnLetters();
     void evaluation_data();
     void evaluation();
+    void blanksEmptyTextsAndTexts_data();
+    void blanksEmptyTextsAndTexts();
     void recalculatesDependentsOnChange();
     void longChainsDoNotExhaustTheStack();
     void circularReferencesShowAnErrorUntilBroken();
@@ -201,6 +203,77 @@ void TestFormula::evaluation() {
     QCOMPARE(sheet.editText(10, 3), text);
     // Only valid formulas are taken when a formula is set on purpose.
     QCOMPARE(sheet.setFormula(11, 3, formula), Formula::parse(formula)->isValid());
+}
+
+// Blanks, empty texts and texts as spreadsheets treat them (the values LibreOffice Calc and
+// the common office suites give for the same cells): a formula ending on a blank shows 0 and is a
+// number; "" is text, not a blank; a reference keeps its cell's text out of an aggregate even in
+// parentheses.
+void TestFormula::blanksEmptyTextsAndTexts_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("shown");
+    // Fixture: A1 = 1; A4 = "x"; A5 blank; B1 = the text "12"; C1 "=A5"; C2 "=\"\"".
+    QTest::newRow("blank through a reference") << "=A5"
+                                               << "0";
+    QTest::newRow("blank through two references") << "=C1"
+                                                  << "0";
+    QTest::newRow("blank negated") << "=-A5"
+                                   << "0";
+    QTest::newRow("empty text") << "=\"\""
+                                << "";
+    QTest::newRow("empty text through a reference") << "=C2"
+                                                    << "";
+    QTest::newRow("empty text in arithmetic") << "=\"\"+1"
+                                              << "#VALUE!";
+    QTest::newRow("empty text negated") << "=-\"\""
+                                        << "#VALUE!";
+    QTest::newRow("cell of an empty text in arithmetic") << "=C2+1"
+                                                         << "#VALUE!";
+    QTest::newRow("formula of a blank in arithmetic") << "=C1+1"
+                                                      << "1";
+    QTest::newRow("numeric text in arithmetic") << "=B1*1"
+                                                << "12";
+    QTest::newRow("text in arithmetic") << "=A4*1"
+                                        << "#VALUE!";
+    QTest::newRow("sum of a text cell") << "=SUM(B1)"
+                                        << "0";
+    QTest::newRow("sum of a text cell in parentheses") << "=SUM((B1))"
+                                                       << "0";
+    QTest::newRow("sum of a text cell in double parentheses") << "=SUM(((B1)),A1)"
+                                                              << "1";
+    QTest::newRow("sum of a block in parentheses") << "=SUM((A1:B1))"
+                                                   << "1";
+    QTest::newRow("sum of a text cell's number") << "=SUM(B1+0)"
+                                                 << "12";
+    QTest::newRow("sum of an empty text") << "=SUM(\"\")"
+                                          << "#VALUE!";
+    QTest::newRow("sum over formula cells") << "=SUM(C1:C2)"
+                                            << "0";
+    QTest::newRow("count of formula cells") << "=COUNT(C1:C2)"
+                                            << "1";
+    QTest::newRow("count of a formula of a blank") << "=COUNT(C1)"
+                                                   << "1";
+    QTest::newRow("count of an empty text") << "=COUNT(C2)"
+                                            << "0";
+    QTest::newRow("count of a blank") << "=COUNT(A5)"
+                                      << "0";
+    QTest::newRow("average over formula cells") << "=AVERAGE(C1:C2,A1)"
+                                                << "0.5";
+    QTest::newRow("min with a text cell in parentheses") << "=MIN((B1),A1)"
+                                                         << "1";
+}
+
+void TestFormula::blanksEmptyTextsAndTexts() {
+    Sheet sheet;
+    sheet.setValue(1, 1, Value::fromNumber(1));
+    sheet.setValue(4, 1, Value::fromText("x"));
+    sheet.setValue(1, 2, Value::fromText("12"));
+    sheet.setInput(1, 3, QStringLiteral("=A5"));
+    sheet.setInput(2, 3, QStringLiteral("=\"\""));
+    QFETCH(QString, formula);
+    QFETCH(QString, shown);
+    sheet.setInput(10, 4, formula);
+    QCOMPARE(sheet.text(10, 4), shown);
 }
 
 void TestFormula::recalculatesDependentsOnChange() {

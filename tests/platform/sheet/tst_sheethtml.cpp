@@ -7,6 +7,7 @@
 #include "platform/core/Gbk.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -80,6 +81,12 @@ private slots:
     void foreignTables_data();
     void foreignTables();
     void declaredCodePage936IsDecoded();
+    void declaredGb18030IsDecoded();
+    void classicAttributesForReadersWithoutCss();
+    void officeSuiteExportsAreRead();
+    void tablesBeyondTheSheetAreRefused_data();
+    void tablesBeyondTheSheetAreRefused();
+    void manySpansAndBlocksInOneCell();
     void unreadableInputIsRefused();
 };
 
@@ -206,6 +213,160 @@ void TestSheetHtml::unreadableInputIsRefused() {
     big.close();
     QCOMPARE(readHtmlFile(big.fileName(), s).error, ReadError::TooLarge);
     QVERIFY(s.isEmpty());
+}
+
+void TestSheetHtml::declaredGb18030IsDecoded() {
+    // "铝", a character of four bytes (U+20000) and "锭".
+    const QByteArray cells("\xC2\xC1\x95\x32\x82\x36\xB6\xA7");
+    const QByteArray html = "<html><head><meta charset=\"GB18030\"></head><body><table><tr><td>" + cells +
+                            "</td></tr></table></body></html>";
+    Sheet s;
+    QVERIFY(readHtmlBytes(html, s).ok());
+    QCOMPARE(s.text(1, 1), QString::fromUtf8("铝\xF0\xA0\x80\x80锭"));
+}
+
+// What the sheet writes carries its formats twice: in CSS for readers that have it, and in the
+// classic attributes and tags for readers that have none (office suites' HTML import). A reader
+// that sees no CSS at all still finds them.
+void TestSheetHtml::classicAttributesForReadersWithoutCss() {
+    Sheet s;
+    makeSample(s);
+    s.format(Range::cell(2, 1), [](Style& st) {
+        st.fontSize = 20;
+        st.fontColor = 0x0000FF;
+        st.vAlign = VAlignMiddle;
+        st.hAlign = HAlignRight;
+    });
+    QString html = writeHtml(s);
+    html.remove(QRegularExpression(QStringLiteral(" style=\"[^\"]*\"")));
+    html.remove(QRegularExpression(QStringLiteral("<style>.*</style>"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    html.replace(QStringLiteral("data-orvo-sheet"), QStringLiteral("data-other"));
+    QVERIFY(!html.contains(QStringLiteral("style")));
+    Sheet back;
+    QVERIFY(readHtml(html, back).ok());
+    const Style head = back.style(1, 1);
+    QVERIFY(head.bold);
+    QCOMPARE(head.hAlign, int(HAlignCenter));
+    QCOMPARE(head.fillColor, 0xC0C0C0);
+    QCOMPARE(head.fontName, QString("黑体"));
+    QCOMPARE(head.fontSize, 14);
+    const Style total = back.style(4, 2);
+    QVERIFY(total.italic && total.underline);
+    QCOMPARE(total.fontColor, 255);
+    QCOMPARE(total.vAlign, int(VAlignTop));
+    const Style big = back.style(2, 1);
+    QCOMPARE(big.fontSize, 18);  // the nearest classic size
+    QCOMPARE(big.fontColor, 0x0000FF);
+    QCOMPARE(big.vAlign, int(VAlignMiddle));
+    QCOMPARE(big.hAlign, int(HAlignRight));
+    QCOMPARE(back.columnWidth(1), 2400);
+    QCOMPARE(back.merges(), s.merges());
+    QCOMPARE(back.text(1, 1), QString("品名"));
+    QCOMPARE(back.text(4, 2), QString("12.6"));
+}
+
+// The HTML an office suite exports (here as LibreOffice Calc writes it): widths on column groups,
+// heights on a row's first cell, font sizes as classic sizes.
+void TestSheetHtml::officeSuiteExportsAreRead() {
+    const QString html = QStringLiteral(
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><html><head>"
+        "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>"
+        "<style type=\"text/css\">body,div,table,thead,tbody,tfoot,tr,th,td,p { font-family:\"Liberation "
+        "Sans\"; "
+        "font-size:x-small }</style></head><body>"
+        "<table cellspacing=\"0\" border=\"0\">\n"
+        "\t<colgroup span=\"2\" width=\"100\"></colgroup>\n\t<colgroup width=\"300\"></colgroup>\n"
+        "\t<tr>\n\t\t<td height=\"40\" align=\"center\" bgcolor=\"#FF0000\"><b><font face=\"DejaVu Sans\" "
+        "size=4>铝型材</font></b></td>\n"
+        "\t\t<td align=\"right\" sdval=\"3.5\" sdnum=\"1033;\"><font size=7 "
+        "color=\"#0000FF\">3.5</font></td>\n"
+        "\t\t<td rowspan=2 align=\"left\"><font size=2>merged</font></td>\n\t</tr>\n"
+        "\t<tr>\n\t\t<td colspan=2 height=\"17\" align=\"left\"><font face=\"Liberation "
+        "Serif\">x</font></td>\n"
+        "\t</tr>\n</table></body></html>");
+    Sheet s;
+    QVERIFY(readHtml(html, s).ok());
+    QCOMPARE(s.text(1, 1), QString("铝型材"));
+    QCOMPARE(s.value(1, 2), Value::fromNumber(3.5));
+    QCOMPARE(s.text(1, 3), QString("merged"));
+    QCOMPARE(s.text(2, 1), QString("x"));
+    QCOMPARE(s.style(1, 1).fontSize, 14);
+    QCOMPARE(s.style(1, 2).fontSize, 36);
+    QCOMPARE(s.style(1, 3).fontSize, 10);
+    QCOMPARE(s.style(2, 1).fontSize, kDefaultFontSize);
+    QVERIFY(s.style(1, 1).bold);
+    QCOMPARE(s.style(1, 1).fillColor, 0x0000FF);
+    QCOMPARE(s.columnWidth(1), 1500);
+    QCOMPARE(s.columnWidth(2), 1500);
+    QCOMPARE(s.columnWidth(3), 4500);
+    QCOMPARE(s.columnWidth(4), kDefaultColumnWidth);
+    QCOMPARE(s.rowHeight(1), 600);
+    QCOMPARE(s.rowHeight(2), 255);
+    QStringList merges;
+    for (const Range& m : s.merges())
+        merges << rangeAddress(m);
+    merges.sort();
+    QCOMPARE(merges, (QStringList{"A2:B2", "C1:C2"}));
+}
+
+// A table with more rows or columns than the sheet is refused with its size, never cut.
+void TestSheetHtml::tablesBeyondTheSheetAreRefused_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("columns") << "<table><tr>" + QString("<td>1</td>").repeated(300) + "</tr></table>" << 1
+                             << 300;
+    QTest::newRow("column span") << "<table><tr><td>a</td><td colspan=400>b</td></tr></table>" << 1 << 401;
+    QTest::newRow("row span") << "<table><tr><td rowspan=100000>a</td></tr></table>" << 100000 << 1;
+    QTest::newRow("rows") << "<table>" + QString("<tr><td>1</td></tr>").repeated(kMaxRows + 1) + "</table>"
+                          << kMaxRows + 1 << 1;
+    QTest::newRow("the sheet exactly")
+        << "<table><tr><td rowspan=65536 colspan=256>a</td></tr></table>" << 0 << 0;
+}
+
+void TestSheetHtml::tablesBeyondTheSheetAreRefused() {
+    QFETCH(QString, html);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    Sheet s;
+    const ReadResult r = readHtml(html, s);
+    if (rows == 0) {
+        QVERIFY(r.ok());
+        QCOMPARE(r.rows, kMaxRows);
+        QCOMPARE(r.columns, kMaxColumns);
+        return;
+    }
+    QCOMPARE(r.error, ReadError::BeyondSheet);
+    QCOMPARE(r.rows, rows);
+    QCOMPARE(r.columns, columns);
+}
+
+// Row spans that stay open over many rows and block tags inside one cell cost the reader the
+// same per tag however many came before (the benchmark times large files of both).
+void TestSheetHtml::manySpansAndBlocksInOneCell() {
+    const int n = 20000;
+    QString spans = QStringLiteral("<table>");
+    for (int i = 0; i < n; ++i)
+        spans += QStringLiteral("<tr><td rowspan=2>%1</td><td>x</td></tr><tr><td>y</td></tr>").arg(i);
+    spans += QStringLiteral("</table>");
+    Sheet s;
+    const ReadResult r = readHtml(spans, s);
+    QVERIFY(r.ok());
+    QCOMPARE(r.rows, 2 * n);
+    QCOMPARE(r.columns, 2);
+    QCOMPARE(s.merges().size(), n);
+    QCOMPARE(rangeAddress(s.merges().last()), QString("A%1:A%2").arg(2 * n - 1).arg(2 * n));
+    QCOMPARE(s.text(2 * n - 1, 1), QString::number(n - 1));
+    QCOMPARE(s.text(2 * n, 2), QString("y"));
+
+    QString blocks = QStringLiteral("<table><tr><td>");
+    for (int i = 0; i < n; ++i)
+        blocks += QStringLiteral("<div><p>line</p>");
+    blocks += QStringLiteral("</td></tr></table>");
+    Sheet b;
+    QVERIFY(readHtml(blocks, b).ok());
+    QCOMPARE(b.text(1, 1).count(QStringLiteral("line")), n);
 }
 
 QTEST_MAIN(TestSheetHtml)

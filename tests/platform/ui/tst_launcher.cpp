@@ -93,7 +93,6 @@ private slots:
         QVERIFY(!Launcher::openHelp("orvoc.chm"));  // not shipped
         QVERIFY(!Launcher::openHelp("../dbpass"));  // not in the help folder
         QVERIFY(Launcher::openUrl(QString("http://www.example.com/orvo")));
-        QVERIFY(!Launcher::openUrl(QString("   ")));
         QVERIFY(Launcher::openFile(m_outside.filePath("evil")));  // documents may lie anywhere
         QVERIFY(!Launcher::openFile(m_outside.filePath("none.tbl")));
         const QList<LaunchCall>& c = Launcher::calls();
@@ -103,6 +102,71 @@ private slots:
         QCOMPARE(c[1].kind, LaunchCall::OpenUrl);
         QCOMPARE(c[1].target, QString("http://www.example.com/orvo"));
         QCOMPARE(c[2].kind, LaunchCall::OpenFile);
+    }
+
+    // Only web pages are opened: an address stored in the settings must not open a local file
+    // or run a script.
+    void addressesOfTheWebOnly_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("opens");  // empty = refused
+        QTest::newRow("http") << "http://www.example.com/orvo"
+                              << "http://www.example.com/orvo";
+        QTest::newRow("https") << "https://www.example.com/"
+                               << "https://www.example.com/";
+        QTest::newRow("host alone") << "www.example.com"
+                                    << "http://www.example.com";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("local path") << "/etc/passwd"
+                                    << "";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("other scheme") << "smb://server/share"
+                                      << "";
+        QTest::newRow("no host") << "http://"
+                                 << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+    }
+    void addressesOfTheWebOnly() {
+        QFETCH(QString, address);
+        QFETCH(QString, opens);
+        QCOMPARE(Launcher::openUrl(address), !opens.isEmpty());
+        if (opens.isEmpty()) {
+            QVERIFY(Launcher::calls().isEmpty());
+            return;
+        }
+        QCOMPARE(Launcher::calls().size(), 1);
+        QCOMPARE(Launcher::calls().first().target, opens);
+    }
+
+    void programsInASubFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("runs");
+        QTest::newRow("plain") << "sub"
+                               << "tool"
+                               << "sub/tool";
+        QTest::newRow("missing") << "sub"
+                                 << "setup"
+                                 << "";
+        QTest::newRow("folder up") << ".."
+                                   << "tool"
+                                   << "";
+        QTest::newRow("folder with a path") << "sub/../sub"
+                                            << "tool"
+                                            << "";
+    }
+    void programsInASubFolder() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, runs);
+        QCOMPARE(Launcher::startProgramIn(folder, name), !runs.isEmpty());
+        if (runs.isEmpty()) {
+            QVERIFY(Launcher::calls().isEmpty());
+            return;
+        }
+        QCOMPARE(Launcher::calls().first().target, QDir(root.path()).absoluteFilePath(runs));
     }
 
     void recorderDecides() {

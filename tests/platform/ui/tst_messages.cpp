@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace orvo::ui;
@@ -104,6 +105,56 @@ private slots:
         shown.sort();
         texts.sort();
         QCOMPARE(shown, texts);
+    }
+
+    // A save dialog's answer typed without an extension gets the request's; the dialog starts
+    // among the user's documents unless told otherwise.
+    void savedNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no extension") << "/d/plan"
+                                      << "TBL"
+                                      << "/d/plan.TBL";
+        QTest::newRow("its extension") << "/d/plan.TBL"
+                                       << "TBL"
+                                       << "/d/plan.TBL";
+        QTest::newRow("in small letters") << "/d/plan.tbl"
+                                          << "TBL"
+                                          << "/d/plan.tbl";
+        QTest::newRow("another extension") << "/d/plan.txt"
+                                           << "ANS"
+                                           << "/d/plan.txt";
+        QTest::newRow("a dot in the folder") << "/d.x/plan"
+                                             << "ANS"
+                                             << "/d.x/plan.ANS";
+        QTest::newRow("none asked for") << "/d/plan"
+                                        << ""
+                                        << "/d/plan";
+        QTest::newRow("cancelled") << ""
+                                   << "TBL"
+                                   << "";
+    }
+    void savedNames() {
+        QFETCH(QString, typed);
+        QFETCH(QString, suffix);
+        QFETCH(QString, saved);
+        Messages::setDialogAnswerer([typed](const DialogRequest&) {
+            DialogAnswer a;
+            a.accepted = !typed.isEmpty();
+            a.fileName = typed;
+            return a;
+        });
+        DialogRequest request;
+        request.kind = DialogKind::SaveFile;
+        request.defaultSuffix = suffix;
+        QCOMPARE(Messages::dialog(request).fileName, saved);
+        QCOMPARE(Messages::dialogsShown().last().directory,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        request.directory = "/elsewhere";
+        Messages::dialog(request);
+        QCOMPARE(Messages::dialogsShown().last().directory, QString("/elsewhere"));
+        Messages::reset();
     }
 
     void dialogs() {

@@ -12,6 +12,9 @@
 //   DataStartCommand  PostgreSQL: the command that starts the local cluster when it is down,
 //                     a program and its arguments (no shell); when unset
 //                     "pg_ctlcluster 15 main start"; an empty value starts nothing
+//   ReadUser          PostgreSQL: the reading login the pivot analyser's queries run under
+//   ReadPassword      its password, protected (both written by orvo-createdb;
+//                     server/registry/ReadLogin.h)
 //   SiteKey           the installation's site key, protected (platform/net/SiteKey.h)
 //   HandshakeSeconds  how long a new connection may take to prove the site key; 10 when unset
 //                     (at most 3600)

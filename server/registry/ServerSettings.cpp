@@ -1,4 +1,4 @@
-#include "server/ServerSettings.h"
+#include "server/registry/ServerSettings.h"
 
 #include "platform/core/Paths.h"
 #include "platform/core/Secret.h"

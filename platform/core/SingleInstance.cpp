@@ -1,10 +1,10 @@
-#include "server/SingleInstance.h"
+#include "platform/core/SingleInstance.h"
 
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
 
-namespace orvo::server {
+namespace orvo::core {
 
 SingleInstance::SingleInstance(const QString& name) {
     QString dir = qEnvironmentVariable("ORVO_INSTANCE_DIR");
@@ -26,4 +26,4 @@ bool SingleInstance::acquire() {
     return m_lock->tryLock(0);
 }
 
-}  // namespace orvo::server
+}  // namespace orvo::core

@@ -1,0 +1,40 @@
+#pragma once
+// The customer of a sales document (orders and returns). The header's customer field holds a text,
+// picked from the live customers' short names or typed; it takes at most as many characters as a
+// customer's short name holds, since a new customer is stored under that text.
+//
+// Before a save (customerCheck, a header check): an empty text refuses "请选择或输入客户名称!";
+// a text that no live customer has as its short or full name (trimmed) may only be added by a user
+// whose deny-list leaves him the customer list's `add`: he is asked "客户表中没有您输入的客户,是否
+// 继续!" (No stops the save), anyone else is told "客户表中没有您输入的客户!" and the save stops.
+//
+// The save keeps the customer the user chose from the list, or the one the edit window loaded, while
+// the field still shows its text: short names need not be unique. A typed text is resolved inside
+// the save's transaction (DocWrite::Customer, getCstID), under the customer table's write lock, so that two
+// workstations saving the same new name add one customer: the first live customer whose short name is the
+// trimmed text, otherwise the first whose full name is, otherwise a new customer with that text as both names
+// (area 0, active, live). A failure fails the save (the error dialog names "getCstID"), so no document is
+// stored without its customer.
+#include "client/forms/DocumentKind.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace orvo::client {
+
+// Whether a live customer has the trimmed text as its short or full name. A failing query shows
+// the error dialog ("checkCstExists") and counts as no customer.
+bool checkCstExists(const QString& text);
+// Whether the user's deny-list leaves him the customer list's `add`.
+bool mayAddCustomers();
+// The customer's id, found or added (see above); throws SaveStepFailed("getCstID") on a failure.
+qint32 getCstID(db::Connection& cn, const QString& text);
+// The most characters the customer field takes.
+int customerTextSize();
+// The name of the customer whose id the header column `table`.cstID holds, as an expression over the
+// header table: its short name, or its full name when the short one is blank.
+QString customerOf(const QString& table);
+// The check of the customer field `key` before a save (see above).
+DocHeaderCheck customerCheck(const QString& key);
+
+}  // namespace orvo::client

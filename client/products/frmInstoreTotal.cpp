@@ -1,0 +1,46 @@
+#include "client/products/frmInstoreTotal.h"
+
+#include "client/core/MainClassServer.h"
+#include "client/core/filterDataList.h"
+#include "client/forms/ProductLine.h"
+
+namespace orvo::client {
+
+StatsSetup frmInstoreTotal::statsSetup() {
+    using D = StatsDimension;
+    using productline::dimension;
+    StatsSetup s;
+    s.formName = QStringLiteral("frmInstoreTotal");
+    s.caption = QStringLiteral("型材库存情况统计");
+    s.printTitle = QStringLiteral("型材库存情况统计");
+    D cut = dimension("fixSize", "按定尺", true, "fFixSize", {}, "", "fixSize", "定尺", D::Kind::Number,
+                      "COALESCE(fixSize, 0)");
+    s.dimensions = {
+        dimension("pos", "按货位", false, "fPos", &filterDataList::getPos, "pos", "posName", "货位"),
+        dimension("catlog", "按系列", true, "fCatLog", &filterDataList::getCatlog, "catlog", "catLog",
+                  "系列"),
+        dimension("token", "按型号", true, "fToken", &filterDataList::getToken, "token", "token", "产品编号"),
+        cut,
+        dimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor", "oxColor",
+                  "颜色"),
+        dimension("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal", "metal", "合金牌"),
+        dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", "agreeNum", "批号"),
+    };
+    s.measures = {{QStringLiteral("COALESCE(sum(branchNum), 0)"), QStringLiteral("支数")},
+                  {QStringLiteral("COALESCE(sum(calWeight), 0)"), QStringLiteral("理论重量(t)")}};
+    s.source = QStringLiteral("FROM sto_proStoreInfo");
+    s.condition = QStringLiteral("1 = 1");
+    s.orderByMeasures = true;
+    s.pivotKey = QStringLiteral("frmInstoreAnly");
+    s.secondView = StatsSecondView{QStringLiteral("库存详情"), QStringLiteral("库存实际重量"),
+                                   QStringLiteral("SELECT * FROM view_getProTotalWeight")};
+    return s;
+}
+
+frmInstoreTotal::frmInstoreTotal(QWidget* parent) : StatsForm(statsSetup(), parent) {}
+
+bool frmInstoreTotal::beforeOpen() {
+    return mainClass::updateProStoreInfoAtOnce();
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,71 @@
+#include "client/sales/frmSaleOrderFormList.h"
+
+#include "client/forms/FormKit.h"
+#include "client/sales/frmSaleOrderFormAdd.h"
+#include "client/sales/frmSaleOrderFormDetail.h"
+#include "client/sales/frmSaleOrderFormEdit.h"
+#include "client/sales/rptOrderForm.h"
+
+namespace orvo::client {
+
+ListSetup frmSaleOrderFormList::listSetup() {
+    ListSetup s;
+    s.formName = QStringLiteral("frmSaleOrderFormList");
+    s.windowKey = QStringLiteral("saleOrderForm");
+    s.caption = QStringLiteral("销售单列表");
+    s.baseQuery = QStringLiteral(
+        "SELECT id, token AS \"单据编号\", "
+        "(SELECT simpleName FROM customer WHERE customer.id = orderForm.cstID) AS \"客户简称\", "
+        "(SELECT name FROM customer WHERE customer.id = orderForm.cstID) AS \"客户全称\", "
+        "totalWeight AS \"总重\", shouldPay AS \"总金额\", transeDate AS \"提货日期\", "
+        "(SELECT name FROM person WHERE person.id = orderForm.saleID) AS \"销售负责人\" "
+        "FROM orderForm WHERE valid = 1");
+    // The full name, or the short name when the full one is blank; sorted by the full name.
+    const auto customerName = [](const db::Recordset& row) {
+        const QString full = formkit::cellText(row.value(QStringLiteral("客户全称")));
+        return full.trimmed().isEmpty() ? formkit::cellText(row.value(QStringLiteral("客户简称"))) : full;
+    };
+    s.columns = {{QStringLiteral("单据编号"), {}, 1500},
+                 {QStringLiteral("客户名称"), {}, 3000, customerName, QStringLiteral("客户全称")},
+                 {QStringLiteral("总重"), QStringLiteral("总重(t)"), 1000},
+                 {QStringLiteral("总金额"), {}, 1000},
+                 {QStringLiteral("提货日期"), {}, 1500},
+                 {QStringLiteral("销售负责人"), {}, 1200}};
+    s.orderBy = QStringLiteral("token");
+    s.orderDir = QStringLiteral(" DESC");
+    s.statuses = {{QStringLiteral("有效单据"), QStringLiteral(" AND visible = 1")},
+                  {QStringLiteral("作废单据"), QStringLiteral(" AND visible = 0"), true, true}};
+    s.statusCaption = QStringLiteral("单据类型");
+    s.queryCaption = QStringLiteral("查询销售单");
+    s.listTool = ListSetup::ListTool::ClearFilter;
+    s.voidStatement = QStringLiteral("UPDATE orderForm SET visible = 0 WHERE id = ?");
+    s.stockRequest = ListSetup::StockRequest::Product;
+    s.requestBeforeReread = true;
+    return s;
+}
+
+frmSaleOrderFormList::frmSaleOrderFormList(QWidget* parent) : ListForm(listSetup(), parent) {}
+
+void frmSaleOrderFormList::openAdd() {
+    // The entry window shows itself, unless it closed while it waited.
+    if (frmSaleOrderFormAdd* add = SharedForm<frmSaleOrderFormAdd>::instance())
+        add->FormInit();
+}
+
+RecordWindow* frmSaleOrderFormList::editWindow() {
+    return SharedForm<frmSaleOrderFormEdit>::instance();
+}
+
+RecordWindow* frmSaleOrderFormList::detailWindow(bool another) {
+    return another ? SharedForm<frmSaleOrderFormDetail>::another()
+                   : SharedForm<frmSaleOrderFormDetail>::instance();
+}
+
+void frmSaleOrderFormList::printSelected(qint32 id) {
+    // The printed order reads the order itself, live or voided, and says so when it is gone.
+    rptOrderForm& report = rptOrderForm::instance();
+    report.id = id;
+    report.setPrintInfo();
+}
+
+}  // namespace orvo::client

@@ -1,0 +1,195 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The die browser and the die history through their real windows: a die's throughput and scrap
+// state (live uses and scrap records only, two live scrap records listing the die once), the views
+// and the series tree (a series name with a quote), header sorting kept across views, the query
+// tab, and the history opened by Enter with its views, notices and previous/next over the
+// browser's order.
+#include "client/dies/frmModelDetail.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/client/dies/DieTestKit.h"
+
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace dietest;
+
+using Uses = QList<QPair<double, int>>;
+using Scraps = QList<QPair<int, int>>;
+
+namespace {
+
+frmModelList* openBrowser() {
+    return qobject_cast<frmModelList*>(FormFactory::open(QStringLiteral("modelExplorer")));
+}
+
+QStringList shownTokens(frmModelList* b) {
+    QStringList out;
+    for (int i = 0; i < b->rowCount(); ++i)
+        out << b->value(i, "模具编号").toString();
+    return out;
+}
+
+QTreeWidgetItem* node(frmModelList* b, const QString& caption) {
+    const auto found = b->tree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+}  // namespace
+
+class TestModelBrowser : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Db> m_db;
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<Db>(); }
+    void cleanupTestCase() {
+        resetAll();
+        m_db.reset();
+    }
+    void init() { resetAll(); }
+
+    // One die per row: its registered throughput, its uses (tonnes, live) and scrap records
+    // (days from today, live), and what the browser shows for it.
+    void derivedValues_data() {
+        QTest::addColumn<QVariant>("registered");
+        QTest::addColumn<Uses>("uses");
+        QTest::addColumn<Scraps>("scraps");
+        QTest::addColumn<double>("throughput");
+        QTest::addColumn<QString>("scrapped");
+        QTest::newRow("registered and a live use")
+            << QVariant(100.0) << Uses{{12.5, 1}, {7, 0}} << Scraps{} << 112.5 << "否";
+        QTest::newRow("nothing") << QVariant() << Uses{} << Scraps{} << 0.0 << "否";
+        QTest::newRow("live scrap next year") << QVariant(5.0) << Uses{} << Scraps{{365, 1}} << 5.0 << "是";
+        QTest::newRow("only a deleted scrap") << QVariant() << Uses{{3, 1}} << Scraps{{-3, 0}} << 3.0 << "否";
+        QTest::newRow("two live scraps")
+            << QVariant(1.0) << Uses{{2, 1}, {2, 1}} << Scraps{{-5, 1}, {-2, 1}} << 5.0 << "是";
+    }
+    void derivedValues() {
+        QFETCH(QVariant, registered);
+        QFETCH(Uses, uses);
+        QFETCH(Scraps, scraps);
+        QFETCH(double, throughput);
+        QFETCH(QString, scrapped);
+        const qint32 id = die("D1", "A系列", registered);
+        die("D2");  // a plain die beside it
+        for (const auto& [tonnes, live] : uses)
+            use(id, tonnes, live);
+        QDate earliest;
+        for (const auto& [days, live] : scraps) {
+            scrap(id, QDate::currentDate().addDays(days), live);
+            if (live && (!earliest.isValid() || QDate::currentDate().addDays(days) < earliest))
+                earliest = QDate::currentDate().addDays(days);
+        }
+        frmModelList* b = openBrowser();
+        QVERIFY(b);
+        QVERIFY(errorProcs().isEmpty());
+        const bool isScrapped = scrapped == QStringLiteral("是");
+        // The view of the dies not scrapped, the scrapped ones, all of them.
+        QCOMPARE(shownTokens(b).contains("D1"), !isScrapped);
+        QCOMPARE(b->statusText(), QString("模具数量:%1").arg(isScrapped ? 1 : 2));
+        b->bar()->clickTool("myBand", "rejectModel");
+        QCOMPARE(shownTokens(b), isScrapped ? QStringList{"D1"} : QStringList{});
+        QCOMPARE(b->bar()->tool("myBand", "detail")->isEnabled(), isScrapped);
+        b->bar()->clickTool("myBand", "allModel");
+        QCOMPARE(shownTokens(b), (QStringList{"D1", "D2"}));
+        QCOMPARE(b->value(0, "通过量").toDouble(), throughput);
+        QCOMPARE(b->value(0, "是否报废").toString(), scrapped);
+        QCOMPARE(b->value(0, "报废日期").isNull(), !earliest.isValid());
+        if (earliest.isValid())
+            QCOMPARE(b->value(0, "报废日期").toDateTime().date(), earliest);
+        const QModelIndex first = b->listView()->model()->index(0, 0);
+        QCOMPARE(first.data(Qt::ForegroundRole).value<QColor>() == QColor(250, 0, 0), isScrapped);
+        QCOMPARE(first.data(Qt::FontRole).value<QFont>().bold(), isScrapped);
+    }
+
+    // The tree narrows by series (a quote in its name included), the views by state; a header
+    // sort stays in force through later views; the query tab searches every die.
+    void treeViewsSortAndQuery() {
+        series("O'Neil");
+        series("B系列");
+        die("Q2", "O'Neil");
+        die("Q1", "O'Neil");
+        const qint32 gone = die("B1", "B系列");
+        scrap(gone, QDate::currentDate().addDays(-1));
+        die("B2", "B系列", 9.0);
+        die("X1", "无此系列");
+        frmModelList* b = openBrowser();
+        QCOMPARE(b->tree()->topLevelItem(0)->text(0), QString("所有系列"));
+        QCOMPARE(b->tree()->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(shownTokens(b), (QStringList{"B2", "Q1", "Q2", "X1"}));
+        b->tree()->setCurrentItem(node(b, "O'Neil"));
+        QCOMPARE(shownTokens(b), (QStringList{"Q1", "Q2"}));
+        b->sortByColumn(0);  // ascending
+        b->sortByColumn(0);  // descending
+        QCOMPARE(shownTokens(b), (QStringList{"Q2", "Q1"}));
+        b->tree()->setCurrentItem(node(b, "B系列"));
+        b->bar()->clickTool("myBand", "allModel");
+        QCOMPARE(shownTokens(b), (QStringList{"B2", "B1"}));
+        b->bar()->clickTool("myBand", "rejectModel");
+        QCOMPARE(shownTokens(b), QStringList{"B1"});
+        // Collapsing leaves the tree open.
+        b->tree()->collapseItem(b->tree()->topLevelItem(0));
+        QVERIFY(b->tree()->topLevelItem(0)->isExpanded());
+
+        b->tabs()->setCurrentIndex(1);
+        QCOMPARE(b->rowCount(), 0);
+        QTest::keyClicks(b->keyWordBox(), "B2");
+        b->doQuery();
+        QCOMPARE(shownTokens(b), QStringList{"B2"});
+        b->keyWordBox()->clear();
+        b->doQuery();
+        QCOMPARE(b->rowCount(), 5);
+        b->tabs()->setCurrentIndex(0);
+        QCOMPARE(shownTokens(b), QStringList{"B1"});
+    }
+
+    // Enter opens the history of the selected die; the views, the notice of a die not scrapped,
+    // and previous/next through the browser's order with the view kept.
+    void history() {
+        series("A系列");
+        const qint32 a = die("H1", "A系列", 100.0);
+        const qint32 b2 = die("H2");
+        use(a, 12.5);
+        cn().insert("INSERT INTO modelFix (modelID, madeDate, bug, visible) VALUES (?, ?, '裂纹', 1)",
+                    {a, QStringLiteral("2026-03-01")});
+        scrap(b2, QDate(2026, 4, 1));
+        frmModelList* b = openBrowser();
+        b->bar()->clickTool("myBand", "allModel");
+        b->listView()->setCurrentIndex(b->listView()->model()->index(0, 0));
+        QTest::keyClick(b->listView(), Qt::Key_Return);
+        frmModelDetail* h = SharedForm<frmModelDetail>::current();
+        QVERIFY(h);
+        QCOMPARE(h->grid()->caption(), QString("模具基本信息-(模具编号:H1)"));
+        auto detail = [h](const QString& name) {
+            orvo::db::Recordset& rs = h->shown();
+            for (const QVariantList& row : rs.visibleRows())
+                if (row.at(0).toString() == name)
+                    return row.at(1).toString();
+            return QString("<none>");
+        };
+        QCOMPARE(detail("通过量").toDouble(), 112.5);
+        QCOMPARE(detail("是否报废"), QString("否"));
+        QCOMPARE(detail("id"), QString("<none>"));
+        QVERIFY(!h->bar()->tool("myBand", "pre")->isEnabled());
+        QVERIFY(h->bar()->tool("myBand", "next")->isEnabled());
+
+        h->bar()->clickTool("modelInfo", "modelReject");
+        QCOMPARE(frmAlert::shown(), QStringList{"没有报废记录,该模具尚未报废!"});
+        QCOMPARE(h->grid()->caption(), QString("模具报废记录-(模具编号:H1)"));
+        h->bar()->clickTool("modelInfo", "modelFix");
+        QCOMPARE(h->shown().recordCount(), 1);
+        QCOMPARE(h->shown().value("缺陷情况").toString(), QString("裂纹"));
+        h->bar()->clickTool("modelInfo", "modelReject");
+        h->bar()->clickTool("myBand", "next");
+        QCOMPARE(h->id, b2);
+        QCOMPARE(h->grid()->caption(), QString("模具报废记录-(模具编号:H2)"));
+        QCOMPARE(detail("报废日期").left(10), QString("2026-04-01"));
+        QVERIFY(!h->bar()->tool("myBand", "next")->isEnabled());
+        QVERIFY(h->bar()->tool("myBand", "pre")->isEnabled());
+        QVERIFY(errorProcs().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestModelBrowser)
+#include "tst_modelbrowser.moc"
