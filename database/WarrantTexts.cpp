@@ -49,11 +49,23 @@ QString preparedWarrant(const QString& warrant) {
     return text;
 }
 
-QString mendedWarrant(const QString& warrant) {
-    QString text = preparedWarrant(warrant);
+QString withTodaysKeys(const QString& text) {
+    QString out = text;
     for (const MendedKey& k : mendedKeys())
-        text.replace(k.oldKey, k.key);
-    return text;
+        out.replace(k.oldKey, k.key);
+    return out;
+}
+
+QString mendedWarrant(const QString& warrant) {
+    return withTodaysKeys(preparedWarrant(warrant));
+}
+
+bool holdsOldKeys(const QString& warrant) {
+    const QString text = preparedWarrant(warrant);
+    for (const MendedKey& k : mendedKeys())
+        if (text.contains(k.oldKey))
+            return true;
+    return false;
 }
 
 }  // namespace orvo::database

@@ -23,7 +23,15 @@ const QList<MendedKey>& mendedKeys();
 // for (a warrant may be stored with line breaks between its entries).
 QString preparedWarrant(const QString& warrant);
 
-// The prepared warrant with every old key text replaced by its node's key of today.
+// The text with every old key text in it replaced by its node's key of today, and otherwise as
+// given.
+QString withTodaysKeys(const QString& text);
+
+// The prepared warrant with every old key text replaced by its node's key of today: what the
+// upgrade stores in place of a warrant that holds an old text.
 QString mendedWarrant(const QString& warrant);
+
+// Whether the prepared warrant holds an old key text.
+bool holdsOldKeys(const QString& warrant);
 
 }  // namespace orvo::database

@@ -3,6 +3,7 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
 #include "client/forms/FormKit.h"
 #include "client/forms/ListForm.h"
 #include "client/roles/RightsTree.h"
@@ -21,29 +22,18 @@ namespace orvo::client {
 CharacterForm::CharacterForm(const QString& formName, const QString& caption, QWidget* parent)
     : ChildForm(formName, parent) {
     setWindowTitle(caption);
-    buildBar({bar::BandDef{QStringLiteral("myBand"),
-                           bar::BandKind::Toolbar,
-                           caption,
-                           {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
-                            bar::button(QStringLiteral("collapse"), QStringLiteral("全部关闭")),
-                            bar::button(QStringLiteral("expend"), QStringLiteral("全部展开"))},
-                           bar::Dock::Top,
-                           true},
-              bar::BandDef{QStringLiteral("bottomBand"),
-                           bar::BandKind::StatusBar,
-                           QStringLiteral("状态栏"),
-                           {},
-                           bar::Dock::Bottom,
-                           true}});
-    connect(ActiveBar21, &bar::ActionBar::toolClick, this, [this](bar::Tool* tool) {
-        const QString key = tool->key();
-        if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
-            doSave();
-        else if (key.compare(QLatin1String("collapse"), Qt::CaseInsensitive) == 0)
-            TreeView1->collapseToMenus();
-        else if (key.compare(QLatin1String("expend"), Qt::CaseInsensitive) == 0)
-            TreeView1->expandEverything();
-    });
+    buildToolbar(QStringLiteral("myBand"), caption,
+                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
+                  bar::button(QStringLiteral("collapse"), QStringLiteral("全部关闭")),
+                  bar::button(QStringLiteral("expend"), QStringLiteral("全部展开"))},
+                 [this](const QString& key) {
+                     if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+                         doSave();
+                     else if (key.compare(QLatin1String("collapse"), Qt::CaseInsensitive) == 0)
+                         TreeView1->collapseToMenus();
+                     else if (key.compare(QLatin1String("expend"), Qt::CaseInsensitive) == 0)
+                         TreeView1->expandEverything();
+                 });
     auto* panel = new QWidget;
     auto* grid = new QGridLayout(panel);
     characterName = new QLineEdit;
@@ -148,15 +138,11 @@ bool CharacterForm::doSave() {
 bool CharacterForm::settleChanges() {
     if (!m_changed)
         return true;
-    const int answer = ui::Messages::show(QStringLiteral("是否保存当前记录!"), ui::Buttons::YesNoCancel,
-                                          ui::Icon::Question, windowTitle(), 0, this);
-    if (answer == ui::AnswerYes)
-        return doSave();
-    if (answer == ui::AnswerNo) {
-        m_changed = false;
-        return true;
-    }
-    return false;
+    if (!saveWindow::askSaveBeforeClose(this, QStringLiteral("是否保存当前记录!"),
+                                        [this] { return doSave(); }))
+        return false;
+    m_changed = false;  // No: the changes are given up
+    return true;
 }
 
 void CharacterForm::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "client/forms/RecordWrite.h"
@@ -32,25 +33,15 @@ QString cell(const db::Recordset& rs, int position, int column) {
 
 frmWarrantSet::frmWarrantSet(QWidget* parent) : ChildForm(QStringLiteral("frmWarrantSet"), parent) {
     setWindowTitle(QStringLiteral("权限设置"));
-    buildBar({bar::BandDef{QStringLiteral("functionBand"),
-                           bar::BandKind::Toolbar,
-                           QStringLiteral("权限设置"),
-                           {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
-                            bar::button(QStringLiteral("print"), QStringLiteral("打印"))},
-                           bar::Dock::Top,
-                           true},
-              bar::BandDef{QStringLiteral("bottomBand"),
-                           bar::BandKind::StatusBar,
-                           QStringLiteral("状态栏"),
-                           {},
-                           bar::Dock::Bottom,
-                           true}});
-    connect(ActiveBar21, &bar::ActionBar::toolClick, this, [this](bar::Tool* tool) {
-        if (tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
-            doSave();
-        else if (tool->key().compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
-            doPrint();
-    });
+    buildToolbar(QStringLiteral("functionBand"), QStringLiteral("权限设置"),
+                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
+                  bar::button(QStringLiteral("print"), QStringLiteral("打印"))},
+                 [this](const QString& key) {
+                     if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+                         doSave();
+                     else if (key.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+                         doPrint();
+                 });
     TDBGrid1 = new grid::DataGrid;
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     ActiveBar21->setClientWidget(TDBGrid1);
@@ -223,15 +214,8 @@ void frmWarrantSet::doPrint() {
 
 void frmWarrantSet::closeEvent(QCloseEvent* event) {
     setFocus();
-    if (m_changed) {
-        const int answer = ui::Messages::show(QStringLiteral("是否保存当前记录!"), ui::Buttons::YesNoCancel,
-                                              ui::Icon::Question, windowTitle(), 0, this);
-        if (answer == ui::AnswerCancel || (answer == ui::AnswerYes && !doSave())) {
-            event->ignore();
-            return;
-        }
-    }
-    QMainWindow::closeEvent(event);
+    saveWindow::answerClose(event, this, m_changed, QStringLiteral("是否保存当前记录!"),
+                            [this] { return doSave(); });
 }
 
 }  // namespace orvo::client

@@ -1,9 +1,10 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // Rights as a user meets them, through the real login and the real windows: a role allowing only
 // 系统设置, 人员管理 and its 新增 shows exactly those menus and tools; an empty warrant shows
-// everything; no role shows only the menus outside the rights tree. And every window of the menu
-// opens under the default deny-list without a permission error, with exactly its denied tools
-// hidden.
+// everything; no role shows only the menus outside the rights tree; a warrant stored with the old
+// key texts denies what those nodes mean today. And every window of the menu opens under the
+// default deny-list and under the old texts without a permission error, with exactly its denied
+// tools hidden.
 #include "client/WindowTable.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/FormFactory.h"
@@ -12,6 +13,7 @@
 #include "client/roles/RightsTree.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
+#include "database/WarrantTexts.h"
 #include "platform/bar/ActionBar.h"
 #include "tests/client/LinkedServer.h"
 #include "tests/client/roles/RoleTestKit.h"
@@ -56,6 +58,16 @@ QStringList hiddenTools(QWidget* window) {
     return out;
 }
 
+// A warrant as earlier installations stored it, one entry a line, with the old texts of nodes 14,
+// 47 and 86 (模具修理统计).
+QString oldTexts() {
+    QString text;
+    for (const orvo::database::MendedKey& k : orvo::database::mendedKeys())
+        if (k.node == 14 || k.node == 47 || k.node == 86)
+            text += k.oldKey;
+    return text.replace(QLatin1Char(','), QStringLiteral(",\r\n"));
+}
+
 }  // namespace
 
 class TestRoleLogin : public QObject {
@@ -75,8 +87,11 @@ private slots:
             denied[n - 1] = false;
         const qint32 narrow = role(QStringLiteral("人事"), RightsTree::warrantOf(denied));
         const qint32 open = role(QStringLiteral("全权"), QString());
-        for (const auto& [account, roleId] :
-             {std::pair{"hr", QVariant(narrow)}, {"all", QVariant(open)}, {"none", QVariant()}}) {
+        const qint32 old = role(QStringLiteral("旧"), oldTexts());
+        for (const auto& [account, roleId] : {std::pair{"hr", QVariant(narrow)},
+                                              {"all", QVariant(open)},
+                                              {"none", QVariant()},
+                                              {"old", QVariant(old)}}) {
             const qint32 id = person({QString::fromLatin1(account), QString::fromLatin1(account)});
             cn().execute(
                 QStringLiteral("UPDATE person SET characterID = ?, password = ? WHERE id = ?"),
@@ -136,14 +151,34 @@ private slots:
         }
     }
 
-    // Under the default deny-list every window of the menu opens, and hides exactly the tools that
-    // the list names for it, and the tools a window hides together with one of them.
-    void everyWindowUnderTheDefaultList() {
+    // A warrant stored with the old texts denies what their nodes mean today: 销售开票 and
+    // 模具修理统计 leave the menu, the other die statistics stay.
+    void oldKeyTextsDenyTheirNodes() {
+        QVERIFY(login(QStringLiteral("old")));
+        QCOMPARE(visibleTools(QStringLiteral("mnuModelTotal")),
+                 (QStringList{"curModelTotal", "rejectModelTotal", "modelUseTotal", "modelTestTotal"}));
+        QVERIFY(!visibleTools(QStringLiteral("mnuSelMng")).contains(QStringLiteral("saleOrderForm")));
+        QVERIFY(visibleTools(QStringLiteral("mnuSelMng")).contains(QStringLiteral("saleOrderBack")));
+    }
+
+    // Every window of the menu opens without a permission error and hides exactly the tools that
+    // the warrant names for it, and the tools a window hides together with one of them: under the
+    // default deny-list, and under a warrant stored with old key texts (which once named a band
+    // the die repair list lacks).
+    void everyWindowOpens_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("warrant");
+        QTest::newRow("default list") << "none" << DefaultWarrant::oneLine();
+        QTest::newRow("old texts") << "old" << orvo::database::mendedWarrant(oldTexts());
+    }
+    void everyWindowOpens() {
+        QFETCH(QString, account);
+        QFETCH(QString, warrant);
         // form name -> {tool, the tool it follows}
         const QMultiHash<QString, std::pair<QString, QString>> followers{
             {QStringLiteral("frmModelCurList"), {QStringLiteral("batchAdd"), QStringLiteral("add")}},
         };
-        QVERIFY(login(QStringLiteral("none")));
+        QVERIFY(login(account));
         installWindowTable();
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
@@ -153,7 +188,8 @@ private slots:
             QVERIFY2(!messages().contains(kPermissionError), row.key);
             QVERIFY2(w, row.key);
             QStringList denied;
-            for (const QStringList& e : DefaultWarrant::entriesFor(QString::fromLatin1(row.formName)))
+            for (const QStringList& e :
+                 DefaultWarrant::entriesFor(QString::fromLatin1(row.formName), warrant))
                 denied << e.at(2) + ":" + e.at(3);
             for (const auto& [tool, leader] : followers.values(QString::fromLatin1(row.formName)))
                 for (const QString& band : {QStringLiteral("functionBand:"), QStringLiteral("mnuBand:")})

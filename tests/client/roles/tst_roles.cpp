@@ -7,6 +7,7 @@
 #include "client/roles/frmCharacterAdd.h"
 #include "client/roles/frmCharacterEdit.h"
 #include "client/roles/frmCharacterList.h"
+#include "database/WarrantTexts.h"
 #include "tests/client/roles/RoleTestKit.h"
 
 #include <QApplication>
@@ -99,7 +100,10 @@ private slots:
     }
 
     void editMarksTheStoredRole() {
-        const qint32 a = role(QStringLiteral("A甲"), key(98) + "\r\n" + key(3));
+        // Stored with line breaks, and 模具修理统计 (node 86) in the text earlier installations wrote.
+        const QString oldKey86 = orvo::database::mendedKeys().at(5).oldKey;
+        QVERIFY(oldKey86.contains("modelFixTotal"));
+        const qint32 a = role(QStringLiteral("A甲"), key(98) + "\r\n" + oldKey86 + key(3));
         const qint32 b = role(QStringLiteral("B乙"), QString());
         frmCharacterList* list = openList();
         QCOMPARE(list->recordCount, 2);
@@ -108,7 +112,8 @@ private slots:
         QCOMPARE(edit->nameBox()->text(), QString("A甲"));
         QVERIFY(edit->rightsTree()->isChecked(1));
         QVERIFY(!edit->rightsTree()->isChecked(3) && !edit->rightsTree()->isChecked(98));
-        QVERIFY(edit->rightsTree()->isChecked(97));
+        QVERIFY(!edit->rightsTree()->isChecked(86));
+        QVERIFY(edit->rightsTree()->isChecked(97) && edit->rightsTree()->isChecked(81));
 
         // Handed the same role: its changes stay. Another role: the question, Cancel stays.
         edit->rightsTree()->node(98)->setCheckState(0, Qt::Checked);
@@ -120,7 +125,7 @@ private slots:
         QCOMPARE(edit->nameBox()->text(), QString("A甲"));
         answer({orvo::ui::AnswerYes});
         openEdit(list, 1);
-        QCOMPARE(warrantOf(a), key(3));
+        QCOMPARE(warrantOf(a), key(3) + key(86));
         QCOMPARE(edit->nameBox()->text(), QString("B乙"));
         QVERIFY(edit->rightsTree()->isChecked(98));
         Q_UNUSED(b);
