@@ -162,9 +162,9 @@ private slots:
     }
 
     // Every window of the menu opens without a permission error and hides exactly the tools that
-    // the warrant names for it, and the tools a window hides together with one of them: under the
-    // default deny-list, and under a warrant stored with old key texts (which once named a band
-    // the die repair list lacks).
+    // the warrant names for it, the tools a window hides together with one of them, and those it
+    // hides with nothing denied: under the default deny-list, and under a warrant stored with old
+    // key texts (which once named a band the die repair list lacks).
     void everyWindowOpens_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("warrant");
@@ -178,31 +178,55 @@ private slots:
         const QMultiHash<QString, std::pair<QString, QString>> followers{
             {QStringLiteral("frmModelCurList"), {QStringLiteral("batchAdd"), QStringLiteral("add")}},
         };
-        QVERIFY(login(account));
+        // The tools each window hides of its own accord, with nothing denied.
+        QHash<QString, QStringList> own;
+        QString failure = openEveryWindow(QStringLiteral("all"), own);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QHash<QString, QStringList> hidden;
+        failure = openEveryWindow(account, hidden);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (const FormFactory::WindowEntry& row : windowTable()) {
+            if (!row.create)
+                continue;
+            const QString key = QString::fromLatin1(row.key);
+            QStringList expected = own.value(key);
+            for (const QStringList& e :
+                 DefaultWarrant::entriesFor(QString::fromLatin1(row.formName), warrant))
+                expected << e.at(2) + ":" + e.at(3);
+            for (const auto& [tool, leader] : followers.values(QString::fromLatin1(row.formName)))
+                for (const QString& band : {QStringLiteral("functionBand:"), QStringLiteral("mnuBand:")})
+                    if (expected.contains(band + leader))
+                        expected << band + tool;
+            expected.sort();
+            expected.removeDuplicates();
+            QVERIFY2(hidden.value(key) == expected,
+                     qPrintable(QStringLiteral("%1: hidden %2, expected %3")
+                                    .arg(key, hidden.value(key).join(' '), expected.join(' '))));
+        }
+    }
+
+private:
+    // Logs in and opens every window of the menu in turn, keeping the hidden tools of each by its
+    // key; the first window refused or not opened, as a text (empty when every window opened).
+    QString openEveryWindow(const QString& account, QHash<QString, QStringList>& hidden) {
+        if (!login(account))
+            return QStringLiteral("no login as ") + account;
         installWindowTable();
         for (const FormFactory::WindowEntry& row : windowTable()) {
             if (!row.create)
                 continue;
+            const QString key = QString::fromLatin1(row.key);
             orvo::ui::Messages::reset();
-            QWidget* w = FormFactory::open(QString::fromLatin1(row.key));
-            QVERIFY2(!messages().contains(kPermissionError), row.key);
-            QVERIFY2(w, row.key);
-            QStringList denied;
-            for (const QStringList& e :
-                 DefaultWarrant::entriesFor(QString::fromLatin1(row.formName), warrant))
-                denied << e.at(2) + ":" + e.at(3);
-            for (const auto& [tool, leader] : followers.values(QString::fromLatin1(row.formName)))
-                for (const QString& band : {QStringLiteral("functionBand:"), QStringLiteral("mnuBand:")})
-                    if (denied.contains(band + leader))
-                        denied << band + tool;
-            denied.sort();
-            const QStringList hidden = hiddenTools(w);
-            QVERIFY2(hidden == denied,
-                     qPrintable(QStringLiteral("%1: hidden %2, denied %3")
-                                    .arg(QString::fromLatin1(row.key), hidden.join(' '), denied.join(' '))));
+            QWidget* w = FormFactory::open(key);
+            if (messages().contains(kPermissionError))
+                return account + QStringLiteral(": permission error in ") + key;
+            if (!w)
+                return account + QStringLiteral(": not opened ") + key;
+            hidden.insert(key, hiddenTools(w));
             answer({orvo::ui::AnswerNo, orvo::ui::AnswerNo});
             w->close();
         }
+        return QString();
     }
 };
 
