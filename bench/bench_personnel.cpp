@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
         assign->load();
         assign->show();
         int round = 0;
+        QString role;
         line("role assignment: a save of 50 changed rows",
              seconds(
                  [&] {
-                     const QString role = QStringLiteral("角色%1").arg(++round % 20, 2, 10, QLatin1Char('0'));
+                     role = QStringLiteral("角色%1").arg(++round % 20, 2, 10, QLatin1Char('0'));
                      for (int r = 1; r <= 50; ++r) {
                          assign->rows().setAbsolutePosition(r * 90);
                          assign->rows().setValue(1, role);
@@ -115,6 +116,15 @@ int main(int argc, char** argv) {
                      ok = assign->doSave() && ok;
                  },
                  runs));
+        // Each run wrote the same 50 persons: they, and only they, hold the last run's role.
+        const int holders =
+            cn().scalar(
+                    QStringLiteral("SELECT count(*) FROM person p JOIN character c ON c.id = p.characterID "
+                                   "WHERE c.name = ?"),
+                    {role})
+                .toInt();
+        std::printf("persons holding the role saved last: %d\n", holders);
+        ok = ok && holders == 50;
         assign->close();
         cn().close();
         return ok ? 0 : 1;
