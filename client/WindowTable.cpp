@@ -24,6 +24,9 @@
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/ingots/frmIngotInAnaly.h"
+#include "client/ingots/frmIngotInTotal.h"
+#include "client/ingots/frmIngotList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -77,7 +80,7 @@ constexpr W kWindows[] = {
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
-    W{"ingotInStore", "frmIngotList", nullptr},
+    W{"ingotInStore", "frmIngotList", &FormFactory::loaded<frmIngotList>},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
     W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
     //   结存报表
@@ -86,7 +89,7 @@ constexpr W kWindows[] = {
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
-    W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
+    W{"ingotInStoreTotal", "frmIngotInTotal", &FormFactory::loaded<frmIngotInTotal>},
     W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
@@ -135,6 +138,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭入库情况统计 -> 自定义分析
+    W{"frmIngotInAnaly", "frmIngotInAnaly", &FormFactory::loaded<frmIngotInAnaly>},
     // 铸锭库存情况统计 -> 自定义分析
     W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };
