@@ -151,7 +151,8 @@ struct DocLineCheck {
         Shortage,     // the shortage questions of the stock pick list (StockPickSetup::questions),
                       // each as Exceeds; no field
         NotStockRow,  // the line names no row of the stock pick list `other` by its row key
-                      // (StockPickSetup::rowKey; searched whole and left unfiltered); no field
+                      // (StockPickSetup::rowKey; searched whole and left unfiltered); no field.
+                      // With `ask`, `message` is a question (Yes/No): anything but Yes stops the save
     };
     Kind kind = Required;
     QString field{};
@@ -161,6 +162,7 @@ struct DocLineCheck {
     // A line that holds a value in this field passes (a position a stock pick carried by its id,
     // which the dictionary may have removed since).
     QString passedBy{};
+    bool ask = false;  // NotStockRow: ask instead of refusing (see above)
 };
 
 // What a save writes from a line's cell (DocColumn::save).

@@ -379,8 +379,13 @@ bool DocumentParts::checkData() {
                     break;
                 case DocLineCheck::NotStockRow:
                     if (m_stock && isStockPick(m_stock.get(), c.other) &&
-                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); }))
-                        return failLine(c.message);
+                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); })) {
+                        if (!c.ask)
+                            return failLine(c.message);
+                        if (ui::Messages::show(c.message, ui::Buttons::YesNo, ui::Icon::Question) !=
+                            ui::AnswerYes)
+                            return failLine(QString());
+                    }
                     break;
                 case DocLineCheck::NotInList: {
                     db::Recordset* rows = pickRows(c.other);
