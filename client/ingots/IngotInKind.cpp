@@ -103,9 +103,6 @@ DocumentKind build() {
     DocColumn weight = lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::AsIs);
     weight.format = QStringLiteral(".######");
-    DocColumn lineRemark = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
-                                      QStringLiteral("remark"), LV::EmptyIfNull);
-    lineRemark.width = 1500;
     // Empty pieces or weight stay Null: such a line counts with what it holds.
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
@@ -122,7 +119,7 @@ DocumentKind build() {
         lineColumn(QStringLiteral("货位"), db::adVarWChar, 50,
                    QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = ingotInDetail.posID)"),
                    QStringLiteral("posID"), LV::PositionId),
-        lineRemark,
+        docfields::remarkColumn(),
     };
     k.picks = {{QStringLiteral("metalDropDown"), QStringLiteral("合金牌"), &filterDataList::getIngotMetal,
                 QStringLiteral("metal")},
@@ -155,8 +152,6 @@ DocumentKind build() {
     DocDetailField detailDate = detailText(1, QStringLiteral("入库日期"), QStringLiteral("inDate"));
     detailDate.date = true;
     detailDate.missing = V::ServerDate;
-    DocDetailField detailRemark = detailText(1, QStringLiteral("备    注"), QStringLiteral("remark"));
-    detailRemark.kind = SuperList::kelRtf;
     k.detailFields = {
         detailText(1, QStringLiteral("单据编号"), QStringLiteral("token")),
         detailDate,
@@ -166,7 +161,7 @@ DocumentKind build() {
         detailText(1, QStringLiteral("验 货 人"), QStringLiteral("checkPsn")),
         detailText(1, QStringLiteral("入库单位"), QStringLiteral("inDept"), inDept.storedName),
         detailText(1, QStringLiteral("入 库 人"), QStringLiteral("inStoPsn")),
-        detailRemark,
+        docfields::detailRemark(1),
     };
     k.detailColumns = productline::detailColumnsOf(k.columns);
     k.detailPrintItems = k.printItems;

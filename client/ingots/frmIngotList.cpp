@@ -1,10 +1,5 @@
 #include "client/ingots/frmIngotList.h"
 
-#include "client/core/FormFactory.h"
-#include "client/ingots/frmIngotAdd.h"
-#include "client/ingots/frmIngotDetail.h"
-#include "client/ingots/frmIngotEdit.h"
-
 namespace orvo::client {
 
 ListSetup frmIngotList::listSetup() {
@@ -28,23 +23,6 @@ ListSetup frmIngotList::listSetup() {
     s.stockRequest = ListSetup::StockRequest::Ingot;
     s.requestBeforeReread = true;
     return s;
-}
-
-frmIngotList::frmIngotList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmIngotList::openAdd() {
-    if (frmIngotAdd* add = SharedForm<frmIngotAdd>::instance()) {
-        FormFactory::showChild(add);
-        add->setFocus();
-    }
-}
-
-RecordWindow* frmIngotList::editWindow() {
-    return SharedForm<frmIngotEdit>::instance();
-}
-
-RecordWindow* frmIngotList::detailWindow(bool another) {
-    return another ? SharedForm<frmIngotDetail>::another() : SharedForm<frmIngotDetail>::instance();
 }
 
 }  // namespace orvo::client
