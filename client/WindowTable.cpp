@@ -36,6 +36,7 @@
 #include "client/dies/frmModelUseAnaly.h"
 #include "client/dies/frmModelUseList.h"
 #include "client/dies/frmModelUseTotal.h"
+#include "client/ingots/frmIngotChangePosList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -55,8 +56,11 @@
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "client/sales/frmOrderBackAnaly.h"
+#include "client/sales/frmOrderBackTotal.h"
 #include "client/sales/frmOrderFormAnaly.h"
 #include "client/sales/frmOrderFormTotal.h"
+#include "client/sales/frmSaleOrderBackList.h"
 #include "client/sales/frmSaleOrderFormDetail.h"
 #include "client/sales/frmSaleOrderFormList.h"
 
@@ -79,16 +83,16 @@ constexpr W kWindows[] = {
     W{"cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>},
     // 销售
     W{"saleOrderForm", "frmSaleOrderFormList", &FormFactory::loaded<frmSaleOrderFormList>},
-    W{"saleOrderBack", "frmSaleOrderBackList", nullptr},
+    W{"saleOrderBack", "frmSaleOrderBackList", &FormFactory::loaded<frmSaleOrderBackList>},
     W{"orderFormTotal", "frmOrderFormTotal", &FormFactory::loaded<frmOrderFormTotal>},
-    W{"orderBackTotal", "frmOrderBackTotal", nullptr},
+    W{"orderBackTotal", "frmOrderBackTotal", &FormFactory::loaded<frmOrderBackTotal>},
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", nullptr},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
-    W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
+    W{"ingotInStoreChange", "frmIngotChangePosList", &FormFactory::loaded<frmIngotChangePosList>},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
     W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},
@@ -138,6 +142,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
     // 型材销售情况统计 -> 自定义分析
     W{"frmOrderFormAnaly", "frmOrderFormAnaly", &FormFactory::loaded<frmOrderFormAnaly>},
+    // 型材退货情况统计 -> 自定义分析
+    W{"frmOrderBackAnaly", "frmOrderBackAnaly", &FormFactory::loaded<frmOrderBackAnaly>},
     // 库存模具情况统计 -> 自定义分析
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 模具报废情况统计, 模具使用情况统计, 修模情况统计, 试模情况统计 -> 自定义分析
