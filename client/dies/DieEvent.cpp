@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace orvo::client {
 
 using controls::SuperList;
@@ -237,15 +239,21 @@ bool loadFields(SuperList* list, const DieEventKind& kind, qint32 id, QString* c
 
 void printSheet(SuperList* list, const DieEventKind& kind) {
     AutoReport job;
-    job.sKeyWidth = 1800;
+    job.sKeyWidth = qint16(kind.sheetKeyWidth);
     job.title = kind.sheetTitle;
     job.formCaption = QStringLiteral("打印预览");
     job.ColCount = 1;
-    for (const DieEventField& f : kind.fields) {
-        if (!f.printed || f.kind == Kind::Recorder)
-            continue;
-        const QString value = list->getValueByKey(f.key);
-        job.AddHeadItem(f.caption, f.kind == Kind::Rich ? list->RtfToText(value) : value);
+    QList<const DieEventField*> printed;
+    for (const DieEventField& f : kind.fields)
+        if (f.printed && f.kind != Kind::Recorder)
+            printed << &f;
+    if (!kind.sheetOrder.isEmpty())
+        std::stable_sort(printed.begin(), printed.end(), [&](const DieEventField* a, const DieEventField* b) {
+            return kind.sheetOrder.indexOf(a->key) < kind.sheetOrder.indexOf(b->key);
+        });
+    for (const DieEventField* f : printed) {
+        const QString value = list->getValueByKey(f->key);
+        job.AddHeadItem(f->caption, f->kind == Kind::Rich ? list->RtfToText(value) : value);
     }
     job.ShowReport();
 }

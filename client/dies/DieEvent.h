@@ -52,7 +52,9 @@ struct DieEventKind {
     QList<DieEventField> fields;
     QString dieMessage;  // "请选择模具!"
     dierecord::DiePick entryPick = dierecord::DiePick::NotScrapped;
-    QString sheetTitle;                             // "模具使用单"
+    QString sheetTitle;        // "模具使用单"
+    QStringList sheetOrder;    // the printed fields' keys in print order; empty: field order
+    int sheetKeyWidth = 1800;  // of the sheet's caption cells (twips)
     QString captionKey = QStringLiteral("formNo");  // what follows "<caption>-" in a record's caption
     int captionWidth = 800;
     // At most one live record per die (scrapping): checked inside the save's transaction, with

@@ -104,7 +104,12 @@ private slots:
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
         list->bar()->clickTool("functionBand", "print");
         QCOMPARE(rptAutoReport::instance().title, QString("修模记录单"));
-        QCOMPARE(rptAutoReport::instance().dicArray.first(), qMakePair(QString("模具编号"), QString("F-1")));
+        QCOMPARE(rptAutoReport::instance().sKeyWidth, 1200);
+        const auto& items = rptAutoReport::instance().dicArray;
+        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.at(0).first, QString("修模日期"));
+        QCOMPARE(items.at(1), qMakePair(QString("模具编号"), QString("F-1")));
+        QCOMPARE(items.at(2), qMakePair(QString("缺陷情况"), QString("裂纹")));
         rptAutoReport::end();
         // Voided by another workstation since the list read it: a message and no sheet.
         m_db->second().execute("UPDATE modelFix SET visible = 0");
