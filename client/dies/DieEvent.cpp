@@ -30,8 +30,8 @@ bool keyed(const DieEventField& f) {
 QString nameOf(const DieEventField& f, const QVariant& id) {
     if (id.isNull() || !id.isValid())
         return {};
-    const QString sql = f.kind == Kind::Die ? QStringLiteral("SELECT token FROM modelIn WHERE id = ?")
-                                            : QStringLiteral("SELECT name FROM team WHERE id = ?");
+    const QString sql = f.kind != Kind::Team ? QStringLiteral("SELECT token FROM modelIn WHERE id = ?")
+                                             : QStringLiteral("SELECT name FROM team WHERE id = ?");
     return formkit::cellText(DE::cn().scalar(sql + db::Sql::limit(1), {id}));
 }
 
@@ -74,6 +74,9 @@ void setDateStru(SuperList* list, const DieEventKind& kind, dierecord::DiePick p
                 break;
             case Kind::Die:
                 list->append(f.caption, f.key, SuperList::kelcombo);
+                break;
+            case Kind::DieShown:
+                list->append(f.caption, f.key, SuperList::kelText, QString(), 0, true);
                 break;
             case Kind::Team:
                 list->append(f.caption, f.key, SuperList::kelcombo, QString(), 0, false, true);
@@ -121,6 +124,8 @@ void resetFields(SuperList* list, const DieEventKind& kind) {
     for (const DieEventField& f : kind.fields) {
         if (keyed(f))
             list->setComboKeyByKey(f.key, QString());
+        else if (f.kind == Kind::DieShown)
+            list->setValueByKey(f.key, QString());
         else if (f.kind == Kind::Recorder)
             list->setValueByKey(f.key, var::userName);
         else if (f.kind == Kind::Date || f.kind == Kind::DayOrNone)
@@ -174,6 +179,8 @@ ColumnValues values(SuperList* list, const DieEventKind& kind, qint32 recordId) 
                     out << qMakePair(f.key, id);
                 break;
             }
+            case Kind::DieShown:
+                break;
             case Kind::Date:
             case Kind::DayOrNone:
                 out << qMakePair(f.key, text.trimmed().isEmpty() ? QVariant() : QVariant(text));
@@ -222,6 +229,8 @@ bool loadFields(SuperList* list, const DieEventKind& kind, qint32 id, QString* c
                 list->AddListItem(f.key, v.toString(), name.isEmpty() ? v.toString() : name);
                 list->setComboKeyByKey(f.key, v);
             }
+        } else if (f.kind == Kind::DieShown) {
+            list->setValueByKey(f.key, nameOf(f, v));
         } else if (f.kind == Kind::Recorder || f.kind == Kind::Rich) {
             list->setValueByKey(f.key, mainClass::nullToEmpty(v));
         } else if ((f.kind == Kind::Date || f.kind == Kind::DayOrNone) && !locked) {
@@ -300,11 +309,24 @@ void DieEventAdd::printRecord() {
     dieevent::printSheet(SuperList1, m_kind);
 }
 
+namespace {
+
+DieEventKind editKind(const DieEventKind& kind) {
+    DieEventKind out = kind;
+    if (kind.editKeepsDie)
+        for (DieEventField& f : out.fields)
+            if (f.kind == Kind::Die)
+                f.kind = Kind::DieShown;
+    return out;
+}
+
+}  // namespace
+
 DieEventEdit::DieEventEdit(const DieEventKind& kind, const QString& formName, const QString& caption,
                            QWidget* parent)
     : EditForm(eventSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), false,
                parent),
-      m_kind(kind) {}
+      m_kind(editKind(kind)) {}
 
 void DieEventEdit::buildFields() {
     dieevent::setDateStru(SuperList1, m_kind, dierecord::DiePick::All);

@@ -22,6 +22,7 @@ struct DieEventField {
         Text,       // typed text
         Earlier,    // typed, or picked from `pick` (the earlier values)
         Die,        // the die: item key modelIn.id, text its number
+        DieShown,   // the die's number, locked; never written (the scrap record's edit window)
         Team,       // the press team: item key team.id, text its name
         Date,       // a day, always one (a new record: the server's date)
         DayOrNone,  // a day or none (stored Null); a new record: the server's date
@@ -60,6 +61,9 @@ struct DieEventKind {
     // At most one live record per die (scrapping): checked inside the save's transaction, with
     // the die's row locked, so that two workstations never store two; refused with this message.
     QString oneLivePerDie;
+    // The edit window shows the record's die as locked text and never moves the record to
+    // another die (the die field becomes DieShown there).
+    bool editKeepsDie = false;
 };
 
 namespace dieevent {
@@ -98,7 +102,7 @@ protected:
     ColumnValues headerValues() override;
     void printRecord() override;
 
-    const DieEventKind& m_kind;
+    const DieEventKind m_kind;  // the kind as its edit window has it
 };
 
 class DieEventDetail : public DetailForm {

@@ -1,8 +1,8 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The die scrap and repair windows through their real windows: one live scrap record per die (a
-// second refused, also from a window that offered the die before the first was saved, and from
-// the edit window), the scrap entry's die list, the repair windows' record and sheet, and a list
-// printing a record voided since it was read.
+// second refused, also from a window that offered the die before the first was saved; the edit
+// window keeps the record's die), the scrap entry's die list, the repair windows' record and sheet, and a
+// list printing a record voided since it was read.
 #include "client/dies/frmModelFixAdd.h"
 #include "client/dies/frmModelFixList.h"
 #include "client/dies/frmModelRejectAdd.h"
@@ -73,18 +73,21 @@ private slots:
         QVERIFY(messages().isEmpty());
         QCOMPARE(liveScraps(b), 1);
 
-        // The edit window cannot move a scrap record onto a die scrapped already.
+        // The edit window shows the die and never moves the record to another one.
         frmModelRejectEdit* edit = SharedForm<frmModelRejectEdit>::instance();
         edit->id = add->id;
         edit->arrID = mainClass::makeIdArray({add->id});
         edit->setDefaultValue();
         edit->showAndFocus();
         QCOMPARE(edit->windowTitle(), QString("修改模具报废登记单-"));
-        edit->fieldList1()->setComboKeyByKey("modelID", QString::number(a));
+        QCOMPARE(edit->fieldList1()->getValueByKey("modelID"), QString("R-B"));
+        QVERIFY(comboItems(edit->fieldList1(), "modelID").isEmpty());
+        edit->fieldList1()->setValueByKey("rejectReason", "开裂");
         edit->bar()->clickTool("myBand", "save");
-        QCOMPARE(messages(), QStringList{"该模具已经报废!"});
-        QCOMPARE(liveScraps(a), 1);
+        QVERIFY(messages().isEmpty());
         QCOMPARE(liveScraps(b), 1);
+        QCOMPARE(cn().scalar("SELECT rejectReason FROM modelReject WHERE id = ?", {add->id}).toString(),
+                 QString("开裂"));
         QVERIFY(errorProcs().isEmpty());
     }
 
