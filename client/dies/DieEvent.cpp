@@ -351,6 +351,10 @@ ColumnValues DieEventEdit::headerValues() {
 }
 
 void DieEventEdit::printRecord() {
+    if (m_kind.editAsksBeforePrint && isChanged() &&
+        askSaveChanges(QStringLiteral("打印之前是否保存所做的修改?"), [this] { return doSave(); }) ==
+            Settled::Stay)
+        return;
     dieevent::printSheet(SuperList1, m_kind);
 }
 

@@ -64,6 +64,8 @@ struct DieEventKind {
     // The edit window shows the record's die as locked text and never moves the record to
     // another die (the die field becomes DieShown there).
     bool editKeepsDie = false;
+    // The edit window's print first offers to save unsaved changes (No prints them unsaved).
+    bool editAsksBeforePrint = false;
 };
 
 namespace dieevent {

@@ -16,6 +16,7 @@ const DieEventKind& dieFixKind() {
         k.sheetOrder = {QStringLiteral("madeDate"), QStringLiteral("modelID"), QStringLiteral("bug"),
                         QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn")};
         k.sheetKeyWidth = 1200;
+        k.editAsksBeforePrint = true;
         k.entryPick = dierecord::DiePick::All;
         k.captionKey = QStringLiteral("modelID");  // a repair has no form number: its die names it
         k.fields = {

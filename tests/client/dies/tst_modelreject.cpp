@@ -4,6 +4,7 @@
 // window keeps the record's die), the scrap entry's die list, the repair windows' record and sheet, and a
 // list printing a record voided since it was read.
 #include "client/dies/frmModelFixAdd.h"
+#include "client/dies/frmModelFixEdit.h"
 #include "client/dies/frmModelFixList.h"
 #include "client/dies/frmModelRejectAdd.h"
 #include "client/dies/frmModelRejectEdit.h"
@@ -113,6 +114,24 @@ private slots:
         QCOMPARE(items.at(0).first, QString("修模日期"));
         QCOMPARE(items.at(1), qMakePair(QString("模具编号"), QString("F-1")));
         QCOMPARE(items.at(2), qMakePair(QString("缺陷情况"), QString("裂纹")));
+        rptAutoReport::end();
+        // The edit window asks before it prints unsaved changes: Cancel prints nothing, No prints
+        // them unsaved.
+        list->bar()->clickTool("functionBand", "modify");
+        frmModelFixEdit* edit = SharedForm<frmModelFixEdit>::current();
+        QVERIFY(edit);
+        edit->fieldList1()->setValueByKey("bug", "磨损");
+        edit->fieldList1()->setFocusByKey("bug");
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        answer({orvo::ui::AnswerCancel, orvo::ui::AnswerNo});
+        edit->bar()->clickTool("myBand", "print");
+        QVERIFY(!rptAutoReport::current());
+        edit->bar()->clickTool("myBand", "print");
+        QCOMPARE(messages(), (QStringList{"打印之前是否保存所做的修改?", "打印之前是否保存所做的修改?"}));
+        QVERIFY(rptAutoReport::current());
+        QCOMPARE(rptAutoReport::instance().dicArray.at(2).first, QString("缺陷情况"));
+        QCOMPARE(cn().scalar("SELECT bug FROM modelFix WHERE modelID = ?", {d}).toString(), QString("裂纹"));
+        orvo::ui::Messages::reset();
         rptAutoReport::end();
         // Voided by another workstation since the list read it: a message and no sheet.
         m_db->second().execute("UPDATE modelFix SET visible = 0");
