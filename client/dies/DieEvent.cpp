@@ -311,8 +311,15 @@ void DieEventAdd::printRecord() {
 
 namespace {
 
-DieEventKind editKind(const DieEventKind& kind) {
+// The kind as an edit or detail window has it: its fields in the review order, and the die shown
+// only where the edit window keeps it.
+DieEventKind reviewKind(const DieEventKind& kind) {
     DieEventKind out = kind;
+    if (!kind.reviewOrder.isEmpty())
+        std::stable_sort(out.fields.begin(), out.fields.end(),
+                         [&](const DieEventField& a, const DieEventField& b) {
+                             return kind.reviewOrder.indexOf(a.key) < kind.reviewOrder.indexOf(b.key);
+                         });
     if (kind.editKeepsDie)
         for (DieEventField& f : out.fields)
             if (f.kind == Kind::Die)
@@ -326,7 +333,7 @@ DieEventEdit::DieEventEdit(const DieEventKind& kind, const QString& formName, co
                            QWidget* parent)
     : EditForm(eventSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), false,
                parent),
-      m_kind(editKind(kind)) {}
+      m_kind(reviewKind(kind)) {}
 
 void DieEventEdit::buildFields() {
     dieevent::setDateStru(SuperList1, m_kind, dierecord::DiePick::All);
@@ -361,7 +368,7 @@ void DieEventEdit::printRecord() {
 DieEventDetail::DieEventDetail(const DieEventKind& kind, const QString& formName, const QString& caption,
                                QWidget* parent)
     : DetailForm(eventSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), parent),
-      m_kind(kind) {}
+      m_kind(reviewKind(kind)) {}
 
 void DieEventDetail::buildFields() {
     for (const DieEventField& f : m_kind.fields)

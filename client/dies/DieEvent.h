@@ -64,6 +64,8 @@ struct DieEventKind {
     // The edit window shows the record's die as locked text and never moves the record to
     // another die (the die field becomes DieShown there).
     bool editKeepsDie = false;
+    // The fields' keys in the order the edit and detail windows show them; empty: the entry's.
+    QStringList reviewOrder;
     // The edit window's print first offers to save unsaved changes (No prints them unsaved).
     bool editAsksBeforePrint = false;
 };
@@ -119,7 +121,7 @@ protected:
     bool loadRecord(qint32 recordId, QString* captionText) override;
     void showMissing() override;
 
-    const DieEventKind& m_kind;
+    const DieEventKind m_kind;  // the kind as its detail window has it
 };
 
 // The list window of a kind: its `add` opens the entry window, `modify` the shared edit window,

@@ -17,6 +17,9 @@ const DieEventKind& dieFixKind() {
                         QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn")};
         k.sheetKeyWidth = 1200;
         k.editAsksBeforePrint = true;
+        k.reviewOrder = {QStringLiteral("madeDate"), QStringLiteral("modelID"), QStringLiteral("bug"),
+                         QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn"),
+                         QStringLiteral("madeBy"),   QStringLiteral("remark")};
         k.entryPick = dierecord::DiePick::All;
         k.captionKey = QStringLiteral("modelID");  // a repair has no form number: its die names it
         k.fields = {

@@ -120,6 +120,7 @@ private slots:
         list->bar()->clickTool("functionBand", "modify");
         frmModelFixEdit* edit = SharedForm<frmModelFixEdit>::current();
         QVERIFY(edit);
+        QCOMPARE(edit->fieldList1()->keyList().mid(0, 2), (QStringList{"madeDate", "modelID"}));
         edit->fieldList1()->setValueByKey("bug", "磨损");
         edit->fieldList1()->setFocusByKey("bug");
         QTest::keyClicks(QApplication::focusWidget(), "x");
