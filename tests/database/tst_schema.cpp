@@ -4,6 +4,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
+#include "database/WarrantTexts.h"
 #include "platform/core/Password.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -323,6 +324,41 @@ private slots:
         cn.execute(QStringLiteral("UPDATE modelReject SET visible = 0 WHERE modelID IS NULL"));
         QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM modelReject WHERE visible = 0")).toInt(), 1);
         QVERIFY(cn.insert(QStringLiteral("INSERT INTO modelReject (modelID, visible) VALUES (7, 1)")) > 0);
+    }
+
+    // A database of version 6 holds role warrants with the old key texts of nodes 14, 47 and 83 to
+    // 87; the upgrade stores them with today's keys, and leaves every other warrant as it was.
+    void upgradeMendsStoredWarrants() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const QString psnAdd =
+            QStringLiteral("frmPsnList:ActiveBar21:functionBand:add,frmPsnList:ActiveBar21:mnuBand:add,");
+        QString oldTexts;  // every old text, one entry a line as earlier installations stored them
+        QString todays;
+        for (const database::MendedKey& k : database::mendedKeys()) {
+            oldTexts += k.oldKey;
+            todays += k.key;
+        }
+        oldTexts.replace(QLatin1Char(','), QStringLiteral(",\r\n"));
+        const QString kept = psnAdd + QStringLiteral("\r\n") + database::mendedKeys().at(3).key;
+        const QVariantList stored{psnAdd + oldTexts, kept, QVariant(), QStringLiteral("")};
+        QList<qint64> ids;
+        for (const QVariant& warrant : stored)
+            ids << cn.insert(
+                QStringLiteral("INSERT INTO character (name, warrant, visible) VALUES (?, ?, 1)"),
+                {QStringLiteral("角色%1").arg(ids.size()), warrant});
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 6"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        const auto warrantOf = [&](qint64 id) {
+            return cn.scalar(QStringLiteral("SELECT warrant FROM character WHERE id = ?"), {id});
+        };
+        QCOMPARE(warrantOf(ids.at(0)).toString(), psnAdd + todays);
+        QCOMPARE(warrantOf(ids.at(1)).toString(), kept);
+        QVERIFY(warrantOf(ids.at(2)).isNull());
+        QCOMPARE(warrantOf(ids.at(3)).toString(), QString());
+        QVERIFY(!warrantOf(ids.at(3)).isNull());
     }
 
     // A database of version 1 kept 50 characters of password; the upgrade widens the column for
