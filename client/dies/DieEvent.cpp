@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace orvo::client {
 
 using controls::SuperList;
@@ -28,8 +30,8 @@ bool keyed(const DieEventField& f) {
 QString nameOf(const DieEventField& f, const QVariant& id) {
     if (id.isNull() || !id.isValid())
         return {};
-    const QString sql = f.kind == Kind::Die ? QStringLiteral("SELECT token FROM modelIn WHERE id = ?")
-                                            : QStringLiteral("SELECT name FROM team WHERE id = ?");
+    const QString sql = f.kind != Kind::Team ? QStringLiteral("SELECT token FROM modelIn WHERE id = ?")
+                                             : QStringLiteral("SELECT name FROM team WHERE id = ?");
     return formkit::cellText(DE::cn().scalar(sql + db::Sql::limit(1), {id}));
 }
 
@@ -72,6 +74,9 @@ void setDateStru(SuperList* list, const DieEventKind& kind, dierecord::DiePick p
                 break;
             case Kind::Die:
                 list->append(f.caption, f.key, SuperList::kelcombo);
+                break;
+            case Kind::DieShown:
+                list->append(f.caption, f.key, SuperList::kelText, QString(), 0, true);
                 break;
             case Kind::Team:
                 list->append(f.caption, f.key, SuperList::kelcombo, QString(), 0, false, true);
@@ -119,6 +124,8 @@ void resetFields(SuperList* list, const DieEventKind& kind) {
     for (const DieEventField& f : kind.fields) {
         if (keyed(f))
             list->setComboKeyByKey(f.key, QString());
+        else if (f.kind == Kind::DieShown)
+            list->setValueByKey(f.key, QString());
         else if (f.kind == Kind::Recorder)
             list->setValueByKey(f.key, var::userName);
         else if (f.kind == Kind::Date || f.kind == Kind::DayOrNone)
@@ -172,6 +179,8 @@ ColumnValues values(SuperList* list, const DieEventKind& kind, qint32 recordId) 
                     out << qMakePair(f.key, id);
                 break;
             }
+            case Kind::DieShown:
+                break;
             case Kind::Date:
             case Kind::DayOrNone:
                 out << qMakePair(f.key, text.trimmed().isEmpty() ? QVariant() : QVariant(text));
@@ -220,6 +229,8 @@ bool loadFields(SuperList* list, const DieEventKind& kind, qint32 id, QString* c
                 list->AddListItem(f.key, v.toString(), name.isEmpty() ? v.toString() : name);
                 list->setComboKeyByKey(f.key, v);
             }
+        } else if (f.kind == Kind::DieShown) {
+            list->setValueByKey(f.key, nameOf(f, v));
         } else if (f.kind == Kind::Recorder || f.kind == Kind::Rich) {
             list->setValueByKey(f.key, mainClass::nullToEmpty(v));
         } else if ((f.kind == Kind::Date || f.kind == Kind::DayOrNone) && !locked) {
@@ -237,15 +248,21 @@ bool loadFields(SuperList* list, const DieEventKind& kind, qint32 id, QString* c
 
 void printSheet(SuperList* list, const DieEventKind& kind) {
     AutoReport job;
-    job.sKeyWidth = 1800;
+    job.sKeyWidth = qint16(kind.sheetKeyWidth);
     job.title = kind.sheetTitle;
     job.formCaption = QStringLiteral("打印预览");
     job.ColCount = 1;
-    for (const DieEventField& f : kind.fields) {
-        if (!f.printed || f.kind == Kind::Recorder)
-            continue;
-        const QString value = list->getValueByKey(f.key);
-        job.AddHeadItem(f.caption, f.kind == Kind::Rich ? list->RtfToText(value) : value);
+    QList<const DieEventField*> printed;
+    for (const DieEventField& f : kind.fields)
+        if (f.printed && f.kind != Kind::Recorder)
+            printed << &f;
+    if (!kind.sheetOrder.isEmpty())
+        std::stable_sort(printed.begin(), printed.end(), [&](const DieEventField* a, const DieEventField* b) {
+            return kind.sheetOrder.indexOf(a->key) < kind.sheetOrder.indexOf(b->key);
+        });
+    for (const DieEventField* f : printed) {
+        const QString value = list->getValueByKey(f->key);
+        job.AddHeadItem(f->caption, f->kind == Kind::Rich ? list->RtfToText(value) : value);
     }
     job.ShowReport();
 }
@@ -292,11 +309,31 @@ void DieEventAdd::printRecord() {
     dieevent::printSheet(SuperList1, m_kind);
 }
 
+namespace {
+
+// The kind as an edit or detail window has it: its fields in the review order, and the die shown
+// only where the edit window keeps it.
+DieEventKind reviewKind(const DieEventKind& kind) {
+    DieEventKind out = kind;
+    if (!kind.reviewOrder.isEmpty())
+        std::stable_sort(out.fields.begin(), out.fields.end(),
+                         [&](const DieEventField& a, const DieEventField& b) {
+                             return kind.reviewOrder.indexOf(a.key) < kind.reviewOrder.indexOf(b.key);
+                         });
+    if (kind.editKeepsDie)
+        for (DieEventField& f : out.fields)
+            if (f.kind == Kind::Die)
+                f.kind = Kind::DieShown;
+    return out;
+}
+
+}  // namespace
+
 DieEventEdit::DieEventEdit(const DieEventKind& kind, const QString& formName, const QString& caption,
                            QWidget* parent)
     : EditForm(eventSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), false,
                parent),
-      m_kind(kind) {}
+      m_kind(reviewKind(kind)) {}
 
 void DieEventEdit::buildFields() {
     dieevent::setDateStru(SuperList1, m_kind, dierecord::DiePick::All);
@@ -321,13 +358,17 @@ ColumnValues DieEventEdit::headerValues() {
 }
 
 void DieEventEdit::printRecord() {
+    if (m_kind.editAsksBeforePrint && isChanged() &&
+        askSaveChanges(QStringLiteral("打印之前是否保存所做的修改?"), [this] { return doSave(); }) ==
+            Settled::Stay)
+        return;
     dieevent::printSheet(SuperList1, m_kind);
 }
 
 DieEventDetail::DieEventDetail(const DieEventKind& kind, const QString& formName, const QString& caption,
                                QWidget* parent)
     : DetailForm(eventSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), parent),
-      m_kind(kind) {}
+      m_kind(reviewKind(kind)) {}
 
 void DieEventDetail::buildFields() {
     for (const DieEventField& f : m_kind.fields)

@@ -22,6 +22,7 @@ struct DieEventField {
         Text,       // typed text
         Earlier,    // typed, or picked from `pick` (the earlier values)
         Die,        // the die: item key modelIn.id, text its number
+        DieShown,   // the die's number, locked; never written (the scrap record's edit window)
         Team,       // the press team: item key team.id, text its name
         Date,       // a day, always one (a new record: the server's date)
         DayOrNone,  // a day or none (stored Null); a new record: the server's date
@@ -52,12 +53,21 @@ struct DieEventKind {
     QList<DieEventField> fields;
     QString dieMessage;  // "请选择模具!"
     dierecord::DiePick entryPick = dierecord::DiePick::NotScrapped;
-    QString sheetTitle;                             // "模具使用单"
+    QString sheetTitle;        // "模具使用单"
+    QStringList sheetOrder;    // the printed fields' keys in print order; empty: field order
+    int sheetKeyWidth = 1800;  // of the sheet's caption cells (twips)
     QString captionKey = QStringLiteral("formNo");  // what follows "<caption>-" in a record's caption
     int captionWidth = 800;
     // At most one live record per die (scrapping): checked inside the save's transaction, with
     // the die's row locked, so that two workstations never store two; refused with this message.
     QString oneLivePerDie;
+    // The edit window shows the record's die as locked text and never moves the record to
+    // another die (the die field becomes DieShown there).
+    bool editKeepsDie = false;
+    // The fields' keys in the order the edit and detail windows show them; empty: the entry's.
+    QStringList reviewOrder;
+    // The edit window's print first offers to save unsaved changes (No prints them unsaved).
+    bool editAsksBeforePrint = false;
 };
 
 namespace dieevent {
@@ -96,7 +106,7 @@ protected:
     ColumnValues headerValues() override;
     void printRecord() override;
 
-    const DieEventKind& m_kind;
+    const DieEventKind m_kind;  // the kind as its edit window has it
 };
 
 class DieEventDetail : public DetailForm {
@@ -111,7 +121,7 @@ protected:
     bool loadRecord(qint32 recordId, QString* captionText) override;
     void showMissing() override;
 
-    const DieEventKind& m_kind;
+    const DieEventKind m_kind;  // the kind as its detail window has it
 };
 
 // The list window of a kind: its `add` opens the entry window, `modify` the shared edit window,

@@ -12,6 +12,14 @@ const DieEventKind& dieFixKind() {
         k.listKey = QStringLiteral("modelFix");
         k.dieMessage = QStringLiteral("请选择模具!");
         k.sheetTitle = QStringLiteral("修模记录单");
+        // The repair sheet starts with the date and keeps the default caption width.
+        k.sheetOrder = {QStringLiteral("madeDate"), QStringLiteral("modelID"), QStringLiteral("bug"),
+                        QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn")};
+        k.sheetKeyWidth = 1200;
+        k.editAsksBeforePrint = true;
+        k.reviewOrder = {QStringLiteral("madeDate"), QStringLiteral("modelID"), QStringLiteral("bug"),
+                         QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn"),
+                         QStringLiteral("madeBy"),   QStringLiteral("remark")};
         k.entryPick = dierecord::DiePick::All;
         k.captionKey = QStringLiteral("modelID");  // a repair has no form number: its die names it
         k.fields = {

@@ -14,6 +14,7 @@ const DieEventKind& dieRejectKind() {
         // The entry window offers no die that has a live scrap record, whatever its date.
         k.entryPick = dierecord::DiePick::NoScrap;
         k.oneLivePerDie = QStringLiteral("该模具已经报废!");
+        k.editKeepsDie = true;
         k.fields = {
             {QStringLiteral("单据编号"), QStringLiteral("formNo"), K::Text},
             {QStringLiteral("模具编号"), QStringLiteral("modelID"), K::Die},

@@ -1,9 +1,10 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The die scrap and repair windows through their real windows: one live scrap record per die (a
-// second refused, also from a window that offered the die before the first was saved, and from
-// the edit window), the scrap entry's die list, the repair windows' record and sheet, and a list
-// printing a record voided since it was read.
+// second refused, also from a window that offered the die before the first was saved; the edit
+// window keeps the record's die), the scrap entry's die list, the repair windows' record and sheet, and a
+// list printing a record voided since it was read.
 #include "client/dies/frmModelFixAdd.h"
+#include "client/dies/frmModelFixEdit.h"
 #include "client/dies/frmModelFixList.h"
 #include "client/dies/frmModelRejectAdd.h"
 #include "client/dies/frmModelRejectEdit.h"
@@ -73,18 +74,21 @@ private slots:
         QVERIFY(messages().isEmpty());
         QCOMPARE(liveScraps(b), 1);
 
-        // The edit window cannot move a scrap record onto a die scrapped already.
+        // The edit window shows the die and never moves the record to another one.
         frmModelRejectEdit* edit = SharedForm<frmModelRejectEdit>::instance();
         edit->id = add->id;
         edit->arrID = mainClass::makeIdArray({add->id});
         edit->setDefaultValue();
         edit->showAndFocus();
         QCOMPARE(edit->windowTitle(), QString("修改模具报废登记单-"));
-        edit->fieldList1()->setComboKeyByKey("modelID", QString::number(a));
+        QCOMPARE(edit->fieldList1()->getValueByKey("modelID"), QString("R-B"));
+        QVERIFY(comboItems(edit->fieldList1(), "modelID").isEmpty());
+        edit->fieldList1()->setValueByKey("rejectReason", "开裂");
         edit->bar()->clickTool("myBand", "save");
-        QCOMPARE(messages(), QStringList{"该模具已经报废!"});
-        QCOMPARE(liveScraps(a), 1);
+        QVERIFY(messages().isEmpty());
         QCOMPARE(liveScraps(b), 1);
+        QCOMPARE(cn().scalar("SELECT rejectReason FROM modelReject WHERE id = ?", {add->id}).toString(),
+                 QString("开裂"));
         QVERIFY(errorProcs().isEmpty());
     }
 
@@ -104,7 +108,31 @@ private slots:
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
         list->bar()->clickTool("functionBand", "print");
         QCOMPARE(rptAutoReport::instance().title, QString("修模记录单"));
-        QCOMPARE(rptAutoReport::instance().dicArray.first(), qMakePair(QString("模具编号"), QString("F-1")));
+        QCOMPARE(rptAutoReport::instance().sKeyWidth, 1200);
+        const auto& items = rptAutoReport::instance().dicArray;
+        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.at(0).first, QString("修模日期"));
+        QCOMPARE(items.at(1), qMakePair(QString("模具编号"), QString("F-1")));
+        QCOMPARE(items.at(2), qMakePair(QString("缺陷情况"), QString("裂纹")));
+        rptAutoReport::end();
+        // The edit window asks before it prints unsaved changes: Cancel prints nothing, No prints
+        // them unsaved.
+        list->bar()->clickTool("functionBand", "modify");
+        frmModelFixEdit* edit = SharedForm<frmModelFixEdit>::current();
+        QVERIFY(edit);
+        QCOMPARE(edit->fieldList1()->keyList().mid(0, 2), (QStringList{"madeDate", "modelID"}));
+        edit->fieldList1()->setValueByKey("bug", "磨损");
+        edit->fieldList1()->setFocusByKey("bug");
+        QTest::keyClicks(QApplication::focusWidget(), "x");
+        answer({orvo::ui::AnswerCancel, orvo::ui::AnswerNo});
+        edit->bar()->clickTool("myBand", "print");
+        QVERIFY(!rptAutoReport::current());
+        edit->bar()->clickTool("myBand", "print");
+        QCOMPARE(messages(), (QStringList{"打印之前是否保存所做的修改?", "打印之前是否保存所做的修改?"}));
+        QVERIFY(rptAutoReport::current());
+        QCOMPARE(rptAutoReport::instance().dicArray.at(2).first, QString("缺陷情况"));
+        QCOMPARE(cn().scalar("SELECT bug FROM modelFix WHERE modelID = ?", {d}).toString(), QString("裂纹"));
+        orvo::ui::Messages::reset();
         rptAutoReport::end();
         // Voided by another workstation since the list read it: a message and no sheet.
         m_db->second().execute("UPDATE modelFix SET visible = 0");
