@@ -362,7 +362,7 @@ namespace {
 StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
                    const db::Sql::Fragment& range, bool orderByMeasures, const db::Sql::Fragment& extra = {},
-                   const QVariantList& sourceValues = {}) {
+                   bool grouped = true, const QVariantList& sourceValues = {}) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
@@ -397,8 +397,9 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
         QStringList order = groups;
         if (orderByMeasures)
             order << measureAliases;
-        q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
-                 QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        if (grouped)
+            q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+        q.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
     return q;
 }
@@ -422,16 +423,20 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     db::Sql::Fragment range;
     if (options.dateRange && !m_setup.dateColumn.isEmpty())
         range = db::Sql::dayRange(m_setup.dateColumn, dateBegin(), dateEnd());
-    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition,
+    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition, true,
                    options.sourceValues);
 }
 
 QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
-                                  bool orderByMeasures) {
+                                  bool orderByMeasures, bool grouped) {
     db::Sql::Fragment range;
     if (!stats.dateColumn.isEmpty())
         range.sql = db::Sql::dayRangeLiteral(stats.dateColumn, first, last);
-    return compose(stats, everyDimension(stats), {}, range, orderByMeasures).sql;
+    if (grouped)
+        return compose(stats, everyDimension(stats), {}, range, orderByMeasures).sql;
+    StatsSetup rows = stats;
+    rows.measures.clear();
+    return compose(rows, everyDimension(rows), {}, range, false, {}, false).sql;
 }
 
 StatsQuery StatsForm::currentQuery() const {
