@@ -16,6 +16,14 @@
 
 namespace orvo::bench {
 
+// Before the QApplication of a benchmark that opens windows: no screen unless one is named, and the
+// test mode (questions take their default answer or a scripted one, nothing is launched).
+inline void headless() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ORVO_TEST_MODE", "1");
+}
+
 // The best of `runs` timings of work, in seconds.
 inline double seconds(const std::function<void()>& work, int runs) {
     double best = 1e300;

@@ -120,9 +120,7 @@ void statistics(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ORVO_TEST_MODE", "1");
+    bench::headless();
     QApplication app(argc, argv);
     int customers = 1000000, receipts = 1000000, statCustomers = 100000;
     int runs = 3;

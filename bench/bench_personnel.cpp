@@ -67,9 +67,7 @@ void openAndClose(bool* ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ORVO_TEST_MODE", "1");
+    bench::headless();
     QApplication app(argc, argv);
     int runs = 3;
     const QStringList args = app.arguments();

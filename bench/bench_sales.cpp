@@ -189,9 +189,7 @@ void statistics(int lines, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ORVO_TEST_MODE", "1");
+    bench::headless();
     QApplication app(argc, argv);
     int clients = 20, orders = 200, lines = 20, statLines = 1000000, runs = 3;
     bench::readOptions(app.arguments(), {{"--clients", &clients},
@@ -201,10 +199,7 @@ int main(int argc, char** argv) {
                                          {"--runs", &runs}});
     try {
         test::TestDb db;
-        cn().open(db.connectionString());
-        database::createSchema(cn());
-        client::var::warrantLoaded = true;
-        client::var::queryFlag = true;
+        bench::openClient(db);
         std::printf("engine: %s\n", qPrintable(test::TestDb::engineName()));
         concurrentSaves(db, clients, orders, lines);
         statistics(statLines, runs);

@@ -19,6 +19,7 @@
 //
 // Usage: bench_server [clients=2000] [echoes per client=20] [fixture lines=1000000]
 //                     [bursts=2000,5000]
+#include "bench/BenchKit.h"
 #include "database/Creator.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Ticker.h"
@@ -296,9 +297,7 @@ void printEchoes(const char* what, const EchoRun& run, int expected) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("ORVO_TEST_MODE", "1");
+    orvo::bench::headless();
     qputenv("ORVO_TEST_ENGINE", "sqlite");
     QTemporaryDir dir;
     qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());

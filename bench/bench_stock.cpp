@@ -1,6 +1,6 @@
 // Stock rebuild benchmark: fills a database with live document lines of every kind (1,000,000 by
 // default), their keys in mixed letter case and some with trailing blanks, then times both stock
-// rebuilds, a balance over view_stoInfo, and for each rebuild its baseline: one grouped scan over
+// rebuilds, and for each rebuild its baseline: one grouped scan over
 // the same lines doing the same sums (pieces and weight), a relocation line counted on both its
 // positions, with the same key normalisation (trimmed, lower case), but without header tests,
 // spellings or names. The ratio rebuild / baseline shows what the counting rules cost; the goal
@@ -9,6 +9,7 @@
 //   bench_stock [--engine sqlite|postgres] [--lines N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
+#include "bench/StockBaseline.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
@@ -18,7 +19,6 @@
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -27,56 +27,9 @@
 #include <functional>
 
 using namespace orvo;
+using bench::baseline;
+using bench::plainSum;
 using bench::seconds;
-
-namespace {
-
-// The baseline of a rebuild: one grouped scan over the lines of the given kinds, with the same sums
-// (pieces and weight, a relocation line on both its positions) and the same key normalisation, but
-// without the header tests, the spellings and the names. The outer sums keep PostgreSQL's planner
-// from dropping an inner one that nothing reads.
-QString baseline(bool product) {
-    const auto key = [](const char* column) {
-        return QStringLiteral("lower(NULLIF(TRIM(%1), ''))").arg(QLatin1String(column));
-    };
-    const QString columns = product ? QStringLiteral("token, fixSize, oxColor, metal, agreeNum")
-                                    : QStringLiteral("token, agreeNum, metal");
-    QStringList parts;
-    for (const test::StockDocumentKind& k : test::stockDocumentKinds()) {
-        if (k.product != product)
-            continue;
-        const QString weight = k.weight ? QStringLiteral("weight") : QStringLiteral("0");
-        const QString line = QStringLiteral("SELECT %1, %2, %3 AS pieces, %4 AS weight FROM %5");
-        if (k.move) {
-            parts << line.arg(QStringLiteral("posID"), columns, QStringLiteral("-branchNum"),
-                              QStringLiteral("-") + weight, QLatin1String(k.lines));
-            parts << line.arg(QStringLiteral("toPosID"), columns, QStringLiteral("branchNum"), weight,
-                              QLatin1String(k.lines));
-        } else {
-            parts << line.arg(QStringLiteral("posID"), columns, QStringLiteral("branchNum"), weight,
-                              QLatin1String(k.lines));
-        }
-    }
-    QStringList keys{QStringLiteral("posID"), key("token")};
-    if (product)
-        keys << QStringLiteral("COALESCE(fixSize, 0)") << key("oxColor");
-    keys << key("metal") << key("agreeNum");
-    return QStringLiteral(
-               "SELECT count(*), SUM(pieces), SUM(weight) FROM (SELECT %1, SUM(pieces) AS pieces, "
-               "SUM(weight) AS weight FROM (%2) l GROUP BY %1) g")
-        .arg(keys.join(QStringLiteral(", ")), parts.join(QStringLiteral(" UNION ALL ")));
-}
-
-// The plainest aggregate over the same lines: one sum, no grouping (printed for comparison).
-QString plainSum(bool product) {
-    QStringList parts;
-    for (const test::StockDocumentKind& k : test::stockDocumentKinds())
-        if (k.product == product)
-            parts << QStringLiteral("SELECT branchNum FROM %1").arg(QLatin1String(k.lines));
-    return QStringLiteral("SELECT SUM(branchNum) FROM (%1) l").arg(parts.join(QStringLiteral(" UNION ALL ")));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -131,22 +84,6 @@ int main(int argc, char** argv) {
         std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_IngotStoreInfo")).toLongLong(),
                     static_cast<long long>(keys), rebuildIngot / baseIngot);
-
-        // The balance report's detailed statement, every dimension ticked, end date after every document.
-        const QString balance = QStringLiteral(
-            "SELECT count(*) FROM (SELECT sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum, "
-            "sum(branchNum) AS pieces, sum(calWeight) AS tonnes FROM view_stoInfo "
-            "INNER JOIN sto_Pos ON view_stoInfo.posID = sto_Pos.id WHERE madeDate < ? "
-            "GROUP BY sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum) b");
-        qint64 balanceRows = 0;
-        const double bal = seconds(
-            [&] {
-                balanceRows = cn.scalar(balance, {QDateTime(QDate(2030, 1, 1), QTime(0, 0))}).toLongLong();
-            },
-            runs);
-        report("balance over view_stoInfo", bal, productLines);
-        std::printf("  balance rows: %lld   ratio balance / baseline: %.2f\n",
-                    static_cast<long long>(balanceRows), bal / basePro);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.description));
         return 1;

@@ -236,6 +236,23 @@ SpelledKeys spelledKeys(const Stock& s, db::Engine engine) {
     return out;
 }
 
+// Product movements `m` (posID, token, fixSize, oxColor, metal, agreeNum, branchNum, keys trimmed)
+// with the series and theoretical weight of their code and their keys in the stock table's
+// spellings; `leading` comes first in the select list ("m.madeDate AS madeDate, ").
+QString spelledProductMovements(db::Engine engine, const QString& movements, const QString& leading) {
+    const CodeJoin code = codeJoin(engine, QStringLiteral("lower(m.token)"));
+    const SpelledKeys keys = spelledKeys(productStock(), engine);
+    return QStringLiteral(
+               "SELECT %10m.posID AS posID, %3 AS catLog, "
+               "%5, m.fixSize AS fixSize, %6, %7, %8, m.branchNum AS branchNum, %4 AS calWeight\n"
+               "FROM (\n%1\n) m\n%2\n%9")
+        .arg(movements, code.joins, code.catLog,
+             calWeight(QStringLiteral("m.branchNum"), QStringLiteral("m.fixSize"), code.unitWeight),
+             keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.columns.at(3), keys.joins,
+             leading)
+        .trimmed();
+}
+
 }  // namespace
 
 QString productMovements(Keys keys) {
@@ -321,16 +338,25 @@ QStringList indexNames(db::Engine engine) {
 QString productMovementsView(db::Engine engine) {
     // Exactly the columns the balance report reads; none of them is also a column of sto_Pos
     // except posID, which joins it.
-    const CodeJoin code = codeJoin(engine, QStringLiteral("lower(m.token)"));
-    const SpelledKeys keys = spelledKeys(productStock(), engine);
-    return QStringLiteral(
-               "SELECT m.madeDate AS madeDate, m.posID AS posID, %3 AS catLog, "
-               "%5, m.fixSize AS fixSize, %6, %7, %8, m.branchNum AS branchNum, %4 AS calWeight\n"
-               "FROM (\n%1\n) m\n%2\n%9")
-        .arg(productMovements(), code.joins, code.catLog,
-             calWeight(QStringLiteral("m.branchNum"), QStringLiteral("m.fixSize"), code.unitWeight),
-             keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.columns.at(3), keys.joins)
-        .trimmed();
+    return spelledProductMovements(engine, productMovements(), QStringLiteral("m.madeDate AS madeDate, "));
+}
+
+QString productBalance(db::Engine engine) {
+    // The movements up to the end summed per key as the lines store it (no per-line work but the
+    // sums), then the few sums normalised, spelled and weighed as the view does each movement: the
+    // theoretical weight of a sum is the sum of its movements' weights, since the unit weight
+    // belongs to the code and the cut length is part of the key.
+    const QString sums =
+        QStringLiteral(
+            "  SELECT r.posID AS posID, %2 AS token, COALESCE(r.fixSize, 0) AS fixSize, %3 AS oxColor, "
+            "%4 AS metal, %5 AS agreeNum, SUM(r.branchNum) AS branchNum\n"
+            "  FROM (\n%1\n) r\n"
+            "  WHERE r.madeDate < ?\n"
+            "  GROUP BY r.posID, r.token, r.fixSize, r.oxColor, r.metal, r.agreeNum")
+            .arg(productMovements(Keys::Raw), trimmed(QStringLiteral("r.token")),
+                 trimmed(QStringLiteral("r.oxColor")), trimmed(QStringLiteral("r.metal")),
+                 trimmed(QStringLiteral("r.agreeNum")));
+    return spelledProductMovements(engine, sums, QString());
 }
 
 QString totalWeightView() {

@@ -62,6 +62,11 @@ QString productMovementsView(db::Engine engine);  // view_stoInfo
 QString totalWeightView();                        // view_getProTotalWeight
 QString ingotMovementsView(db::Engine engine);    // view_IngotInfo
 
+// The product movements dated before a day, summed per key and position: the columns of
+// view_stoInfo but madeDate, the day bound as its one placeholder. What a balance groups, with
+// the date tested and the movements summed before any key is spelled or any code looked up.
+QString productBalance(db::Engine engine);
+
 // The statements that fill the emptied stock tables (INSERT ... SELECT, led by WITH).
 QString fillProductStock(db::Engine engine);
 QString fillIngotStock(db::Engine engine);

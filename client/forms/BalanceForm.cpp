@@ -215,6 +215,9 @@ void BalanceForm::setEndDate(const QDate& d) {
 }
 
 StatsQuery BalanceForm::detailQuery(const QDate& end) const {
+    if (m_balance.endInSource)
+        return query(
+            QueryOptions{tickedDimensions(), true, false, setup().orderByMeasures, {}, {end.addDays(1)}});
     return query(QueryOptions{tickedDimensions(), true, false, setup().orderByMeasures,
                               db::Sql::dayRange(m_balance.dateColumn, QDate(), end)});
 }

@@ -20,8 +20,8 @@
 // Switching a page runs nothing; a run (btnExe, or a view button) reads the rows and sets the
 // grid's caption to the run's end date in words ("2004年2月29日"; the book balance leaves it).
 // The statement: the statistics query of the setup (StatsForm::query, the one builder of every
-// statistics window) with the further condition <dateColumn> < the day after the end date, the
-// date bound as a value.
+// statistics window) with the further condition <dateColumn> < the day after the end date, or that
+// day given to the source (BalanceSetup::endInSource), the date bound as a value.
 // The book balance (BalanceSetup::book): one row, each kind's sum of totalWeight over its live,
 // saved headers dated before the day after the end date (empty when it has none), and the total:
 // the kinds added or taken away as their sign says, a kind without rows counting 0. Choosing it
@@ -57,7 +57,11 @@ struct BalanceSetup {
     // The statistics: form name, caption, dimensions, measures, source and condition (no dateColumn:
     // the range is the end date's).
     StatsSetup stats;
-    QString dateColumn;  // "view_stoInfo.madeDate"
+    // The range: the condition <dateColumn> < the day after the end date; or, with endInSource, the
+    // one placeholder of stats.source bound to that day (a source that tests the date and sums the
+    // movements itself, so that far fewer rows reach the grouping).
+    QString dateColumn;  // "view_IngotInfo.madeDate"
+    bool endInSource = false;
     // The book balance, the second view; empty: none.
     QList<BalanceBook> book;
     QString bookTotalAlias;  // "合计重量(t)"

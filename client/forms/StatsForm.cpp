@@ -362,12 +362,14 @@ namespace {
 StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
                    const db::Sql::Fragment& range, bool orderByMeasures, const db::Sql::Fragment& extra = {},
-                   bool grouped = true) {
+                   bool grouped = true, const QVariantList& sourceValues = {}) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
     QStringList conditions{setup.condition};
     StatsQuery q;
+    // The source stands before every condition.
+    q.params = sourceValues;
     for (int i : dims) {
         const StatsDimension& d = setup.dimensions.at(i);
         select << db::Sql::as(d.select, d.alias);
@@ -421,7 +423,8 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     db::Sql::Fragment range;
     if (options.dateRange && !m_setup.dateColumn.isEmpty())
         range = db::Sql::dayRange(m_setup.dateColumn, dateBegin(), dateEnd());
-    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition);
+    return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition, true,
+                   options.sourceValues);
 }
 
 QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,

@@ -111,7 +111,9 @@ struct StatsSetup {
     QString printTitle;  // the title of the printed grid; the caption when empty
     QList<StatsDimension> dimensions;
     QList<StatsMeasure> measures;
-    QString source;               // "FROM customer LEFT JOIN conactor ON ... LEFT JOIN area ON ..."
+    // "FROM customer LEFT JOIN conactor ON ... LEFT JOIN area ON ..."; placeholders in it take
+    // QueryOptions::sourceValues.
+    QString source;
     QString condition;            // "customer.visible = 1"
     bool orderByMeasures = true;  // the ordering ends with the measure aliases
 
@@ -155,6 +157,7 @@ public:
         bool dateRange = true;          // the pickers' range (dated windows)
         bool orderByMeasures = true;    // the ordering ends with the measure aliases
         db::Sql::Fragment condition{};  // a further condition of the window's own (bound values)
+        QVariantList sourceValues{};    // the values of placeholders in the setup's source
     };
     // The statement; throws db::DbError when a filter cannot be built (a number or date that is
     // none, where the dimension requires one).

@@ -4,6 +4,7 @@
 // "empty" keys stored in different ways.
 #include "database/Creator.h"
 #include "database/Routines.h"
+#include "database/StockSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
@@ -356,7 +357,8 @@ private slots:
     }
 
     // For a date after every document, the movements of each view summed per key equal the
-    // rebuilt table; before the later documents they give the stock of that day.
+    // rebuilt table; before the later documents they give the stock of that day. The balance's
+    // movements summed up to a day (stock::productBalance) give the view's sums.
     void viewMovementsAddUpToTheRebuiltTables() {
         test::TestDb db;
         auto& cn = db.cn();
@@ -402,6 +404,26 @@ private slots:
         for (const Sums& s : january)
             pieces += s.pieces;
         QCOMPARE(pieces, 100 + 50 + 10 + 10);
+
+        // The balance's summed movements give the view's sums per key and series at either end,
+        // also for a line saved since the rebuild in another spelling at a new position.
+        Fixture f(cn);
+        const qint64 later = f.header(QStringLiteral("sto_In"), QDate(2024, 1, 20), 1, 1, 0.0);
+        f.productLine("sto_InDetail", later, {"t100 ", 6.0, "SILVER", "AL6063", "b7", 4, 0.01, m_p2});
+        const QString balance =
+            QStringLiteral("SELECT * FROM (%1) b").arg(database::stock::productBalance(cn.engine()));
+        QStringList withSeries = productKey();
+        withSeries << QStringLiteral("catlog");
+        for (const QDate& end : {QDate(2024, 2, 1), QDate(2030, 1, 1)}) {
+            const auto view = sumByKey(cn, QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"),
+                                       withSeries, "branchnum", "calweight", {end});
+            const auto summed = sumByKey(cn, balance, withSeries, "branchnum", "calweight", {end});
+            QCOMPARE(summed.keys(), view.keys());
+            for (auto it = view.cbegin(); it != view.cend(); ++it) {
+                QCOMPARE(summed.value(it.key()).pieces, it.value().pieces);
+                QVERIFY2(near(summed.value(it.key()).weight, it.value().weight), qPrintable(it.key()));
+            }
+        }
     }
 
     void bookBalanceViewSumsLiveHeadersWithoutDateLimit() {

@@ -1,0 +1,269 @@
+// Balance and stock pick benchmark, over the stock fixture of bench_stock (1,000,000 live document
+// lines of every kind by default, about 800,000 of them product lines, 10,000 stock rows):
+//  1. the product balance window (frmInstoreProExists): its run (btnExe_Click: statement, detached
+//     result, grid) beside its own statement run bare, and beside two floors on the same
+//     connection: the rebuild's baseline (bench_stock: one grouped scan of the lines, no headers)
+//     and the bare GROUP BY of a balance (the lines of live documents dated before the end, joined
+//     to their headers, summed per position and key). Every dimension ticked and the window's
+//     defaults, the end date after every document; every dimension at an end date halfway. The
+//     statement over view_stoInfo that the balance ran before is timed beside them. The goal is
+//     the window within 1.5x of its floor.
+//  2. the stock pick list of the product issue entry window (frmProOutStoreAdd), opened by a real
+//     connection server's stock wait, over the 10,000 stock rows: opened on its line's position
+//     cell (Alt+Down) as the user does, each time on a line whose code, cut length, colour and
+//     alloy name another stock row, so that every opening narrows the list anew; the time from the
+//     key to the painted list. The goal is under 20 ms an opening.
+//
+//   bench_balance [--engine sqlite|postgres] [--lines N] [--runs R] [--picks N]
+// PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
+#include "bench/BenchKit.h"
+#include "bench/StatsBench.h"
+#include "bench/StockBaseline.h"
+#include "client/core/DE.h"
+#include "client/core/ServerLink.h"
+#include "client/core/var.h"
+#include "client/forms/FormKit.h"
+#include "client/forms/RecordWindow.h"
+#include "client/products/frmInstoreProExists.h"
+#include "client/products/frmProOutStoreAdd.h"
+#include "controls/Editors.h"
+#include "database/Creator.h"
+#include "database/Routines.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "tests/client/WindowTestKit.h"
+#include "tests/support/ServerTestKit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace orvo;
+using bench::seconds;
+using client::DE::cn;
+
+namespace {
+
+// The statement the balance ran before: grouped over the movements view, every dimension ticked.
+const QString kViewBalance = QStringLiteral(
+    "SELECT sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum, sum(branchNum) AS pieces, "
+    "sum(calWeight) AS tonnes FROM view_stoInfo INNER JOIN sto_Pos ON view_stoInfo.posID = sto_Pos.id "
+    "WHERE madeDate < ? GROUP BY sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum");
+
+// The rows as sorted texts, numbers to six decimals: what two statements' rows are compared by.
+QStringList rowTexts(const db::Recordset& rs) {
+    QStringList out;
+    for (const QVariantList& row : rs.visibleRows()) {
+        QStringList cells;
+        for (const QVariant& v : row) {
+            bool number = false;
+            const double d = v.toDouble(&number);
+            cells << (v.isNull() ? QStringLiteral("<null>")
+                      : number   ? QString::number(d, 'f', 6)
+                                 : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// The window's run at `end` with the dimensions `ticked` (check box names; empty: every one),
+// beside its statement and the two floors.
+void balanceRun(client::frmInstoreProExists* w, const char* what, const QDate& end, const QStringList& ticked,
+                double baseline, double bare, int runs) {
+    for (const client::StatsDimension& d : w->setup().dimensions)
+        w->checkBox(d.key)->setChecked(ticked.isEmpty() || ticked.contains(d.key));
+    w->dayPicker()->setDate(end);
+    std::printf("%s, end %s\n", what, qPrintable(end.toString(Qt::ISODate)));
+    const double run = bench::runBesideStatement(w, "  the window's statement, bare", runs);
+    std::printf("  ratio run / baseline: %.2f   run / bare GROUP BY: %.2f\n", run / baseline, run / bare);
+}
+
+void balance(int runs) {
+    const QDate late(2030, 1, 1), halfway(2024, 6, 30);
+    qint64 keys = 0;
+    const double baseline = seconds([&] { keys = cn().scalar(bench::baseline(true)).toLongLong(); }, runs);
+    std::printf("%-52s %8.3f s  (%lld keys)\n", "baseline (lines only, bench_stock)", baseline,
+                static_cast<long long>(keys));
+    const double bare =
+        seconds([&] { keys = cn().scalar(bench::bareBalance(), {late.addDays(1)}).toLongLong(); }, runs);
+    std::printf("%-52s %8.3f s  (%lld keys)\n", "bare GROUP BY (live headers, end date)", bare,
+                static_cast<long long>(keys));
+    const double bareHalf =
+        seconds([&] { keys = cn().scalar(bench::bareBalance(), {halfway.addDays(1)}).toLongLong(); }, runs);
+    std::printf("%-52s %8.3f s  (%lld keys)\n", "bare GROUP BY, end halfway", bareHalf,
+                static_cast<long long>(keys));
+    db::Recordset viewRows;
+    // Once: it takes several times the others.
+    const double view = seconds([&] { viewRows = cn().query(kViewBalance, {late.addDays(1)}); }, 1);
+    std::printf("%-52s %8.3f s  (%d rows; %.2f x baseline, %.2f x bare)\n",
+                "before: the statement over view_stoInfo", view, viewRows.recordCount(), view / baseline,
+                view / bare);
+
+    client::FormFactory::registerForm("instoreProExists", "frmInstoreProExists",
+                                      &client::FormFactory::loaded<client::frmInstoreProExists>);
+    QElapsedTimer t;
+    t.start();
+    auto* w = qobject_cast<client::frmInstoreProExists*>(client::FormFactory::open("instoreProExists"));
+    if (!w) {
+        std::printf("the balance window did not open\n");
+        return;
+    }
+    std::printf("%-52s %8.3f s\n", "balance window opened (with its first run)", t.nsecsElapsed() / 1e9);
+    balanceRun(w, "every dimension", late, {}, baseline, bare, runs);
+    std::printf("  the window's rows equal those of the statement over view_stoInfo: %s\n",
+                rowTexts(w->result()) == rowTexts(viewRows) ? "yes" : "NO");
+    balanceRun(w, "the window's defaults (code, cut length, colour, alloy)", late,
+               {QStringLiteral("token"), QStringLiteral("fixSize"), QStringLiteral("oxColor"),
+                QStringLiteral("metal")},
+               baseline, bare, runs);
+    balanceRun(w, "every dimension, halfway", halfway, {}, baseline, bareHalf, runs);
+    w->close();
+}
+
+// A server in this process whose stock rebuilds run on the benchmark's database, and the client
+// linked to it, as the issue windows' tests run it.
+struct Server {
+    kit::Env env;
+    std::unique_ptr<server::FrmMain> main;
+
+    bool start(const QString& database) {
+        core::Registry registry;
+        net::SiteKey::store(registry, net::SiteKey::workstationKeyPath(), env.siteKey);
+        server::ServerOptions options = env.options();
+        options.runRoutine = [database](const QString& routine, const QString&) {
+            db::Connection c;
+            c.open(database);
+            c.runRoutine(routine);
+        };
+        main = std::make_unique<server::FrmMain>(options);
+        if (!main->load())
+            return false;
+        client::ServerLink::instance().connectTo(QStringLiteral("127.0.0.1"), main->serverPort());
+        if (!QTest::qWaitFor([] { return client::ServerLink::instance().isConnected(); }, 10000))
+            return false;
+        const QString cs = main->connectionString();
+        client::ServerLink::instance().send(QStringLiteral("ConnectionString"));
+        if (!QTest::qWaitFor([cs] { return client::var::lastServerMessage == cs; }, 10000))
+            return false;
+        // A rebuild of the whole fixture takes seconds.
+        core::UserSettings().setValue(QStringLiteral("ORVO"), QStringLiteral("server"),
+                                      QStringLiteral("waitMilliseconds"), QStringLiteral("600000"));
+        return true;
+    }
+    ~Server() { client::ServerLink::instance().close(); }
+};
+
+// Opens the position pick list of line 0 as the user does (the cell, then Alt+Down) and paints it;
+// the seconds from the key to the painted list, and the rows it shows (-1: it did not open).
+double openPick(grid::DataGrid* g, int& shown) {
+    QTableView* v = g->view();
+    const int col = g->columnIndex(QStringLiteral("货位"));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g->model()->index(0, col)).center());
+    QCoreApplication::processEvents();
+    grid::DropDown* drop = g->column(QStringLiteral("货位"))->dropDown;
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+    shown = -1;
+    if (drop && drop->isOpen()) {
+        // The whole popup painted at once; the events that wait (the in-process server's among
+        // them) are handled after the clock stops.
+        drop->listView()->window()->repaint();
+        shown = drop->model()->rowCount();
+    }
+    const double sec = t.nsecsElapsed() / 1e9;
+    if (drop && drop->isOpen())
+        drop->close();
+    QCoreApplication::processEvents();
+    return sec;
+}
+
+void picks(const QString& database, int openings) {
+    Server server;
+    if (!server.start(database)) {
+        std::printf("the connection server did not start\n");
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    client::frmProOutStoreAdd* add = client::SharedForm<client::frmProOutStoreAdd>::instance();
+    if (add)
+        add->FormInit();
+    add = client::SharedForm<client::frmProOutStoreAdd>::current();
+    if (!add) {
+        std::printf("the issue entry window did not open\n");
+        return;
+    }
+    std::printf("%-52s %8.3f s\n", "issue entry window opened (two stock waits)", t.nsecsElapsed() / 1e9);
+    grid::DataGrid* g = add->lineGrid();
+    const db::Recordset stock =
+        cn().query(QStringLiteral("SELECT token, fixSize, oxColor, metal FROM sto_proStoreInfo WHERE token "
+                                  "IS NOT NULL ORDER BY posID, token, fixSize"));
+    const QList<QVariantList> rows = stock.visibleRows();
+    std::printf("stock pick list: %d rows\n",
+                g->column(QStringLiteral("货位"))->dropDown->dataSource()
+                    ? g->column(QStringLiteral("货位"))->dropDown->dataSource()->recordCount()
+                    : 0);
+    int shown = 0;
+    const double whole = openPick(g, shown);
+    std::printf("  an empty line: every row (%d shown)                 %8.1f ms\n", shown, whole * 1000);
+    std::vector<double> times;
+    long long shownTotal = 0;
+    QRandomGenerator random(28);
+    for (int i = 0; i < openings && !rows.isEmpty(); ++i) {
+        const QVariantList& r = rows.at(int(random.bounded(qint64(rows.size()))));
+        const QStringList fields{QStringLiteral("产品编号"), QStringLiteral("定尺"), QStringLiteral("颜色"),
+                                 QStringLiteral("合金牌")};
+        for (int f = 0; f < fields.size(); ++f)
+            windowtest::typeInto(g, 0, g->columnIndex(fields.at(f)), client::formkit::cellText(r.at(f)));
+        times.push_back(openPick(g, shown));
+        shownTotal += std::max(shown, 0);
+    }
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "  %d openings on lines naming another stock row each: median %.1f ms, 90th percentile %.1f ms, "
+        "slowest %.1f ms (%.1f rows shown on average)\n",
+        int(times.size()), times[times.size() / 2] * 1000, times[times.size() * 9 / 10] * 1000,
+        times.back() * 1000, double(shownTotal) / double(times.size()));
+    windowtest::answer({ui::AnswerNo});
+    add->close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::headless();
+    QApplication app(argc, argv);
+    int lines = 1000000, runs = 3, openings = 200;
+    bench::readOptions(app.arguments(), {{"--lines", &lines}, {"--runs", &runs}, {"--picks", &openings}});
+    database::installRoutines();
+    try {
+        test::TestDb db;
+        bench::openClient(db);
+        std::printf("engine: %s, lines: %d, best of %d runs\n", qPrintable(test::TestDb::engineName()), lines,
+                    runs);
+        QElapsedTimer t;
+        t.start();
+        test::fillStockLines(cn(), lines);
+        std::printf("%-52s %8.3f s\n", "fill", t.nsecsElapsed() / 1e9);
+        t.restart();
+        cn().runRoutine(QStringLiteral("updateProStoreInfo"));
+        std::printf("%-52s %8.3f s\n", "updateProStoreInfo", t.nsecsElapsed() / 1e9);
+        balance(runs);
+        picks(db.connectionString(), openings);
+        cn().close();
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "bench_balance: %s\n", qPrintable(e.description));
+        return 1;
+    }
+    return 0;
+}
