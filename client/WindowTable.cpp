@@ -25,6 +25,9 @@
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
 #include "client/ingots/frmIngotChangePosList.h"
+#include "client/ingots/frmIngotOutAnaly.h"
+#include "client/ingots/frmIngotOutList.h"
+#include "client/ingots/frmIngotOutTotal.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -76,7 +79,7 @@ constexpr W kWindows[] = {
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", nullptr},
-    W{"ingotOutStore", "frmIngotOutList", nullptr},
+    W{"ingotOutStore", "frmIngotOutList", &FormFactory::loaded<frmIngotOutList>},
     W{"ingotInStoreChange", "frmIngotChangePosList", &FormFactory::loaded<frmIngotChangePosList>},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
@@ -85,7 +88,7 @@ constexpr W kWindows[] = {
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
     W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
-    W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
+    W{"ingotOutStoreTotal", "frmIngotOutTotal", &FormFactory::loaded<frmIngotOutTotal>},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
     W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
@@ -131,6 +134,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭出库情况统计 -> 自定义分析
+    W{"frmIngotOutAnaly", "frmIngotOutAnaly", &FormFactory::loaded<frmIngotOutAnaly>},
     // 铸锭库存情况统计 -> 自定义分析
     W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };

@@ -41,9 +41,9 @@ StockPickSetup stockPick(DocRole role) {
                {QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
                {QStringLiteral("posID")}};
     // Another source position makes the line pick its stock row again.
-    s.resetBy = {QStringLiteral("货位")};
-    s.resetFields = {QStringLiteral("铸锭规格"), QStringLiteral("批号"),        QStringLiteral("合金牌"),
-                     QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), QStringLiteral("posID")};
+    s.resets = {{{QStringLiteral("货位")},
+                 {QStringLiteral("铸锭规格"), QStringLiteral("批号"), QStringLiteral("合金牌"),
+                  QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), QStringLiteral("posID")}}};
     s.questions = {{QStringLiteral("调拨支数"), QStringLiteral("库存支数"),
                     QStringLiteral("当前货位记录的支数不够,是否继续调拨!")},
                    {QStringLiteral("调拨重量(t)"), QStringLiteral("库存重量(t)"),

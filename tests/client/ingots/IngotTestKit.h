@@ -5,10 +5,16 @@
 #include "client/core/MainClassServer.h"
 #include "client/forms/FormKit.h"
 #include "client/ingots/frmIngotChangePosList.h"
+#include "client/ingots/frmIngotOutAnaly.h"
+#include "client/ingots/frmIngotOutList.h"
+#include "client/ingots/frmIngotOutTotal.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
 #include "tests/client/products/ProductTestKit.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 
 namespace ingottest {
 
@@ -20,6 +26,10 @@ inline void resetIngots() {
         cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     FormFactory::registerForm("ingotInStoreChange", "frmIngotChangePosList",
                               &FormFactory::loaded<frmIngotChangePosList>);
+    FormFactory::registerForm("ingotOutStore", "frmIngotOutList", &FormFactory::loaded<frmIngotOutList>);
+    FormFactory::registerForm("ingotOutStoreTotal", "frmIngotOutTotal",
+                              &FormFactory::loaded<frmIngotOutTotal>);
+    FormFactory::registerForm("frmIngotOutAnaly", "frmIngotOutAnaly", &FormFactory::loaded<frmIngotOutAnaly>);
     FormFactory::registerForm("ingotStoreTotal", "frmIngotStoreTotal",
                               &FormFactory::loaded<frmIngotStoreTotal>);
     FormFactory::registerForm("frmIngotStoreAnaly", "frmIngotStoreAnaly",
@@ -77,6 +87,41 @@ inline QStringList ingotStockRows() {
         out << QStringLiteral("%1 %2 %3 %4: %5/%6")
                    .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
                         orvo::client::formkit::cellText(r.at(4)), orvo::client::formkit::cellText(r.at(5)));
+    return out;
+}
+
+// Receipts of these lines, each its own, dated 2004-02-10.
+inline void receive(const QList<IngotLine>& lines) {
+    for (const IngotLine& l : lines)
+        ingotLine("ingotInDetail",
+                  ingotHeader("ingotIn", "R" + l.batch, QDateTime(QDate(2004, 2, 10), QTime(8, 0))), l);
+}
+
+// An ingot line of the default specification and alloy at the named position.
+inline IngotLine ingotAt(const char* pos, const char* batch, const QVariant& pieces, const QVariant& weight) {
+    IngotLine l;
+    l.pos = posId(pos);
+    l.batch = QString::fromLatin1(batch);
+    l.pieces = pieces;
+    l.weight = weight;
+    return l;
+}
+
+// The ingot balance at a late end date, by position and every key, in the form of ingotStockRows().
+inline QStringList ingotBalanceRows() {
+    auto* w = qobject_cast<orvo::client::frmInstoreIngotExists*>(FormFactory::open("instoreIngotExists"));
+    if (!w)
+        return {};
+    for (const char* key : {"pos", "token", "agreeNum", "metal"})
+        w->checkBox(QString::fromLatin1(key))->setChecked(true);
+    w->dayPicker()->setDate(QDate(2099, 12, 31));
+    w->runButton()->click();
+    QStringList out;
+    for (const QVariantList& r : w->result().visibleRows())
+        out << QStringLiteral("%1 %2 %3 %4: %5/%6")
+                   .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
+                        orvo::client::formkit::cellText(r.at(4)), orvo::client::formkit::cellText(r.at(5)));
+    out.sort();
     return out;
 }
 
