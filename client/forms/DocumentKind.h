@@ -79,12 +79,13 @@ using DocItems = std::function<void(controls::SuperList& list, const QString& ke
 
 // A header field of the entry and edit windows.
 struct DocField {
-    int list = 1;         // SuperList1 or SuperList2
-    QString caption{};    // "入库日期", blanks exactly as shown
-    QString key{};        // "madeDate": the header column it shows, unless `column` says otherwise
-    int kind = 0;         // SuperList::ControlType (kelText ...)
-    bool sized = false;   // maximum length: the defined size of the header column `key` (text only)
-    bool locked = false;  // appended locked (token, madeBy)
+    int list = 1;           // SuperList1 or SuperList2
+    QString caption{};      // "入库日期", blanks exactly as shown
+    QString editCaption{};  // the edit window's caption, when it differs
+    QString key{};          // "madeDate": the header column it shows, unless `column` says otherwise
+    int kind = 0;           // SuperList::ControlType (kelText ...)
+    bool sized = false;     // maximum length: the defined size of the header column `key` (text only)
+    bool locked = false;    // appended locked (token, madeBy)
     bool comboImage = false;
     DocValue initial = DocValue::Empty;  // at opening
     DocValue next = DocValue::Empty;     // entry window: for the next document after `add`
@@ -214,6 +215,14 @@ struct DocPick {
     QStringList moreFields{};  // further columns the same list serves (a relocation's two positions)
 };
 
+// A line cell that follows two others: after a finished edit of either, when both hold values, it
+// becomes their product (unrounded); a typed value stays until one of them is edited again.
+struct DocProduct {
+    QString result{};  // "金额"
+    QString first{};   // "重量(t)"
+    QString second{};  // "单价"
+};
+
 // A header field that the line grid keeps equal to the sum of a line column: written after every
 // finished cell edit and after a line was deleted (not when a document loads).
 struct DocTotal {
@@ -309,12 +318,14 @@ struct DocumentKind {
     // differs from the entry window's.
     StockPickSetup stockPick{};
     std::optional<StockPickSetup> editStockPick{};
+    std::optional<DocProduct> amount{};  // before the totals
     QList<DocTotal> totals{};
     QString printTitle{};  // "型材入库单"
     QList<DocPrintItem> printItems{};
 
     // --- Detail window -------------------------------------------------------------------------
     QList<DocDetailField> detailFields{};
+    QString detailGridCaption{};       // the line grid's caption, when it differs from gridCaption
     QList<DocColumn> detailColumns{};  // the line store of the detail window; the first may be `id`
     QList<DocPrintItem> detailPrintItems{};
 

@@ -120,8 +120,9 @@ private slots:
                               "总 金 额"}));
         QCOMPARE(l1->getValueByKey("token"), today() + "001");
         QCOMPARE(comboItems(l1, "cstID"), QStringList{"甲"});
-        QCOMPARE(comboItems(l1, "saleID"), (QStringList{"张三", "李四", "王五"}));
-        QCOMPARE(comboItems(l2, "transePsn"), (QStringList{"张三", "李四", "王五"}));
+        // Persons in the order of their names' code page 936 bytes, as every header list.
+        QCOMPARE(comboItems(l1, "saleID"), (QStringList{"李四", "王五", "张三"}));
+        QCOMPARE(comboItems(l2, "transePsn"), (QStringList{"李四", "王五", "张三"}));
         QCOMPARE(l1->getComboKeyByKey("outDept").toString(), QString::number(m_l.dept));
         QCOMPARE(l2->getValueByKey("totalWeight"), QString("0"));
         QCOMPARE(l2->getValueByKey("shouldPay"), QString("0"));
@@ -224,16 +225,21 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
-    // The field takes no more than a short name holds: typed past it, the text stops at 50
-    // characters, and such a customer is stored whole on both engines.
+    // The field takes no more than a short name holds: text committed past it is refused with a
+    // word, and a customer of 50 characters is stored whole on both engines.
     void customerTextStopsAtTheShortNameSize() {
         frmSaleOrderFormAdd* add = openOrderAdd();
         QVERIFY(add);
         QLineEdit* edit = customerEdit(add);
         QVERIFY(edit);
         // As an input method commits typed text.
+        QInputMethodEvent tooLong;
+        tooLong.setCommitString(QString(60, QChar(u'客')));
+        QApplication::sendEvent(edit, &tooLong);
+        QCOMPARE(messages(), QStringList{"客户名称最多只能输入50个字符!"});
+        QCOMPARE(add->fieldList1()->getValueByKey("cstID"), QString());
         QInputMethodEvent typed;
-        typed.setCommitString(QString(60, QChar(u'客')));
+        typed.setCommitString(QString(50, QChar(u'客')));
         QApplication::sendEvent(edit, &typed);
         QCOMPARE(add->fieldList1()->getValueByKey("cstID"), QString(50, QChar(u'客')));
         answer({orvo::ui::AnswerYes});
