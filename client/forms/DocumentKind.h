@@ -251,6 +251,7 @@ struct DocDetailField {
     QString expr{};
     bool date = false;                   // shown as "yyyy-MM-dd"
     DocValue missing = DocValue::Empty;  // the deleted state
+    bool viewer = false;                 // shows the viewing user (var::userName), whatever is stored
 };
 
 struct DocumentKind {

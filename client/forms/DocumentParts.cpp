@@ -665,6 +665,8 @@ DocumentParts::Found DocumentParts::loadDetail(qint32 id, QString* token) {
         const DocDetailField& f = m_kind.detailFields.at(i);
         const QVariant v = values.at(i + kFirst);
         QString text = f.date ? (v.isNull() ? QString() : mainClass::formatDate(v)) : formkit::cellText(v);
+        if (f.viewer)
+            text = var::userName;
         if (!live && f.key.compare(QLatin1String("token"), Qt::CaseInsensitive) == 0)
             text += QStringLiteral("(作废)");
         listOf(f.key)->setValueByKey(f.key, text);

@@ -101,6 +101,16 @@ void build(DocumentKind& k, const Options& options) {
     if (options.pieces)
         k.headerChecks << H{H::Count, QStringLiteral("totalBranch"), QStringLiteral("总支数应为数字!")};
 
+    // The printed header's first items; the kind adds its totals and the collector in its order.
+    k.printItems = {
+        {QStringLiteral("单据编号"), QStringLiteral("token")},
+        {QStringLiteral("出库日期"), QStringLiteral("madeDate")},
+        {QStringLiteral("出库单位"), QStringLiteral("outDept"), true},
+        {QStringLiteral("出 库 人"), QStringLiteral("outPsn"), true},
+        {QStringLiteral("出库类型"), QStringLiteral("outType"), true},
+        {QStringLiteral("货品去向"), QStringLiteral("useDept")},
+    };
+
     DocDetailField detailDate = detailText(2, QStringLiteral("出库日期"), QStringLiteral("madeDate"));
     detailDate.date = true;
     const auto detailTotal = [](const QString& caption, const char* key) {

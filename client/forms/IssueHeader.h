@@ -15,7 +15,9 @@ struct Options {
     QString detailWeightCaption = QStringLiteral("总 重(t)");
 };
 
-// Fills the header fields, writes, header checks and detail fields of `k` (its headerTable set).
+// Fills the header fields, writes, header checks, the first printed items (number, date,
+// department, issuer and type without their initials, destination) and the detail fields of `k`
+// (its headerTable set).
 void build(DocumentKind& k, const Options& options);
 
 }  // namespace orvo::client::issueheader

@@ -4,6 +4,7 @@
 #include "client/forms/DocFields.h"
 #include "client/forms/IssueHeader.h"
 #include "client/forms/ProductLine.h"
+#include "client/ingots/IngotStockPick.h"
 #include "database/Schema.h"
 
 namespace orvo::client {
@@ -19,30 +20,18 @@ using LV = DocLineValue;
 // specification, the alloy and the position itself. An alloy changed afterwards (and, in the edit
 // window, a batch) makes the line pick its position again; the specification stays.
 StockPickSetup stockPick(DocRole role) {
-    StockPickSetup s;
-    s.name = QStringLiteral("TDBDropDown1");
-    s.gridColumn = QStringLiteral("货位");
-    s.table = QStringLiteral("sto_IngotStoreInfo");
-    s.columns = {{QStringLiteral("posName"), QStringLiteral("货位"), 900},
-                 {QStringLiteral("agreeNum"), QStringLiteral("批号"), 1000},
-                 {QStringLiteral("branchNum"), QStringLiteral("支数"), 600},
-                 {QStringLiteral("weight"), QStringLiteral("重量(t)"), 600},
-                 {QStringLiteral("token"), QStringLiteral("铸锭规格"), 900},
-                 {QStringLiteral("metal"), QStringLiteral("合金牌"), 700},
-                 // The position itself, which a pick carries into the line.
-                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
+    StockPickSetup s =
+        ingotline::stockPick(QStringLiteral("货位"),
+                             {{QStringLiteral("posName"), QStringLiteral("货位"), 900},
+                              {QStringLiteral("agreeNum"), QStringLiteral("批号"), 1000},
+                              {QStringLiteral("branchNum"), QStringLiteral("支数"), 600},
+                              {QStringLiteral("weight"), QStringLiteral("重量(t)"), 600},
+                              {QStringLiteral("token"), QStringLiteral("铸锭规格"), 900},
+                              {QStringLiteral("metal"), QStringLiteral("合金牌"), 700}},
+                             QStringLiteral("支数"), QStringLiteral("重量(t)"), QStringLiteral("出库"));
     s.orderBy = QStringLiteral("posName, agreeNum");
-    s.valueField = QStringLiteral("货位");
     s.defColWidth = 900;
     s.match = {{QStringLiteral("合金牌")}, {QStringLiteral("铸锭规格")}};
-    s.needs = {QStringLiteral("货位")};
-    using B = StockFill::Blank;
-    s.fills = {{QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
-               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
-               {QStringLiteral("批号")},
-               {QStringLiteral("铸锭规格")},
-               {QStringLiteral("合金牌")},
-               {QStringLiteral("posID")}};
     const QString position = QStringLiteral("货位"), positionId = QStringLiteral("posID");
     const QStringList stock{QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), position, positionId};
     // A position typed over the picked one is looked up by its name.
@@ -51,10 +40,6 @@ StockPickSetup stockPick(DocRole role) {
         s.resets << StockReset{{QStringLiteral("合金牌")}, stock + QStringList{QStringLiteral("批号")}};
     else
         s.resets << StockReset{{QStringLiteral("合金牌"), QStringLiteral("批号")}, stock};
-    s.questions = {{QStringLiteral("支数"), QStringLiteral("库存支数"),
-                    QStringLiteral("当前货位记录的支数不够,是否继续出库!")},
-                   {QStringLiteral("重量(t)"), QStringLiteral("库存重量(t)"),
-                    QStringLiteral("当前货位记录的重量不够,是否继续出库!")}};
     return s;
 }
 
@@ -76,6 +61,9 @@ DocumentKind build() {
     header.pieces = true;
     header.detailWeightCaption = QStringLiteral("总  重(t)");
     issueheader::build(k, header);
+    // The detail window's registrar is whoever views the issue.
+    for (DocDetailField& f : k.detailFields)
+        f.viewer = f.key == QStringLiteral("madeBy");
 
     // --- The lines ----------------------------------------------------------------------------------
     k.gridCaption = QStringLiteral(" 铸锭出库明细");
@@ -139,17 +127,9 @@ DocumentKind build() {
 
     // --- The printed issue ---------------------------------------------------------------------------
     k.printTitle = QStringLiteral("铸锭出库单");
-    k.printItems = {
-        {QStringLiteral("单据编号"), QStringLiteral("token")},
-        {QStringLiteral("出库日期"), QStringLiteral("madeDate")},
-        {QStringLiteral("出库单位"), QStringLiteral("outDept"), true},
-        {QStringLiteral("出 库 人"), QStringLiteral("outPsn"), true},
-        {QStringLiteral("出库类型"), QStringLiteral("outType"), true},
-        {QStringLiteral("货品去向"), QStringLiteral("useDept")},
-        {QStringLiteral("总  重(t)"), QStringLiteral("totalWeight")},
-        {QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")},
-        {QStringLiteral("总支数(t)"), QStringLiteral("totalBranch")},
-    };
+    k.printItems << DocPrintItem{QStringLiteral("总  重(t)"), QStringLiteral("totalWeight")}
+                 << DocPrintItem{QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")}
+                 << DocPrintItem{QStringLiteral("总支数(t)"), QStringLiteral("totalBranch")};
 
     // --- The detail window -------------------------------------------------------------------------
     // The stored line without its id and the stock columns; the alloy shown with its initial.

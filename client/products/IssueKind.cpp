@@ -58,16 +58,8 @@ DocumentKind build() {
 
     // --- The printed issue ---------------------------------------------------------------------------
     k.printTitle = QStringLiteral("型材出库单");
-    k.printItems = {
-        {QStringLiteral("单据编号"), QStringLiteral("token")},
-        {QStringLiteral("出库日期"), QStringLiteral("madeDate")},
-        {QStringLiteral("出库单位"), QStringLiteral("outDept"), true},
-        {QStringLiteral("出 库 人"), QStringLiteral("outPsn"), true},
-        {QStringLiteral("出库类型"), QStringLiteral("outType"), true},
-        {QStringLiteral("货品去向"), QStringLiteral("useDept")},
-        {QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")},
-        {QStringLiteral("总 重(t)"), QStringLiteral("totalWeight")},
-    };
+    k.printItems << DocPrintItem{QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn")}
+                 << DocPrintItem{QStringLiteral("总 重(t)"), QStringLiteral("totalWeight")};
 
     // --- The detail window -------------------------------------------------------------------------
     // The stored line without its id and the stock columns.

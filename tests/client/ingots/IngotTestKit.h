@@ -11,6 +11,7 @@
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
+#include "server/FrmMain.h"
 #include "tests/client/products/ProductTestKit.h"
 
 #include <QCheckBox>
@@ -123,6 +124,34 @@ inline QStringList ingotBalanceRows() {
                         orvo::client::formkit::cellText(r.at(4)), orvo::client::formkit::cellText(r.at(5)));
     out.sort();
     return out;
+}
+
+// Tells the server that ingot stock changed, as a save does: the next wait has it rebuilt.
+inline bool announceIngot(orvo::server::FrmMain& server) {
+    return orvo::client::mainClass::updateIngotStoreInfo() &&
+           QTest::qWaitFor([&server] { return server.schedule(orvo::server::StockKind::Ingot).isPending(); },
+                           5000);
+}
+
+// Receipts of these lines (each its own, dated 2004-02-10), announced, and the entry window `Add`
+// opened from the list `listKey` over them; nullptr when it did not stay open.
+template <class Add>
+Add* entryOver(orvo::server::FrmMain& server, const char* listKey, const QList<IngotLine>& stock) {
+    receive(stock);
+    if (!announceIngot(server))
+        return nullptr;
+    auto* list = qobject_cast<orvo::client::ListForm*>(FormFactory::open(listKey));
+    if (!list)
+        return nullptr;
+    list->bar()->clickTool("functionBand", "add");
+    return SharedForm<Add>::current();
+}
+
+// The ingot stock after a rebuild, and the balance at a late end date, are both `expected`.
+inline void stockAndBalanceAre(const QStringList& expected) {
+    QVERIFY(orvo::client::mainClass::updateIngotStoreInfoAtOnce());
+    QCOMPARE(ingotStockRows(), expected);
+    QCOMPARE(ingotBalanceRows(), expected);
 }
 
 }  // namespace ingottest

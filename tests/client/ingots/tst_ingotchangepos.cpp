@@ -32,29 +32,8 @@ int savedRelocations() {
 class TestIngotChangePos : public issuetest::IssueTest {
     Q_OBJECT
 
-    bool announceIngot() {
-        return mainClass::updateIngotStoreInfo() &&
-               QTest::qWaitFor(
-                   [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000);
-    }
-
-    // Receipts of these lines (each its own, dated 2004-02-10), and the entry window opened from
-    // the list over them.
     frmIngotChangePosAdd* entryOver(const QList<IngotLine>& stock) {
-        receive(stock);
-        if (!announceIngot())
-            return nullptr;
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotInStoreChange"));
-        if (!list)
-            return nullptr;
-        list->bar()->clickTool("functionBand", "add");
-        return SharedForm<frmIngotChangePosAdd>::current();
-    }
-
-    void stockIs(const QStringList& expected) {
-        QVERIFY(mainClass::updateIngotStoreInfoAtOnce());
-        QCOMPARE(ingotStockRows(), expected);
-        QCOMPARE(ingotBalanceRows(), expected);
+        return ingottest::entryOver<frmIngotChangePosAdd>(*m_server, "ingotInStoreChange", stock);
     }
 
 private slots:
@@ -67,7 +46,7 @@ private slots:
         frmIngotChangePosAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add && add->isVisible());
         QCOMPARE(add->windowTitle(), QString("新增铸锭调拨单"));
-        stockIs({"A区 φ178 B1 6063: 100/10"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
         QCOMPARE(pickSpec(g, 0, 0), QStringList{"A区 φ178 B1"});
@@ -76,7 +55,7 @@ private slots:
         typeInto(g, 0, g->columnIndex("调拨重量(t)"), "3");
         QVERIFY(add->doSave());
         QCOMPARE(messages(), QStringList{});
-        stockIs({"A区 φ178 B1 6063: 70/7", "B区 φ178 B1 6063: 30/3"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 70/7", "B区 φ178 B1 6063: 30/3"});
 
         auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotInStoreChange"));
         QCOMPARE(list->listView()->topLevelItemCount(), 1);
@@ -85,7 +64,7 @@ private slots:
         list->bar()->clickTool("functionBand", "del");
         QVERIFY(QTest::qWaitFor(
             [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000));
-        stockIs({"A区 φ178 B1 6063: 100/10"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         QVERIFY(errorProcs().isEmpty());
     }
 

@@ -57,22 +57,9 @@ int savedIssues() {
 class TestIngotOut : public issuetest::IssueTest {
     Q_OBJECT
 
-    bool announceIngot() {
-        return mainClass::updateIngotStoreInfo() &&
-               QTest::qWaitFor(
-                   [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000);
-    }
-
-    // Receipts of these lines, and the entry window opened from the issue list over them.
+    // The entry window opened from the issue list over receipts of these lines, its header filled.
     frmIngotOutAdd* entryOver(const QList<IngotLine>& stock) {
-        receive(stock);
-        if (!announceIngot())
-            return nullptr;
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotOutStore"));
-        if (!list)
-            return nullptr;
-        list->bar()->clickTool("functionBand", "add");
-        frmIngotOutAdd* add = SharedForm<frmIngotOutAdd>::current();
+        frmIngotOutAdd* add = ingottest::entryOver<frmIngotOutAdd>(*m_server, "ingotOutStore", stock);
         if (add) {
             add->fieldList1()->setComboKeyByKey("outDept", m_l.dept);
             add->fieldList1()->setValueByKey("outPsn", "张三");
@@ -86,12 +73,6 @@ class TestIngotOut : public issuetest::IssueTest {
     static void pickedLine(DataGrid* g, const QString& pieces, const QString& weight) {
         QCOMPARE(pickPosition(g, 0, 0), QStringList{"A区 φ178 6063 B1"});
         typeLine(g, 0, {{"支数", pieces}, {"重量(t)", weight}});
-    }
-
-    void stockIs(const QStringList& expected) {
-        QVERIFY(mainClass::updateIngotStoreInfoAtOnce());
-        QCOMPARE(ingotStockRows(), expected);
-        QCOMPARE(ingotBalanceRows(), expected);
     }
 
     // The issue statistics over this month, grouped by specification, alloy and position.
@@ -129,7 +110,7 @@ private slots:
         QVERIFY(add->doSave());
         QCOMPARE(messages(), QStringList{});
         QCOMPARE(cn().scalar("SELECT totalBranch FROM ingotOut WHERE valid = 1").toInt(), 30);
-        stockIs({"A区 φ178 B1 6063: 70/7"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 70/7"});
         QCOMPARE(issued(), QStringList{"A区 φ178 6063: 30/3"});
 
         auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotOutStore"));
@@ -139,7 +120,7 @@ private slots:
         list->bar()->clickTool("functionBand", "del");
         QVERIFY(QTest::qWaitFor(
             [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000));
-        stockIs({"A区 φ178 B1 6063: 100/10"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         QCOMPARE(issued(), QStringList{});
         QVERIFY(errorProcs().isEmpty());
     }
@@ -317,25 +298,7 @@ private slots:
         frmIngotOutAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add);
         pickedLine(add->lineGrid(), "2", "0.2");
-        kit::Gate gate;
-        m_gate = &gate;
-        int linesMeanwhile = -1;
-        bool closedMeanwhile = true;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (gate.entered < 1)
-                return;
-            poll.stop();
-            linesMeanwhile = add->lines().recordCount();
-            add->bar()->clickTool("myBand", "save");
-            closedMeanwhile = add->close();
-            gate.release();
-        });
-        poll.start();
-        add->bar()->clickTool("myBand", "add");
-        m_gate = nullptr;
-        QVERIFY(!poll.isActive());
+        const auto [linesMeanwhile, closedMeanwhile] = saveAndCloseWhileTheNextWaits(add);
         QCOMPARE(linesMeanwhile, 0);
         QVERIFY(!closedMeanwhile);
         QCOMPARE(savedIssues(), 1);
@@ -349,6 +312,7 @@ private slots:
     // prints only an issue still live.
     void detailAndPrint() {
         var::autoPy = true;
+        var::userName = QStringLiteral("李四");
         IngotLine l = ingotAt("A区", "B1", 30, 3.0);
         l.metal = QStringLiteral("铝6063");
         const qint32 id = ingotHeader("ingotOut", "20240105001", QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
@@ -362,6 +326,8 @@ private slots:
         QVERIFY(detail && detail->isVisible());
         QCOMPARE(detail->windowTitle(), QString("铸锭出库单详情-20240105001"));
         QCOMPARE(detail->fieldList2()->getValueByKey("totalBranch"), QString("30"));
+        // Registered by 王五, viewed by 李四.
+        QCOMPARE(detail->fieldList1()->getValueByKey("madeBy"), QString("李四"));
         QCOMPARE(cell(detail->lineGrid(), "合金牌").toString(), QString("L|铝6063"));
         detail->bar()->clickTool("myBand", "print");
         rptAutoReport* report = rptAutoReport::current();
