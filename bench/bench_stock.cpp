@@ -1,12 +1,16 @@
 // Stock rebuild benchmark: fills a database with live document lines of every kind (1,000,000 by
 // default), their keys in mixed letter case and some with trailing blanks, then times both stock
-// rebuilds, and for each rebuild its baseline: one grouped scan over
-// the same lines doing the same sums (pieces and weight), a relocation line counted on both its
-// positions, with the same key normalisation (trimmed, lower case), but without header tests,
-// spellings or names. The ratio rebuild / baseline shows what the counting rules cost; the goal
-// is at most 2. A plain ungrouped sum over the lines is printed as well, as the floor of any pass.
+// rebuilds, the product and the ingot balance (over view_stoInfo and view_IngotInfo), and their
+// baseline: one grouped scan over the same lines doing the same sums (pieces and weight), a
+// relocation line counted on both its positions, with the same key normalisation (trimmed, lower
+// case), but without header tests, spellings or names. The ratio to the baseline shows what the
+// counting rules cost; the goal is at most 2 for a rebuild, 1.5 for a balance. A plain ungrouped
+// sum over the lines is printed as well, as the floor of any pass.
 //
-//   bench_stock [--engine sqlite|postgres] [--lines N] [--runs R]
+// With --ingots only the ingot documents are filled, N ingot lines in all (a relocation line is a
+// movement at each of its two positions), and only the ingot figures are measured.
+//
+//   bench_stock [--engine sqlite|postgres] [--lines N] [--runs R] [--ingots]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "bench/StockBaseline.h"
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qint64 total = 1000000;
     int runs = 3;
+    const bool ingotsOnly = QCoreApplication::arguments().contains(QStringLiteral("--ingots"));
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--engine"))
@@ -54,28 +59,46 @@ int main(int argc, char** argv) {
 
         QElapsedTimer t;
         t.start();
-        test::fillStockLines(cn, total);
+        // --ingots: the share of all lines the ingot documents have is scaled up to N ingot lines.
+        const qint64 fillTotal =
+            ingotsOnly ? total * total / std::max<qint64>(1, test::stockLinesOf(false, total)) : total;
+        test::fillStockLines(cn, fillTotal, ingotsOnly);
         const double fillSec = t.nsecsElapsed() / 1e9;
         std::printf("fill                      %8.3f s  %10.0f lines/s\n", fillSec, total / fillSec);
 
         const auto report = [&](const char* what, double sec, qint64 rows) {
-            std::printf("%-25s %8.3f s  %10.0f lines/s\n", what, sec, rows / sec);
+            std::printf("%-27s %8.3f s  %10.0f lines/s\n", what, sec, rows / sec);
         };
-        const qint64 productLines = test::stockLinesOf(true, total),
-                     ingotLines = test::stockLinesOf(false, total);
+        const qint64 productLines = test::stockLinesOf(true, fillTotal),
+                     ingotLines = test::stockLinesOf(false, fillTotal);
+        const QVariantList afterEverything{QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+        qint64 keys = 0, balanceRows = 0;
 
-        report("plain sum, products", seconds([&] { cn.scalar(plainSum(true)); }, runs), productLines);
+        if (!ingotsOnly) {
+            report("plain sum, products", seconds([&] { cn.scalar(plainSum(true)); }, runs), productLines);
+            const double basePro = seconds([&] { keys = cn.scalar(baseline(true)).toLongLong(); }, runs);
+            report("baseline, products", basePro, productLines);
+            const double rebuildPro =
+                seconds([&] { cn.runRoutine(QStringLiteral("updateProStoreInfo")); }, runs);
+            report("updateProStoreInfo", rebuildPro, productLines);
+            std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
+                        cn.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo")).toLongLong(),
+                        static_cast<long long>(keys), rebuildPro / basePro);
+            // The balance report's detailed statement, every dimension ticked, end date after every
+            // document.
+            const QString balance = QStringLiteral(
+                "SELECT count(*) FROM (SELECT sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum, "
+                "sum(branchNum) AS pieces, sum(calWeight) AS tonnes FROM view_stoInfo "
+                "INNER JOIN sto_Pos ON view_stoInfo.posID = sto_Pos.id WHERE madeDate < ? "
+                "GROUP BY sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum) b");
+            const double bal =
+                seconds([&] { balanceRows = cn.scalar(balance, afterEverything).toLongLong(); }, runs);
+            report("balance over view_stoInfo", bal, productLines);
+            std::printf("  balance rows: %lld   ratio balance / baseline: %.2f\n",
+                        static_cast<long long>(balanceRows), bal / basePro);
+        }
+
         report("plain sum, ingots", seconds([&] { cn.scalar(plainSum(false)); }, runs), ingotLines);
-
-        qint64 keys = 0;
-        const double basePro = seconds([&] { keys = cn.scalar(baseline(true)).toLongLong(); }, runs);
-        report("baseline, products", basePro, productLines);
-        const double rebuildPro = seconds([&] { cn.runRoutine(QStringLiteral("updateProStoreInfo")); }, runs);
-        report("updateProStoreInfo", rebuildPro, productLines);
-        std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
-                    cn.scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo")).toLongLong(),
-                    static_cast<long long>(keys), rebuildPro / basePro);
-
         const double baseIngot = seconds([&] { keys = cn.scalar(baseline(false)).toLongLong(); }, runs);
         report("baseline, ingots", baseIngot, ingotLines);
         const double rebuildIngot =
@@ -84,6 +107,21 @@ int main(int argc, char** argv) {
         std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_IngotStoreInfo")).toLongLong(),
                     static_cast<long long>(keys), rebuildIngot / baseIngot);
+        // The ingot balance report's detailed statement, every dimension ticked, end date after every
+        // document: movements at a removed position stay, movements of nothing are left out.
+        const QString ingotBalance = QStringLiteral(
+            "SELECT count(*) FROM (SELECT sto_Pos.pos, view_IngotInfo.token, view_IngotInfo.agreeNum, "
+            "view_IngotInfo.metal, sum(view_IngotInfo.branchNum) AS pieces, "
+            "sum(view_IngotInfo.weight) AS tonnes FROM view_IngotInfo "
+            "LEFT JOIN sto_Pos ON sto_Pos.id = view_IngotInfo.posID "
+            "WHERE (view_IngotInfo.weight <> 0 OR view_IngotInfo.branchNum <> 0) "
+            "AND view_IngotInfo.madeDate < ? "
+            "GROUP BY sto_Pos.pos, view_IngotInfo.token, view_IngotInfo.agreeNum, view_IngotInfo.metal) b");
+        const double ingotBal =
+            seconds([&] { balanceRows = cn.scalar(ingotBalance, afterEverything).toLongLong(); }, runs);
+        report("balance over view_IngotInfo", ingotBal, ingotLines);
+        std::printf("  balance rows: %lld   ratio balance / baseline: %.2f\n",
+                    static_cast<long long>(balanceRows), ingotBal / baseIngot);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.description));
         return 1;

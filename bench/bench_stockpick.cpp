@@ -1,13 +1,19 @@
-// Stock pick list benchmark: current product stock of N rows (10,000 by default: 100 positions of
-// 100 keys each), the relocation entry window's pick list under 产品编号 hung on a real line grid,
-// opened with the user's keys (a click on the cell, Alt+Down) on a line whose source position
-// changes before every opening, so that every opening narrows the rows held anew. Prints the
-// time of one opening, from the key to the open list (best and mean), and the rows it showed.
+// Stock pick list benchmark: current stock of N rows (10,000 by default), a stock document's pick
+// list hung on a real line grid, opened with the user's keys (a click on the cell, Alt+Down) on a
+// line whose narrowing fields change before every opening, so that every opening narrows the rows
+// held anew. Prints the time of one opening, from the key to the open list (best and mean), and the
+// rows it showed.
+//   --kind ingot       the ingot issue's list under 货位 over the ingot stock (100 alloy and
+//                      specification pairs of 100 rows each), narrowed by the line's alloy and
+//                      specification (the default)
+//   --kind relocation  the product relocation's list under 产品编号 over the product stock (100
+//                      positions of 100 keys each), narrowed by the line's source position
 //
-//   bench_stockpick [--engine sqlite|postgres] [--rows N] [--openings N]
+//   bench_stockpick [--engine sqlite|postgres] [--kind ingot|relocation] [--rows N] [--openings N]
 #include "bench/BenchKit.h"
 #include "client/core/DE.h"
 #include "client/forms/StockPickList.h"
+#include "client/ingots/IngotIssueKind.h"
 #include "client/products/RelocationKind.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -32,10 +38,13 @@ int main(int argc, char** argv) {
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
     int rows = 10000, openings = 200;
+    bool ingot = true;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--engine"))
             qputenv("ORVO_TEST_ENGINE", args[i + 1].toUtf8());
+        else if (args[i] == QLatin1String("--kind"))
+            ingot = args[i + 1] != QLatin1String("relocation");
         else if (args[i] == QLatin1String("--rows"))
             rows = std::max(100, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--openings"))
@@ -46,17 +55,27 @@ int main(int argc, char** argv) {
         db::Connection& cn = client::DE::cn();
         cn.open(db.connectionString());
         database::createSchema(cn);
-        cn.execute(
-            test::numbered(cn.engine(),
-                           QStringLiteral("i % 100, 'P' || (i % 100), 'T' || (i / 100), 6, '银白', '6063', "
-                                          "'B' || i, i % 50, 0.1"))
-                .prepend(QStringLiteral("INSERT INTO sto_proStoreInfo (posID, posName, token, fixSize, "
-                                        "oxColor, metal, agreeNum, branchNum, calWeight) ")),
-            {rows});
-        std::printf("engine: %s, %d stock rows, %d openings\n", qPrintable(test::TestDb::engineName()), rows,
-                    openings);
+        if (ingot)
+            cn.execute(
+                test::numbered(cn.engine(), QStringLiteral("i % 100, 'P' || (i / 100), 'φ' || (i % 100), "
+                                                           "'A' || (i % 100), 'B' || i, i % 50, 0.1"))
+                    .prepend(QStringLiteral("INSERT INTO sto_IngotStoreInfo (posID, posName, token, metal, "
+                                            "agreeNum, branchNum, weight) ")),
+                {rows});
+        else
+            cn.execute(
+                test::numbered(
+                    cn.engine(),
+                    QStringLiteral("i % 100, 'P' || (i % 100), 'T' || (i / 100), 6, '银白', '6063', "
+                                   "'B' || i, i % 50, 0.1"))
+                    .prepend(QStringLiteral("INSERT INTO sto_proStoreInfo (posID, posName, token, fixSize, "
+                                            "oxColor, metal, agreeNum, branchNum, calWeight) ")),
+                {rows});
+        std::printf("engine: %s, %s, %d stock rows, %d openings\n", qPrintable(test::TestDb::engineName()),
+                    ingot ? "ingot issue" : "product relocation", rows, openings);
 
-        const client::DocumentKind& kind = client::relocationKind();
+        const client::DocumentKind& kind = ingot ? client::ingotIssueKind() : client::relocationKind();
+        const QString column = kind.stockPick.gridColumn;
         QList<db::Field> fields;
         for (const client::DocColumn& c : kind.columns)
             fields << db::Field{c.field, c.type, c.size};
@@ -73,12 +92,16 @@ int main(int argc, char** argv) {
         std::printf("load of the list        %8.2f ms\n", load.nsecsElapsed() / 1e6);
 
         QTableView* v = g.view();
-        const QPoint cell =
-            v->visualRect(g.model()->index(0, g.columnIndex(QStringLiteral("产品编号")))).center();
+        const QPoint cell = v->visualRect(g.model()->index(0, g.columnIndex(column))).center();
         double best = 1e300, total = 0;
         qint64 shown = 0;
         for (int i = 0; i < openings; ++i) {
-            lines.setValue(QStringLiteral("货位"), QStringLiteral("P%1").arg(i % 100));
+            if (ingot) {
+                lines.setValue(QStringLiteral("合金牌"), QStringLiteral("A%1").arg(i % 100));
+                lines.setValue(QStringLiteral("铸锭规格"), QStringLiteral("φ%1").arg(i % 100));
+            } else {
+                lines.setValue(QStringLiteral("货位"), QStringLiteral("P%1").arg(i % 100));
+            }
             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
             QElapsedTimer t;
             t.start();

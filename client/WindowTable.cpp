@@ -40,6 +40,9 @@
 #include "client/ingots/frmIngotInAnaly.h"
 #include "client/ingots/frmIngotInTotal.h"
 #include "client/ingots/frmIngotList.h"
+#include "client/ingots/frmIngotOutAnaly.h"
+#include "client/ingots/frmIngotOutList.h"
+#include "client/ingots/frmIngotOutTotal.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -96,7 +99,7 @@ constexpr W kWindows[] = {
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", &FormFactory::loaded<frmIngotList>},
-    W{"ingotOutStore", "frmIngotOutList", nullptr},
+    W{"ingotOutStore", "frmIngotOutList", &FormFactory::loaded<frmIngotOutList>},
     W{"ingotInStoreChange", "frmIngotChangePosList", &FormFactory::loaded<frmIngotChangePosList>},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
@@ -105,7 +108,7 @@ constexpr W kWindows[] = {
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
     W{"ingotInStoreTotal", "frmIngotInTotal", &FormFactory::loaded<frmIngotInTotal>},
-    W{"ingotOutStoreTotal", "frmIngotOutTotal", nullptr},
+    W{"ingotOutStoreTotal", "frmIngotOutTotal", &FormFactory::loaded<frmIngotOutTotal>},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
     W{"ingotStoreTotal", "frmIngotStoreTotal", &FormFactory::loaded<frmIngotStoreTotal>},
@@ -160,6 +163,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
     // 铸锭入库情况统计 -> 自定义分析
     W{"frmIngotInAnaly", "frmIngotInAnaly", &FormFactory::loaded<frmIngotInAnaly>},
+    // 铸锭出库情况统计 -> 自定义分析
+    W{"frmIngotOutAnaly", "frmIngotOutAnaly", &FormFactory::loaded<frmIngotOutAnaly>},
     // 铸锭库存情况统计 -> 自定义分析
     W{"frmIngotStoreAnaly", "frmIngotStoreAnaly", &FormFactory::loaded<frmIngotStoreAnaly>},
 };

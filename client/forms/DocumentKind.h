@@ -130,6 +130,7 @@ struct DocHeaderCheck {
     enum Kind {
         Required,  // the trimmed text is empty
         Number,    // the trimmed text is not a number: an empty one becomes "0" and the checks go on
+        Count,     // as Number, and a number that is no whole number within 32 bits (a stored count)
         Custom,    // `custom` decides (shows its own messages, moves the focus); false stops the save
     };
     Kind kind = Required;
@@ -196,6 +197,7 @@ struct DocColumn {
     QString column{};       // the line column a save writes; empty: not saved
     DocLineValue save = DocLineValue::AsIs;
     bool hidden = false;  // never shown (a carried id)
+    bool pinyin = false;  // detail window: shown with its pinyin initial, printed without it
     QString idField{};    // PositionId: the field that carries the position's id
 };
 
@@ -224,8 +226,9 @@ struct DocProduct {
 // A header field that the line grid keeps equal to the sum of a line column: written after every
 // finished cell edit and after a line was deleted (not when a document loads).
 struct DocTotal {
-    QString field{};  // "重量(t)"
-    QString key{};    // "totalWeight"
+    QString field{};     // "重量(t)"
+    QString key{};       // "totalWeight"
+    bool whole = false;  // a count: summed as 64-bit whole numbers (otherwise as real numbers)
 };
 
 // A header item of the printed document (AutoReport): the caption as its key, the text the field
@@ -248,6 +251,7 @@ struct DocDetailField {
     QString expr{};
     bool date = false;                   // shown as "yyyy-MM-dd"
     DocValue missing = DocValue::Empty;  // the deleted state
+    bool viewer = false;                 // shows the viewing user (var::userName), whatever is stored
 };
 
 struct DocumentKind {

@@ -17,6 +17,9 @@
 
 #include <QComboBox>
 
+#include <cmath>
+#include <limits>
+
 namespace orvo::client {
 
 using controls::SuperList;
@@ -339,11 +342,14 @@ bool DocumentParts::checkData() {
         bool failed = false;
         if (c.kind == DocHeaderCheck::Required) {
             failed = value.isEmpty();
-        } else if (!db::values::parseNumber(value)) {
+        } else if (const auto n = db::values::parseNumber(value); !n) {
             if (value.isEmpty())
                 list->setValueByKey(c.key, QStringLiteral("0"));
             else
                 failed = true;
+        } else if (c.kind == DocHeaderCheck::Count) {
+            failed = *n != std::floor(*n) || *n < std::numeric_limits<qint32>::min() ||
+                     *n > std::numeric_limits<qint32>::max();
         }
         if (failed) {
             showInfo(c.message);
@@ -582,12 +588,17 @@ void DocumentParts::calcTotal() {
             continue;
         // Read without moving the grid's current line.
         double sum = 0;
+        qint64 count = 0;
         for (int i = 1; i <= lines.recordCount(); ++i) {
             const QVariant v = lines.valueAt(i, col);
-            if (!isBlank(v))
+            if (isBlank(v))
+                continue;
+            if (t.whole)
+                count += v.toLongLong();
+            else
                 sum += v.toDouble();
         }
-        listOf(t.key)->setValueByKey(t.key, formkit::cellText(sum));
+        listOf(t.key)->setValueByKey(t.key, t.whole ? QString::number(count) : formkit::cellText(sum));
     }
 }
 
@@ -666,6 +677,8 @@ DocumentParts::Found DocumentParts::loadDetail(qint32 id, QString* token) {
         const DocDetailField& f = m_kind.detailFields.at(i);
         const QVariant v = values.at(i + kFirst);
         QString text = f.date ? (v.isNull() ? QString() : mainClass::formatDate(v)) : formkit::cellText(v);
+        if (f.viewer)
+            text = var::userName;
         if (!live && f.key.compare(QLatin1String("token"), Qt::CaseInsensitive) == 0)
             text += QStringLiteral("(作废)");
         listOf(f.key)->setValueByKey(f.key, text);
@@ -694,8 +707,13 @@ void DocumentParts::loadLines(qint32 id) {
                        {id});
     for (const QVariantList& row : rows.visibleRows()) {
         QVariantList values(cols.size());
-        for (int j = 0; j < loaded.size(); ++j)
+        for (int j = 0; j < loaded.size(); ++j) {
             values[loaded.at(j)] = row.at(j);
+            if (cols.at(loaded.at(j)).pinyin && !row.at(j).isNull()) {
+                QString text = row.at(j).toString();
+                values[loaded.at(j)] = GetPY::addPYPrefix(text);
+            }
+        }
         m_form.lines().addNew(values);
     }
 }
@@ -708,6 +726,9 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
     job.title = m_kind.printTitle;
     job.formCaption = QStringLiteral("打印预览");
     job.ColCount = 2;
+    for (const DocColumn& c : columns())
+        if (c.pinyin)
+            job.noPinyinColumns << c.field;
     for (const DocPrintItem& item : items) {
         const QString value = text(item.key);
         job.AddHeadItem(item.caption, item.noPinyin ? withoutInitial(value) : value);

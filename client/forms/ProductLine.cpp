@@ -88,14 +88,13 @@ StockPickSetup stockPick(const QString& name, int defColWidth, QList<StockQuesti
                {QStringLiteral("批号")},
                {QStringLiteral("posID")}};
     // A position typed over the picked one is looked up by its name.
-    s.resetBy = {QStringLiteral("货位")};
-    s.resetFields = {QStringLiteral("posID")};
+    StockReset reset{{QStringLiteral("货位")}, {QStringLiteral("posID")}};
     if (keysForget) {
-        s.resetBy << QStringLiteral("产品编号") << QStringLiteral("定尺") << QStringLiteral("颜色")
-                  << QStringLiteral("合金牌");
-        s.resetFields << QStringLiteral("批号") << QStringLiteral("库存支数")
-                      << QStringLiteral("库存重量(t)");
+        reset.by << QStringLiteral("产品编号") << QStringLiteral("定尺") << QStringLiteral("颜色")
+                 << QStringLiteral("合金牌");
+        reset.fields << QStringLiteral("批号") << QStringLiteral("库存支数") << QStringLiteral("库存重量(t)");
     }
+    s.resets = {reset};
     s.questions = std::move(questions);
     return s;
 }

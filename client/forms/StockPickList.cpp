@@ -59,7 +59,7 @@ StockPickList::StockPickList(StockPickSetup setup, grid::DataGrid* grid, db::Rec
         layOut();
     });
     connect(m_dropDown, &grid::DropDown::picked, this, [this] { take(); });
-    if (!m_setup.resetBy.isEmpty())
+    if (!m_setup.resets.isEmpty())
         connect(m_grid, &grid::DataGrid::afterColUpdate, this, [this](int col) { forget(col); });
 }
 
@@ -180,12 +180,20 @@ void StockPickList::forget(int column) {
     if (!m_grid || !m_lines || !m_lines->isOpen())
         return;
     const grid::Column* c = m_grid->column(column);
-    if (!c || !m_setup.resetBy.contains(c->dataField, Qt::CaseInsensitive))
+    if (!c)
         return;
-    formkit::ignoringErrors([&] {
-        for (const QString& field : m_setup.resetFields)
-            m_lines->setValue(field, QVariant());
-    });
+    bool changed = false;
+    for (const StockReset& r : m_setup.resets) {
+        if (!r.by.contains(c->dataField, Qt::CaseInsensitive))
+            continue;
+        changed = true;
+        formkit::ignoringErrors([&] {
+            for (const QString& field : r.fields)
+                m_lines->setValue(field, QVariant());
+        });
+    }
+    if (!changed)
+        return;
     m_grid->refresh();
 }
 

@@ -20,8 +20,9 @@
 //     stock figures), the empty text, or copied as it is. A copy that fails leaves that field and
 //     goes on. Neither the totals nor the unsaved-changes flag are touched: the grid's own events
 //     do that;
-//   - the line fields that, when the user changes them, make the line forget its picked stock row
-//     (`resetBy`, `resetFields`: an ingot line whose alloy changed must be picked again);
+//   - the line fields that, when the user changes them, make the line forget (part of) its picked
+//     stock row (`resets`: an ingot issue line whose alloy changed must pick its position again; a
+//     position typed over the picked one drops the position id the pick carried);
 //   - the row key: the line fields that name one stock row (a relocation's position, code, cut
 //     length, colour, alloy and batch), so that a save can refuse a line that is no row of the
 //     stock (holds()); keys compare as stock keys do: texts trimmed and ignoring letter case, an
@@ -85,6 +86,12 @@ struct StockFill {
     enum class Blank { AsIs, Zero, EmptyText } blank = Blank::AsIs;
 };
 
+// Line fields that a user's change of any of `by` sets to Null.
+struct StockReset {
+    QStringList by{};
+    QStringList fields{};
+};
+
 // A question before a save: the line's `lineField` is greater than its `stockField`.
 struct StockQuestion {
     QString lineField{};   // "支数"
@@ -103,8 +110,7 @@ struct StockPickSetup {
     QList<StockMatch> match{};
     QStringList needs{};  // fields of the picked row that must hold a value for the pick to fill
     QList<StockFill> fills{};
-    QStringList resetBy{};      // line fields whose change makes the line forget its stock row
-    QStringList resetFields{};  // the line fields set to Null then
+    QList<StockReset> resets{};  // what a user's change of a line field forgets
     QList<StockQuestion> questions{};
     QList<StockMatch> rowKey{};  // the line fields that name one stock row (see above)
 

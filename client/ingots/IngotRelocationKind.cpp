@@ -2,6 +2,7 @@
 
 #include "client/forms/DocFields.h"
 #include "client/forms/RelocationParts.h"
+#include "client/ingots/IngotStockPick.h"
 #include "database/Schema.h"
 
 namespace orvo::client {
@@ -16,38 +17,22 @@ using LV = DocLineValue;
 // specification; the line's source position narrows it; a pick fills the line's batch, alloy,
 // position and what the row holds.
 StockPickSetup stockPick(DocRole role) {
-    StockPickSetup s;
-    s.name = QStringLiteral("TDBDropDown1");
-    s.gridColumn = QStringLiteral("铸锭规格");
-    s.table = QStringLiteral("sto_IngotStoreInfo");
-    s.columns = {{QStringLiteral("token"), QStringLiteral("铸锭规格"), 900},
-                 {QStringLiteral("agreeNum"), QStringLiteral("批号"), 800},
-                 {QStringLiteral("metal"), QStringLiteral("合金牌"), 600},
-                 {QStringLiteral("posName"), QStringLiteral("货位"), 900},
-                 {QStringLiteral("weight"), QStringLiteral("重量(t)"), 600},
-                 {QStringLiteral("branchNum"), QStringLiteral("支数"), 600},
-                 // The source position itself, which a pick carries into the line.
-                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
+    StockPickSetup s = ingotline::stockPick(QStringLiteral("铸锭规格"),
+                                            {{QStringLiteral("token"), QStringLiteral("铸锭规格"), 900},
+                                             {QStringLiteral("agreeNum"), QStringLiteral("批号"), 800},
+                                             {QStringLiteral("metal"), QStringLiteral("合金牌"), 600},
+                                             {QStringLiteral("posName"), QStringLiteral("货位"), 900},
+                                             {QStringLiteral("weight"), QStringLiteral("重量(t)"), 600},
+                                             {QStringLiteral("branchNum"), QStringLiteral("支数"), 600}},
+                                            QStringLiteral("调拨支数"), QStringLiteral("调拨重量(t)"),
+                                            QStringLiteral("调拨"));
     s.orderBy = QStringLiteral("token");
-    s.valueField = QStringLiteral("铸锭规格");
     s.defColWidth = role == DocRole::Entry ? 1200 : 0;
     s.match = {{QStringLiteral("货位")}};
-    s.needs = {QStringLiteral("铸锭规格")};
-    using B = StockFill::Blank;
-    s.fills = {{QStringLiteral("批号")},
-               {QStringLiteral("合金牌")},
-               {QStringLiteral("货位")},
-               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
-               {QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
-               {QStringLiteral("posID")}};
     // Another source position makes the line pick its stock row again.
-    s.resetBy = {QStringLiteral("货位")};
-    s.resetFields = {QStringLiteral("铸锭规格"), QStringLiteral("批号"),        QStringLiteral("合金牌"),
-                     QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), QStringLiteral("posID")};
-    s.questions = {{QStringLiteral("调拨支数"), QStringLiteral("库存支数"),
-                    QStringLiteral("当前货位记录的支数不够,是否继续调拨!")},
-                   {QStringLiteral("调拨重量(t)"), QStringLiteral("库存重量(t)"),
-                    QStringLiteral("当前货位记录的重量不够,是否继续调拨!")}};
+    s.resets = {{{QStringLiteral("货位")},
+                 {QStringLiteral("铸锭规格"), QStringLiteral("批号"), QStringLiteral("合金牌"),
+                  QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), QStringLiteral("posID")}}};
     s.rowKey = {{QStringLiteral("货位")},
                 {QStringLiteral("铸锭规格")},
                 {QStringLiteral("批号")},

@@ -27,6 +27,7 @@ void AutoReport::ShowReport() {
         sKeyWidth = 1200;
     r.sKeyWidth = sKeyWidth;
     r.DBGrid = DBGrid;
+    r.noPinyinColumns = noPinyinColumns;
     r.formCaption = formCaption;
     r.ShowReport();
 }

@@ -11,6 +11,7 @@
 //   job.AddHeadItem("单据编号", token);
 //   job.ShowReport();
 #include <QString>
+#include <QStringList>
 
 namespace orvo::grid {
 class DataGrid;
@@ -25,6 +26,8 @@ public:
     QString title;
     QString formCaption;
     qint16 sKeyWidth = 0;  // label cell width in twips; 0 counts as 1200
+    // Grid columns that show texts with their pinyin initial and print them without it.
+    QStringList noPinyinColumns;
 
     void ShowReport();
     void AddHeadItem(const QString& vbKey, const QString& vbValue);

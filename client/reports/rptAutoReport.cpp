@@ -1,5 +1,6 @@
 #include "client/reports/rptAutoReport.h"
 
+#include "client/core/GetPY.h"
 #include "client/core/MainClassUi.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -163,6 +164,16 @@ void rptAutoReport::ShowReport() {
             for (const db::Field& f : rs->fields())
                 rows.fields << f.name;
             rows.rows = rs->visibleRows();
+            for (const QString& name : noPinyinColumns) {
+                const int col = rs->fieldIndex(name);
+                if (col < 0)
+                    continue;
+                for (QVariantList& row : rows.rows)
+                    if (!row.at(col).isNull()) {
+                        QString text = row.at(col).toString();
+                        row[col] = GetPY::removePYPrefix(text);
+                    }
+            }
         } catch (const db::DbError& e) {
             mainClass::showError(e, QStringLiteral("ShowReport"));
             rows = {};

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace orvo::client {
 
@@ -22,7 +23,8 @@ public:
     qint16 sKeyWidth = 0;
     // The printed grid; a grid that goes away meanwhile is no longer printed by a page setup.
     QPointer<grid::DataGrid> DBGrid;
-    QString formCaption;  // the preview's caption
+    QString formCaption;          // the preview's caption
+    QStringList noPinyinColumns;  // grid columns printed without their pinyin initial
     // Header items keyed by their label, in the order they were added (labels unique).
     QList<QPair<QString, QString>> dicArray;
 

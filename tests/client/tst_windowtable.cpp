@@ -144,6 +144,8 @@ private slots:
             {QStringLiteral("modelTestTotal"), QStringLiteral("试模情况统计")},
             {QStringLiteral("proStoreChange"), QStringLiteral("型材调拨列表")},
             {QStringLiteral("ingotInStoreChange"), QStringLiteral("铸锭调拨列表")},
+            {QStringLiteral("ingotOutStore"), QStringLiteral("铸锭出库列表")},
+            {QStringLiteral("ingotOutStoreTotal"), QStringLiteral("铸锭出库情况统计")},
             {QStringLiteral("instoreProExists"), QStringLiteral("型材结存报表")},
             {QStringLiteral("deptMng"), QStringLiteral("部门设置")},
             {QStringLiteral("psnMng"), QStringLiteral("人员列表")},

@@ -46,7 +46,7 @@ const std::vector<StockDocumentKind>& stockDocumentKinds() {
     return kKinds;
 }
 
-void fillStockLines(db::Connection& cn, qint64 total) {
+void fillStockLines(db::Connection& cn, qint64 total, bool ingotsOnly) {
     const db::Engine e = cn.engine();
     cn.beginTrans();
     cn.execute(numbered(e, QStringLiteral("'P' || i")).prepend(QStringLiteral("INSERT INTO sto_Pos (pos) ")),
@@ -58,6 +58,8 @@ void fillStockLines(db::Connection& cn, qint64 total) {
     cn.execute(QStringLiteral("INSERT INTO pro_OxColor (oxColor) VALUES ('C0'), ('C1'), ('C2')"));
     cn.execute(QStringLiteral("INSERT INTO pro_Metal (metal) VALUES ('M0'), ('M1')"));
     for (const StockDocumentKind& k : kKinds) {
+        if (ingotsOnly && k.product)
+            continue;
         const qint64 lines = qint64(total * k.share);
         const qint64 docs = (lines + kLinesPerDocument - 1) / kLinesPerDocument;
         cn.execute(numbered(e, QStringLiteral("'D' || i, %1, 'bench', 1, 1").arg(dayExpr(e)))

@@ -28,8 +28,9 @@ QString numbered(db::Engine engine, const QString& columns);
 const std::vector<StockDocumentKind>& stockDocumentKinds();
 
 // Fills an empty ORVO database (schema created) with `total` document lines, ten to a document,
-// and fresh planner statistics.
-void fillStockLines(db::Connection& cn, qint64 total);
+// and fresh planner statistics. With `ingotsOnly` only the ingot documents get their share of
+// `total` (and the product documents none).
+void fillStockLines(db::Connection& cn, qint64 total, bool ingotsOnly = false);
 
 // How many of `total` lines are product (or ingot) lines.
 qint64 stockLinesOf(bool product, qint64 total);

@@ -45,8 +45,7 @@ StockPickSetup ingotPick() {
     s.fills = {{QStringLiteral("库存块数"), QStringLiteral("块数"), StockFill::Blank::Zero},
                {QStringLiteral("库存重量"), QStringLiteral("重量"), StockFill::Blank::Zero},
                {QStringLiteral("批号"), {}, StockFill::Blank::EmptyText}};
-    s.resetBy = {QStringLiteral("合金牌")};
-    s.resetFields = {QStringLiteral("库存块数"), QStringLiteral("库存重量")};
+    s.resets = {{{QStringLiteral("合金牌")}, {QStringLiteral("库存块数"), QStringLiteral("库存重量")}}};
     return s;
 }
 

@@ -8,9 +8,6 @@
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
 
-#include <QCheckBox>
-#include <QPushButton>
-
 using namespace ingottest;
 
 namespace {
@@ -35,58 +32,8 @@ int savedRelocations() {
 class TestIngotChangePos : public issuetest::IssueTest {
     Q_OBJECT
 
-    bool announceIngot() {
-        return mainClass::updateIngotStoreInfo() &&
-               QTest::qWaitFor(
-                   [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000);
-    }
-
-    // Receipts of these lines (each its own, dated 2004-02-10), and the entry window opened from
-    // the list over them.
     frmIngotChangePosAdd* entryOver(const QList<IngotLine>& stock) {
-        for (const IngotLine& l : stock)
-            ingotLine("ingotInDetail",
-                      ingotHeader("ingotIn", "R" + l.batch, QDateTime(QDate(2004, 2, 10), QTime(8, 0))), l);
-        if (!announceIngot())
-            return nullptr;
-        auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotInStoreChange"));
-        if (!list)
-            return nullptr;
-        list->bar()->clickTool("functionBand", "add");
-        return SharedForm<frmIngotChangePosAdd>::current();
-    }
-
-    // The ingot balance at a late end date, by position and every key, as the stock rows read.
-    QStringList balanceRows() {
-        auto* w = qobject_cast<frmInstoreIngotExists*>(FormFactory::open("instoreIngotExists"));
-        if (!w)
-            return {};
-        for (const char* key : {"pos", "token", "agreeNum", "metal"})
-            w->checkBox(QString::fromLatin1(key))->setChecked(true);
-        w->dayPicker()->setDate(QDate(2099, 12, 31));
-        w->runButton()->click();
-        QStringList out;
-        for (const QVariantList& r : w->result().visibleRows())
-            out << QStringLiteral("%1 %2 %3 %4: %5/%6")
-                       .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
-                            formkit::cellText(r.at(4)), formkit::cellText(r.at(5)));
-        out.sort();
-        return out;
-    }
-
-    void stockIs(const QStringList& expected) {
-        QVERIFY(mainClass::updateIngotStoreInfoAtOnce());
-        QCOMPARE(ingotStockRows(), expected);
-        QCOMPARE(balanceRows(), expected);
-    }
-
-    static IngotLine at(const char* pos, const char* batch, int pieces, double weight) {
-        IngotLine l;
-        l.pos = posId(pos);
-        l.batch = QString::fromLatin1(batch);
-        l.pieces = pieces;
-        l.weight = weight;
-        return l;
+        return ingottest::entryOver<frmIngotChangePosAdd>(*m_server, "ingotInStoreChange", stock);
     }
 
 private slots:
@@ -96,10 +43,10 @@ private slots:
     }
 
     void roundTrip() {
-        frmIngotChangePosAdd* add = entryOver({at("A区", "B1", 100, 10.0)});
+        frmIngotChangePosAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add && add->isVisible());
         QCOMPARE(add->windowTitle(), QString("新增铸锭调拨单"));
-        stockIs({"A区 φ178 B1 6063: 100/10"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
         QCOMPARE(pickSpec(g, 0, 0), QStringList{"A区 φ178 B1"});
@@ -108,7 +55,7 @@ private slots:
         typeInto(g, 0, g->columnIndex("调拨重量(t)"), "3");
         QVERIFY(add->doSave());
         QCOMPARE(messages(), QStringList{});
-        stockIs({"A区 φ178 B1 6063: 70/7", "B区 φ178 B1 6063: 30/3"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 70/7", "B区 φ178 B1 6063: 30/3"});
 
         auto* list = qobject_cast<ListForm*>(FormFactory::open("ingotInStoreChange"));
         QCOMPARE(list->listView()->topLevelItemCount(), 1);
@@ -117,7 +64,7 @@ private slots:
         list->bar()->clickTool("functionBand", "del");
         QVERIFY(QTest::qWaitFor(
             [this] { return m_server->schedule(orvo::server::StockKind::Ingot).isPending(); }, 5000));
-        stockIs({"A区 φ178 B1 6063: 100/10"});
+        stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         QVERIFY(errorProcs().isEmpty());
     }
 
@@ -141,7 +88,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, saved);
-        frmIngotChangePosAdd* add = entryOver({at("A区", "B1", 100, 10.0)});
+        frmIngotChangePosAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
@@ -161,7 +108,8 @@ private slots:
     // The list shows the stock of the line's source position (letter case and a trailing blank
     // aside); another position clears what the pick filled.
     void narrowingAndClearing() {
-        frmIngotChangePosAdd* add = entryOver({at("A区", "B1", 100, 10.0), at("B区", "B2", 5, 0.5)});
+        frmIngotChangePosAdd* add =
+            entryOver({ingotAt("A区", "B1", 100, 10.0), ingotAt("B区", "B2", 5, 0.5)});
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "b区 ");

@@ -20,6 +20,7 @@
 #include "tests/client/products/ProductTestKit.h"
 
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -207,6 +208,34 @@ protected:
         return mainClass::updateProStoreInfo() &&
                QTest::qWaitFor(
                    [this] { return m_server->schedule(orvo::server::StockKind::Product).isPending(); }, 5000);
+    }
+
+    // Clicks 保存并新增 on the entry window `add`; once the stock rebuild of its wait has begun, clicks
+    // `save` and tries to close the window, then lets the rebuild go on. The lines the window held
+    // meanwhile, and whether it closed.
+    template <class Add>
+    std::pair<int, bool> saveAndCloseWhileTheNextWaits(Add* add) {
+        kit::Gate gate;
+        m_gate = &gate;
+        int linesMeanwhile = -1;
+        bool closedMeanwhile = true;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, this, [&] {
+            if (gate.entered < 1)
+                return;
+            poll.stop();
+            linesMeanwhile = add->lines().recordCount();
+            add->bar()->clickTool("myBand", "save");
+            closedMeanwhile = add->close();
+            gate.release();
+        });
+        poll.start();
+        add->bar()->clickTool("myBand", "add");
+        m_gate = nullptr;
+        if (poll.isActive())
+            return {-1, true};
+        return {linesMeanwhile, closedMeanwhile};
     }
 
     // Protected, so that a test's own init() and cleanup() can run these around their own steps.

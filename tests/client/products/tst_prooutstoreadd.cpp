@@ -452,26 +452,7 @@ private slots:
         typeInto(g, 0, g->columnIndex("产品编号"), "P100");
         QVERIFY(pickStock(g, 0, 0));
         typeLine(g, 0, {{"支数", "2"}, {"重量(t)", "0.01"}});
-        kit::Gate gate;
-        m_gate = &gate;
-        int linesMeanwhile = -1;
-        bool closedMeanwhile = true;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            // The stock rebuild of the wait has begun: the window waits for its echo.
-            if (gate.entered < 1)
-                return;
-            poll.stop();
-            linesMeanwhile = add->lines().recordCount();
-            add->bar()->clickTool("myBand", "save");
-            closedMeanwhile = add->close();
-            gate.release();
-        });
-        poll.start();
-        add->bar()->clickTool("myBand", "add");
-        m_gate = nullptr;
-        QVERIFY(!poll.isActive());
+        const auto [linesMeanwhile, closedMeanwhile] = saveAndCloseWhileTheNextWaits(add);
         QCOMPARE(linesMeanwhile, 0);
         QVERIFY(!closedMeanwhile);
         QCOMPARE(SharedForm<frmProOutStoreAdd>::current(), add);
