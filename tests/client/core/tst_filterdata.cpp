@@ -60,8 +60,11 @@ private slots:
         const filterDataList::Source* s = filterDataList::findSource(getter);
         QVERIFY(s);
         exec(QStringLiteral("delete from %1").arg(s->table));
-        const QString insert =
-            QStringLiteral("insert into %1 (%2, visible) values (?, ?)").arg(s->table, s->column);
+        // A scrap record names its die.
+        const bool names = s->table == QStringLiteral("modelReject");
+        const QString insert = QStringLiteral("insert into %1 (%2, visible%3) values (?, ?%4)")
+                                   .arg(s->table, s->column, names ? QStringLiteral(", modelID") : QString(),
+                                        names ? QStringLiteral(", 1") : QString());
         const QList<QPair<QVariant, int>> rows{{" 乙 ", 1}, {"乙", 1},   {"门窗", 1}, {"甲  ", 1},
                                                {"abc", 1},  {"ABC ", 1}, {"6063", 1}, {QVariant(), 1},
                                                {"", 1},     {"   ", 1},  {"丙", 0}};
