@@ -327,12 +327,17 @@ DieEventKind reviewKind(const DieEventKind& kind) {
     return out;
 }
 
+RecordSetup editSetup(const DieEventKind& kind, const QString& formName, const QString& caption) {
+    RecordSetup setup = eventSetup(kind, formName, caption);
+    setup.recordCaptionNamesRecord = !kind.editCaptionBare;
+    return setup;
+}
+
 }  // namespace
 
 DieEventEdit::DieEventEdit(const DieEventKind& kind, const QString& formName, const QString& caption,
                            QWidget* parent)
-    : EditForm(eventSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), false,
-               parent),
+    : EditForm(editSetup(kind, formName, caption), caption + QStringLiteral("-记录已被删除!"), false, parent),
       m_kind(reviewKind(kind)) {}
 
 void DieEventEdit::buildFields() {

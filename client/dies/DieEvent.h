@@ -66,6 +66,8 @@ struct DieEventKind {
     bool editKeepsDie = false;
     // The fields' keys in the order the edit and detail windows show them; empty: the entry's.
     QStringList reviewOrder;
+    // The edit window's caption of a shown record is its caption alone (nothing after a dash).
+    bool editCaptionBare = false;
     // The edit window's print first offers to save unsaved changes (No prints them unsaved).
     bool editAsksBeforePrint = false;
 };

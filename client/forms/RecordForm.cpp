@@ -121,8 +121,8 @@ bool RecordForm::readRecord(qint32 recordId, const QString& missingCaption) {
     QString text;
     const bool found = recordId != 0 && loadRecord(recordId, &text);
     if (found) {
-        setWindowTitle((m_setup.recordCaption.isEmpty() ? m_setup.caption : m_setup.recordCaption) +
-                       QStringLiteral("-") + text);
+        const QString caption = m_setup.recordCaption.isEmpty() ? m_setup.caption : m_setup.recordCaption;
+        setWindowTitle(m_setup.recordCaptionNamesRecord ? caption + QStringLiteral("-") + text : caption);
     } else {
         showMissing();
         setWindowTitle(missingCaption);

@@ -59,12 +59,13 @@ struct RecordSetup {
     // What the caption of a shown record starts with ("修改入库单" -> "修改入库单-<number>"); the
     // caption when empty.
     QString recordCaption;
-    QString toolbarCaption;  // caption of myBand ("客户资料")
-    int fieldLists = 1;      // header field lists side by side: 1 or 2
-    int listMargin = 150;    // SuperList margin (twips)
-    int captionWidth = 800;  // SuperList caption width (twips)
-    int rtfHeight = 600;     // height of rich-text elements (twips)
-    QSize designSize;        // the window's size at opening (twips); empty: as Qt decides
+    bool recordCaptionNamesRecord = true;  // false: a shown record's caption is that text alone
+    QString toolbarCaption;                // caption of myBand ("客户资料")
+    int fieldLists = 1;                    // header field lists side by side: 1 or 2
+    int listMargin = 150;                  // SuperList margin (twips)
+    int captionWidth = 800;                // SuperList caption width (twips)
+    int rtfHeight = 600;                   // height of rich-text elements (twips)
+    QSize designSize;                      // the window's size at opening (twips); empty: as Qt decides
 
     // The line grid: none when lineFields is empty. A first field named `id` is the hidden line id.
     QList<db::Field> lineFields;

@@ -121,6 +121,7 @@ private slots:
         frmModelFixEdit* edit = SharedForm<frmModelFixEdit>::current();
         QVERIFY(edit);
         QCOMPARE(edit->fieldList1()->keyList().mid(0, 2), (QStringList{"madeDate", "modelID"}));
+        QCOMPARE(edit->windowTitle(), QString("修改修模单"));
         edit->fieldList1()->setValueByKey("bug", "磨损");
         edit->fieldList1()->setFocusByKey("bug");
         QTest::keyClicks(QApplication::focusWidget(), "x");
