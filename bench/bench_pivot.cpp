@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QScrollBar>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -64,8 +66,11 @@ qint64 rssKb(const char* field = "VmRSS:") {
     return -1;
 }
 
-// Starts the process's peak memory over from what it holds now.
+// Starts the process's peak memory over from what it holds now, after handing the heap that an
+// earlier step freed back to the system: otherwise the next step reuses it unseen and its peak
+// reads too low.
 void resetPeak() {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -172,46 +177,55 @@ int main(int argc, char* argv[]) {
                 seconds([&] { groups = cn.query(QString::fromLatin1(kGroupBy)).recordCount(); }, runs);
             const double dbTotal = cn.scalar(QStringLiteral("SELECT sum(amount) FROM sale")).toDouble();
             const QString select = QStringLiteral("SELECT region, customer, month, amount, weight FROM sale");
-            // The bare fetch: the same columns into plain arrays, nothing else.
-            resetPeak();
-            qint64 idleKb = rssKb();
-            t.restart();
-            {
-                std::vector<QString> regions, customers;
-                std::vector<double> months, amounts, weights;
-                cn.readRows(
-                    select, [](const QList<db::Field>&) {},
-                    [&](const QVariantList& v) {
-                        regions.push_back(v.at(0).toString());
-                        customers.push_back(v.at(1).toString());
-                        months.push_back(v.at(2).toDouble());
-                        amounts.push_back(v.at(3).toDouble());
-                        weights.push_back(v.at(4).toDouble());
-                        return true;
-                    });
+            // The bare fetch: the same columns into plain arrays, nothing else. Each path is timed
+            // best of `runs`, its peak memory above what the process held before it the largest.
+            double fetchSeconds = 1e300, fetchBytesPerRow = 0;
+            for (int r = 0; r < runs; ++r) {
+                resetPeak();
+                const qint64 idleKb = rssKb();
+                t.restart();
+                {
+                    std::vector<QString> regions, customers;
+                    std::vector<double> months, amounts, weights;
+                    cn.readRows(
+                        select, [](const QList<db::Field>&) {},
+                        [&](const QVariantList& v) {
+                            regions.push_back(v.at(0).toString());
+                            customers.push_back(v.at(1).toString());
+                            months.push_back(v.at(2).toDouble());
+                            amounts.push_back(v.at(3).toDouble());
+                            weights.push_back(v.at(4).toDouble());
+                            return true;
+                        });
+                }
+                fetchSeconds = std::min(fetchSeconds, t.nsecsElapsed() / 1e9);
+                fetchBytesPerRow =
+                    std::max(fetchBytesPerRow, (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows));
             }
-            const double fetchSeconds = t.nsecsElapsed() / 1e9;
-            const double fetchBytesPerRow = (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows);
             // The user's whole path as the analyser takes it: the design's query run on a
             // connection of its own, read-only, straight into the pivot's columns, the pivot
             // computed and shown in the surface, painted.
-            resetPeak();
-            idleKb = rssKb();
-            t.restart();
-            std::shared_ptr<const pivot::Source> loaded =
-                pivot::AnalysisRun(database.connectionString(), select).run();
-            const double loadSeconds = t.nsecsElapsed() / 1e9;
-            double wholeSeconds = 0;
-            {
-                pivot::PivotView surface;
-                surface.resize(1280, 800);
-                surface.show();
-                surface.setSourceAndLayout(loaded, layout);
-                surface.grid()->viewport()->repaint();
-                QApplication::processEvents();
-                wholeSeconds = t.nsecsElapsed() / 1e9;
+            std::shared_ptr<const pivot::Source> loaded;
+            double loadSeconds = 1e300, wholeSeconds = 1e300, wholeBytesPerRow = 0;
+            for (int r = 0; r < runs; ++r) {
+                loaded.reset();
+                resetPeak();
+                const qint64 idleKb = rssKb();
+                t.restart();
+                loaded = pivot::AnalysisRun(database.connectionString(), select).run();
+                loadSeconds = std::min(loadSeconds, t.nsecsElapsed() / 1e9);
+                {
+                    pivot::PivotView surface;
+                    surface.resize(1280, 800);
+                    surface.show();
+                    surface.setSourceAndLayout(loaded, layout);
+                    surface.grid()->viewport()->repaint();
+                    QApplication::processEvents();
+                    wholeSeconds = std::min(wholeSeconds, t.nsecsElapsed() / 1e9);
+                }
+                wholeBytesPerRow =
+                    std::max(wholeBytesPerRow, (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows));
             }
-            const double wholeBytesPerRow = (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows);
             const pivot::Result check = pivot::compute(loaded, layout);
             int leafCells = 0;
             for (const pivot::AxisItem& r : check.items(pivot::Axis::Rows))
