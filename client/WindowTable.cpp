@@ -37,6 +37,9 @@
 #include "client/dies/frmModelUseList.h"
 #include "client/dies/frmModelUseTotal.h"
 #include "client/ingots/frmIngotChangePosList.h"
+#include "client/ingots/frmIngotInAnaly.h"
+#include "client/ingots/frmIngotInTotal.h"
+#include "client/ingots/frmIngotList.h"
 #include "client/ingots/frmIngotOutAnaly.h"
 #include "client/ingots/frmIngotOutList.h"
 #include "client/ingots/frmIngotOutTotal.h"
@@ -93,7 +96,7 @@ constexpr W kWindows[] = {
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
-    W{"ingotInStore", "frmIngotList", nullptr},
+    W{"ingotInStore", "frmIngotList", &FormFactory::loaded<frmIngotList>},
     W{"ingotOutStore", "frmIngotOutList", &FormFactory::loaded<frmIngotOutList>},
     W{"ingotInStoreChange", "frmIngotChangePosList", &FormFactory::loaded<frmIngotChangePosList>},
     //   结存报表
@@ -102,7 +105,7 @@ constexpr W kWindows[] = {
     //   出入库报表
     W{"proInStoreTotal", "frmInstoreInTotal", &FormFactory::loaded<frmInstoreInTotal>},
     W{"proOutStoreTotal", "frmInstoreOutTotal", &FormFactory::loaded<frmInstoreOutTotal>},
-    W{"ingotInStoreTotal", "frmIngotInTotal", nullptr},
+    W{"ingotInStoreTotal", "frmIngotInTotal", &FormFactory::loaded<frmIngotInTotal>},
     W{"ingotOutStoreTotal", "frmIngotOutTotal", &FormFactory::loaded<frmIngotOutTotal>},
     //   库存货品统计
     W{"proStoreTotal", "frmInstoreTotal", &FormFactory::loaded<frmInstoreTotal>},
@@ -156,6 +159,8 @@ constexpr W kOpenedByWindows[] = {
     W{"frmModelTestAnaly", "frmModelTestAnaly", &FormFactory::loaded<frmModelTestAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
+    // 铸锭入库情况统计 -> 自定义分析
+    W{"frmIngotInAnaly", "frmIngotInAnaly", &FormFactory::loaded<frmIngotInAnaly>},
     // 铸锭出库情况统计 -> 自定义分析
     W{"frmIngotOutAnaly", "frmIngotOutAnaly", &FormFactory::loaded<frmIngotOutAnaly>},
     // 铸锭库存情况统计 -> 自定义分析

@@ -9,7 +9,9 @@ DocEditForm::DocEditForm(const DocumentKind& kind, QWidget* parent)
     : EditForm(DocumentParts::recordSetup(kind, DocRole::Edit), kind.editMissingCaption,
                kind.editAsksBeforePrint, parent),
       m_kind(kind),
-      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Edit)) {}
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Edit)) {
+    setPrintQuestion(kind.editPrintQuestion);
+}
 
 DocEditForm::~DocEditForm() = default;
 

@@ -292,7 +292,8 @@ struct DocumentKind {
     int listMargin = 150;
     int rtfHeight = 600;
     QSize designSize{};                // twips; empty: as Qt decides
-    bool editAsksBeforePrint = false;  // the edit window asks "打印之前是否保存所做的修改?"
+    bool editAsksBeforePrint = false;  // the edit window asks editPrintQuestion before it prints changes
+    QString editPrintQuestion = QStringLiteral("打印之前是否保存所做的修改?");
     // What printing a document that is no longer live says (the list's print of one voided since).
     QString gonePrintMessage = QStringLiteral("该单据已被其它用户删除!");
     bool detailMissingEditOff = false;  // the detail window's deleted state turns `edit` off too
@@ -313,6 +314,7 @@ struct DocumentKind {
     QList<DocHeaderCheck> headerChecks{};
     QList<DocLineCheck> lineChecks{};
     QString gridCaption{};       // " 入库产品明细"
+    QString editGridCaption{};   // the edit window's, when it differs
     QList<DocColumn> columns{};  // the line store; the first is `id`
     QList<DocPick> picks{};      // filled in this order
     // The pick list of current stock (none while its table is empty), and the edit window's when it
@@ -326,7 +328,8 @@ struct DocumentKind {
 
     // --- Detail window -------------------------------------------------------------------------
     QList<DocDetailField> detailFields{};
-    QString detailGridCaption{};       // the line grid's caption, when it differs from gridCaption
+    // The line grid's caption in the detail window, when it differs from gridCaption.
+    QString detailGridCaption{};
     QList<DocColumn> detailColumns{};  // the line store of the detail window; the first may be `id`
     QList<DocPrintItem> detailPrintItems{};
 

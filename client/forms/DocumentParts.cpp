@@ -30,6 +30,19 @@ bool isBlank(const QVariant& v) {
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
+// The name behind a pick-list text, without the pinyin initial its list gave it: also when the
+// user has switched initials off since the list was read ("Z|张三" is still 张三's entry then).
+QString withoutInitial(QString text) {
+    if (var::autoPy)
+        return GetPY::removePYPrefix(text);
+    if (text.size() > 2 && text.at(1) == QLatin1Char('|')) {
+        QString name = text.mid(2);
+        if (GetPY::getFirstPY(name) == text.left(1))
+            return name;
+    }
+    return text;
+}
+
 void showInfo(const QString& message) {
     ui::Messages::show(message, ui::Buttons::OK, ui::Icon::Information);
 }
@@ -135,8 +148,10 @@ RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
         if (c.width > 0)
             s.gridColumnWidths << qMakePair(c.field, c.width);
     }
-    s.gridCaption = role == DocRole::Detail && !kind.detailGridCaption.isEmpty() ? kind.detailGridCaption
-                                                                                 : kind.gridCaption;
+    const QString& ownCaption = role == DocRole::Detail ? kind.detailGridCaption
+                                : role == DocRole::Edit ? kind.editGridCaption
+                                                        : kind.gridCaption;
+    s.gridCaption = ownCaption.isEmpty() ? kind.gridCaption : ownCaption;
     s.gridColumnWidth = 900;
     s.firstLineAfterSave = kind.firstLineAfterSave;
     s.menuPrint = role == DocRole::Entry && kind.entryMenuPrint;
@@ -453,11 +468,9 @@ ColumnValues DocumentParts::headerValues() {
                 value = ok ? QVariant(id) : QVariant();
                 break;
             }
-            case DocWrite::NoPinyin: {
-                QString t = shown();
-                value = GetPY::removePYPrefix(t);
+            case DocWrite::NoPinyin:
+                value = withoutInitial(shown());
                 break;
-            }
             case DocWrite::RtfText: {
                 const QString rtf = shown();
                 value = rtf.isEmpty() ? QString(QLatin1String("")) : list->RtfToText(rtf);
@@ -512,8 +525,7 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
             case DocLineValue::NoPinyin: {
                 if (v.isNull())
                     break;
-                QString t = v.toString();
-                value = GetPY::removePYPrefix(t).trimmed();
+                value = withoutInitial(v.toString()).trimmed();
                 break;
             }
             case DocLineValue::PositionId:
@@ -718,8 +730,8 @@ void DocumentParts::print(const QList<DocPrintItem>& items) {
         if (c.pinyin)
             job.noPinyinColumns << c.field;
     for (const DocPrintItem& item : items) {
-        QString value = text(item.key);
-        job.AddHeadItem(item.caption, item.noPinyin ? GetPY::removePYPrefix(value) : value);
+        const QString value = text(item.key);
+        job.AddHeadItem(item.caption, item.noPinyin ? withoutInitial(value) : value);
     }
     job.ShowReport();
 }

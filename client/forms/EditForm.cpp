@@ -157,8 +157,7 @@ void EditForm::print() {
         return;
     // No prints the stored record and keeps the changes.
     if (m_askBeforePrint && m_changed &&
-        askSaveChanges(QStringLiteral("打印之前是否保存所做的修改?"), [this] { return doSave(); }) ==
-            Settled::Stay)
+        askSaveChanges(m_printQuestion, [this] { return doSave(); }) == Settled::Stay)
         return;
     formkit::ignoringErrors([&] { printRecord(); });
 }

@@ -71,6 +71,8 @@ protected:
     virtual bool beforeLoad() { return true; }
 
     void setPreNext();
+    // The question before printing unsaved changes (when the window asks one).
+    void setPrintQuestion(const QString& question) { m_printQuestion = question; }
     void onTool(bar::Tool* tool) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -83,6 +85,7 @@ private:
 
     QString m_missingCaption;
     bool m_askBeforePrint = false;
+    QString m_printQuestion = QStringLiteral("打印之前是否保存所做的修改?");
     qint32 m_shownId = 0;
     std::optional<mainClass::IdArray> m_shownArr;
     bool m_everLoaded = false;

@@ -88,9 +88,6 @@ DocumentKind build() {
     DocColumn weight = lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::AsIs);
     weight.format = QStringLiteral(".######");
-    DocColumn lineRemark = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
-                                      QStringLiteral("remark"), LV::EmptyIfNull);
-    lineRemark.width = 1500;
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
         productline::codeColumn(QStringLiteral("产品编号"), QStringLiteral("token"), LV::Trim),
@@ -107,7 +104,7 @@ DocumentKind build() {
                    QStringLiteral("branchNum"), LV::AsIs),
         weight,
     };
-    k.columns << salesfields::priceColumns() << lineRemark;
+    k.columns << salesfields::priceColumns() << docfields::remarkColumn();
     k.picks = {productline::tokenPick(), productline::fixSizePick(), productline::oxColorPick(),
                productline::metalPick(), productline::posPick()};
     using C = DocLineCheck;
@@ -119,10 +116,6 @@ DocumentKind build() {
     k.totals = salesfields::lineTotals();
 
     // --- The detail window -------------------------------------------------------------------------
-    DocDetailField recorder = detailText(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
-    recorder.missing = V::UserName;
-    DocDetailField detailRemark = detailText(1, QStringLiteral("备    注"), QStringLiteral("remark"));
-    detailRemark.kind = SuperList::kelRtf;
     DocDetailField detailDate = detailText(2, QStringLiteral("退货日期"), QStringLiteral("madeDate"));
     detailDate.date = true;
     detailDate.missing = V::ServerDate;
@@ -133,8 +126,8 @@ DocumentKind build() {
         detailText(1, QStringLiteral("销售负责人"), QStringLiteral("saleName"), saleID.storedName),
         detailText(1, QStringLiteral("入库单位"), QStringLiteral("inDept"), inDept.storedName),
         detailText(1, QStringLiteral("入 库 人"), QStringLiteral("inPsn"), inPsn.storedName),
-        recorder,
-        detailRemark,
+        docfields::detailRecorder(1),
+        docfields::detailRemark(1),
         detailText(2, QStringLiteral("退货原因"), QStringLiteral("backReason")),
         detailDate,
         detailText(2, QStringLiteral("退 货 人"), QStringLiteral("backPsn")),

@@ -140,10 +140,6 @@ DocumentKind build() {
     DocDetailField detailDate = detailText(1, QStringLiteral("订货日期"), QStringLiteral("madeDate"));
     detailDate.date = true;
     detailDate.missing = V::ServerDate;
-    DocDetailField recorder = detailText(1, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
-    recorder.missing = V::UserName;
-    DocDetailField detailRemark = detailText(1, QStringLiteral("备    注"), QStringLiteral("remark"));
-    detailRemark.kind = SuperList::kelRtf;
     DocDetailField transeDateShown = detailText(2, QStringLiteral("提货日期"), QStringLiteral("transeDate"));
     transeDateShown.date = true;
     // The names are read with the row, whether or not the customer, person or department is live.
@@ -158,8 +154,8 @@ DocumentKind build() {
         detailText(1, QStringLiteral("销售负责人"), QStringLiteral("saleID"), saleID.storedName),
         detailText(1, QStringLiteral("出库单位"), QStringLiteral("outDept"), outDept.storedName),
         detailText(1, QStringLiteral("出 库 人"), QStringLiteral("outPsn"), outPsn.storedName),
-        recorder,
-        detailRemark,
+        docfields::detailRecorder(1),
+        docfields::detailRemark(1),
         detailText(2, QStringLiteral("货运方式"), QStringLiteral("transeWay")),
         transeDateShown,
         detailText(2, QStringLiteral("送 货 人"), QStringLiteral("transePsn")),

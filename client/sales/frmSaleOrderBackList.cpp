@@ -1,10 +1,6 @@
 #include "client/sales/frmSaleOrderBackList.h"
 
-#include "client/core/FormFactory.h"
 #include "client/sales/SalesLists.h"
-#include "client/sales/frmSaleOrderBackAdd.h"
-#include "client/sales/frmSaleOrderBackDetail.h"
-#include "client/sales/frmSaleOrderBackEdit.h"
 #include "client/sales/rptSaleOrderBack.h"
 
 namespace orvo::client {
@@ -29,24 +25,6 @@ ListSetup frmSaleOrderBackList::listSetup() {
                  {QStringLiteral("销售负责人"), {}, 1200}};
     s.queryCaption = QStringLiteral("查询退货单");
     return s;
-}
-
-frmSaleOrderBackList::frmSaleOrderBackList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmSaleOrderBackList::openAdd() {
-    if (frmSaleOrderBackAdd* add = SharedForm<frmSaleOrderBackAdd>::instance()) {
-        FormFactory::showChild(add);
-        add->setFocus();
-    }
-}
-
-RecordWindow* frmSaleOrderBackList::editWindow() {
-    return SharedForm<frmSaleOrderBackEdit>::instance();
-}
-
-RecordWindow* frmSaleOrderBackList::detailWindow(bool another) {
-    return another ? SharedForm<frmSaleOrderBackDetail>::another()
-                   : SharedForm<frmSaleOrderBackDetail>::instance();
 }
 
 void frmSaleOrderBackList::printSelected(qint32 id) {

@@ -4,20 +4,21 @@
 // for the product stock rebuild), opens the entry, edit and detail windows, and prints the selected
 // return as rptSaleOrderBack, whatever its state. Opened by the main window's command
 // "saleOrderBack".
-#include "client/forms/ListForm.h"
+#include "client/forms/DocListForm.h"
+#include "client/sales/frmSaleOrderBackAdd.h"
+#include "client/sales/frmSaleOrderBackDetail.h"
+#include "client/sales/frmSaleOrderBackEdit.h"
 
 namespace orvo::client {
 
-class frmSaleOrderBackList : public ListForm {
+class frmSaleOrderBackList
+    : public DocListForm<frmSaleOrderBackAdd, frmSaleOrderBackEdit, frmSaleOrderBackDetail> {
     Q_OBJECT
 public:
-    explicit frmSaleOrderBackList(QWidget* parent = nullptr);
+    explicit frmSaleOrderBackList(QWidget* parent = nullptr) : DocListForm(listSetup(), parent) {}
     static ListSetup listSetup();
 
 protected:
-    void openAdd() override;
-    RecordWindow* editWindow() override;
-    RecordWindow* detailWindow(bool another) override;
     void printSelected(qint32 id) override;
 };
 

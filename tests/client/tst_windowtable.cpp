@@ -152,6 +152,8 @@ private slots:
             {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
             {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
             {QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表")},
+            {QStringLiteral("ingotInStore"), QStringLiteral("铸锭入库列表")},
+            {QStringLiteral("ingotInStoreTotal"), QStringLiteral("铸锭入库情况统计")},
         };
         // Windows that open only after the server rebuilt the stock are opened by their own tests,
         // which run a server.
