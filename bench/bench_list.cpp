@@ -191,6 +191,11 @@ void list(const char* title, const QString& firstPage, int sortColumn, const QSt
     timed(
         "quick search over the whole result (sorted)", [&] { kept->doQuery(); }, runs);
     std::printf("    found: %d\n", kept->recordCount);
+    // A text with letters is compared with every value lowered (no value holds it here).
+    kept->keyWordBox()->setText(QStringLiteral("Ab9"));
+    timed(
+        "quick search for a text with letters (sorted)", [&] { kept->doQuery(); }, runs);
+    std::printf("    found: %d\n", kept->recordCount);
     kept->keyWordBox()->clear();
     kept->doQuery();
     timed(
