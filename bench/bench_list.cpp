@@ -12,6 +12,7 @@
 //              [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
+#include "bench/ListBench.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
 #include "client/customers/frmCstList.h"
@@ -25,16 +26,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QTreeWidget>
 
 #include <cstdio>
-#include <functional>
 
 using namespace orvo;
 using bench::line;
+using bench::list;
+using bench::paint;
 using bench::seconds;
 using client::DE::cn;
 
@@ -86,23 +84,6 @@ void analyse(db::Connection& c) {
         c.execute(QStringLiteral("ANALYZE"));
 }
 
-qint64 rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Shows a window and paints it at once, as the first paint after opening.
-void paint(QWidget* w) {
-    w->show();
-    w->repaint();
-    QCoreApplication::processEvents();
-}
-
 void statistics(int runs) {
     std::printf(
         "customer statistics, %lld customers, %lld contacts\n",
@@ -134,80 +115,6 @@ void statistics(int runs) {
     std::printf("    items: %d\n", names->count());
     names->hidePopup();
     delete total;
-}
-
-// One list window over a large table.
-template <class W>
-void list(const char* title, const QString& firstPage, int sortColumn, const QString& search, int runs) {
-    std::printf("%s\n", title);
-    int rows = 0;
-    line("bare first-page statement", seconds([&] { rows = cn().query(firstPage).recordCount(); }, runs));
-    const QString rowsSql =
-        W::listSetup().baseQuery +
-        (W::listSetup().statuses.isEmpty() ? QString() : W::listSetup().statuses.first().clause);
-    qint64 count = 0;
-    line("bare count of the result",
-         seconds(
-             [&] {
-                 count =
-                     cn().scalar(QStringLiteral("SELECT count(*) FROM (%1) list").arg(rowsSql)).toLongLong();
-             },
-             runs));
-    // The idle client: Qt with a first window shown and painted.
-    {
-        QMainWindow idle;
-        idle.resize(800, 600);
-        paint(&idle);
-    }
-    const qint64 idleKb = rssKb();
-    W* kept = nullptr;
-    const double open = seconds(
-        [&] {
-            delete kept;
-            kept = new W;
-            kept->load();
-            paint(kept);
-        },
-        runs);
-    line("list window: opening to its first painted page", open);
-    std::printf("    rows %lld (window %d, %d on its page); memory above the idle client: %.1f MiB\n",
-                static_cast<long long>(count), kept->recordCount, kept->listView()->topLevelItemCount(),
-                (rssKb() - idleKb) / 1024.0);
-    const auto timed = [&](const char* what, const std::function<void()>& work, int times) {
-        line(what, seconds(
-                       [&] {
-                           work();
-                           kept->listView()->viewport()->repaint();
-                       },
-                       times));
-    };
-    timed(
-        "next page", [&] { kept->showList(2, true); }, runs);
-    timed(
-        "header sort of the whole result", [&] { kept->sortByColumn(sortColumn); }, runs);
-    timed(
-        "next page, sorted", [&] { kept->showList(2, true); }, runs);
-    kept->keyWordBox()->setText(search);
-    timed(
-        "quick search over the whole result (sorted)", [&] { kept->doQuery(); }, runs);
-    std::printf("    found: %d\n", kept->recordCount);
-    // A text with letters is compared with every value lowered (no value holds it here).
-    kept->keyWordBox()->setText(QStringLiteral("Ab9"));
-    timed(
-        "quick search for a text with letters (sorted)", [&] { kept->doQuery(); }, runs);
-    std::printf("    found: %d\n", kept->recordCount);
-    kept->keyWordBox()->clear();
-    kept->doQuery();
-    timed(
-        "last page", [&] { kept->showList(kept->PageCount, true); }, runs);
-    timed(
-        "read again (what a save asks of the open list)", [&] { kept->showList(-1, false); }, runs);
-    QElapsedTimer t;
-    t.start();
-    const qsizetype ids = kept->arrID.size();
-    line("ids of the whole result for a hand-over", t.nsecsElapsed() / 1e9);
-    std::printf("    ids: %lld\n", static_cast<long long>(ids - 1));
-    delete kept;
 }
 
 }  // namespace

@@ -23,7 +23,20 @@
 #include "client/dies/frmModelCurAnaly.h"
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelFixAnaly.h"
+#include "client/dies/frmModelFixList.h"
+#include "client/dies/frmModelFixTotal.h"
 #include "client/dies/frmModelList.h"
+#include "client/dies/frmModelRejectAnaly.h"
+#include "client/dies/frmModelRejectList.h"
+#include "client/dies/frmModelRejectTotal.h"
+#include "client/dies/frmModelTestAnaly.h"
+#include "client/dies/frmModelTestList.h"
+#include "client/dies/frmModelTestTotal.h"
+#include "client/dies/frmModelUseAnaly.h"
+#include "client/dies/frmModelUseList.h"
+#include "client/dies/frmModelUseTotal.h"
+#include "client/ingots/frmIngotChangePosList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -43,8 +56,11 @@
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "client/sales/frmOrderBackAnaly.h"
+#include "client/sales/frmOrderBackTotal.h"
 #include "client/sales/frmOrderFormAnaly.h"
 #include "client/sales/frmOrderFormTotal.h"
+#include "client/sales/frmSaleOrderBackList.h"
 #include "client/sales/frmSaleOrderFormDetail.h"
 #include "client/sales/frmSaleOrderFormList.h"
 
@@ -67,16 +83,16 @@ constexpr W kWindows[] = {
     W{"cstTotal", "frmCstTotal", &FormFactory::loaded<frmCstTotal>},
     // 销售
     W{"saleOrderForm", "frmSaleOrderFormList", &FormFactory::loaded<frmSaleOrderFormList>},
-    W{"saleOrderBack", "frmSaleOrderBackList", nullptr},
+    W{"saleOrderBack", "frmSaleOrderBackList", &FormFactory::loaded<frmSaleOrderBackList>},
     W{"orderFormTotal", "frmOrderFormTotal", &FormFactory::loaded<frmOrderFormTotal>},
-    W{"orderBackTotal", "frmOrderBackTotal", nullptr},
+    W{"orderBackTotal", "frmOrderBackTotal", &FormFactory::loaded<frmOrderBackTotal>},
     // 库存
     W{"proInStore", "frmInStoreList", &FormFactory::loaded<frmInStoreList>},
     W{"proOutStore", "frmProOutStoreList", &FormFactory::loaded<frmProOutStoreList>},
     W{"proStoreChange", "frmInstoreProChangePosList", &FormFactory::loaded<frmInstoreProChangePosList>},
     W{"ingotInStore", "frmIngotList", nullptr},
     W{"ingotOutStore", "frmIngotOutList", nullptr},
-    W{"ingotInStoreChange", "frmIngotChangePosList", nullptr},
+    W{"ingotInStoreChange", "frmIngotChangePosList", &FormFactory::loaded<frmIngotChangePosList>},
     //   结存报表
     W{"instoreProExists", "frmInstoreProExists", &FormFactory::loaded<frmInstoreProExists>},
     W{"instoreIngotExists", "frmInstoreIngotExists", &FormFactory::loaded<frmInstoreIngotExists>},
@@ -91,16 +107,16 @@ constexpr W kWindows[] = {
     // 模具
     W{"modelExplorer", "frmModelList", &FormFactory::loaded<frmModelList>},
     W{"modelIn", "frmModelCurList", &FormFactory::loaded<frmModelCurList>},
-    W{"modelTest", "frmModelTestList", nullptr},
-    W{"modelUse", "frmModelUseList", nullptr},
-    W{"modelFix", "frmModelFixList", nullptr},
-    W{"modelReject", "frmModelRejectList", nullptr},
+    W{"modelTest", "frmModelTestList", &FormFactory::loaded<frmModelTestList>},
+    W{"modelUse", "frmModelUseList", &FormFactory::loaded<frmModelUseList>},
+    W{"modelFix", "frmModelFixList", &FormFactory::loaded<frmModelFixList>},
+    W{"modelReject", "frmModelRejectList", &FormFactory::loaded<frmModelRejectList>},
     //   模具统计
     W{"curModelTotal", "frmModelCurTotal", &FormFactory::loaded<frmModelCurTotal>},
-    W{"rejectModelTotal", "frmModelRejectTotal", nullptr},
-    W{"modelUseTotal", "frmModelUseTotal", nullptr},
-    W{"modelFixTotal", "frmModelFixTotal", nullptr},
-    W{"modelTestTotal", "frmModelTestTotal", nullptr},
+    W{"rejectModelTotal", "frmModelRejectTotal", &FormFactory::loaded<frmModelRejectTotal>},
+    W{"modelUseTotal", "frmModelUseTotal", &FormFactory::loaded<frmModelUseTotal>},
+    W{"modelFixTotal", "frmModelFixTotal", &FormFactory::loaded<frmModelFixTotal>},
+    W{"modelTestTotal", "frmModelTestTotal", &FormFactory::loaded<frmModelTestTotal>},
     // 报表工具
     W{"queryAnaly", "frmAnalysDesign", &FormFactory::loaded<frmAnalysDesign>},
     W{"gridEdit", "frmCellEdit", &makeCellEdit},
@@ -126,8 +142,15 @@ constexpr W kOpenedByWindows[] = {
     W{"frmInstoreOutAnaly", "frmInstoreOutAnaly", &FormFactory::loaded<frmInstoreOutAnaly>},
     // 型材销售情况统计 -> 自定义分析
     W{"frmOrderFormAnaly", "frmOrderFormAnaly", &FormFactory::loaded<frmOrderFormAnaly>},
+    // 型材退货情况统计 -> 自定义分析
+    W{"frmOrderBackAnaly", "frmOrderBackAnaly", &FormFactory::loaded<frmOrderBackAnaly>},
     // 库存模具情况统计 -> 自定义分析
     W{"frmModelCurAnaly", "frmModelCurAnaly", &FormFactory::loaded<frmModelCurAnaly>},
+    // 模具报废情况统计, 模具使用情况统计, 修模情况统计, 试模情况统计 -> 自定义分析
+    W{"frmModelRejectAnaly", "frmModelRejectAnaly", &FormFactory::loaded<frmModelRejectAnaly>},
+    W{"frmModelUseAnaly", "frmModelUseAnaly", &FormFactory::loaded<frmModelUseAnaly>},
+    W{"frmModelFixAnaly", "frmModelFixAnaly", &FormFactory::loaded<frmModelFixAnaly>},
+    W{"frmModelTestAnaly", "frmModelTestAnaly", &FormFactory::loaded<frmModelTestAnaly>},
     // 型材库存情况统计 -> 自定义分析
     W{"frmInstoreAnly", "frmInstoreAnly", &FormFactory::loaded<frmInstoreAnly>},
     // 铸锭库存情况统计 -> 自定义分析

@@ -3,7 +3,7 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
-#include "controls/Rtf.h"
+#include "client/reports/RichText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -23,16 +23,6 @@ constexpr int kBlockWidth = 10043;
 Control item(Kind kind, const QString& name, const QString& text, int left, int top, int width, int height,
              const FontDef& font = kText) {
     return report::makeControl(kind, name, QRect(left, top, width, height), font, text);
-}
-
-Control rule(int x1, int y1, int x2, int y2) {
-    Control c;
-    c.kind = Kind::RuleLine;
-    c.left = x1;
-    c.top = y1;
-    c.width = x2 - x1;
-    c.height = y2 - y1;
-    return c;
 }
 
 // The header's fields: name, column, left, top, width, height.
@@ -61,27 +51,6 @@ constexpr DetailField kDetail[] = {
     {"dName", "name", 0, 1215},  {"dJob", "position", 1215, 1455}, {"dPhone", "phone", 2670, 1545},
     {"dFax", "fax", 4215, 1545}, {"dEmail", "email", 5745, 2355},  {"dRemark", "remark", 8099, 1944},
 };
-
-QList<report::RichParagraph> richOf(const QString& markup) {
-    QList<report::RichParagraph> out;
-    for (const controls::RtfParagraph& p : controls::Rtf::read(markup)) {
-        report::RichParagraph para;
-        for (const controls::RtfRun& r : p.runs) {
-            report::RichRun run;
-            run.text = r.text;
-            run.bold = r.format.bold;
-            run.italic = r.format.italic;
-            run.underline = r.format.underline;
-            run.strike = r.format.strike;
-            run.pointSize = r.format.pointSize;
-            run.colour = r.format.colour;
-            run.family = r.format.family;
-            para.runs.append(run);
-        }
-        out.append(para);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -128,9 +97,9 @@ report::ReportLayout rptCst::design() {
     for (const auto& col : headings)
         h.add(item(Kind::Label, QString(), QString::fromUtf8(col.text), col.left, col.top, col.width, 405));
     for (int y : {648, 1053, 1458, 1863, 2268, 2673, 3078, 3483})
-        h.add(rule(0, y, kBlockWidth, y));
+        h.add(report::makeRule(0, y, kBlockWidth, y));
     for (int x : {1215, 4859, 6074})
-        h.add(rule(x, 648, x, 3483));
+        h.add(report::makeRule(x, 648, x, 3483));
 
     l.detail.height = 420;
     for (const DetailField& f : kDetail) {
@@ -163,7 +132,7 @@ void rptCst::setPrintInfo() {
             m_layout.pageHeader.find(QString::fromLatin1(f.name))->text =
                 mainClass::nullToEmpty(cst.value(QString::fromLatin1(f.column))).toString();
         m_layout.pageHeader.find(QStringLiteral("fRemark"))->rich =
-            richOf(mainClass::nullToEmpty(cst.value(QStringLiteral("remark"))).toString());
+            richTextOf(mainClass::nullToEmpty(cst.value(QStringLiteral("remark"))).toString());
 
         const db::Recordset contacts =
             DE::cn().query(QStringLiteral("select name, position, phone, fax, email, remark from conactor "

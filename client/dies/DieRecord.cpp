@@ -109,18 +109,11 @@ void setDateStru(SuperList* list, Fields fields) {
                  "SELECT catLog FROM modelCatlog WHERE visible = 1 AND catLog IS NOT NULL ORDER BY catLog"),
              true, SuperList::Folder_Open);
     for (const char* column : {"madeCorp", "metal", "gauge"})
-        fillList(
-            list, key(column),
-            QStringLiteral("SELECT DISTINCT %1 FROM modelIn WHERE visible = 1 AND %1 IS NOT NULL ORDER BY %1")
-                .arg(key(column)),
-            false, SuperList::Folder_Close);
+        fillList(list, key(column), earlierValues("modelIn", column), false, SuperList::Folder_Close);
     fillList(list, QStringLiteral("posID"),
              QStringLiteral("SELECT id, pos FROM sto_Pos WHERE visible = 1 AND pos IS NOT NULL ORDER BY pos"),
              true, SuperList::Folder_Close, true);
-    fillList(list, QStringLiteral("checkPsn"),
-             QStringLiteral("SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' "
-                            "AND name IS NOT NULL ORDER BY name"),
-             true, SuperList::Folder_Open);
+    fillList(list, QStringLiteral("checkPsn"), personNames(), true, SuperList::Folder_Open);
     list->setLocked(false);
 }
 
@@ -264,6 +257,17 @@ SheetItems sheetItems(SuperList* list) {
         items << qMakePair(QString::fromUtf8(f.caption), value);
     }
     return items;
+}
+
+QString personNames() {
+    return QStringLiteral(
+        "SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' AND name IS NOT NULL "
+        "ORDER BY name");
+}
+
+QString earlierValues(const char* table, const char* column) {
+    return QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE visible = 1 AND %2 IS NOT NULL ORDER BY %2")
+        .arg(QLatin1String(table), QLatin1String(column));
 }
 
 QString derivedSql(const QString& where) {

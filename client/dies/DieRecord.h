@@ -65,6 +65,11 @@ void printSheet(const SheetItems& items);
 // their pinyin prefix).
 SheetItems sheetItems(controls::SuperList* list);
 
+// The pick list of person names: the live persons' names but the administrator's, by name.
+QString personNames();
+// The pick list of the values entered before in a column of a table's live rows, sorted.
+QString earlierValues(const char* table, const char* column);
+
 // The live dies with their derived values, one row each: id, 模具编号, 进模日期, 模孔数,
 // 制造单位, 材料, 系列, 规格, 通过量 (the earlier throughput plus the live uses' tonnes, missing
 // values 0), 货位, 是否报废 ("是" while a live scrap record exists, else "否") and 报废日期 (the

@@ -4,20 +4,15 @@
 // empty at opening), each group with its dies' throughput, every die counted once. "打印台帐"
 // prints the ledger "库存模具台帐" of the rows when they are grouped by series and die number;
 // "自定义分析" opens the pivot window frmModelCurAnaly. Opened by "curModelTotal".
-#include "client/forms/StatsForm.h"
+#include "client/dies/DieStats.h"
 
 namespace orvo::client {
 
-class frmModelCurTotal : public StatsForm {
+class frmModelCurTotal : public DieLedgerStats {
     Q_OBJECT
 public:
     explicit frmModelCurTotal(QWidget* parent = nullptr);
     static StatsSetup statsSetup();
-    // Tool printTotal.
-    void doPrintTotal();
-
-protected:
-    void extraTool(const QString& key) override;
 };
 
 }  // namespace orvo::client

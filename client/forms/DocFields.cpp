@@ -143,4 +143,28 @@ DocDetailField detailText(int list, QString caption, QString key, QString expr) 
     return f;
 }
 
+DocDetailField detailRecorder(int list) {
+    DocDetailField f = detailText(list, QStringLiteral("登 记 人"), QStringLiteral("madeBy"));
+    f.missing = DocValue::UserName;
+    return f;
+}
+
+DocDetailField detailRemark(int list) {
+    DocDetailField f = detailText(list, QStringLiteral("备    注"), QStringLiteral("remark"));
+    f.kind = controls::SuperList::kelRtf;
+    return f;
+}
+
+DocColumn readOnly(DocColumn column) {
+    column.readOnly = true;
+    return column;
+}
+
+DocColumn remarkColumn() {
+    DocColumn c = lineColumn(QStringLiteral("备注"), db::adVarWChar, 50, QStringLiteral("remark"),
+                             QStringLiteral("remark"), DocLineValue::EmptyIfNull);
+    c.width = 1500;
+    return c;
+}
+
 }  // namespace orvo::client::docfields

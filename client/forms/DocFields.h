@@ -58,7 +58,15 @@ DocField field(int list, QString caption, QString key, int kind);
 // A column of the line store: loaded from `load` of a stored line, saved to `column`.
 DocColumn lineColumn(QString name, int type, int size, QString load, QString column, DocLineValue save);
 
+// The same column locked and shaded (filled by a pick, never typed).
+DocColumn readOnly(DocColumn column);
+// The line remark "备注" (50 characters, 1500 twips wide), saved as "" when empty.
+DocColumn remarkColumn();
+
 // A text field of the detail window showing the column `key`, or `expr` over the header table.
 DocDetailField detailText(int list, QString caption, QString key, QString expr = {});
+// The detail window's "登 记 人" (the viewing user in the deleted state) and rich-text "备    注".
+DocDetailField detailRecorder(int list);
+DocDetailField detailRemark(int list);
 
 }  // namespace orvo::client::docfields

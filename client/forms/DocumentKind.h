@@ -79,12 +79,13 @@ using DocItems = std::function<void(controls::SuperList& list, const QString& ke
 
 // A header field of the entry and edit windows.
 struct DocField {
-    int list = 1;         // SuperList1 or SuperList2
-    QString caption{};    // "入库日期", blanks exactly as shown
-    QString key{};        // "madeDate": the header column it shows, unless `column` says otherwise
-    int kind = 0;         // SuperList::ControlType (kelText ...)
-    bool sized = false;   // maximum length: the defined size of the header column `key` (text only)
-    bool locked = false;  // appended locked (token, madeBy)
+    int list = 1;           // SuperList1 or SuperList2
+    QString caption{};      // "入库日期", blanks exactly as shown
+    QString editCaption{};  // the edit window's caption, when it differs
+    QString key{};          // "madeDate": the header column it shows, unless `column` says otherwise
+    int kind = 0;           // SuperList::ControlType (kelText ...)
+    bool sized = false;     // maximum length: the defined size of the header column `key` (text only)
+    bool locked = false;    // appended locked (token, madeBy)
     bool comboImage = false;
     DocValue initial = DocValue::Empty;  // at opening
     DocValue next = DocValue::Empty;     // entry window: for the next document after `add`
@@ -150,7 +151,8 @@ struct DocLineCheck {
         Shortage,     // the shortage questions of the stock pick list (StockPickSetup::questions),
                       // each as Exceeds; no field
         NotStockRow,  // the line names no row of the stock pick list `other` by its row key
-                      // (StockPickSetup::rowKey; searched whole and left unfiltered); no field
+                      // (StockPickSetup::rowKey; searched whole and left unfiltered); no field.
+                      // With `ask`, `message` is a question (Yes/No): anything but Yes stops the save
     };
     Kind kind = Required;
     QString field{};
@@ -160,6 +162,7 @@ struct DocLineCheck {
     // A line that holds a value in this field passes (a position a stock pick carried by its id,
     // which the dictionary may have removed since).
     QString passedBy{};
+    bool ask = false;  // NotStockRow: ask instead of refusing (see above)
 };
 
 // What a save writes from a line's cell (DocColumn::save).
@@ -208,6 +211,14 @@ struct DocPick {
     int width = 0;         // the open list's size (twips); 0: fitted
     int height = 0;
     QStringList moreFields{};  // further columns the same list serves (a relocation's two positions)
+};
+
+// A line cell that follows two others: after a finished edit of either, when both hold values, it
+// becomes their product (unrounded); a typed value stays until one of them is edited again.
+struct DocProduct {
+    QString result{};  // "金额"
+    QString first{};   // "重量(t)"
+    QString second{};  // "单价"
 };
 
 // A header field that the line grid keeps equal to the sum of a line column: written after every
@@ -304,12 +315,14 @@ struct DocumentKind {
     // differs from the entry window's.
     StockPickSetup stockPick{};
     std::optional<StockPickSetup> editStockPick{};
+    std::optional<DocProduct> amount{};  // before the totals
     QList<DocTotal> totals{};
     QString printTitle{};  // "型材入库单"
     QList<DocPrintItem> printItems{};
 
     // --- Detail window -------------------------------------------------------------------------
     QList<DocDetailField> detailFields{};
+    QString detailGridCaption{};       // the line grid's caption, when it differs from gridCaption
     QList<DocColumn> detailColumns{};  // the line store of the detail window; the first may be `id`
     QList<DocPrintItem> detailPrintItems{};
 

@@ -132,7 +132,8 @@ RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
         if (c.width > 0)
             s.gridColumnWidths << qMakePair(c.field, c.width);
     }
-    s.gridCaption = kind.gridCaption;
+    s.gridCaption = role == DocRole::Detail && !kind.detailGridCaption.isEmpty() ? kind.detailGridCaption
+                                                                                 : kind.gridCaption;
     s.gridColumnWidth = 900;
     s.firstLineAfterSave = kind.firstLineAfterSave;
     s.menuPrint = role == DocRole::Entry && kind.entryMenuPrint;
@@ -195,7 +196,9 @@ void DocumentParts::buildFields() {
     };
     for (const DocField& f : m_kind.fields) {
         SuperList* list = f.list == 2 && m_form.fieldList2() ? m_form.fieldList2() : m_form.fieldList1();
-        list->append(f.caption, f.key, f.kind, initialText(f.initial),
+        const QString caption =
+            m_role == DocRole::Edit && !f.editCaption.isEmpty() ? f.editCaption : f.caption;
+        list->append(caption, f.key, f.kind, initialText(f.initial),
                      f.sized ? maxLength(f.key) : qint16(f.maxLength), f.locked, f.comboImage);
     }
     for (const DocField& f : m_kind.fields) {
@@ -255,6 +258,8 @@ void DocumentParts::setupGrid() {
         m_stock = std::make_unique<StockPickList>(stock, g, &m_form.lines(), nullptr);
     QObject::connect(g, &grid::DataGrid::keyPress, &m_form,
                      [](const QString& character) { mainClass::playSound(character); });
+    if (m_kind.amount)
+        QObject::connect(g, &grid::DataGrid::afterColEdit, &m_form, [this](int col) { followFactors(col); });
     if (!m_kind.totals.isEmpty()) {
         QObject::connect(g, &grid::DataGrid::afterColEdit, &m_form, [this](int) { calcTotal(); });
         QObject::connect(g, &grid::DataGrid::afterDelete, &m_form, [this] { calcTotal(); });
@@ -359,8 +364,13 @@ bool DocumentParts::checkData() {
                     break;
                 case DocLineCheck::NotStockRow:
                     if (m_stock && isStockPick(m_stock.get(), c.other) &&
-                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); }))
-                        return failLine(c.message);
+                        !m_stock->holds([&lines](const QString& field) { return lines.value(field); })) {
+                        if (!c.ask)
+                            return failLine(c.message);
+                        if (ui::Messages::show(c.message, ui::Buttons::YesNo, ui::Icon::Question) !=
+                            ui::AnswerYes)
+                            return failLine(QString());
+                    }
                     break;
                 case DocLineCheck::NotInList: {
                     db::Recordset* rows = pickRows(c.other);
@@ -507,6 +517,23 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
         out << qMakePair(c.column, value);
     }
     return out;
+}
+
+void DocumentParts::followFactors(int column) {
+    grid::DataGrid* g = m_form.lineGrid();
+    const grid::Column* c = g ? g->column(column) : nullptr;
+    const DocProduct& p = *m_kind.amount;
+    if (!c || (c->dataField.compare(p.first, Qt::CaseInsensitive) != 0 &&
+               c->dataField.compare(p.second, Qt::CaseInsensitive) != 0))
+        return;
+    db::Recordset& lines = m_form.lines();
+    formkit::ignoringErrors([&] {
+        const QVariant a = lines.value(p.first), b = lines.value(p.second);
+        if (isBlank(a) || isBlank(b))
+            return;
+        lines.setValue(p.result, a.toDouble() * b.toDouble());
+        g->refresh();
+    });
 }
 
 QVariant DocumentParts::heldKey(SuperList& list, const QString& key) const {

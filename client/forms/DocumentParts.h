@@ -63,6 +63,8 @@ public:
     ColumnValues lineValues(const db::Recordset& line);
     // Writes every DocTotal from the lines.
     void calcTotal();
+    // The kind's DocProduct of the current line, after a finished edit of the grid column `column`.
+    void followFactors(int column);
 
     // --- Reading a stored document -----------------------------------------------------------------
     // The live header row into the entry/edit fields; false when there is none. *token: its number.

@@ -119,6 +119,10 @@ ListForm::ListForm(ListSetup setup, QWidget* parent)
 }
 
 ListForm::~ListForm() {
+    // The bar outlives this part of the window while the widget tree is taken down, and its tools
+    // may still signal then (a combo losing its items): nothing of the list may answer.
+    if (ActiveBar21)
+        ActiveBar21->disconnect(this);
     if (m_printerWindow)
         m_printerWindow->deleteLater();
 }
@@ -318,7 +322,8 @@ QString ListForm::orderClause(bool reversed) const {
     }
     // OrderBY and OrderDir, each column by its name in the result.
     const QList<db::Sql::SelectItem> items = db::Sql::selectItems(m_rows);
-    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
+    // A direction may say where Null goes ("DESC NULLS LAST"), the same on both engines.
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)(\\s+NULLS\\s+(?:FIRST|LAST))?$"),
                                               QRegularExpression::CaseInsensitiveOption);
     QString lastDirection = QStringLiteral(" ASC");
     // Reversed, each term sorts the other way with its Nulls at the other end: both engines put
@@ -334,6 +339,7 @@ QString ListForm::orderClause(bool reversed) const {
         term = term.trimmed();
         const QRegularExpressionMatch m = direction.match(term);
         lastDirection = m.hasMatch() ? QLatin1Char(' ') + m.captured(1).toUpper() : QStringLiteral(" ASC");
+        const QString nulls = m.hasMatch() ? m.captured(2).simplified().toUpper() : QString();
         const QString expression = m.hasMatch() ? term.left(m.capturedStart()).trimmed() : term;
         QString column = expression;
         const QString wanted = plainName(expression);
@@ -344,7 +350,12 @@ QString ListForm::orderClause(bool reversed) const {
                 break;
             }
         hasId = hasId || column.compare(m_idColumn, Qt::CaseInsensitive) == 0;
-        terms << column + direct(lastDirection);
+        // Read from the end, Null goes to the other end too.
+        QString where = nulls;
+        if (reversed && !where.isEmpty())
+            where = where.endsWith(QLatin1String("LAST")) ? QStringLiteral("NULLS FIRST")
+                                                          : QStringLiteral("NULLS LAST");
+        terms << column + direct(lastDirection) + (where.isEmpty() ? QString() : QLatin1Char(' ') + where);
     }
     if (!hasId)
         terms << m_idColumn + direct(lastDirection);

@@ -129,7 +129,8 @@ struct ListSetup {
     QString baseQuery;
     QList<ListColumn> columns;
     // OrderBY at opening ("simpleName"; may name several columns): result columns, by their alias
-    // or by the column the select list gives under an alias.
+    // or by the column the select list gives under an alias, each with an optional direction
+    // ("上机时间 DESC NULLS LAST").
     QString orderBy;
     QString orderDir;  // OrderDir at opening, with its leading blank (" ASC")
 

@@ -38,7 +38,7 @@ QString PivotForm::statement() const {
             first = stats->dateBegin();
             last = stats->dateEnd();
         }
-    return StatsForm::pivotStatement(m_setup.stats, first, last, m_setup.orderByMeasures);
+    return StatsForm::pivotStatement(m_setup.stats, first, last, m_setup.orderByMeasures, !m_setup.plainRows);
 }
 
 void PivotForm::load() {

@@ -15,9 +15,9 @@
 //   A statement that fails shows the error dialog "Form_Load" and the rest of the opening is
 //   skipped; the window stays open, empty.
 // The statement, fixed at opening: PivotSetup::statement when given, otherwise the statistics
-// setup with every dimension and no filter (StatsForm::pivotStatement); a dated setup takes the range
-// of the pickers DateBegin and DateEnd of the statistics window named stats.formName as they stand at
-// that moment (a cleared picker, or no such window open, leaves that side open). Ticks, filters
+// setup with every dimension and no filter (StatsForm::pivotStatement, grouped unless plainRows); a dated
+// setup takes the range of the pickers DateBegin and DateEnd of the statistics window named stats.formName as
+// they stand at that moment (a cleared picker, or no such window open, leaves that side open). Ticks, filters
 // and dates changed later do not reach an open pivot window.
 // Resizing never counts as a change of the design. Closing a changed design asks
 // "文件的内容已改变,希望保存文件吗?" (title "数据分析器", Yes/No/Cancel): Yes saves (asking for an *.ANS
@@ -36,6 +36,9 @@ struct PivotSetup {
     // statistics window whose pickers give a dated statement its range.
     StatsSetup stats;
     bool orderByMeasures = false;  // the ordering ends with the measures' aliases
+    // One row per record of the statistics' source in the range (the dimensions' columns, no
+    // measure, no grouping): the analyser counts the records itself.
+    bool plainRows = false;
     // A fixed statement in place of the statistics setup (a pivot over plain rows); used when not empty.
     QString statement;
     bool askBeforeClose = true;  // false: closing discards a changed design without a question

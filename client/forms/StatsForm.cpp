@@ -361,8 +361,8 @@ namespace {
 // ordered by the dimensions when there are any.
 StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
-                   const db::Sql::Fragment& range, bool orderByMeasures,
-                   const db::Sql::Fragment& extra = {}) {
+                   const db::Sql::Fragment& range, bool orderByMeasures, const db::Sql::Fragment& extra = {},
+                   bool grouped = true) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
@@ -395,8 +395,9 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
         QStringList order = groups;
         if (orderByMeasures)
             order << measureAliases;
-        q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
-                 QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        if (grouped)
+            q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+        q.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
     return q;
 }
@@ -424,11 +425,15 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
 }
 
 QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
-                                  bool orderByMeasures) {
+                                  bool orderByMeasures, bool grouped) {
     db::Sql::Fragment range;
     if (!stats.dateColumn.isEmpty())
         range.sql = db::Sql::dayRangeLiteral(stats.dateColumn, first, last);
-    return compose(stats, everyDimension(stats), {}, range, orderByMeasures).sql;
+    if (grouped)
+        return compose(stats, everyDimension(stats), {}, range, orderByMeasures).sql;
+    StatsSetup rows = stats;
+    rows.measures.clear();
+    return compose(rows, everyDimension(rows), {}, range, false, {}, false).sql;
 }
 
 StatsQuery StatsForm::currentQuery() const {

@@ -3,20 +3,19 @@
 // first, with quick search and query panel; voids a relocation (and then asks for the product
 // stock rebuild), opens the entry, edit and detail windows, and prints the selected relocation
 // through a detail window of its own. Opened by the main window's command "proStoreChange".
-#include "client/forms/ListForm.h"
+#include "client/forms/DocListForm.h"
+#include "client/products/frmInstoreProChangePosAdd.h"
+#include "client/products/frmInstoreProChangePosDetail.h"
+#include "client/products/frmInstoreProChangePosEdit.h"
 
 namespace orvo::client {
 
-class frmInstoreProChangePosList : public ListForm {
+class frmInstoreProChangePosList : public DocListForm<frmInstoreProChangePosAdd, frmInstoreProChangePosEdit,
+                                                      frmInstoreProChangePosDetail> {
     Q_OBJECT
 public:
     explicit frmInstoreProChangePosList(QWidget* parent = nullptr);
     static ListSetup listSetup();
-
-protected:
-    void openAdd() override;
-    RecordWindow* editWindow() override;
-    RecordWindow* detailWindow(bool another) override;
 };
 
 }  // namespace orvo::client

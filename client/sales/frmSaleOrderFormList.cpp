@@ -1,6 +1,6 @@
 #include "client/sales/frmSaleOrderFormList.h"
 
-#include "client/forms/FormKit.h"
+#include "client/sales/SalesLists.h"
 #include "client/sales/frmSaleOrderFormAdd.h"
 #include "client/sales/frmSaleOrderFormDetail.h"
 #include "client/sales/frmSaleOrderFormEdit.h"
@@ -9,7 +9,7 @@
 namespace orvo::client {
 
 ListSetup frmSaleOrderFormList::listSetup() {
-    ListSetup s;
+    ListSetup s = saleslists::documentList(QStringLiteral("orderForm"));
     s.formName = QStringLiteral("frmSaleOrderFormList");
     s.windowKey = QStringLiteral("saleOrderForm");
     s.caption = QStringLiteral("销售单列表");
@@ -20,27 +20,13 @@ ListSetup frmSaleOrderFormList::listSetup() {
         "totalWeight AS \"总重\", shouldPay AS \"总金额\", transeDate AS \"提货日期\", "
         "(SELECT name FROM person WHERE person.id = orderForm.saleID) AS \"销售负责人\" "
         "FROM orderForm WHERE valid = 1");
-    // The full name, or the short name when the full one is blank; sorted by the full name.
-    const auto customerName = [](const db::Recordset& row) {
-        const QString full = formkit::cellText(row.value(QStringLiteral("客户全称")));
-        return full.trimmed().isEmpty() ? formkit::cellText(row.value(QStringLiteral("客户简称"))) : full;
-    };
     s.columns = {{QStringLiteral("单据编号"), {}, 1500},
-                 {QStringLiteral("客户名称"), {}, 3000, customerName, QStringLiteral("客户全称")},
+                 saleslists::customerColumn(),
                  {QStringLiteral("总重"), QStringLiteral("总重(t)"), 1000},
                  {QStringLiteral("总金额"), {}, 1000},
                  {QStringLiteral("提货日期"), {}, 1500},
                  {QStringLiteral("销售负责人"), {}, 1200}};
-    s.orderBy = QStringLiteral("token");
-    s.orderDir = QStringLiteral(" DESC");
-    s.statuses = {{QStringLiteral("有效单据"), QStringLiteral(" AND visible = 1")},
-                  {QStringLiteral("作废单据"), QStringLiteral(" AND visible = 0"), true, true}};
-    s.statusCaption = QStringLiteral("单据类型");
     s.queryCaption = QStringLiteral("查询销售单");
-    s.listTool = ListSetup::ListTool::ClearFilter;
-    s.voidStatement = QStringLiteral("UPDATE orderForm SET visible = 0 WHERE id = ?");
-    s.stockRequest = ListSetup::StockRequest::Product;
-    s.requestBeforeReread = true;
     return s;
 }
 

@@ -28,19 +28,7 @@ constexpr int kMarginTopBottom = 700;
 
 Control item(Kind kind, const QString& name, const QString& text, int left, int top, int width, int height,
              Qt::Alignment align = Qt::AlignLeft, const FontDef& font = kText) {
-    Control c = report::makeControl(kind, name, QRect(left, top, width, height), font, text);
-    c.alignment = align;
-    return c;
-}
-
-Control rule(int x1, int y1, int x2, int y2) {
-    Control c;
-    c.kind = Kind::RuleLine;
-    c.left = x1;
-    c.top = y1;
-    c.width = x2 - x1;
-    c.height = y2 - y1;
-    return c;
+    return report::makeControl(kind, name, QRect(left, top, width, height), font, text, align);
 }
 
 // A text box of the header block: a long value grows its row of the ruled block.
@@ -110,12 +98,12 @@ report::ReportLayout rptOrderForm::design() {
     h.add(box(QStringLiteral("fTranseDate"), 1215, 1296, 1215, 243));
     h.add(box(QStringLiteral("fTranseWay"), 3564, 1296, 1619, 243));
     h.add(box(QStringLiteral("fPickupPsn"), 6074, 1296, 1215, 243));
-    h.add(rule(0, 405, 7365, 405));
+    h.add(report::makeRule(0, 405, 7365, 405));
     for (int y : {810, 1215, 1620})
-        h.add(rule(0, y, 7370, y));
-    h.add(rule(1134, 405, 1134, 1620));
+        h.add(report::makeRule(0, y, 7370, y));
+    h.add(report::makeRule(1134, 405, 1134, 1620));
     for (int x : {2430, 3570, 5190, 6074})
-        h.add(rule(x, 1215, x, 1620));
+        h.add(report::makeRule(x, 1215, x, 1620));
 
     report::Section& p = l.pageHeader;
     p.height = 585;

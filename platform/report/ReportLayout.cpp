@@ -86,6 +86,17 @@ Control makeControl(Kind kind, const QString& name, const QRect& place, const Fo
     return c;
 }
 
+Control makeControl(Kind kind, const QString& name, const QRect& place, const FontDef& font,
+                    const QString& text, Qt::Alignment alignment) {
+    Control c = makeControl(kind, name, place, font, text);
+    c.alignment = alignment;
+    return c;
+}
+
+Control makeRule(int x1, int y1, int x2, int y2) {
+    return makeControl(Kind::RuleLine, QString(), QRect(x1, y1, x2 - x1, y2 - y1), FontDef{});
+}
+
 void addPageNumbering(Section& footer, int top, int height, const FontDef& font, int numberWidth,
                       int slashWidth, int countWidth) {
     footer

@@ -174,6 +174,11 @@ struct RowData {
 // A control of that kind at a place of its band (twips), with a font and a text.
 Control makeControl(Kind kind, const QString& name, const QRect& place, const FontDef& font,
                     const QString& text = QString());
+// The same, aligned (a fixed layout's label or text box).
+Control makeControl(Kind kind, const QString& name, const QRect& place, const FontDef& font,
+                    const QString& text, Qt::Alignment alignment);
+// A ruled line from (x1, y1) to (x2, y2) of its band.
+Control makeRule(int x1, int y1, int x2, int y2);
 
 // The standard page numbering of a footer: the page number, "/", the number of pages.
 void addPageNumbering(Section& footer, int top, int height, const FontDef& font, int numberWidth = 729,

@@ -4,6 +4,7 @@
 // and the ingot windows' keys.
 #include "client/core/MainClassServer.h"
 #include "client/forms/FormKit.h"
+#include "client/ingots/frmIngotChangePosList.h"
 #include "client/ingots/frmIngotStoreAnaly.h"
 #include "client/ingots/frmIngotStoreTotal.h"
 #include "client/ingots/frmInstoreIngotExists.h"
@@ -17,6 +18,8 @@ inline void resetIngots() {
     for (const char* table : {"ingotInDetail", "ingotIn", "ingotOutDetail", "ingotOut",
                               "ingotChangePosDetail", "ingotChangePos", "sto_IngotStoreInfo"})
         cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    FormFactory::registerForm("ingotInStoreChange", "frmIngotChangePosList",
+                              &FormFactory::loaded<frmIngotChangePosList>);
     FormFactory::registerForm("ingotStoreTotal", "frmIngotStoreTotal",
                               &FormFactory::loaded<frmIngotStoreTotal>);
     FormFactory::registerForm("frmIngotStoreAnaly", "frmIngotStoreAnaly",

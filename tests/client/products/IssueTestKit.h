@@ -156,6 +156,34 @@ inline bool pickStock(DataGrid* g, int row, int index) {
     return true;
 }
 
+// Opens the stock pick list under `column` on line `row` as the user does (the cell, then
+// Alt+Down) and picks the row it shows at `index` (none when it shows no such row); the rows it
+// showed, each "<货位> <column> <批号>".
+inline QStringList pickUnder(DataGrid* g, const QString& column, int row, int index) {
+    QTableView* v = g->view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(g->model()->index(row, g->columnIndex(column))).center());
+    QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+    orvo::grid::DropDown* drop = g->column(column)->dropDown;
+    if (!drop || !drop->isOpen())
+        return {};
+    QStringList shown;
+    const orvo::db::Recordset& rows = *drop->dataSource();
+    const int pos = rows.fieldIndex(QStringLiteral("货位")), key = rows.fieldIndex(column),
+              batch = rows.fieldIndex(QStringLiteral("批号"));
+    for (const QVariantList& r : rows.visibleRows())
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(r.at(pos).toString(), r.at(key).toString(), r.at(batch).toString());
+    if (index >= drop->model()->rowCount()) {
+        drop->close();
+        return shown;
+    }
+    drop->listView()->setCurrentIndex(drop->model()->index(index, 0));
+    QTest::keyClick(drop->listView(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return shown;
+}
+
 // The slots every issue window test starts from: the database for the whole test; before each test
 // function every window gone, the tables emptied, the lookups made again (m_l, m_t), and a server
 // listening, linked and answering; after it the server gone.

@@ -33,32 +33,8 @@ void resetRelocations() {
                               &FormFactory::loaded<frmInstoreProExists>);
 }
 
-// Opens the product pick list on line `row` as the user does and picks the row it shows at
-// `index`; the rows it showed ("<position> <code> <batch>"), empty when it did not open.
 QStringList pickProduct(DataGrid* g, int row, int index) {
-    const int col = g->columnIndex(QStringLiteral("产品编号"));
-    QTableView* v = g->view();
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g->model()->index(row, col)).center());
-    QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
-    orvo::grid::DropDown* drop = g->column(QStringLiteral("产品编号"))->dropDown;
-    if (!drop || !drop->isOpen())
-        return {};
-    QStringList shown;
-    const orvo::db::Recordset& rows = *drop->dataSource();
-    const int pos = rows.fieldIndex(QStringLiteral("货位")),
-              code = rows.fieldIndex(QStringLiteral("产品编号")),
-              batch = rows.fieldIndex(QStringLiteral("批号"));
-    for (const QVariantList& r : rows.visibleRows())
-        shown << QStringLiteral("%1 %2 %3")
-                     .arg(r.at(pos).toString(), r.at(code).toString(), r.at(batch).toString());
-    if (index >= drop->model()->rowCount()) {
-        drop->close();
-        return shown;
-    }
-    drop->listView()->setCurrentIndex(drop->model()->index(index, 0));
-    QTest::keyClick(drop->listView(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    return shown;
+    return pickUnder(g, QStringLiteral("产品编号"), row, index);
 }
 
 QString cell(DataGrid* g, int row, const char* field) {

@@ -1,0 +1,114 @@
+#pragma once
+// A list window over a large table, as the list benchmarks measure it: the bare first-page
+// statement and the bare count, the time to the first painted page, the memory the window takes
+// above the idle client, the next page, a header sort and a quick search over the whole result,
+// the last page, a read again and the ids read for a hand-over.
+#include "bench/BenchKit.h"
+#include "client/core/DE.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace orvo::bench {
+
+inline qint64 rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Shows a window and paints it at once, as the first paint after opening.
+inline void paint(QWidget* w) {
+    w->show();
+    w->repaint();
+    QCoreApplication::processEvents();
+}
+
+// One list window over a large table.
+template <class W>
+void list(const char* title, const QString& firstPage, int sortColumn, const QString& search, int runs) {
+    std::printf("%s\n", title);
+    int rows = 0;
+    const double barePage = seconds([&] { rows = client::DE::cn().query(firstPage).recordCount(); }, runs);
+    line("bare first-page statement", barePage);
+    const QString rowsSql =
+        W::listSetup().baseQuery +
+        (W::listSetup().statuses.isEmpty() ? QString() : W::listSetup().statuses.first().clause);
+    qint64 count = 0;
+    const double bareCount = seconds(
+        [&] {
+            count = client::DE::cn()
+                        .scalar(QStringLiteral("SELECT count(*) FROM (%1) list").arg(rowsSql))
+                        .toLongLong();
+        },
+        runs);
+    line("bare count of the result", bareCount);
+    // The idle client: Qt with a first window shown and painted.
+    {
+        QMainWindow idle;
+        idle.resize(800, 600);
+        paint(&idle);
+    }
+    const qint64 idleKb = rssKb();
+    W* kept = nullptr;
+    const double open = seconds(
+        [&] {
+            delete kept;
+            kept = new W;
+            kept->load();
+            paint(kept);
+        },
+        runs);
+    line("list window: opening to its first painted page", open);
+    std::printf("    rows %lld (window %d, %d on its page); memory above the idle client: %.1f MiB\n",
+                static_cast<long long>(count), kept->recordCount, kept->listView()->topLevelItemCount(),
+                (rssKb() - idleKb) / 1024.0);
+    std::printf("    ratio opening / (bare first page + bare count): %.2f\n", open / (barePage + bareCount));
+    const auto timed = [&](const char* what, const std::function<void()>& work, int times) {
+        line(what, seconds(
+                       [&] {
+                           work();
+                           kept->listView()->viewport()->repaint();
+                       },
+                       times));
+    };
+    timed(
+        "next page", [&] { kept->showList(2, true); }, runs);
+    timed(
+        "header sort of the whole result", [&] { kept->sortByColumn(sortColumn); }, runs);
+    timed(
+        "next page, sorted", [&] { kept->showList(2, true); }, runs);
+    kept->keyWordBox()->setText(search);
+    timed(
+        "quick search over the whole result (sorted)", [&] { kept->doQuery(); }, runs);
+    std::printf("    found: %d\n", kept->recordCount);
+    // A text with letters is compared with every value lowered (no value holds it here).
+    kept->keyWordBox()->setText(QStringLiteral("Ab9"));
+    timed(
+        "quick search for a text with letters (sorted)", [&] { kept->doQuery(); }, runs);
+    std::printf("    found: %d\n", kept->recordCount);
+    kept->keyWordBox()->clear();
+    kept->doQuery();
+    timed(
+        "last page", [&] { kept->showList(kept->PageCount, true); }, runs);
+    timed(
+        "read again (what a save asks of the open list)", [&] { kept->showList(-1, false); }, runs);
+    QElapsedTimer t;
+    t.start();
+    const qsizetype ids = kept->arrID.size();
+    line("ids of the whole result for a hand-over", t.nsecsElapsed() / 1e9);
+    std::printf("    ids: %lld\n", static_cast<long long>(ids - 1));
+    delete kept;
+}
+
+}  // namespace orvo::bench

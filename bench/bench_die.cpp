@@ -1,0 +1,179 @@
+// Die benchmark: 20,000 dies (by default) in 20 series with 200,000 use records over a year and
+// 2,000 scrap records.
+//  1. the die browser: its opening (the one read of every die with its throughput and scrap state,
+//     the list's rows, the series tree), a series node chosen, a view switch, a header sort;
+//  2. the register statistics and the scrap statistics runs (the default grouping, series and die
+//     number), each beside its own statement run bare on the same connection;
+//  3. the die use list over every use record: its bare first page and count, the opening, a page,
+//     a header sort, a search, the last page.
+//
+//   bench_die [--engine sqlite|postgres] [--dies N] [--uses N] [--scraps N] [--runs R]
+// PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
+#include "bench/BenchKit.h"
+#include "bench/ListBench.h"
+#include "bench/StatsBench.h"
+#include "client/core/DE.h"
+#include "client/core/var.h"
+#include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelList.h"
+#include "client/dies/frmModelRejectTotal.h"
+#include "client/dies/frmModelUseList.h"
+#include "database/Creator.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using namespace orvo;
+using bench::line;
+using bench::seconds;
+using client::DE::cn;
+
+namespace {
+
+void fill(db::Connection& c, int dies, int uses, int scraps) {
+    const db::Engine e = c.engine();
+    c.beginTrans();
+    c.execute(bench::numbered(e, QStringLiteral("'系列' || i, 1"))
+                  .prepend(QStringLiteral("INSERT INTO modelCatlog (catlog, visible) ")),
+              {20});
+    c.execute(bench::numbered(e, QStringLiteral("'库' || i, 1"))
+                  .prepend(QStringLiteral("INSERT INTO sto_Pos (pos, visible) ")),
+              {50});
+    c.execute(bench::numbered(
+                  e, QStringLiteral("'M' || (100000 + i), '系列' || (1 + i % 20), '模具厂' || (i % 9), ?, "
+                                    "'H13', '规格' || (i % 40), 1 + i % 4, 1 + i % 50, "
+                                    "CASE WHEN i % 3 = 0 THEN NULL ELSE i % 100 END, '记录', 1, 1"))
+                  .prepend(QStringLiteral(
+                      "INSERT INTO modelIn (token, catLog, madeCorp, inDate, metal, gauge, holeNum, "
+                      "posID, pinchWeight, madeBy, visible, isOld) ")),
+              {QStringLiteral("2025-06-01 00:00:00"), dies});
+    // Uses spread over a year, from ten press teams.
+    c.execute(bench::numbered(e, QStringLiteral("'班组' || i, 1"))
+                  .prepend(QStringLiteral("INSERT INTO team (name, visible) ")),
+              {10});
+    const QString day = e == db::Engine::PostgreSQL
+                            ? QStringLiteral("TIMESTAMP '2025-01-01' + (i % 365) * INTERVAL '1 day'")
+                            : QStringLiteral("datetime('2025-01-01', '+' || (i % 365) || ' days')");
+    c.execute(
+        bench::numbered(e, QStringLiteral("'U' || i, 1 + i % ?, %1, 1.5 + i % 7, 1 + i % 10, '领用' || "
+                                          "(i % 30), 'A6063', 3, "
+                                          "CASE WHEN i % 20 = 0 THEN 0 ELSE 1 END")
+                               .arg(day))
+            .prepend(QStringLiteral("INSERT INTO modelUse (formNo, modelID, useDate, pinchWeight, useTeam, "
+                                    "usePsn, ingotType, ingotBranch, visible) ")),
+        {dies, uses});
+    c.execute(
+        bench::numbered(e, QStringLiteral("1 + (i * 7) % ?, ?, '磨损' || (i % 5), '报废' || (i % 9), 1"))
+            .prepend(QStringLiteral(
+                "INSERT INTO modelReject (modelID, rejectDate, rejectReason, rejectPsn, visible) ")),
+        {dies, QStringLiteral("2026-03-01 00:00:00"), scraps});
+    c.commitTrans();
+    c.execute(e == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+}
+
+void browser(int runs) {
+    std::printf("die browser\n");
+    client::frmModelList* w = nullptr;
+    line("opening (read, rows, tree)", seconds(
+                                           [&] {
+                                               delete w;
+                                               w = new client::frmModelList;
+                                               w->load();
+                                               w->show();
+                                               QApplication::processEvents();
+                                           },
+                                           runs));
+    QTreeWidgetItem* root = w->tree()->topLevelItem(0);
+    int node = 0;
+    line("series node chosen", seconds(
+                                   [&] {
+                                       w->tree()->setCurrentItem(root->child(node++ % root->childCount()));
+                                       QApplication::processEvents();
+                                   },
+                                   runs));
+    w->tree()->setCurrentItem(root);
+    int view = 0;
+    const QString views[] = {QStringLiteral("allModel"), QStringLiteral("rejectModel"),
+                             QStringLiteral("curUseModel")};
+    line("view switch (root)", seconds(
+                                   [&] {
+                                       w->chooseView(views[view++ % 3]);
+                                       QApplication::processEvents();
+                                   },
+                                   runs));
+    w->chooseView(QStringLiteral("allModel"));
+    line("header sort (通过量, every die)", seconds(
+                                                [&] {
+                                                    w->sortByColumn(1);
+                                                    QApplication::processEvents();
+                                                },
+                                                runs));
+    std::printf("  dies listed: %d\n", w->rowCount());
+    delete w;
+}
+
+void statistics(int runs) {
+    std::printf("register statistics\n");
+    auto* current = new client::frmModelCurTotal;
+    current->load();
+    bench::runBesideStatement(current, "bare GROUP BY (series, die number)", runs);
+    delete current;
+    std::printf("scrap statistics\n");
+    auto* scrapped = new client::frmModelRejectTotal;
+    scrapped->load();
+    // For comparison: the plain join, every live scrap record counted (no die counted once).
+    const QString plain = QStringLiteral(
+        "SELECT modelIn.catLog, modelIn.token, sum(coalesce(modelIn.pinchWeight, 0) + "
+        "coalesce(used.weight, 0)) FROM modelReject INNER JOIN modelIn ON modelIn.id = "
+        "modelReject.modelID LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM "
+        "modelUse WHERE visible = 1 GROUP BY modelID) used ON used.modelID = "
+        "modelReject.modelID WHERE modelReject.visible = 1 AND modelIn.visible = 1 "
+        "GROUP BY modelIn.catLog, modelIn.token ORDER BY modelIn.catLog, modelIn.token");
+    line("plain join GROUP BY (every scrap record)", seconds([&] { cn().query(plain); }, runs));
+    bench::runBesideStatement(scrapped, "bare GROUP BY (series, die number)", runs);
+    delete scrapped;
+}
+
+void useList(int runs) {
+    client::var::pageSize = 20;
+    client::var::queryFlag = true;
+    bench::list<client::frmModelUseList>(
+        "die use list (latest use date first)",
+        QStringLiteral("SELECT * FROM (%1) list ORDER BY \"使用日期\" DESC, \"模具编号\" ASC, \"id\" ASC "
+                       "LIMIT 20")
+            .arg(client::frmModelUseList::listSetup().baseQuery),
+        1, QStringLiteral("M10012"), runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ORVO_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    int dies = 20000, uses = 200000, scraps = 2000, runs = 3;
+    bench::readOptions(app.arguments(),
+                       {{"--dies", &dies}, {"--uses", &uses}, {"--scraps", &scraps}, {"--runs", &runs}});
+    try {
+        test::TestDb db;
+        cn().open(db.connectionString());
+        database::createSchema(cn());
+        client::var::warrantLoaded = true;
+        std::printf("engine: %s, best of %d runs, %d dies, %d uses, %d scraps\n",
+                    qPrintable(test::TestDb::engineName()), runs, dies, uses, scraps);
+        fill(cn(), dies, uses, scraps);
+        browser(runs);
+        statistics(runs);
+        useList(runs);
+        cn().close();
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.description));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,105 @@
+// Stock pick list benchmark: current product stock of N rows (10,000 by default: 100 positions of
+// 100 keys each), the relocation entry window's pick list under 产品编号 hung on a real line grid,
+// opened with the user's keys (a click on the cell, Alt+Down) on a line whose source position
+// changes before every opening, so that every opening narrows the rows held anew. Prints the
+// time of one opening, from the key to the open list (best and mean), and the rows it showed.
+//
+//   bench_stockpick [--engine sqlite|postgres] [--rows N] [--openings N]
+#include "bench/BenchKit.h"
+#include "client/core/DE.h"
+#include "client/forms/StockPickList.h"
+#include "client/products/RelocationKind.h"
+#include "database/Creator.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "platform/grid/RecordsetModel.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace orvo;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ORVO_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    int rows = 10000, openings = 200;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--engine"))
+            qputenv("ORVO_TEST_ENGINE", args[i + 1].toUtf8());
+        else if (args[i] == QLatin1String("--rows"))
+            rows = std::max(100, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--openings"))
+            openings = std::max(1, args[i + 1].toInt());
+    }
+    try {
+        test::TestDb db;
+        db::Connection& cn = client::DE::cn();
+        cn.open(db.connectionString());
+        database::createSchema(cn);
+        cn.execute(
+            test::numbered(cn.engine(),
+                           QStringLiteral("i % 100, 'P' || (i % 100), 'T' || (i / 100), 6, '银白', '6063', "
+                                          "'B' || i, i % 50, 0.1"))
+                .prepend(QStringLiteral("INSERT INTO sto_proStoreInfo (posID, posName, token, fixSize, "
+                                        "oxColor, metal, agreeNum, branchNum, calWeight) ")),
+            {rows});
+        std::printf("engine: %s, %d stock rows, %d openings\n", qPrintable(test::TestDb::engineName()), rows,
+                    openings);
+
+        const client::DocumentKind& kind = client::relocationKind();
+        QList<db::Field> fields;
+        for (const client::DocColumn& c : kind.columns)
+            fields << db::Field{c.field, c.type, c.size};
+        db::Recordset lines(fields);
+        lines.addNew(QVariantList(fields.size()));
+        grid::DataGrid g;
+        g.setDataSource(&lines);
+        g.resize(1400, 300);
+        g.show();
+        client::StockPickList pick(kind.stockPick, &g, &lines, nullptr);
+        QElapsedTimer load;
+        load.start();
+        pick.load(cn);
+        std::printf("load of the list        %8.2f ms\n", load.nsecsElapsed() / 1e6);
+
+        QTableView* v = g.view();
+        const QPoint cell =
+            v->visualRect(g.model()->index(0, g.columnIndex(QStringLiteral("产品编号")))).center();
+        double best = 1e300, total = 0;
+        qint64 shown = 0;
+        for (int i = 0; i < openings; ++i) {
+            lines.setValue(QStringLiteral("货位"), QStringLiteral("P%1").arg(i % 100));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+            const double ms = t.nsecsElapsed() / 1e6;
+            grid::DropDown* drop = pick.dropDown();
+            if (!drop->isOpen()) {
+                std::fprintf(stderr, "bench_stockpick: the list did not open\n");
+                return 1;
+            }
+            shown += drop->model()->rowCount();
+            drop->close();
+            best = std::min(best, ms);
+            total += ms;
+        }
+        std::printf("one opening (narrowed)  %8.2f ms best, %.2f ms mean, %lld rows shown on average\n", best,
+                    total / openings, static_cast<long long>(shown / openings));
+        cn.close();
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "bench_stockpick: %s\n", qPrintable(e.description));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The die event records (use, trial, repair, scrap): one shape of record about one die, written by
+// an entry window, changed by an edit window, shown read-only by a detail window and listed by a
+// list window. A kind (DieEventKind) gives its table, its fields as data, the die pick list of its
+// entry window and its printed sheet; the windows below are built from a kind, and an area's
+// window is a short class that hands its kind over.
+//
+// Keyed drop-downs (the die, the press team) store the chosen item's id. An edit window offers the
+// die and the team its record holds also when they are no longer live (their names looked up
+// without a test of `visible`), so that saving a record unchanged keeps them.
+#include "client/core/FormFactory.h"
+#include "client/dies/DieRecord.h"
+#include "client/forms/DetailForm.h"
+#include "client/forms/EditForm.h"
+#include "client/forms/EntryForm.h"
+#include "client/forms/ListForm.h"
+
+namespace orvo::client {
+
+struct DieEventField {
+    enum class Kind {
+        Text,       // typed text
+        Earlier,    // typed, or picked from `pick` (the earlier values)
+        Die,        // the die: item key modelIn.id, text its number
+        Team,       // the press team: item key team.id, text its name
+        Date,       // a day, always one (a new record: the server's date)
+        DayOrNone,  // a day or none (stored Null); a new record: the server's date
+        Rich,       // rich text; its plain text goes to <key>Txt
+        Recorder,   // locked, the user; a save writes var::userName
+    };
+    enum class Check {
+        None,
+        Number,         // a number, required
+        NumberOrBlank,  // a number, or blank (stored Null)
+        Required,       // not blank
+    };
+    QString caption{};
+    QString key{};  // the column
+    Kind kind = Kind::Text;
+    Check check = Check::None;
+    QString message{};       // of the check
+    QString proposal{};      // the value of a new record ("0")
+    QString pick{};          // Earlier: the statement of its pick list (the first column, blanks skipped)
+    bool printed = true;     // on the sheet (rich text prints as its plain text)
+    bool plainTwin = false;  // its plain text is written to <key>Txt as well
+    bool entryOnly = false;  // the check is the entry window's only
+};
+
+struct DieEventKind {
+    QString table;    // "modelUse"
+    QString listKey;  // the command key of its list ("modelUse")
+    QList<DieEventField> fields;
+    QString dieMessage;  // "请选择模具!"
+    dierecord::DiePick entryPick = dierecord::DiePick::NotScrapped;
+    QString sheetTitle;                             // "模具使用单"
+    QString captionKey = QStringLiteral("formNo");  // what follows "<caption>-" in a record's caption
+    int captionWidth = 800;
+    // At most one live record per die (scrapping): checked inside the save's transaction, with
+    // the die's row locked, so that two workstations never store two; refused with this message.
+    QString oneLivePerDie;
+};
+
+namespace dieevent {
+// The fields of a kind into a field list (pick lists included); the die list `pick`.
+void setDateStru(controls::SuperList* list, const DieEventKind& kind, dierecord::DiePick pick);
+void resetFields(controls::SuperList* list, const DieEventKind& kind);
+bool checkData(controls::SuperList* list, const DieEventKind& kind, bool entry);
+// The columns a save writes; `recordId` is the record being saved (0: a new one).
+ColumnValues values(controls::SuperList* list, const DieEventKind& kind, qint32 recordId);
+// The live row `id` into the fields; false when there is none.
+bool loadFields(controls::SuperList* list, const DieEventKind& kind, qint32 id, QString* captionText);
+void printSheet(controls::SuperList* list, const DieEventKind& kind);
+}  // namespace dieevent
+
+class DieEventAdd : public EntryForm {
+    Q_OBJECT
+protected:
+    DieEventAdd(const DieEventKind& kind, const QString& formName, const QString& caption, QWidget* parent);
+    void buildFields() override;
+    bool checkData() override;
+    ColumnValues headerValues() override;
+    void clearData() override;
+    void printRecord() override;
+
+    const DieEventKind& m_kind;
+};
+
+class DieEventEdit : public EditForm {
+    Q_OBJECT
+protected:
+    DieEventEdit(const DieEventKind& kind, const QString& formName, const QString& caption, QWidget* parent);
+    void buildFields() override;
+    bool loadRecord(qint32 recordId, QString* captionText) override;
+    void showMissing() override;
+    bool checkData() override;
+    ColumnValues headerValues() override;
+    void printRecord() override;
+
+    const DieEventKind& m_kind;
+};
+
+class DieEventDetail : public DetailForm {
+    Q_OBJECT
+public:
+    bool doPrint() override;
+
+protected:
+    DieEventDetail(const DieEventKind& kind, const QString& formName, const QString& caption,
+                   QWidget* parent);
+    void buildFields() override;
+    bool loadRecord(qint32 recordId, QString* captionText) override;
+    void showMissing() override;
+
+    const DieEventKind& m_kind;
+};
+
+// The list window of a kind: its `add` opens the entry window, `modify` the shared edit window,
+// `detail` the shared detail window (or a further one), `print` prints through a detail window of
+// the list's own.
+template <class Add, class Edit, class Detail>
+class DieEventList : public ListForm {
+protected:
+    using ListForm::ListForm;
+    void openAdd() override {
+        if (Add* add = SharedForm<Add>::instance()) {
+            FormFactory::showChild(add);
+            add->setFocus();
+        }
+    }
+    RecordWindow* editWindow() override { return SharedForm<Edit>::instance(); }
+    RecordWindow* detailWindow(bool another) override {
+        return another ? SharedForm<Detail>::another() : SharedForm<Detail>::instance();
+    }
+};
+
+}  // namespace orvo::client

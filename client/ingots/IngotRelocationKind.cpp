@@ -1,0 +1,125 @@
+#include "client/ingots/IngotRelocationKind.h"
+
+#include "client/forms/DocFields.h"
+#include "client/forms/RelocationParts.h"
+#include "database/Schema.h"
+
+namespace orvo::client {
+
+namespace {
+
+using docfields::lineColumn;
+using docfields::readOnly;
+using LV = DocLineValue;
+
+// The stock pick list of the specification: every row of the current ingot stock by
+// specification; the line's source position narrows it; a pick fills the line's batch, alloy,
+// position and what the row holds.
+StockPickSetup stockPick(DocRole role) {
+    StockPickSetup s;
+    s.name = QStringLiteral("TDBDropDown1");
+    s.gridColumn = QStringLiteral("铸锭规格");
+    s.table = QStringLiteral("sto_IngotStoreInfo");
+    s.columns = {{QStringLiteral("token"), QStringLiteral("铸锭规格"), 900},
+                 {QStringLiteral("agreeNum"), QStringLiteral("批号"), 800},
+                 {QStringLiteral("metal"), QStringLiteral("合金牌"), 600},
+                 {QStringLiteral("posName"), QStringLiteral("货位"), 900},
+                 {QStringLiteral("weight"), QStringLiteral("重量(t)"), 600},
+                 {QStringLiteral("branchNum"), QStringLiteral("支数"), 600},
+                 // The source position itself, which a pick carries into the line.
+                 {QStringLiteral("posID"), QStringLiteral("posID"), 0, false}};
+    s.orderBy = QStringLiteral("token");
+    s.valueField = QStringLiteral("铸锭规格");
+    s.defColWidth = role == DocRole::Entry ? 1200 : 0;
+    s.match = {{QStringLiteral("货位")}};
+    s.needs = {QStringLiteral("铸锭规格")};
+    using B = StockFill::Blank;
+    s.fills = {{QStringLiteral("批号")},
+               {QStringLiteral("合金牌")},
+               {QStringLiteral("货位")},
+               {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
+               {QStringLiteral("库存重量(t)"), QStringLiteral("重量(t)"), B::Zero},
+               {QStringLiteral("posID")}};
+    // Another source position makes the line pick its stock row again.
+    s.resetBy = {QStringLiteral("货位")};
+    s.resetFields = {QStringLiteral("铸锭规格"), QStringLiteral("批号"),        QStringLiteral("合金牌"),
+                     QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), QStringLiteral("posID")};
+    s.questions = {{QStringLiteral("调拨支数"), QStringLiteral("库存支数"),
+                    QStringLiteral("当前货位记录的支数不够,是否继续调拨!")},
+                   {QStringLiteral("调拨重量(t)"), QStringLiteral("库存重量(t)"),
+                    QStringLiteral("当前货位记录的重量不够,是否继续调拨!")}};
+    s.rowKey = {{QStringLiteral("货位")},
+                {QStringLiteral("铸锭规格")},
+                {QStringLiteral("批号")},
+                {QStringLiteral("合金牌")}};
+    return s;
+}
+
+DocumentKind build() {
+    DocumentKind k;
+    k.headerTable = QStringLiteral("ingotChangePos");
+    k.lineTable = QStringLiteral("ingotChangePosDetail");
+    k.listKey = QStringLiteral("ingotInStoreChange");
+    k.stock = DocumentKind::Stock::Ingot;
+    docfields::nameWindows(k, QStringLiteral("frmIngotChangePos"), QStringLiteral("铸锭调拨单"));
+    relocation::setHeader(k);
+    k.printTitle = QStringLiteral("铸锭调拨单");
+
+    // --- The lines ----------------------------------------------------------------------------------
+    const QString table = k.lineTable;
+    const int code = database::size::Code;
+    k.gridCaption = QStringLiteral(" 铸锭调拨明细");
+    DocColumn spec = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code, QStringLiteral("token"),
+                                QStringLiteral("token"), LV::Trim);
+    spec.width = 1000;
+    DocColumn weight = lineColumn(QStringLiteral("调拨重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
+                                  QStringLiteral("weight"), LV::AsIs);
+    weight.width = 1200;
+    k.columns = {
+        lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
+        relocation::sourceColumn(table),
+        spec,
+        // Stored trimmed, as stock keys are.
+        readOnly(lineColumn(QStringLiteral("批号"), db::adVarWChar, code, QStringLiteral("agreeNum"),
+                            QStringLiteral("agreeNum"), LV::Trim)),
+        readOnly(lineColumn(QStringLiteral("合金牌"), db::adVarWChar, 20, QStringLiteral("metal"),
+                            QStringLiteral("metal"), LV::Trim)),
+        readOnly(lineColumn(QStringLiteral("库存支数"), db::adBigInt, 0, {}, {}, LV::AsIs)),
+        readOnly(lineColumn(QStringLiteral("库存重量(t)"), db::adDouble, 0, {}, {}, LV::AsIs)),
+        relocation::targetColumn(table),
+        lineColumn(QStringLiteral("调拨支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
+                   QStringLiteral("branchNum"), LV::AsIs),
+        weight,
+        docfields::remarkColumn(),
+        relocation::sourceIdColumn(),
+    };
+    k.picks = {relocation::positionPick()};
+    k.stockPick = stockPick(DocRole::Entry);
+    k.editStockPick = stockPick(DocRole::Edit);
+    using C = DocLineCheck;
+    k.lineChecks = relocation::requiredChecks(QStringLiteral("铸锭规格"), QStringLiteral("请输入铸锭规格!"));
+    C notInStock{C::NotStockRow,
+                 {},
+                 QStringLiteral("TDBDropDown1"),
+                 QStringLiteral("您输入的铸锭规格不存在，是否继续进行调拨操作？")};
+    // A specification nowhere in stock, or no stock row of the line's source position: the user
+    // decides (anything but Yes stops the save).
+    notInStock.ask = true;
+    k.lineChecks << C{C::Shortage, {}, QStringLiteral("TDBDropDown1"), {}} << relocation::sourceExists()
+                 << notInStock << relocation::targetExists();
+
+    k.detailColumns = relocation::detailColumns(
+        k.columns, {QStringLiteral("货位"), QStringLiteral("铸锭规格"), QStringLiteral("批号"),
+                    QStringLiteral("合金牌"), QStringLiteral("调至货位"), QStringLiteral("调拨支数"),
+                    QStringLiteral("调拨重量(t)"), QStringLiteral("备注")});
+    return k;
+}
+
+}  // namespace
+
+const DocumentKind& ingotRelocationKind() {
+    static const DocumentKind kind = build();
+    return kind;
+}
+
+}  // namespace orvo::client
