@@ -102,7 +102,11 @@ void list(const char* title, const QString& firstPage, int sortColumn, const QSt
     timed(
         "last page", [&] { kept->showList(kept->PageCount, true); }, runs);
     timed(
-        "read again (what a save asks of the open list)", [&] { kept->showList(-1, false); }, runs);
+        "read again whole (tool list; a searched or sorted list after a save)",
+        [&] { kept->showList(-1, false); }, runs);
+    timed(
+        "after a save: rows added counted, the page read again", [&] { kept->readAfterSave(); }, runs);
+    QCoreApplication::processEvents();  // the count of the whole result that follows
     QElapsedTimer t;
     t.start();
     const qsizetype ids = kept->arrID.size();
