@@ -92,12 +92,21 @@ void list(const char* title, const QString& firstPage, int sortColumn, const QSt
     timed(
         "quick search over the whole result (sorted)", [&] { kept->doQuery(); }, runs);
     std::printf("    found: %d\n", kept->recordCount);
+    // A text with letters is compared with every value lowered (no value holds it here).
+    kept->keyWordBox()->setText(QStringLiteral("Ab9"));
+    timed(
+        "quick search for a text with letters (sorted)", [&] { kept->doQuery(); }, runs);
+    std::printf("    found: %d\n", kept->recordCount);
     kept->keyWordBox()->clear();
     kept->doQuery();
     timed(
         "last page", [&] { kept->showList(kept->PageCount, true); }, runs);
     timed(
-        "read again (what a save asks of the open list)", [&] { kept->showList(-1, false); }, runs);
+        "read again whole (tool list; a searched or sorted list after a save)",
+        [&] { kept->showList(-1, false); }, runs);
+    timed(
+        "after a save: rows added counted, the page read again", [&] { kept->readAfterSave(); }, runs);
+    QCoreApplication::processEvents();  // the count of the whole result that follows
     QElapsedTimer t;
     t.start();
     const qsizetype ids = kept->arrID.size();

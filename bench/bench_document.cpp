@@ -10,7 +10,8 @@
 //     window's run (btnExe_Click: statement, detached result, grid) beside the same GROUP BY
 //     statement run bare on the same connection; the goal is the window within 2x of the statement.
 //  3. a receipt save with 1,000,000 receipts stored and the receipt list open: the number
-//     reserved, header and lines written, the open list's page read again (goal: 50 ms).
+//     reserved, header and lines written, the open list's page read again with the rows added
+//     counted (goal: 50 ms); then, apart, the count of the whole list that follows in the event loop.
 //
 //   bench_document [--engine sqlite|postgres] [--clients N] [--receipts N] [--lines N]
 //                  [--stat-lines N] [--stored N] [--runs R]
@@ -245,21 +246,30 @@ void saveBesideTheList(int stored, int lines, int saves) {
     auto* list = qobject_cast<client::ListForm*>(client::FormFactory::open(QStringLiteral("proInStore")));
     list->show();
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
-    QList<double> times;
+    QList<double> times, reads;
     for (int s = 0; s < saves; ++s) {
         QElapsedTimer t;
         t.start();
         saveReceipt(cn(), prefix, 0, s, lines);
         client::ListForm::refresh(QStringLiteral("proInStore"));
         times << t.nsecsElapsed() / 1e6;
+        // What follows once the entry window is back in the event loop: the open list counted again.
+        t.restart();
+        QCoreApplication::processEvents();
+        reads << t.nsecsElapsed() / 1e6;
     }
     std::sort(times.begin(), times.end());
+    std::sort(reads.begin(), reads.end());
     std::printf(
         "a receipt of %d lines saved with %lld receipts stored and the list open (%d saves): "
         "median %.1f ms, fastest %.1f ms, slowest %.1f ms; the list shows %d receipts\n",
         lines,
         static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_In")).toLongLong()),
         saves, times.at(times.size() / 2), times.first(), times.last(), list->recordCount);
+    std::printf(
+        "  the open list counted again after each save, in the event loop: median %.1f ms, fastest %.1f ms, "
+        "slowest %.1f ms\n",
+        reads.at(reads.size() / 2), reads.first(), reads.last());
     delete list;
 }
 

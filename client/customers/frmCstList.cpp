@@ -18,12 +18,12 @@ ListSetup frmCstList::listSetup() {
                       {QStringLiteral("modify"), QStringLiteral("修改客户")},
                       {QStringLiteral("del"), QStringLiteral("删除记录")},
                       {QStringLiteral("query"), QStringLiteral("查询客户")}};
+    // The area by a join, not a subquery per row: searches and sorts read every row of the result.
     s.baseQuery = QStringLiteral(
-        "SELECT id, simpleName AS \"客户简称\", name AS \"客户全称\", chief AS \"销售负责人\", phone AS "
-        "\"电话\", "
-        "fax AS \"传真\", address AS \"地址\", (SELECT area FROM area WHERE area.id = customer.area) AS "
-        "\"所属区域\" "
-        "FROM customer WHERE visible = 1");
+        "SELECT customer.id, customer.simpleName AS \"客户简称\", customer.name AS \"客户全称\", "
+        "customer.chief AS \"销售负责人\", customer.phone AS \"电话\", customer.fax AS \"传真\", "
+        "customer.address AS \"地址\", area.area AS \"所属区域\" "
+        "FROM customer LEFT JOIN area ON area.id = customer.area WHERE customer.visible = 1");
     s.columns = {{QStringLiteral("客户简称"), {}, 1500}, {QStringLiteral("客户全称"), {}, 3000},
                  {QStringLiteral("所属区域"), {}, 1500}, {QStringLiteral("销售负责人"), {}, 1000},
                  {QStringLiteral("电话"), {}, 1500},     {QStringLiteral("传真"), {}, 1500},

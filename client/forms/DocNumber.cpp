@@ -23,14 +23,24 @@ std::function<void(db::Connection&)>& hook() {
 
 // Makes the reservations of one table wait for each other until their transaction ends. On
 // PostgreSQL a transaction advisory lock on the table's name, so that saves and voids of the
-// table's documents go on meanwhile; on SQLite, where one connection writes at a time anyway, the
-// database's write lock, taken before anything is read.
+// table's documents go on meanwhile; its commit, in the same statement, does not wait for the disk
+// (see makeDurable). On SQLite, where one connection writes at a time anyway, the database's write
+// lock, taken before anything is read.
 void serialise(db::Connection& cn, const QString& table) {
     if (cn.engine() == db::Engine::PostgreSQL)
-        cn.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+        cn.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?)), "
+                                "set_config('synchronous_commit', 'off', true)"),
                  {QStringLiteral("orvo.docnumber.") + table.toLower()});
     else
         cn.execute(db::Sql::lockForWrite(table, cn.engine()));
+}
+
+// Waits until a reservation's commit is on disk, outside the reservations' lock, before its number
+// is handed out: this durable commit of a write flushes the log up to itself, and the
+// reservation's commit lies before it. A reservation lost with the server before that point was
+// handed to no one, and one that saw it is handed out only after a flush that covers both.
+void makeDurable(db::Connection& cn, const QString& table, qint32 id) {
+    cn.execute(QStringLiteral("UPDATE %1 SET token = token WHERE id = ?").arg(table), {id});
 }
 
 void runHook(db::Connection& cn) {
@@ -72,8 +82,10 @@ Reserved reserveToken(db::Connection& cn, const QString& table, const QString& p
     cn.beginTrans();
     try {
         serialise(cn, table);
+        // The newest row by the id's own order: `+visible` keeps SQLite from reading the live rows
+        // through the index on visible (every live row, then sorted) when the table is large.
         const db::Recordset newest = cn.query(
-            QStringLiteral("SELECT id, token FROM %1 WHERE visible = 1 ORDER BY id DESC").arg(table) +
+            QStringLiteral("SELECT id, token FROM %1 WHERE +visible = 1 ORDER BY id DESC").arg(table) +
             db::Sql::limit(1));
         const QVariant last = newest.recordCount() > 0 ? newest.visibleRows().first().at(1) : QVariant();
         Reserved r;
@@ -81,6 +93,10 @@ Reserved reserveToken(db::Connection& cn, const QString& table, const QString& p
         runHook(cn);
         r.id = qint32(cn.insert(QStringLiteral("INSERT INTO %1 (token) VALUES (?)").arg(table), {r.token}));
         cn.commitTrans();
+        // On PostgreSQL the commit above did not wait for the disk while it held the table's
+        // reservations: the next reservation sees the row at once.
+        if (cn.engine() == db::Engine::PostgreSQL)
+            makeDurable(cn, table, r.id);
         return r;
     } catch (...) {
         cn.rollbackTrans();

@@ -395,10 +395,16 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
             m_search = {};
             m_sort.clear();
             m_countStale = false;
-        } else if (m_countStale) {
-            countRows();
         }
         const int pageSize = var::pageSize > 0 ? var::pageSize : 20;
+        // A new search shown from its first page: the rows are counted by the page's own read, so
+        // that the search runs over the result once, not once for the count and again for the page.
+        if (m_countStale && vbQuery && vbPage == 1) {
+            showFirstPageCounted(pageSize);
+            return;
+        }
+        if (m_countStale)
+            countRows();
         qint32 page = vbPage;
         if (page < 1)
             page = CurrentPage < 1 ? 1 : CurrentPage;
@@ -429,45 +435,81 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
         db::Recordset rs = DE::cn().query(pageSql, params);
         m_rs = std::move(rs);
         // The ids of the whole result in this order, read when someone needs them.
-        arrID.reset([where, order, id = m_idColumn, from = fromRows(m_rows)] {
-            return DE::cn().integers(
-                QStringLiteral("SELECT ") + id + from + QStringLiteral(" WHERE ") + where.sql + order,
-                where.params);
-        });
+        keepIds(where, order);
 
-        ActiveBar21->tool(kBottomBand, QStringLiteral("remark"))
-            ->setText(QStringLiteral("第 %1 页/共 %2 页  共 %3条记录")
-                          .arg(CurrentPage)
-                          .arg(PageCount)
-                          .arg(recordCount));
-
-        const ListStatus* status = currentStatus();
-        QFont font = List->font();
-        font.setStrikeOut(status && status->struckOut);
-        QList<QTreeWidgetItem*> items;
-        if (m_rs.recordCount() > 0)
-            m_rs.moveFirst();
-        for (int n = 0; n < pageSize && !m_rs.eof(); ++n) {
-            auto* item = new QTreeWidgetItem;
-            fillRow(item);
-            for (int c = 0; c < List->columnCount(); ++c)
-                item->setFont(c, font);
-            items.append(item);
-            m_rs.moveNext();
-        }
-        List->addTopLevelItems(items);
-        fitColumns();
-        if (!items.isEmpty())
-            List->setCurrentItem(items.first());
-        setListTools();
-        setPageList();
-        setNavTools();
-        List->show();
+        showPage(pageSize);
     } catch (const db::DbError& e) {
         mainClass::showError(e, QString());
     } catch (const std::exception& e) {
         mainClass::showError(e, QString());
     }
+}
+
+void ListForm::keepIds(const db::Sql::Fragment& where, const QString& order) {
+    arrID.reset([where, order, id = m_idColumn, from = fromRows(m_rows)] {
+        return DE::cn().integers(
+            QStringLiteral("SELECT ") + id + from + QStringLiteral(" WHERE ") + where.sql + order,
+            where.params);
+    });
+}
+
+void ListForm::showFirstPageCounted(int pageSize) {
+    const db::Sql::Fragment where = conditions();
+    const QString order = orderClause();
+    QVariantList params = where.params;
+    params << pageSize;
+    const db::Recordset read =
+        DE::cn().query(QStringLiteral("SELECT *, count(*) OVER () AS orvo_rows") + fromRows(m_rows) +
+                           QStringLiteral(" WHERE ") + where.sql + order + QStringLiteral(" LIMIT ?"),
+                       params);
+    // The page without the count's column, which is no column of the result.
+    QList<db::Field> fields = read.fields();
+    const int counted = int(fields.size()) - 1;
+    fields.removeLast();
+    db::Recordset page(fields);
+    recordCount = 0;
+    for (QVariantList row : read.visibleRows()) {
+        recordCount = row.at(counted).toInt();
+        row.removeLast();
+        page.appendRaw(std::move(row));
+    }
+    m_rs = std::move(page);
+    m_countStale = false;
+    PageCount = qMax(1, (recordCount + pageSize - 1) / pageSize);
+    CurrentPage = 1;
+    keepIds(where, order);
+    showPage(pageSize);
+}
+
+void ListForm::showPage(int pageSize) {
+    ActiveBar21->tool(kBottomBand, QStringLiteral("remark"))
+        ->setText(QStringLiteral("第 %1 页/共 %2 页  共 %3条记录")
+                      .arg(CurrentPage)
+                      .arg(PageCount)
+                      .arg(recordCount));
+
+    const ListStatus* status = currentStatus();
+    QFont font = List->font();
+    font.setStrikeOut(status && status->struckOut);
+    QList<QTreeWidgetItem*> items;
+    if (m_rs.recordCount() > 0)
+        m_rs.moveFirst();
+    for (int n = 0; n < pageSize && !m_rs.eof(); ++n) {
+        auto* item = new QTreeWidgetItem;
+        fillRow(item);
+        for (int c = 0; c < List->columnCount(); ++c)
+            item->setFont(c, font);
+        items.append(item);
+        m_rs.moveNext();
+    }
+    List->addTopLevelItems(items);
+    fitColumns();
+    if (!items.isEmpty())
+        List->setCurrentItem(items.first());
+    setListTools();
+    setPageList();
+    setNavTools();
+    List->show();
 }
 
 void ListForm::fitColumns() {
@@ -814,7 +856,43 @@ ListForm* ListForm::ofKey(const QString& windowKey) {
 
 void ListForm::refresh(const QString& windowKey) {
     if (auto* list = qobject_cast<ListForm*>(FormFactory::openWindow(windowKey)))
-        list->showList(-1, false);
+        list->readAfterSave();
+}
+
+void ListForm::readAfterSave() {
+    // Searched, sorted or read from another statement: the whole read, as the tool `list` does.
+    if (!m_search.isEmpty() || !m_sort.isEmpty() || m_rows.isEmpty() || m_rows != buildSQL()) {
+        showList(-1, false);
+        return;
+    }
+    // The whole result as last read: the rows added since are counted by their ids alone, so the
+    // save does not wait for a count of every row; the page shown is read again at once.
+    try {
+        const db::Recordset added =
+            DE::cn().query(QStringLiteral("SELECT count(*), max(%1)").arg(m_idColumn) + fromRows(m_rows) +
+                               QStringLiteral(" WHERE ") + m_idColumn + QStringLiteral(" > ?"),
+                           {m_lastId});
+        recordCount += added.value(0).toInt();
+        if (!added.isNull(1))
+            m_lastId = added.value(1).toLongLong();
+    } catch (const db::DbError& e) {
+        mainClass::showError(e, QString());
+        return;
+    }
+    showList(-1, true);
+    // A saved record may also have left the result (voided, another status): the rows are counted
+    // again once the event loop runs, after the save has returned.
+    if (m_recountQueued)
+        return;
+    m_recountQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_recountQueued = false;
+            m_countStale = true;
+            showList(-1, true);
+        },
+        Qt::QueuedConnection);
 }
 
 const mainClass::IdArray& ListIds::ids() const {

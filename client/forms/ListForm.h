@@ -40,6 +40,8 @@
 // simpleName AS "客户简称"); the id breaks ties. A read (showList with vbQuery false) also
 // notes the largest id of the result: later rows (other users' new records) stay out of the pages,
 // sorts and searches until the next read, as they stayed out of the copy the list once held.
+// A new search shown from page 1 takes its count from the page's own statement (a window count
+// beside the rows), so that the search runs over the result once.
 //
 // showList(vbPage, vbQuery): vbQuery false reads the statement again (dropping search and sort),
 // true pages the result as it stands; vbPage below 1 means the current page, above the last page
@@ -207,9 +209,13 @@ public:
     // not open; nullptr when it cannot be opened.
     static ListForm* ofKey(const QString& windowKey);
     // What entry and edit windows do after a save: the list of that command key, when it is open,
-    // shows its current page read again (showList(-1, false)); a closed list stays closed (it
-    // reads everything when it is next opened).
+    // shows its current page read again (readAfterSave); a closed list stays closed (it reads
+    // everything when it is next opened).
     static void refresh(const QString& windowKey);
+    // The read after a save. Searched or sorted, the whole read (showList(-1, false)); otherwise the
+    // rows added since the last read are counted by their ids, the page shown is read again at
+    // once, and the whole result is counted again once the event loop runs.
+    void readAfterSave();
 
     // --- Parts (tests and subclasses) ------------------------------------------------------------
     const ListSetup& setup() const { return m_setup; }
@@ -295,17 +301,24 @@ private:
     // The statement's ORDER BY; reversed, every term sorts the other way.
     QString orderClause(bool reversed = false) const;
     void countRows();
+    // arrID from now on: the ids of the rows that meet `where`, in `order`.
+    void keepIds(const db::Sql::Fragment& where, const QString& order);
+    // Page 1 of a search not counted yet, with its count from the same statement.
+    void showFirstPageCounted(int pageSize);
+    // Fills the list view with the page read into m_rs, and the paging line and tools.
+    void showPage(int pageSize);
 
     ListSetup m_setup;
     QString m_queryString;
     db::Recordset m_rs;
     QString m_status;
-    QString m_rows;              // the rows' statement of the last read
-    QString m_idColumn;          // the result column that holds the id, quoted
-    qint64 m_lastId = 0;         // the largest id of the last read's result
-    QString m_sort;              // the header sort
-    db::Sql::Fragment m_search;  // the search
-    bool m_countStale = true;    // the search changed since the rows were counted
+    QString m_rows;                // the rows' statement of the last read
+    QString m_idColumn;            // the result column that holds the id, quoted
+    qint64 m_lastId = 0;           // the largest id of the last read's result
+    QString m_sort;                // the header sort
+    db::Sql::Fragment m_search;    // the search
+    bool m_countStale = true;      // the search changed since the rows were counted
+    bool m_recountQueued = false;  // readAfterSave's count waits for the event loop
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
     RecordWindow* m_printer = nullptr;  // the hidden detail window that prints
     QPointer<QWidget> m_printerWindow;

@@ -12,13 +12,13 @@ ListSetup frmInStoreList::listSetup() {
     s.formName = QStringLiteral("frmInStoreList");
     s.windowKey = QStringLiteral("proInStore");
     s.caption = QStringLiteral("型材入库单列表");
+    // The type by a join, not a subquery per row: searches and sorts read every row of the result.
     s.baseQuery = QStringLiteral(
-        "SELECT id, token AS \"单据编号\", submitCop AS \"交库单位\", submitPsn AS \"交库人\", "
-        "madeDate AS \"入库日期\", "
-        "(SELECT inType FROM sto_InType WHERE visible = 1 AND sto_InType.id = sto_In.typeID) AS "
-        "\"入库类型\", "
-        "stoInPsn AS \"计量员\", madeBy AS \"记录人\" "
-        "FROM sto_In WHERE visible = 1 AND valid = 1");
+        "SELECT sto_In.id, sto_In.token AS \"单据编号\", sto_In.submitCop AS \"交库单位\", "
+        "sto_In.submitPsn AS \"交库人\", sto_In.madeDate AS \"入库日期\", sto_InType.inType AS \"入库类型\", "
+        "sto_In.stoInPsn AS \"计量员\", sto_In.madeBy AS \"记录人\" "
+        "FROM sto_In LEFT JOIN sto_InType ON sto_InType.visible = 1 AND sto_InType.id = sto_In.typeID "
+        "WHERE sto_In.visible = 1 AND sto_In.valid = 1");
     s.columns = {{QStringLiteral("单据编号"), {}, 1400}, {QStringLiteral("交库单位"), {}, 2000},
                  {QStringLiteral("交库人"), {}, 1000},   {QStringLiteral("入库日期"), {}, 1200},
                  {QStringLiteral("计量员"), {}, 1000},   {QStringLiteral("入库类型"), {}, 1200},

@@ -11,13 +11,14 @@ ListSetup frmProOutStoreList::listSetup() {
     s.formName = QStringLiteral("frmProOutStoreList");
     s.windowKey = QStringLiteral("proOutStore");
     s.caption = QStringLiteral("型材出库列表");
-    // The type and the issuer are named whether or not their rows are still live.
+    // The type and the issuer are named whether or not their rows are still live; by joins, not
+    // subqueries per row, as searches and sorts read every row of the result.
     s.baseQuery = QStringLiteral(
-        "SELECT id, token AS \"单据编号\", useDept AS \"货品去向\", pickUpPsn AS \"提货人\", "
-        "totalWeight AS \"总重\", madeDate AS \"出库日期\", "
-        "(SELECT outType FROM sto_OutType WHERE sto_OutType.id = sto_Out.outType) AS \"出库类型\", "
-        "(SELECT name FROM person WHERE person.id = sto_Out.outPsn) AS \"出库人\" "
-        "FROM sto_Out WHERE visible = 1 AND valid = 1");
+        "SELECT sto_Out.id, sto_Out.token AS \"单据编号\", sto_Out.useDept AS \"货品去向\", "
+        "sto_Out.pickUpPsn AS \"提货人\", sto_Out.totalWeight AS \"总重\", sto_Out.madeDate AS \"出库日期\", "
+        "sto_OutType.outType AS \"出库类型\", person.name AS \"出库人\" "
+        "FROM sto_Out LEFT JOIN sto_OutType ON sto_OutType.id = sto_Out.outType "
+        "LEFT JOIN person ON person.id = sto_Out.outPsn WHERE sto_Out.visible = 1 AND sto_Out.valid = 1");
     s.columns = {{QStringLiteral("单据编号"), {}, 1500},
                  {QStringLiteral("货品去向"), {}, 3000},
                  {QStringLiteral("提货人"), {}, 1500},

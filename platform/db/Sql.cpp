@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Values.h"
 
+#include <algorithm>
+
 namespace orvo::db::Sql {
 
 namespace {
@@ -82,7 +84,45 @@ Fragment textContains(const QString& expr, const QString& value, Engine engine) 
     return {ciLike(QStringLiteral("coalesce(%1, '')").arg(expr)), {contains(likePattern(value, engine))}};
 }
 
+namespace {
+
+// Whether no letter case can reach the character: lower() maps no other character onto it and
+// keeps it. Digits, punctuation, blanks and letters without case (Chinese) are such characters.
+bool caseless(char32_t c) {
+    if (c < 0x80)
+        return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    if (QChar::toLower(c) != c || QChar::toUpper(c) != c)
+        return false;
+    switch (QChar::category(c)) {
+        case QChar::Letter_Other:
+        case QChar::Number_DecimalDigit:
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+        case QChar::Separator_Space:
+        case QChar::Symbol_Math:
+        case QChar::Symbol_Currency:
+        case QChar::Symbol_Modifier:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 Fragment literalContains(const QString& expr, const QString& value) {
+    const QList<uint> points = value.toUcs4();
+    // A text without letter case is found where lower() would find it, without lowering every
+    // value searched (the list searches run over every row): lower() keeps its characters and maps
+    // no other character onto them. The cast reads a fixed-length text as lower() reads it.
+    if (std::all_of(points.begin(), points.end(), [](uint c) { return caseless(char32_t(c)); }))
+        return {QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(expr),
+                {contains(likeEscape(value))}};
     return {ciLike(expr) + QStringLiteral(" ESCAPE '\\'"), {contains(likeEscape(value))}};
 }
 

@@ -65,11 +65,15 @@ const Api& api() {
 
 // Letter by letter (code points, not UTF-16 units), each to its one-letter lower or upper case, as
 // PostgreSQL maps a UTF-8 text letter by letter.
+char32_t mappedLetter(char32_t c, bool upper) {
+    return upper ? QChar::toUpper(c) : QChar::toLower(c);
+}
+
 QString mapped(const QString& text, bool upper) {
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        const char32_t m = upper ? QChar::toUpper(c) : QChar::toLower(c);
+        const char32_t m = mappedLetter(c, upper);
         if (QChar::requiresSurrogates(m)) {
             out += QChar(QChar::highSurrogate(m));
             out += QChar(QChar::lowSurrogate(m));
@@ -80,6 +84,92 @@ QString mapped(const QString& text, bool upper) {
     return out;
 }
 
+// The next code point of well-formed UTF-8 at `p` (before `end`), moving `p` past it; -1 for
+// anything else (cut, overlong, a surrogate, beyond U+10FFFF).
+long nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+        ++p;
+        return b;
+    }
+    const int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (more < 0 || end - p <= more)
+        return -1;
+    long c = b & (0x3F >> more);
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return -1;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    static const long least[] = {0, 0x80, 0x800, 0x10000};
+    if (c < least[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return -1;
+    p += more + 1;
+    return c;
+}
+
+void appendUtf8(QByteArray& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The text mapped letter by letter, read and written as UTF-8 without a detour through UTF-16:
+// lists search every row with lower(), so this runs millions of times a query. Empty when nothing
+// changes (`same` set) or when the bytes are no well-formed UTF-8 (`same` clear: the caller maps
+// them as Qt reads them).
+QByteArray mappedUtf8(const unsigned char* text, int bytes, bool upper, bool& same) {
+    same = false;
+    const unsigned char* p = text;
+    const unsigned char* end = text + bytes;
+    // Up to the first byte that may change.
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b >= 0x80 || (upper ? (b >= 'a' && b <= 'z') : (b >= 'A' && b <= 'Z')))
+            break;
+        ++p;
+    }
+    QByteArray out;
+    bool changed = false;
+    const unsigned char* copied = text;
+    while (p < end) {
+        const unsigned char* at = p;
+        const long c = nextCodePoint(p, end);
+        if (c < 0)
+            return {};
+        const char32_t m = c < 0x80 ? char32_t(upper ? (c >= 'a' && c <= 'z' ? c - 32 : c)
+                                                     : (c >= 'A' && c <= 'Z' ? c + 32 : c))
+                                    : mappedLetter(char32_t(c), upper);
+        if (m == char32_t(c))
+            continue;
+        if (!changed) {
+            out.reserve(bytes + 8);
+            changed = true;
+        }
+        out.append(reinterpret_cast<const char*>(copied), at - copied);
+        appendUtf8(out, m);
+        copied = p;
+    }
+    if (!changed) {
+        same = true;
+        return {};
+    }
+    out.append(reinterpret_cast<const char*>(copied), end - copied);
+    return out;
+}
+
 template <bool Upper>
 void caseFunction(Api::Context* context, int, Api::Value** values) {
     const Api& a = api();
@@ -87,9 +177,16 @@ void caseFunction(Api::Context* context, int, Api::Value** values) {
         a.resultValue(context, values[0]);  // NULL, numbers and blobs as SQLite's own
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(a.valueText(values[0]));
+    const unsigned char* text = a.valueText(values[0]);
     const int bytes = a.valueBytes(values[0]);
-    const QByteArray result = mapped(QString::fromUtf8(text, bytes), Upper).toUtf8();
+    bool same = false;
+    QByteArray result = mappedUtf8(text, bytes, Upper, same);
+    if (same) {
+        a.resultValue(context, values[0]);
+        return;
+    }
+    if (result.isNull())
+        result = mapped(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes), Upper).toUtf8();
     a.resultText(context, result.constData(), int(result.size()), kTransient);
 }
 

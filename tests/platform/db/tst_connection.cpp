@@ -248,6 +248,12 @@ void TestConnection::letterCaseFoldsEveryLetter_data() {
     QTest::newRow("Chinese and blanks stay") << " 银白 "
                                              << " 银白 "
                                              << " 银白 ";
+    QTest::newRow("letters after Chinese") << "银白Ab-Äé"
+                                           << "银白ab-äé"
+                                           << "银白AB-ÄÉ";
+    QTest::newRow("four-byte characters stay") << "😀Q😀"
+                                               << "😀q😀"
+                                               << "😀Q😀";
 }
 
 // lower(), upper() and, on SQLite, NOCASE fold letter case the same way on both engines.

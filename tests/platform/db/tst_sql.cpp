@@ -147,6 +147,10 @@ private slots:
         where("literal: _ for itself", Sql::literalContains(QStringLiteral("name"), "G_m"), {});
         where("literal: a backslash", Sql::literalContains(QStringLiteral("name"), "m\\m"), {"5"});
         where("literal: letter case", Sql::literalContains(QStringLiteral("name"), "ALP"), {"1"});
+        where("literal: without letter case", Sql::literalContains(QStringLiteral("name"), "甲"), {"3"});
+        where("literal: a trailing blank", Sql::literalContains(QStringLiteral("name"), " "), {"2"});
+        where("literal: blank and % without letter case", Sql::literalContains(QStringLiteral("name"), "% "),
+              {});
         // Dates: a day is the whole day, whatever the form of the text.
         for (const char* form : {"2024-01-10", "2024-1-10", "2024/1/10", "20240110", "2024年1月10日"})
             where(qPrintable(QStringLiteral("day %1").arg(QString::fromUtf8(form))),
