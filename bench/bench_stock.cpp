@@ -1,6 +1,7 @@
 // Stock rebuild benchmark: fills a database with live document lines of every kind (1,000,000 by
 // default), their keys in mixed letter case and some with trailing blanks, then times both stock
-// rebuilds, the product and the ingot balance (over view_stoInfo and view_IngotInfo), and their
+// rebuilds, the product balance (over view_stoInfo) and the ingot balance (its movements summed per
+// key before they are spelled, as its window runs it), and their
 // baseline: one grouped scan over the same lines doing the same sums (pieces and weight), a
 // relocation line counted on both its positions, with the same key normalisation (trimmed, lower
 // case), but without header tests, spellings or names. The ratio to the baseline shows what the
@@ -17,6 +18,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
+#include "database/StockSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/StockFixture.h"
@@ -107,19 +109,19 @@ int main(int argc, char** argv) {
         std::printf("  stock rows: %lld (baseline keys %lld)   ratio rebuild / baseline: %.2f\n",
                     cn.scalar(QStringLiteral("SELECT count(*) FROM sto_IngotStoreInfo")).toLongLong(),
                     static_cast<long long>(keys), rebuildIngot / baseIngot);
-        // The ingot balance report's detailed statement, every dimension ticked, end date after every
-        // document: movements at a removed position stay, movements of nothing are left out.
-        const QString ingotBalance = QStringLiteral(
-            "SELECT count(*) FROM (SELECT sto_Pos.pos, view_IngotInfo.token, view_IngotInfo.agreeNum, "
-            "view_IngotInfo.metal, sum(view_IngotInfo.branchNum) AS pieces, "
-            "sum(view_IngotInfo.weight) AS tonnes FROM view_IngotInfo "
-            "LEFT JOIN sto_Pos ON sto_Pos.id = view_IngotInfo.posID "
-            "WHERE (view_IngotInfo.weight <> 0 OR view_IngotInfo.branchNum <> 0) "
-            "AND view_IngotInfo.madeDate < ? "
-            "GROUP BY sto_Pos.pos, view_IngotInfo.token, view_IngotInfo.agreeNum, view_IngotInfo.metal) b");
+        // The ingot balance report's detailed statement as the window runs it, every dimension
+        // ticked, end date after every document: the movements summed per stored key up to the end,
+        // then spelled and grouped.
+        const QString ingotBalance =
+            QStringLiteral(
+                "SELECT count(*) FROM (SELECT sto_Pos.pos, ingotSum.token, ingotSum.agreeNum, "
+                "ingotSum.metal, sum(ingotSum.branchNum) AS pieces, sum(ingotSum.weight) AS tonnes "
+                "FROM (%1) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID WHERE 1 = 1 "
+                "GROUP BY sto_Pos.pos, ingotSum.token, ingotSum.agreeNum, ingotSum.metal) b")
+                .arg(database::stock::ingotBalance(cn.engine()));
         const double ingotBal =
             seconds([&] { balanceRows = cn.scalar(ingotBalance, afterEverything).toLongLong(); }, runs);
-        report("balance over view_IngotInfo", ingotBal, ingotLines);
+        report("ingot balance (summed per key)", ingotBal, ingotLines);
         std::printf("  balance rows: %lld   ratio balance / baseline: %.2f\n",
                     static_cast<long long>(balanceRows), ingotBal / baseIngot);
     } catch (const db::DbError& e) {

@@ -253,6 +253,17 @@ QString spelledProductMovements(db::Engine engine, const QString& movements, con
         .trimmed();
 }
 
+// Ingot movements `m` (posID, token, agreeNum, metal, branchNum, weight, keys trimmed) with their
+// keys in the stock table's spellings; `leading` comes first in the select list.
+QString spelledIngotMovements(db::Engine engine, const QString& movements, const QString& leading) {
+    const SpelledKeys keys = spelledKeys(ingotStock(), engine);
+    return QStringLiteral(
+               "SELECT %6m.posID AS posID, %2, %3, %4, "
+               "m.branchNum AS branchNum, m.weight AS weight\nFROM (\n%1\n) m\n%5")
+        .arg(movements, keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.joins, leading)
+        .trimmed();
+}
+
 }  // namespace
 
 QString productMovements(Keys keys) {
@@ -374,12 +385,21 @@ QString totalWeightView() {
 }
 
 QString ingotMovementsView(db::Engine engine) {
-    const SpelledKeys keys = spelledKeys(ingotStock(), engine);
-    return QStringLiteral(
-               "SELECT m.madeDate AS madeDate, m.posID AS posID, %2, %3, %4, "
-               "m.branchNum AS branchNum, m.weight AS weight\nFROM (\n%1\n) m\n%5")
-        .arg(ingotMovements(), keys.columns.at(0), keys.columns.at(1), keys.columns.at(2), keys.joins)
-        .trimmed();
+    return spelledIngotMovements(engine, ingotMovements(), QStringLiteral("m.madeDate AS madeDate, "));
+}
+
+QString ingotBalance(db::Engine engine) {
+    // Movements of nothing are left out one by one, as the report always has, so that a key whose
+    // movements cancel out still shows; the rest as the product balance does.
+    const QString sums = QStringLiteral(
+                             "  SELECT r.posID AS posID, %2 AS token, %3 AS agreeNum, %4 AS metal, "
+                             "SUM(r.branchNum) AS branchNum, SUM(r.weight) AS weight\n"
+                             "  FROM (\n%1\n) r\n"
+                             "  WHERE (r.weight <> 0 OR r.branchNum <> 0) AND r.madeDate < ?\n"
+                             "  GROUP BY r.posID, r.token, r.agreeNum, r.metal")
+                             .arg(ingotMovements(Keys::Raw), trimmed(QStringLiteral("r.token")),
+                                  trimmed(QStringLiteral("r.agreeNum")), trimmed(QStringLiteral("r.metal")));
+    return spelledIngotMovements(engine, sums, QString());
 }
 
 QString fillProductStock(db::Engine engine) {

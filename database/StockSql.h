@@ -66,6 +66,9 @@ QString ingotMovementsView(db::Engine engine);    // view_IngotInfo
 // view_stoInfo but madeDate, the day bound as its one placeholder. What a balance groups, with
 // the date tested and the movements summed before any key is spelled or any code looked up.
 QString productBalance(db::Engine engine);
+// The same for ingots: the ingot movements that move something, dated before the bound day, summed
+// per key and position; the columns of view_IngotInfo but madeDate.
+QString ingotBalance(db::Engine engine);
 
 // The statements that fill the emptied stock tables (INSERT ... SELECT, led by WITH).
 QString fillProductStock(db::Engine engine);

@@ -1,6 +1,8 @@
 #include "client/ingots/frmInstoreIngotExists.h"
 
+#include "client/core/DE.h"
 #include "client/ingots/IngotLine.h"
+#include "database/StockSql.h"
 
 namespace orvo::client {
 
@@ -9,19 +11,22 @@ BalanceSetup frmInstoreIngotExists::balanceSetup() {
     StatsSetup& s = b.stats;
     s.formName = QStringLiteral("frmInstoreIngotExists");
     s.caption = QStringLiteral("铸锭结存报表");
-    s.dimensions =
-        ingotline::stockDimensions(QStringLiteral("view_IngotInfo"), QStringLiteral("sto_Pos.pos"));
+    s.dimensions = ingotline::stockDimensions(QStringLiteral("ingotSum"), QStringLiteral("sto_Pos.pos"));
     // The panel lists the dimensions in their query order here.
     for (StatsDimension& d : s.dimensions)
         d.panelRow = -1;
     s.dimensions[0].filterName = QStringLiteral("fPos");
     s.dimensions[3].filterName = QStringLiteral("fMetal");
-    s.measures = {{QStringLiteral("sum(view_IngotInfo.branchNum)"), QStringLiteral("支数")},
-                  {QStringLiteral("sum(view_IngotInfo.weight)"), QStringLiteral("重量(t)")}};
-    s.source = QStringLiteral("FROM view_IngotInfo LEFT JOIN sto_Pos ON sto_Pos.id = view_IngotInfo.posID");
-    s.condition = QStringLiteral("(view_IngotInfo.weight <> 0 OR view_IngotInfo.branchNum <> 0)");
+    // A key whose movements cancel out before the end still shows, with 0 pieces and tonnes.
+    s.measures = {{QStringLiteral("sum(ingotSum.branchNum)"), QStringLiteral("支数")},
+                  {QStringLiteral("sum(ingotSum.weight)"), QStringLiteral("重量(t)")}};
+    // The movements up to the end, summed per key before they are grouped (view_IngotInfo's
+    // columns); a removed position's stock stays, under an empty position.
+    s.source = QStringLiteral("FROM (%1) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID")
+                   .arg(database::stock::ingotBalance(DE::cn().engine()));
+    s.condition = QStringLiteral("1 = 1");
     s.orderByMeasures = true;
-    b.dateColumn = QStringLiteral("view_IngotInfo.madeDate");
+    b.endInSource = true;
     b.dayTitle = QStringLiteral("铸锭库存日结存报表");
     b.monthTitle = QStringLiteral("铸锭库存月结存报表");
     b.yearTitle = QStringLiteral("铸锭库存年结存报表");

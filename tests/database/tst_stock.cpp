@@ -424,6 +424,33 @@ private slots:
                 QVERIFY2(near(summed.value(it.key()).weight, it.value().weight), qPrintable(it.key()));
             }
         }
+
+        // The same for ingots, whose balance leaves out each movement of nothing but keeps a key
+        // that nets to nothing: a line in another spelling at a new position, a line of 0 pieces
+        // and 0 tonnes under a key of its own, a receipt and an issue that cancel out.
+        const qint64 ingotLater = f.header(QStringLiteral("ingotIn"), QDate(2024, 1, 20));
+        f.ingotLine("ingotInDetail", ingotLater, {"D178 ", " B1", "al6063", 4, 2.0, m_p2});
+        f.ingotLine("ingotInDetail", ingotLater, {"φ200", "B9", "6063", 0, 0.0, m_p1});
+        f.ingotLine("ingotInDetail", ingotLater, {"φ300", "B3", "6063", 2, 1.0, m_p3});
+        f.ingotLine("ingotOutDetail", f.header(QStringLiteral("ingotOut"), QDate(2024, 1, 25)),
+                    {"φ300", "B3", "6063", 2, 1.0, m_p3});
+        const QString ingotBalance =
+            QStringLiteral("SELECT * FROM (%1) b").arg(database::stock::ingotBalance(cn.engine()));
+        const QString moving = QStringLiteral(
+            "SELECT * FROM view_IngotInfo WHERE (weight <> 0 OR branchNum <> 0) AND madeDate < ?");
+        for (const QDate& end : {QDate(2024, 2, 1), QDate(2030, 1, 1)}) {
+            const auto view = sumByKey(cn, moving, ingotKey(), "branchnum", "weight", {end});
+            const auto summed = sumByKey(cn, ingotBalance, ingotKey(), "branchnum", "weight", {end});
+            QCOMPARE(summed.keys(), view.keys());
+            for (auto it = view.cbegin(); it != view.cend(); ++it) {
+                QCOMPARE(summed.value(it.key()).pieces, it.value().pieces);
+                QVERIFY2(near(summed.value(it.key()).weight, it.value().weight), qPrintable(it.key()));
+            }
+            const QString cancelled = QStringList{QString::number(m_p3), "φ300", "B3", "6063"}.join('|');
+            QVERIFY(summed.contains(cancelled));
+            QCOMPARE(summed.value(cancelled).pieces, 0);
+            QVERIFY(!summed.contains(QStringList{QString::number(m_p1), "φ200", "B9", "6063"}.join('|')));
+        }
     }
 
     void bookBalanceViewSumsLiveHeadersWithoutDateLimit() {
