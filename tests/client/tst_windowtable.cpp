@@ -149,6 +149,8 @@ private slots:
             {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
             {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
             {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
+            {QStringLiteral("characterSet"), QStringLiteral("角色权限设置")},
+            {QStringLiteral("warrantSet"), QStringLiteral("权限设置")},
             {QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表")},
         };
         // Windows that open only after the server rebuilt the stock are opened by their own tests,
