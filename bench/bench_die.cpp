@@ -141,12 +141,23 @@ void statistics(int runs) {
 void useList(int runs) {
     client::var::pageSize = 20;
     client::var::queryFlag = true;
+    const QString rows = client::frmModelUseList::listSetup().baseQuery;
     bench::list<client::frmModelUseList>(
         "die use list (latest use date first)",
         QStringLiteral("SELECT * FROM (%1) list ORDER BY \"使用日期\" DESC, \"模具编号\" ASC, \"id\" ASC "
                        "LIMIT 20")
-            .arg(client::frmModelUseList::listSetup().baseQuery),
+            .arg(rows),
         1, QStringLiteral("M10012"), runs);
+    // What the header sort's first page costs bare (the list's statement sorted by die number).
+    line("bare first page sorted by die number",
+         seconds(
+             [&] {
+                 cn().query(
+                     QStringLiteral("SELECT * FROM (%1) list ORDER BY lower(rtrim(\"模具编号\")) ASC NULLS "
+                                    "FIRST, \"使用日期\" DESC, \"模具编号\" ASC, \"id\" ASC LIMIT 20")
+                         .arg(rows));
+             },
+             runs));
 }
 
 }  // namespace

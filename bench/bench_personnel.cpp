@@ -1,7 +1,8 @@
 // Personnel benchmark: the department tree window with 1,000 departments (10 at the top, 9 below
 // each, 10 below each of those) and 5,000 persons spread over them: its opening (the tree read by
 // one query, the first branch's members, the details of one), shown and painted, and the person
-// entry window's opening, whose department choice is the same tree.
+// entry window's opening, whose department choice is the same tree. Then role assignment over the
+// 5,000 persons and 20 roles: the window's opening (its grid filled), and a save of 50 changed rows.
 //
 //   bench_personnel [--engine sqlite|postgres] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
@@ -10,6 +11,7 @@
 #include "client/core/var.h"
 #include "client/organisation/frmDeptList.h"
 #include "client/organisation/frmPsnAdd.h"
+#include "client/roles/frmWarrantSet.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
@@ -90,6 +92,30 @@ int main(int argc, char** argv) {
              seconds([&] { openAndClose<client::frmDeptList>(&ok); }, runs));
         line("person entry window opened (its department choice)",
              seconds([&] { openAndClose<client::frmPsnAdd>(&ok); }, runs));
+
+        for (int r = 0; r < 20; ++r)
+            cn().execute(
+                QStringLiteral("INSERT INTO character (name, description, warrant) VALUES (?, '', '')"),
+                {QStringLiteral("角色%1").arg(r, 2, 10, QLatin1Char('0'))});
+        client::var::userAccount = QStringLiteral("admin");
+        line("role assignment opened and painted (5,000 persons)",
+             seconds([&] { openAndClose<client::frmWarrantSet>(&ok); }, runs));
+        auto* assign = new client::frmWarrantSet;
+        assign->load();
+        assign->show();
+        int round = 0;
+        line("role assignment: a save of 50 changed rows",
+             seconds(
+                 [&] {
+                     const QString role = QStringLiteral("角色%1").arg(++round % 20, 2, 10, QLatin1Char('0'));
+                     for (int r = 1; r <= 50; ++r) {
+                         assign->rows().setAbsolutePosition(r * 90);
+                         assign->rows().setValue(1, role);
+                     }
+                     ok = assign->doSave() && ok;
+                 },
+                 runs));
+        assign->close();
         cn().close();
         return ok ? 0 : 1;
     } catch (const db::DbError& e) {

@@ -59,6 +59,8 @@
 #include "client/products/frmProOutStoreList.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "client/roles/frmCharacterList.h"
+#include "client/roles/frmWarrantSet.h"
 #include "client/sales/frmOrderBackAnaly.h"
 #include "client/sales/frmOrderBackTotal.h"
 #include "client/sales/frmOrderFormAnaly.h"
@@ -132,8 +134,8 @@ constexpr W kWindows[] = {
     W{"psnMng", "frmPsnList", &FormFactory::loaded<frmPsnList>},
     W{"companySet", "frmCompanySet", &FormFactory::loaded<frmCompanySet>},
     W{"dicMng", "frmDicMng", &FormFactory::loaded<frmDicMng>},
-    W{"characterSet", "frmCharacterList", nullptr},
-    W{"warrantSet", "frmWarrantSet", nullptr},
+    W{"characterSet", "frmCharacterList", &FormFactory::loaded<frmCharacterList>},
+    W{"warrantSet", "frmWarrantSet", &FormFactory::loaded<frmWarrantSet>},
 };
 
 constexpr W kOpenedByWindows[] = {

@@ -2,6 +2,7 @@
 
 #include "database/Schema.h"
 #include "database/StockSql.h"
+#include "database/WarrantTexts.h"
 #include "platform/core/Password.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Values.h"
@@ -159,6 +160,19 @@ void upgradeToVersion5(db::Connection& cn) {
         cn.execute(QStringLiteral("REINDEX"));
 }
 
+// Version 6 -> 7: role warrants stored with the old key texts of nodes 14, 47 and 83 to 87 hold
+// their keys of today, so that no stored warrant names a band the die repair list lacks.
+void upgradeToVersion7(db::Connection& cn) {
+    const db::Recordset roles =
+        cn.query(QStringLiteral("SELECT id, warrant FROM character WHERE warrant IS NOT NULL ORDER BY id"));
+    for (const QVariantList& row : roles.visibleRows()) {
+        const QString warrant = row.at(1).toString();
+        if (holdsOldKeys(warrant))
+            cn.execute(QStringLiteral("UPDATE character SET warrant = ? WHERE id = ?"),
+                       {mendedWarrant(warrant), row.at(0)});
+    }
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -186,6 +200,11 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion5(cn);
         if (version < 6)
             addMissingIndexes(cn);
+        if (version < 7)
+            upgradeToVersion7(cn);
+        if (version < 8)
+            for (const QString& rule : ruleStatements(cn.engine()))
+                cn.execute(rule);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -32,7 +32,8 @@ int schemaVersion(db::Connection& cn);
 // indexes of the stock statements are made again; on SQLite every stored date is rewritten in the one stored
 // form (a text no date form reads becomes NULL) and the tables that hold dates are rebuilt with
 // the CHECK that keeps that form, their rows and key sequences unchanged; person.password is
-// widened to hold the salted digest. Throws DbError on failure
+// widened to hold the salted digest; role warrants that hold old key texts are stored with their
+// keys of today (WarrantTexts.h). Throws DbError on failure
 // (nothing is changed then). Must not run inside an open transaction.
 void upgradeSchema(db::Connection& cn);
 

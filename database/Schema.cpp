@@ -368,6 +368,9 @@ QStringList dropStatements(db::Engine engine) {
         out << QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(v, cascade);
     for (auto it = tables().crbegin(); it != tables().crend(); ++it)
         out << QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(it->name, cascade);
+    // A table takes its triggers with it; PostgreSQL keeps their functions.
+    if (engine == db::Engine::PostgreSQL)
+        out << QStringLiteral("DROP FUNCTION IF EXISTS modelReject_dieGiven()");
     return out;
 }
 
@@ -384,8 +387,24 @@ QStringList versionStatements() {
             QStringLiteral("INSERT INTO dbVersion (version) VALUES (%1)").arg(kSchemaVersion)};
 }
 
+QStringList ruleStatements(db::Engine engine) {
+    if (engine == db::Engine::SQLite)
+        return {
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS modelReject_dieGiven BEFORE INSERT ON modelReject "
+                           "WHEN NEW.modelID IS NULL BEGIN SELECT RAISE(ABORT, 'NOT NULL constraint failed: "
+                           "modelReject.modelID'); END")};
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION modelReject_dieGiven() RETURNS trigger AS $$ BEGIN IF "
+                           "NEW.modelID IS NULL THEN RAISE EXCEPTION 'null value in column \"modelid\" of "
+                           "relation \"modelreject\" violates not-null constraint' USING ERRCODE = "
+                           "'not_null_violation'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
+            QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
+            QStringLiteral("CREATE TRIGGER modelReject_dieGiven BEFORE INSERT ON modelReject FOR EACH ROW "
+                           "EXECUTE FUNCTION modelReject_dieGiven()")};
+}
+
 QStringList schemaStatements(db::Engine engine) {
-    return tableStatements(engine) + viewStatements(engine) + adminRowStatements() + versionStatements();
+    return tableStatements(engine) + viewStatements(engine) + ruleStatements(engine) + adminRowStatements() +
+           versionStatements();
 }
 
 }  // namespace orvo::database

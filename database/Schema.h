@@ -65,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 8;
 
 // Every table, in creation order.
 const QList<Table>& tables();
@@ -88,6 +88,11 @@ QString createTableStatement(const Table& table, db::Engine engine, const QStrin
 QStringList indexStatements(const Table& table);
 // CREATE VIEW statements of the stock views.
 QStringList viewStatements(db::Engine engine);
+// The rules a column's declaration cannot state because older rows may break them, made for the
+// rows written from now on: a new scrap record names its die (modelReject.modelID is refused
+// Null on insert; a record that older data holds without a die stays and may still be voided).
+// Each statement may run again on a database that has the rule.
+QStringList ruleStatements(db::Engine engine);
 // DROP statements for every view and table of the schema (IF EXISTS), views first.
 QStringList dropStatements(db::Engine engine);
 // The built-in administrator row: account "admin", no password yet (a NULL digest matches no
@@ -95,8 +100,8 @@ QStringList dropStatements(db::Engine engine);
 QStringList adminRowStatements();
 // The row of dbVersion that says the database holds kSchemaVersion.
 QStringList versionStatements();
-// Everything a new database needs, in order: tables, indexes, views, the administrator row, the
-// version row.
+// Everything a new database needs, in order: tables, indexes, views, rules, the administrator
+// row, the version row.
 QStringList schemaStatements(db::Engine engine);
 
 // The names of the views of the schema.

@@ -1,5 +1,7 @@
 #include "client/core/DefaultWarrant.h"
 
+#include "database/WarrantTexts.h"
+
 namespace orvo::client {
 
 namespace {
@@ -235,14 +237,17 @@ QStringList DefaultWarrant::entries(const QString& warrant) {
     QString text = warrant;
     text.remove(QLatin1Char('\n'));
     text.remove(QLatin1Char('\r'));
+    // A warrant stored before the keys of nodes 14, 47 and 83 to 87 were mended denies what those
+    // nodes mean today, and never a band the window lacks.
+    text = database::withTodaysKeys(text);
     if (text.isEmpty())
         return {};
     return text.split(QLatin1Char(','));
 }
 
-QList<QStringList> DefaultWarrant::entriesFor(const QString& formName) {
+QList<QStringList> DefaultWarrant::entriesFor(const QString& formName, const QString& warrant) {
     QList<QStringList> out;
-    for (const QString& entry : entries(oneLine())) {
+    for (const QString& entry : entries(warrant)) {
         const QStringList parts = entry.split(QLatin1Char(':'));
         if (parts.size() == 4 && parts.at(0).compare(formName, Qt::CaseInsensitive) == 0)
             out.append(parts);

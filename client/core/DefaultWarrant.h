@@ -32,13 +32,14 @@ public:
     // The same as one line (CR and LF removed): what var::defaultWarrant holds.
     static QString oneLine();
 
-    // A stored warrant as deny-list entries: CR and LF removed, split at every ","; the
+    // A stored warrant as deny-list entries: CR and LF removed, the old key texts of nodes 14, 47
+    // and 83 to 87 read as their keys of today (database/WarrantTexts.h), split at every ","; the
     // element after the last comma is the empty text. An empty warrant gives no entries.
     static QStringList entries(const QString& warrant);
 
-    // The entries of the default list that name the given window (form part compared
-    // ignoring case), each split into its four names.
-    static QList<QStringList> entriesFor(const QString& formName);
+    // The entries of a warrant (the default list unless given) that name the given window (form
+    // part compared ignoring case), each split into its four names.
+    static QList<QStringList> entriesFor(const QString& formName, const QString& warrant = oneLine());
 };
 
 }  // namespace orvo::client

@@ -31,6 +31,23 @@ void ChildForm::buildBar(const QList<bar::BandDef>& bands) {
     }
 }
 
+bar::BandDef ChildForm::statusBand() {
+    return bar::BandDef{QStringLiteral("bottomBand"),
+                        bar::BandKind::StatusBar,
+                        QStringLiteral("状态栏"),
+                        {},
+                        bar::Dock::Bottom,
+                        true};
+}
+
+void ChildForm::buildToolbar(const QString& band, const QString& caption, const QList<bar::ToolDef>& tools,
+                             const std::function<void(const QString&)>& onTool) {
+    buildBar(
+        {bar::BandDef{band, bar::BandKind::Toolbar, caption, tools, bar::Dock::Top, true}, statusBand()});
+    connect(ActiveBar21, &bar::ActionBar::toolClick, this,
+            [onTool](bar::Tool* tool) { onTool(tool->key()); });
+}
+
 void ChildForm::keyPressEvent(QKeyEvent* event) {
     if (btnClose->isEnabled() && saveWindow::escapePressesClose(event, btnClose))
         return;

@@ -9,6 +9,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QPushButton;
 
 namespace orvo::client {
@@ -26,6 +28,11 @@ protected:
 
     // Builds the bar's bands and gives them the bar's 9-point font.
     void buildBar(const QList<bar::BandDef>& bands);
+    // The status band "bottomBand" ("状态栏") at the bottom, as every child window has it.
+    static bar::BandDef statusBand();
+    // A bar of one toolbar band and the status band; a click on a tool calls onTool with its key.
+    void buildToolbar(const QString& band, const QString& caption, const QList<bar::ToolDef>& tools,
+                      const std::function<void(const QString&)>& onTool);
 
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

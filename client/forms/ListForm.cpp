@@ -135,13 +135,15 @@ void ListForm::buildBands() {
 
     QList<ToolDef> function{bar::button(QStringLiteral("add"), caption("add", "新增")),
                             bar::button(QStringLiteral("modify"), caption("modify", "修改")),
-                            bar::button(QStringLiteral("del"), caption("del", "删除")),
-                            bar::button(QStringLiteral("detail"), caption("detail", "详情")),
-                            bar::separator()};
+                            bar::button(QStringLiteral("del"), caption("del", "删除"))};
+    if (m_setup.detailTool)
+        function << bar::button(QStringLiteral("detail"), caption("detail", "详情"));
+    function << bar::separator();
     if (hasQuery)
         function << bar::check(QStringLiteral("query"), caption("query", "查询"), true);
-    function << bar::button(QStringLiteral("list"), caption("list", "列表"), QStringLiteral("列出所有记录"))
-             << bar::separator() << bar::button(QStringLiteral("print"), caption("print", "打印"));
+    function << bar::button(QStringLiteral("list"), caption("list", "列表"), QStringLiteral("列出所有记录"));
+    if (m_setup.printTool)
+        function << bar::separator() << bar::button(QStringLiteral("print"), caption("print", "打印"));
     function << m_setup.extraTools;
     if (!m_setup.statuses.isEmpty()) {
         QStringList items;
@@ -152,16 +154,18 @@ void ListForm::buildBands() {
 
     QList<ToolDef> menu{bar::button(QStringLiteral("add"), QStringLiteral("新增(&N)")), bar::separator(),
                         bar::button(QStringLiteral("modify"), QStringLiteral("修改(&M)")),
-                        bar::button(QStringLiteral("del"), QStringLiteral("删除(&D)")),
-                        bar::button(QStringLiteral("detail"), QStringLiteral("详情(&T)"))};
+                        bar::button(QStringLiteral("del"), QStringLiteral("删除(&D)"))};
+    if (m_setup.detailTool)
+        menu << bar::button(QStringLiteral("detail"), QStringLiteral("详情(&T)"));
     if (hasQuery)
         menu << bar::check(QStringLiteral("query"), QStringLiteral("查询(&Q)"), false);
     menu << bar::button(QStringLiteral("list"), QStringLiteral("列表")) << bar::separator()
          << bar::button(QStringLiteral("first"), QStringLiteral("首页"))
          << bar::button(QStringLiteral("pre"), QStringLiteral("前页"))
          << bar::button(QStringLiteral("next"), QStringLiteral("后页"))
-         << bar::button(QStringLiteral("last"), QStringLiteral("末页")) << bar::separator()
-         << bar::button(QStringLiteral("print"), QStringLiteral("打印"));
+         << bar::button(QStringLiteral("last"), QStringLiteral("末页"));
+    if (m_setup.printTool)
+        menu << bar::separator() << bar::button(QStringLiteral("print"), QStringLiteral("打印"));
     menu << m_setup.extraTools;
 
     QList<BandDef> bands{

@@ -140,6 +140,10 @@ struct ListSetup {
     // The query pane's caption ("查询客户"); empty: the list has no query panel and no `query` tools.
     QString queryCaption;
 
+    // Whether the list has the tools `detail` and `print` (the role list has neither).
+    bool detailTool = true;
+    bool printTool = true;
+
     // Tool `list`: read the query again (QueryeFlag cleared, current page), or only drop the
     // search, keeping the result as it was read.
     enum class ListTool { ReadAgain, ClearFilter } listTool = ListTool::ClearFilter;

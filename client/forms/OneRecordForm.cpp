@@ -1,6 +1,7 @@
 #include "client/forms/OneRecordForm.h"
 
 #include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/ui/Messages.h"
@@ -11,22 +12,12 @@ namespace orvo::client {
 
 OneRecordForm::OneRecordForm(OneRecordSetup setup, QWidget* parent)
     : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
-    buildBar({bar::BandDef{QStringLiteral("myBand"),
-                           bar::BandKind::Toolbar,
-                           m_setup.toolbarCaption,
-                           {bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))},
-                           bar::Dock::Top,
-                           true},
-              bar::BandDef{QStringLiteral("bottomBand"),
-                           bar::BandKind::StatusBar,
-                           QStringLiteral("状态栏"),
-                           {},
-                           bar::Dock::Bottom,
-                           true}});
-    connect(ActiveBar21, &bar::ActionBar::toolClick, this, [this](bar::Tool* tool) {
-        if (tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
-            doSave();
-    });
+    buildToolbar(QStringLiteral("myBand"), m_setup.toolbarCaption,
+                 {bar::button(QStringLiteral("save"), QStringLiteral("保存(&S)"))},
+                 [this](const QString& key) {
+                     if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+                         doSave();
+                 });
     SuperList1 = new controls::SuperList;
     SuperList1->setObjectName(QStringLiteral("SuperList1"));
     ActiveBar21->setClientWidget(SuperList1);
@@ -81,15 +72,8 @@ bool OneRecordForm::doSave() {
 
 void OneRecordForm::closeEvent(QCloseEvent* event) {
     setFocus();
-    if (m_changed) {
-        const int answer = ui::Messages::show(QStringLiteral("是否保存所做的修改!"), ui::Buttons::YesNoCancel,
-                                              ui::Icon::Question, windowTitle(), 0, this);
-        if (answer == ui::AnswerCancel || (answer == ui::AnswerYes && !doSave())) {
-            event->ignore();
-            return;
-        }
-    }
-    QMainWindow::closeEvent(event);
+    saveWindow::answerClose(event, this, m_changed, QStringLiteral("是否保存所做的修改!"),
+                            [this] { return doSave(); });
 }
 
 }  // namespace orvo::client

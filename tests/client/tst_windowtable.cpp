@@ -149,6 +149,8 @@ private slots:
             {QStringLiteral("psnMng"), QStringLiteral("人员列表")},
             {QStringLiteral("companySet"), QStringLiteral("本公司信息设置")},
             {QStringLiteral("accountSet"), QStringLiteral("个人信息设置")},
+            {QStringLiteral("characterSet"), QStringLiteral("角色权限设置")},
+            {QStringLiteral("warrantSet"), QStringLiteral("权限设置")},
             {QStringLiteral("instoreIngotExists"), QStringLiteral("铸锭结存报表")},
             {QStringLiteral("ingotInStore"), QStringLiteral("铸锭入库列表")},
             {QStringLiteral("ingotInStoreTotal"), QStringLiteral("铸锭入库情况统计")},

@@ -4,6 +4,7 @@
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
+#include "database/WarrantTexts.h"
 #include "platform/core/Password.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -114,8 +115,12 @@ private slots:
         for (const database::Table& t : database::tables()) {
             if (!database::findColumn(t.name, QStringLiteral("id")))
                 continue;
-            const qint64 a = db.cn().insert(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name));
-            const qint64 b = db.cn().insert(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name));
+            // A new scrap record names its die (see scrapRecordsNameTheirDie).
+            const QString values = t.name == QLatin1String("modelReject")
+                                       ? QStringLiteral("(modelID) VALUES (1)")
+                                       : QStringLiteral("DEFAULT VALUES");
+            const qint64 a = db.cn().insert(QStringLiteral("INSERT INTO %1 %2").arg(t.name, values));
+            const qint64 b = db.cn().insert(QStringLiteral("INSERT INTO %1 %2").arg(t.name, values));
             QVERIFY2(a > 0 && b > a, qPrintable(t.name));
             if (database::findColumn(t.name, QStringLiteral("visible")))
                 QVERIFY2(
@@ -286,6 +291,74 @@ private slots:
         database::upgradeSchema(cn);
         QCOMPARE(cstIndexes(), made);
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+    }
+
+    // A new scrap record without a die is refused, on a new database and on one brought up from
+    // version 6; a record older data holds without a die stays and can still be voided.
+    void scrapRecordsNameTheirDie() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const auto refused = [&] {
+            try {
+                cn.insert(QStringLiteral("INSERT INTO modelReject (rejectDate, visible) VALUES (?, 1)"),
+                          {QStringLiteral("2026-03-01")});
+            } catch (const db::DbError&) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(refused());
+        // A database of version 6 had no rule and holds a record without a die.
+        if (db.engine() == db::Engine::SQLite) {
+            cn.execute(QStringLiteral("DROP TRIGGER modelReject_dieGiven"));
+        } else {
+            cn.execute(QStringLiteral("DROP TRIGGER modelReject_dieGiven ON modelReject"));
+            cn.execute(QStringLiteral("DROP FUNCTION modelReject_dieGiven()"));
+        }
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 6"));
+        QVERIFY(!refused());
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QVERIFY(refused());
+        cn.execute(QStringLiteral("UPDATE modelReject SET visible = 0 WHERE modelID IS NULL"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM modelReject WHERE visible = 0")).toInt(), 1);
+        QVERIFY(cn.insert(QStringLiteral("INSERT INTO modelReject (modelID, visible) VALUES (7, 1)")) > 0);
+    }
+
+    // A database of version 6 holds role warrants with the old key texts of nodes 14, 47 and 83 to
+    // 87; the upgrade stores them with today's keys, and leaves every other warrant as it was.
+    void upgradeMendsStoredWarrants() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const QString psnAdd =
+            QStringLiteral("frmPsnList:ActiveBar21:functionBand:add,frmPsnList:ActiveBar21:mnuBand:add,");
+        QString oldTexts;  // every old text, one entry a line as earlier installations stored them
+        QString todays;
+        for (const database::MendedKey& k : database::mendedKeys()) {
+            oldTexts += k.oldKey;
+            todays += k.key;
+        }
+        oldTexts.replace(QLatin1Char(','), QStringLiteral(",\r\n"));
+        const QString kept = psnAdd + QStringLiteral("\r\n") + database::mendedKeys().at(3).key;
+        const QVariantList stored{psnAdd + oldTexts, kept, QVariant(), QStringLiteral("")};
+        QList<qint64> ids;
+        for (const QVariant& warrant : stored)
+            ids << cn.insert(
+                QStringLiteral("INSERT INTO character (name, warrant, visible) VALUES (?, ?, 1)"),
+                {QStringLiteral("角色%1").arg(ids.size()), warrant});
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 6"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        const auto warrantOf = [&](qint64 id) {
+            return cn.scalar(QStringLiteral("SELECT warrant FROM character WHERE id = ?"), {id});
+        };
+        QCOMPARE(warrantOf(ids.at(0)).toString(), psnAdd + todays);
+        QCOMPARE(warrantOf(ids.at(1)).toString(), kept);
+        QVERIFY(warrantOf(ids.at(2)).isNull());
+        QCOMPARE(warrantOf(ids.at(3)).toString(), QString());
+        QVERIFY(!warrantOf(ids.at(3)).isNull());
     }
 
     // A database of version 1 kept 50 characters of password; the upgrade widens the column for

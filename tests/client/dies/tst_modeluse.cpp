@@ -57,9 +57,11 @@ private slots:
         die("S-plain");
         die("   ");
         die("S-deleted", "A系列", QVariant(), 0);
-        // A scrap record without a die takes nothing from the others.
-        cn().insert("INSERT INTO modelReject (modelID, rejectDate, visible) VALUES (NULL, ?, 1)",
-                    {today.addDays(-9).toString(Qt::ISODate)});
+        // A scrap record that older data holds without a die takes nothing from the others.
+        scrap(die("S-gone", "A系列", QVariant(), 0), today.addDays(-9));
+        cn().execute(
+            "UPDATE modelReject SET modelID = NULL WHERE modelID = (SELECT id FROM modelIn WHERE token = "
+            "'S-gone')");
         frmModelUseAdd* add = openAdd();
         QVERIFY(add);
         QCOMPARE(comboItems(add->fieldList1(), "modelID"),

@@ -16,8 +16,8 @@
 #include "client/products/frmProOutStoreEdit.h"
 #include "client/products/frmProOutStoreList.h"
 #include "database/Routines.h"
+#include "tests/client/LinkedServer.h"
 #include "tests/client/products/ProductTestKit.h"
-#include "tests/support/ServerTestKit.h"
 
 #include <QTableView>
 #include <QTreeWidget>
@@ -223,29 +223,8 @@ protected slots:
         m_l = resetAll();
         m_t = resetIssues();
         m_env = std::make_unique<kit::Env>();
-        orvo::core::Registry registry;
-        QVERIFY(
-            orvo::net::SiteKey::store(registry, orvo::net::SiteKey::workstationKeyPath(), m_env->siteKey));
-        orvo::server::ServerOptions options = m_env->options();
-        // The server rebuilds the test's database, whatever login it was given.
-        const QString database = m_db->connectionString();
-        kit::Env* env = m_env.get();
-        std::atomic<kit::Gate*>* gate = &m_gate;
-        options.runRoutine = [database, env, gate](const QString& routine, const QString& connectionString) {
-            if (kit::Gate* g = gate->load())
-                g->pass();
-            orvo::db::Connection connection;
-            connection.open(database);
-            connection.runRoutine(routine);
-            env->record(routine, connectionString);
-        };
-        m_server = std::make_unique<orvo::server::FrmMain>(options);
-        QVERIFY(m_server->load());
-        ServerLink::instance().connectTo(QStringLiteral("127.0.0.1"), m_server->serverPort());
-        QVERIFY(QTest::qWaitFor([] { return ServerLink::instance().isConnected(); }, 5000));
-        const QString cs = m_server->connectionString();
-        ServerLink::instance().send(QStringLiteral("ConnectionString"));
-        QVERIFY(QTest::qWaitFor([cs] { return var::lastServerMessage == cs; }, 5000));
+        m_server = kit::linkedServer(*m_env, m_db->connectionString(), &m_gate);
+        QVERIFY(m_server);
         setPatience(10000);
     }
     void cleanup() {

@@ -463,6 +463,34 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM orderForm"), 1);
     }
 
+    // The order after a save-and-new keeps every line typed into it, the first included.
+    void theNextOrderKeepsAllItsLines() {
+        someStock();
+        customer("甲");
+        frmSaleOrderFormAdd* add = openOrderAdd();
+        QVERIFY(add);
+        setCustomer(add, "甲");
+        DataGrid* g = add->lineGrid();
+        QVERIFY(pickCode(g, 0, "P100"));
+        typeInto(g, 0, g->columnIndex("支数"), "3");
+        QVERIFY(pickCode(g, 1, "P200"));
+        typeInto(g, 1, g->columnIndex("支数"), "1");
+        add->bar()->clickTool("myBand", "add");
+        QCOMPARE(count("SELECT count(*) FROM orderDetail"), 2);
+        setCustomer(add, "甲");
+        add->fieldList1()->setComboKeyByKey("outDept", m_l.dept);
+        QVERIFY(pickCode(g, 0, "P100"));
+        typeInto(g, 0, g->columnIndex("支数"), "2");
+        QVERIFY(pickCode(g, 1, "P200"));
+        typeInto(g, 1, g->columnIndex("支数"), "2");
+        QVERIFY(add->doSave());
+        QCOMPARE(messages(), QStringList{});
+        QCOMPARE(count("SELECT count(*) FROM orderDetail"), 4);
+        QCOMPARE(count("SELECT sum(branchNum) FROM orderDetail"), 8);
+        QVERIFY(!add->isChanged());
+        QVERIFY(add->close());
+    }
+
     // The stock after receipts, orders saved in the window and a void in the list is what the
     // documents say.
     void stockAfterAMixedRun() {

@@ -1,0 +1,221 @@
+#include "client/roles/frmWarrantSet.h"
+
+#include "client/core/DE.h"
+#include "client/core/MainClassData.h"
+#include "client/core/MainClassUi.h"
+#include "client/core/SaveWindowKit.h"
+#include "client/core/var.h"
+#include "client/forms/FormKit.h"
+#include "client/forms/RecordWrite.h"
+#include "client/reports/AutoReport.h"
+#include "client/roles/RoleRights.h"
+#include "platform/db/Sql.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QSet>
+
+namespace orvo::client {
+
+namespace {
+
+const QString kUser = QStringLiteral("用户名称");
+const QString kRole = QStringLiteral("角色名称");
+const QString kId = QStringLiteral("ID");
+
+QString cell(const db::Recordset& rs, int position, int column) {
+    return formkit::cellText(rs.valueAt(position, column)).trimmed();
+}
+
+}  // namespace
+
+frmWarrantSet::frmWarrantSet(QWidget* parent) : ChildForm(QStringLiteral("frmWarrantSet"), parent) {
+    setWindowTitle(QStringLiteral("权限设置"));
+    buildToolbar(QStringLiteral("functionBand"), QStringLiteral("权限设置"),
+                 {bar::button(QStringLiteral("save"), QStringLiteral("保存")), bar::separator(),
+                  bar::button(QStringLiteral("print"), QStringLiteral("打印"))},
+                 [this](const QString& key) {
+                     if (key.compare(QLatin1String("save"), Qt::CaseInsensitive) == 0)
+                         doSave();
+                     else if (key.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
+                         doPrint();
+                 });
+    TDBGrid1 = new grid::DataGrid;
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    ActiveBar21->setClientWidget(TDBGrid1);
+    characterDropDown = new grid::DropDown(this);
+    characterDropDown->setObjectName(QStringLiteral("characterDropDown"));
+    auto mark = [this] { m_changed = true; };
+    connect(TDBGrid1, &grid::DataGrid::beforeColEdit, this, [mark](int, bool*) { mark(); });
+    connect(TDBGrid1, &grid::DataGrid::change, this, mark);
+    connect(TDBGrid1, &grid::DataGrid::afterColUpdate, this, [mark](int) { mark(); });
+}
+
+void frmWarrantSet::load() {
+    formkit::WaitCursor wait;
+    TDBGrid1->hide();
+    m_rows.open({db::Field{kUser, db::adVarWChar, 50}, db::Field{kRole, db::adVarWChar, 50},
+                 db::Field{kId, db::adInteger, 4}});
+    TDBGrid1->setDefColWidth(2000);
+    TDBGrid1->setDataSource(&m_rows);
+    TDBGrid1->setColumnVisible(kId, false);
+    TDBGrid1->setColumnLocked(kUser, true);
+    TDBGrid1->setAllowAddNew(false);
+    TDBGrid1->setAllowDelete(false);
+    try {
+        db::Connection& cn = DE::cn();
+        const db::Recordset persons = cn.query(QStringLiteral(
+            "SELECT id, name, characterID, (SELECT name FROM character WHERE character.id = "
+            "person.characterID) "
+            "AS roleName FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' ORDER BY name, id"));
+        for (const QVariantList& p : persons.visibleRows()) {
+            const qint32 personId = p.at(0).toInt();
+            m_rows.addNew({p.at(1), p.at(3), personId});
+            m_readRole.insert(personId, p.at(2));
+            m_readName.insert(personId, formkit::cellText(p.at(3)).trimmed());
+        }
+        if (m_rows.recordCount() > 0)
+            m_rows.moveFirst();
+        m_roles =
+            cn.query(QStringLiteral("SELECT name, description FROM character WHERE name IS NOT NULL AND "
+                                    "TRIM(name) <> '' AND visible = 1 ORDER BY name"));
+        characterDropDown->setDataSource(&m_roles);
+        characterDropDown->setDataField(QStringLiteral("name"));
+        TDBGrid1->setColumnDropDown(kRole, characterDropDown);
+    } catch (const std::exception& e) {
+        mainClass::showError(e, QStringLiteral("Form_Load"));
+    }
+    TDBGrid1->refresh();
+    TDBGrid1->show();
+    m_changed = false;
+    mainClass::checkWarrant(this);
+}
+
+void frmWarrantSet::refuse(const QString& message, int row) {
+    ui::Messages::show(message, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
+    formkit::ignoringErrors([&] { m_rows.setAbsolutePosition(row); });
+    TDBGrid1->refresh();
+    formkit::ignoringErrors([&] { TDBGrid1->focusGrid(); });
+}
+
+bool frmWarrantSet::checkData() {
+    // An edit in progress in a cell ends first, so that it is checked and saved too.
+    setFocus();
+    if (m_rows.recordCount() == 0)
+        return false;
+    QSet<QString> offered;
+    for (int r = 1; r <= m_roles.recordCount(); ++r)
+        offered.insert(cell(m_roles, r, 0));
+    for (int r = 1; r <= m_rows.recordCount(); ++r) {
+        const QString name = cell(m_rows, r, 1);
+        if (!name.isEmpty() && !offered.contains(name)) {
+            refuse(QStringLiteral("您输入的角色名称不存在!"), r);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmWarrantSet::doSave() {
+    if (!checkData())
+        return false;
+    formkit::WaitCursor wait;
+    db::Connection& cn = DE::cn();
+    // The rows changed in this window: (grid row, person, role name).
+    struct Change {
+        int row;
+        qint32 person;
+        QString role;
+    };
+    QList<Change> changes;
+    for (int r = 1; r <= m_rows.recordCount(); ++r) {
+        const qint32 person = m_rows.valueAt(r, 2).toInt();
+        const QString role = cell(m_rows, r, 1);
+        if (role != m_readName.value(person))
+            changes.append({r, person, role});
+    }
+    QList<QVariant> written;
+    try {
+        mainClass::rollbackTrans(cn);
+        cn.beginTrans();
+        const bool restricted = !rolerights::isAdministrator();
+        for (const Change& c : changes) {
+            // The role among the live roles, found inside the transaction that writes.
+            QVariant roleId = 0;
+            QString warrant;
+            if (!c.role.isEmpty()) {
+                const db::Recordset role = cn.query(
+                    QStringLiteral(
+                        "SELECT id, warrant FROM character WHERE visible = 1 AND name = ? ORDER BY id") +
+                        db::Sql::limit(1),
+                    {c.role});
+                if (role.recordCount() == 0)
+                    throw SaveRefused(QStringLiteral("您输入的角色名称不存在!"), c.row);
+                roleId = role.value(0);
+                warrant = formkit::cellText(role.value(1));
+            }
+            if (restricted) {
+                if (c.person == var::userID)
+                    throw SaveRefused(QStringLiteral("不能修改自己的角色!"), c.row);
+                if (!c.role.isEmpty()) {
+                    const QString refusal = rolerights::refusalOf(warrant, cn);
+                    if (!refusal.isEmpty())
+                        throw SaveRefused(refusal, c.row);
+                }
+            }
+            // Written only while the person still holds what the window read: a change another
+            // user made meanwhile is reported, not overwritten.
+            const QVariant read = m_readRole.value(c.person);
+            const int n = cn.execute(
+                read.isNull()
+                    ? QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
+                                     "characterID IS NULL")
+                    : QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
+                                     "characterID = ?"),
+                read.isNull() ? QVariantList{roleId, c.person} : QVariantList{roleId, c.person, read});
+            if (n == 0)
+                throw SaveRefused(QStringLiteral("该人员的角色已被其他用户修改,请重新打开本窗口!"), c.row);
+            written.append(roleId);
+        }
+        cn.commitTrans();
+    } catch (const SaveRefused& refused) {
+        mainClass::rollbackTrans(cn);
+        wait.restore();
+        refuse(refused.message, refused.line);
+        return false;
+    } catch (const std::exception& e) {
+        mainClass::rollbackTrans(cn);
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("doSave"));
+        return false;
+    }
+    for (int i = 0; i < changes.size(); ++i) {
+        m_readRole.insert(changes.at(i).person, written.at(i));
+        m_readName.insert(changes.at(i).person, changes.at(i).role);
+    }
+    m_changed = false;
+    wait.restore();
+    if (m_rows.recordCount() > 0)
+        m_rows.moveFirst();
+    TDBGrid1->refresh();
+    mainClass::showAlert(QStringLiteral("保存成功!"));
+    return true;
+}
+
+void frmWarrantSet::doPrint() {
+    AutoReport job;
+    job.DBGrid = TDBGrid1;
+    job.title = QStringLiteral("权限设置");
+    job.formCaption = QStringLiteral("打印预览");
+    job.ShowReport();
+}
+
+void frmWarrantSet::closeEvent(QCloseEvent* event) {
+    setFocus();
+    saveWindow::answerClose(event, this, m_changed, QStringLiteral("是否保存当前记录!"),
+                            [this] { return doSave(); });
+}
+
+}  // namespace orvo::client

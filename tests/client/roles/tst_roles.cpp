@@ -1,0 +1,176 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// The role windows through their real widgets: a new role starts denying everything and saves the
+// default list; names checked; a second save updates; the edit window marks a stored role and
+// keeps its changes when handed the same role; the list deletes a role for real; a user other than
+// the administrator can neither change his own role's rights nor store rights his role lacks.
+#include "client/roles/RightsTree.h"
+#include "client/roles/frmCharacterAdd.h"
+#include "client/roles/frmCharacterEdit.h"
+#include "client/roles/frmCharacterList.h"
+#include "database/WarrantTexts.h"
+#include "tests/client/roles/RoleTestKit.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace roletest;
+
+namespace {
+
+frmCharacterList* openList() {
+    return qobject_cast<frmCharacterList*>(FormFactory::open(QStringLiteral("characterSet")));
+}
+
+frmCharacterAdd* openAdd() {
+    frmCharacterList* list = openList();
+    if (!list || !list->bar()->clickTool(QStringLiteral("functionBand"), QStringLiteral("add")))
+        return nullptr;
+    return SharedForm<frmCharacterAdd>::current();
+}
+
+frmCharacterEdit* openEdit(frmCharacterList* list, int row) {
+    list->listView()->setCurrentItem(list->listView()->topLevelItem(row));
+    list->bar()->clickTool(QStringLiteral("functionBand"), QStringLiteral("modify"));
+    return SharedForm<frmCharacterEdit>::current();
+}
+
+// Types into a box as an input method commits text, so that Chinese arrives as the user's.
+void type(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(box, &typed);
+}
+
+QString warrantOf(qint32 id) {
+    return column(id, "warrant", "character").toString();
+}
+
+}  // namespace
+
+class TestRoles : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Db> m_db;
+
+private slots:
+    void initTestCase() { m_db = std::make_unique<Db>(); }
+    void cleanupTestCase() {
+        resetRoles();
+        m_db.reset();
+    }
+    void init() { resetRoles(); }
+
+    void newRoleDeniesEverythingUntilTicked() {
+        role(QStringLiteral("仓管"));
+        frmCharacterAdd* add = openAdd();
+        QVERIFY(add);
+        QCOMPARE(add->windowTitle(), QString("新增角色"));
+        QVERIFY(!add->rightsTree()->isChecked(2));
+        QVERIFY(!add->isChanged());
+
+        add->nameBox()->setText("   ");
+        QVERIFY(!add->doSave());
+        type(add->nameBox(), QStringLiteral(" 仓管 "));
+        QVERIFY(!add->doSave());
+        QCOMPARE(messages(), (QStringList{"请输入角色名称!", "该角色名称已经存在,请修改角色名称!"}));
+
+        type(add->nameBox(), QStringLiteral("O'Brien组"));
+        QVERIFY(add->isChanged());
+        add->bar()->clickTool(QStringLiteral("myBand"), QStringLiteral("save"));
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功！"});
+        const qint32 id = add->id;
+        QVERIFY(id > 0);
+        QCOMPARE(column(id, "name", "character").toString(), QString("O'Brien组"));
+        QCOMPARE(warrantOf(id), DefaultWarrant::oneLine());
+        QCOMPARE(openList()->recordCount, 2);
+
+        // Ticking two nodes and saving again updates the same row.
+        add->rightsTree()->node(97)->setCheckState(0, Qt::Checked);
+        add->rightsTree()->node(98)->setCheckState(0, Qt::Checked);
+        QVERIFY(add->isChanged());
+        QVERIFY(add->doSave());
+        QCOMPARE(add->id, id);
+        QCOMPARE(count("SELECT count(*) FROM character"), 2);
+        QVERIFY(!warrantOf(id).contains(key(97)) && !warrantOf(id).contains(key(98)));
+        QVERIFY(warrantOf(id).contains(key(99)));
+        QVERIFY(add->close());
+    }
+
+    void editMarksTheStoredRole() {
+        // Stored with line breaks, and 模具修理统计 (node 86) in the text earlier installations wrote.
+        const QString oldKey86 = orvo::database::mendedKeys().at(5).oldKey;
+        QVERIFY(oldKey86.contains("modelFixTotal"));
+        const qint32 a = role(QStringLiteral("A甲"), key(98) + "\r\n" + oldKey86 + key(3));
+        const qint32 b = role(QStringLiteral("B乙"), QString());
+        frmCharacterList* list = openList();
+        QCOMPARE(list->recordCount, 2);
+        frmCharacterEdit* edit = openEdit(list, 0);
+        QVERIFY(edit);
+        QCOMPARE(edit->nameBox()->text(), QString("A甲"));
+        QVERIFY(edit->rightsTree()->isChecked(1));
+        QVERIFY(!edit->rightsTree()->isChecked(3) && !edit->rightsTree()->isChecked(98));
+        QVERIFY(!edit->rightsTree()->isChecked(86));
+        QVERIFY(edit->rightsTree()->isChecked(97) && edit->rightsTree()->isChecked(81));
+
+        // Handed the same role: its changes stay. Another role: the question, Cancel stays.
+        edit->rightsTree()->node(98)->setCheckState(0, Qt::Checked);
+        QVERIFY(openEdit(list, 0) == edit);
+        QVERIFY(edit->isChanged());
+        answer({orvo::ui::AnswerCancel});
+        openEdit(list, 1);
+        QCOMPARE(messages(), QStringList{"是否保存当前记录!"});
+        QCOMPARE(edit->nameBox()->text(), QString("A甲"));
+        answer({orvo::ui::AnswerYes});
+        openEdit(list, 1);
+        QCOMPARE(warrantOf(a), key(3) + key(86));
+        QCOMPARE(edit->nameBox()->text(), QString("B乙"));
+        QVERIFY(edit->rightsTree()->isChecked(98));
+        Q_UNUSED(b);
+
+        // The list removes a role for real.
+        list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
+        answer({orvo::ui::AnswerYes});
+        list->bar()->clickTool(QStringLiteral("functionBand"), QStringLiteral("del"));
+        QCOMPARE(count("SELECT count(*) FROM character WHERE id = ?", {a}), 0);
+        QCOMPARE(list->recordCount, 1);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A user whose role denies 人员管理's 新增 (node 98) cannot change his own role, nor store a
+    // role that allows node 98; a role that denies at least what his own denies is stored.
+    void noOneRaisesHisOwnRights() {
+        const qint32 own = role(QStringLiteral("A主管"), key(98) + key(99));
+        const qint32 other = role(QStringLiteral("B职员"), key(98) + key(99) + key(100));
+        userWithRole(QStringLiteral("boss"), own);
+        frmCharacterList* list = openList();
+        frmCharacterEdit* edit = openEdit(list, 0);  // 主管
+        QCOMPARE(edit->nameBox()->text(), QString("A主管"));
+        edit->rightsTree()->node(100)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(!edit->doSave());
+        QCOMPARE(messages().last(), QString("不能修改自己所属角色的权限!"));
+        QCOMPARE(warrantOf(own), key(98) + key(99));
+
+        answer({orvo::ui::AnswerNo});
+        edit = openEdit(list, 1);  // 职员
+        QCOMPARE(edit->nameBox()->text(), QString("B职员"));
+        edit->rightsTree()->node(98)->setCheckState(0, Qt::Checked);
+        QVERIFY(!edit->doSave());
+        QVERIFY(messages().last().startsWith("不能授予您自己没有的权限"));
+        QCOMPARE(warrantOf(other), key(98) + key(99) + key(100));
+        edit->rightsTree()->node(98)->setCheckState(0, Qt::Unchecked);
+        edit->rightsTree()->node(2)->setCheckState(0, Qt::Unchecked);
+        QVERIFY(edit->doSave());
+        QCOMPARE(warrantOf(other), key(2) + key(98) + key(99) + key(100));
+
+        // A new role from the entry window denies everything: allowed.
+        frmCharacterAdd* add = openAdd();
+        add->nameBox()->setText(QStringLiteral("新人"));
+        QVERIFY(add->doSave());
+    }
+};
+
+QTEST_MAIN(TestRoles)
+#include "tst_roles.moc"
