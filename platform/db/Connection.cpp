@@ -815,6 +815,10 @@ bool Connection::open(const QString& connectionString) {
             // Notices ("table does not exist, skipping") are no errors and go nowhere useful.
             QSqlQuery q(m_d->db());
             q.exec(QStringLiteral("SET client_min_messages = warning"));
+            // A kept statement is planned for the values of each run. The generic plan PostgreSQL
+            // turns to after five runs knows no date range's or filter's selectivity: a statistics
+            // window's statement took twice as long from its sixth run on.
+            q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
         } else {
             // Letter case as PostgreSQL folds it, on every SQLite connection of every program.
             registerUnicodeCase(m_d->db());
