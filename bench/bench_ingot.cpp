@@ -1,6 +1,6 @@
 // The ingot receipt statistics over 1,000,000 receipt lines of 10,000 receipts: the statistics
 // window's run (btnExe_Click: statement, detached result, grid) with the window's defaults (the
-// current month; receiving department, receipt type, specification and alloy ticked) beside the
+// current month; receiving department, receipt type, size and alloy ticked) beside the
 // same GROUP BY statement run bare on the same connection; the goal is the window within 1.1x of
 // the statement. One receipt in fifty is voided, one line in ninety-seven removed, and one in
 // eleven has no pieces (it counts its weight only).

@@ -4,8 +4,8 @@
 // held anew. Prints the time of one opening, from the key to the open list (best and mean), and the
 // rows it showed.
 //   --kind ingot       the ingot issue's list under 货位 over the ingot stock (100 alloy and
-//                      specification pairs of 100 rows each), narrowed by the line's alloy and
-//                      specification (the default)
+//                      size pairs of 100 rows each), narrowed by the line's alloy and
+//                      size (the default)
 //   --kind relocation  the product relocation's list under 产品编号 over the product stock (100
 //                      positions of 100 keys each), narrowed by the line's source position
 //

@@ -16,9 +16,9 @@ using docfields::readOnly;
 using LV = DocLineValue;
 
 // The stock pick list of the position: every row of the current ingot stock by position and batch,
-// narrowed by the line's alloy and specification; a pick fills the stock figures, the batch, the
-// specification, the alloy and the position itself. An alloy changed afterwards (and, in the edit
-// window, a batch) makes the line pick its position again; the specification stays.
+// narrowed by the line's alloy and size; a pick fills the stock figures, the batch, the
+// size, the alloy and the position itself. An alloy changed afterwards (and, in the edit
+// window, a batch) makes the line pick its position again; the size stays.
 StockPickSetup stockPick(DocRole role) {
     StockPickSetup s =
         ingotline::stockPick(QStringLiteral("货位"),

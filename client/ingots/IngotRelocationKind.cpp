@@ -13,8 +13,8 @@ using docfields::lineColumn;
 using docfields::readOnly;
 using LV = DocLineValue;
 
-// The stock pick list of the specification: every row of the current ingot stock by
-// specification; the line's source position narrows it; a pick fills the line's batch, alloy,
+// The stock pick list of the ingot size: every row of the current ingot stock by
+// size; the line's source position narrows it; a pick fills the line's batch, alloy,
 // position and what the row holds.
 StockPickSetup stockPick(DocRole role) {
     StockPickSetup s = ingotline::stockPick(QStringLiteral("铸锭规格"),
@@ -87,7 +87,7 @@ DocumentKind build() {
                  {},
                  QStringLiteral("TDBDropDown1"),
                  QStringLiteral("您输入的铸锭规格不存在，是否继续进行调拨操作？")};
-    // A specification nowhere in stock, or no stock row of the line's source position: the user
+    // A size nowhere in stock, or no stock row of the line's source position: the user
     // decides (anything but Yes stops the save).
     notInStock.ask = true;
     k.lineChecks << C{C::Shortage, {}, QStringLiteral("TDBDropDown1"), {}} << relocation::sourceExists()

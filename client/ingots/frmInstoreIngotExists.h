@@ -1,7 +1,7 @@
 #pragma once
 // The ingot balance "铸锭结存报表": the ingot stock as it stood at the end of a day, a month or a
 // year, summed from the dated ingot movements (view_IngotInfo) and grouped by any mix of position,
-// specification, batch and alloy, each with its filter. Movements at a position the dictionary no
+// size, batch and alloy, each with its filter. Movements at a position the dictionary no
 // longer holds stay (under an empty position); movements of neither pieces nor weight are left
 // out, while a group that nets to nothing stays. No book balance, no pivot, no stock wait. Opened
 // by "instoreIngotExists".

@@ -43,7 +43,7 @@ inline QVariant posId(const char* name) {
     return cn().scalar("SELECT id FROM sto_Pos WHERE pos = ?", {QString::fromUtf8(name)});
 }
 
-// An ingot line: specification, batch, alloy, pieces, tonnes, position id.
+// An ingot line: size, batch, alloy, pieces, tonnes, position id.
 struct IngotLine {
     QString token = QStringLiteral("φ178");
     QString batch = QStringLiteral("B1");
@@ -98,7 +98,7 @@ inline void receive(const QList<IngotLine>& lines) {
                   ingotHeader("ingotIn", "R" + l.batch, QDateTime(QDate(2004, 2, 10), QTime(8, 0))), l);
 }
 
-// An ingot line of the default specification and alloy at the named position.
+// An ingot line of the default size and alloy at the named position.
 inline IngotLine ingotAt(const char* pos, const char* batch, const QVariant& pieces, const QVariant& weight) {
     IngotLine l;
     l.pos = posId(pos);

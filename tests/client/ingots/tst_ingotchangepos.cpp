@@ -1,7 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The ingot relocation through its real windows against a real connection server: receive 100
 // pieces / 10 t at A, relocate 30 / 3 t to B, void the relocation from the list, the ingot stock
-// and the balance agreeing after each rebuild; the specification pick list narrowed by the line's
+// and the balance agreeing after each rebuild; the size pick list narrowed by the line's
 // source position and cleared by another position; a line that is no stock row of its source
 // position saved only when the user answers Yes.
 #include "client/ingots/frmIngotChangePosAdd.h"
@@ -71,7 +71,7 @@ private slots:
     // A line that is no stock row of its source position asks; only Yes saves it.
     void lineNotInStockAsks_data() {
         QTest::addColumn<bool>("pick");
-        QTest::addColumn<QString>("typed");  // typed over the specification (none: as picked)
+        QTest::addColumn<QString>("typed");  // typed over the size (none: as picked)
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");

@@ -122,7 +122,7 @@ private slots:
     }
 
     // Typed values the lists do not hold: an alloy and a position are refused, a new
-    // specification and an empty alloy are taken.
+    // size and an empty alloy are taken.
     void lineChecks_data() {
         QTest::addColumn<QString>("metal");
         QTest::addColumn<QString>("pos");

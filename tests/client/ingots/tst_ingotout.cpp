@@ -2,7 +2,7 @@
 // The ingot issue through its real windows against a real connection server: receive 100 pieces /
 // 10 t at A, issue 30 / 3 t picked there, void the issue from the list, the ingot stock, the
 // balance and the issue statistics agreeing after each rebuild; the position pick list narrowed by
-// the line's alloy and specification and forgotten by another alloy; the line checks in order with
+// the line's alloy and size and forgotten by another alloy; the line checks in order with
 // the shortage questions; the pieces total in 64 bits; a picked position removed meanwhile, a
 // voided issue printed from the list and a second save while 保存并新增 waits; the detail window's
 // alloy with its pinyin initial, printed without it.
@@ -75,7 +75,7 @@ class TestIngotOut : public issuetest::IssueTest {
         typeLine(g, 0, {{"支数", pieces}, {"重量(t)", weight}});
     }
 
-    // The issue statistics over this month, grouped by specification, alloy and position.
+    // The issue statistics over this month, grouped by size, alloy and position.
     QStringList issued() {
         auto* w = qobject_cast<StatsForm*>(FormFactory::open("ingotOutStoreTotal"));
         if (!w)
@@ -125,8 +125,8 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
-    // The list narrows to the line's alloy and specification (letter case and trailing blanks
-    // aside); another alloy forgets the picked row but keeps the specification.
+    // The list narrows to the line's alloy and size (letter case and trailing blanks
+    // aside); another alloy forgets the picked row but keeps the size.
     void narrowingAndForgetting() {
         IngotLine a = ingotAt("A区", "B1", 10, 1.0), b = ingotAt("B区", "B2", 20, 2.0),
                   c = ingotAt("B区", "B3", 30, 3.0);
@@ -162,8 +162,8 @@ private slots:
         using QL = QList<int>;
         const QString pieces = "当前货位记录的支数不够,是否继续出库!",
                       weight = "当前货位记录的重量不够,是否继续出库!";
-        QTest::newRow("specification") << "铸锭规格"
-                                       << "" << QL{} << QStringList{"请选择铸锭规格!"} << false;
+        QTest::newRow("size") << "铸锭规格"
+                              << "" << QL{} << QStringList{"请选择铸锭规格!"} << false;
         QTest::newRow("position") << "货位"
                                   << "" << QL{} << QStringList{"请选择货位!"} << false;
         QTest::newRow("weight") << "重量(t)"
@@ -177,9 +177,8 @@ private slots:
         QTest::newRow("more of both, Yes and Yes")
             << "支数"
             << "101" << QL{orvo::ui::AnswerYes, orvo::ui::AnswerYes} << QStringList{pieces, weight} << true;
-        QTest::newRow("unknown specification")
-            << "铸锭规格"
-            << "ZZ9" << QL{} << QStringList{"您输入的铸锭规格不存在!"} << false;
+        QTest::newRow("unknown size") << "铸锭规格"
+                                      << "ZZ9" << QL{} << QStringList{"您输入的铸锭规格不存在!"} << false;
         // Another alloy typed over a picked line forgets its position: here the stock row itself holds
         // an alloy the dictionary does not know.
         QTest::newRow("unknown alloy") << "合金牌"
