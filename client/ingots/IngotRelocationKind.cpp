@@ -54,16 +54,16 @@ DocumentKind build() {
     const QString table = k.lineTable;
     const int code = database::size::Code;
     k.gridCaption = QStringLiteral(" 铸锭调拨明细");
-    DocColumn spec = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code, QStringLiteral("token"),
-                                QStringLiteral("token"), LV::Trim);
-    spec.width = 1000;
+    DocColumn ingotSize = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code,
+                                     QStringLiteral("token"), QStringLiteral("token"), LV::Trim);
+    ingotSize.width = 1000;
     DocColumn weight = lineColumn(QStringLiteral("调拨重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::AsIs);
     weight.width = 1200;
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
         relocation::sourceColumn(table),
-        spec,
+        ingotSize,
         // Stored trimmed, as stock keys are.
         readOnly(lineColumn(QStringLiteral("批号"), db::adVarWChar, code, QStringLiteral("agreeNum"),
                             QStringLiteral("agreeNum"), LV::Trim)),

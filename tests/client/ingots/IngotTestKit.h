@@ -78,7 +78,7 @@ inline void ingotLine(const char* table, qint32 mainId, const IngotLine& l, cons
             (move ? QVariantList{toPos} : QVariantList{}));
 }
 
-// The ingot stock rows: "<pos> <spec> <batch> <alloy>: <pieces>/<tonnes>", by position and key.
+// The ingot stock rows: "<pos> <size> <batch> <alloy>: <pieces>/<tonnes>", by position and key.
 inline QStringList ingotStockRows() {
     QStringList out;
     const auto rs = cn().query(
