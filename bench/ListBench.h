@@ -1,10 +1,13 @@
 #pragma once
 // A list window over a large table, as the list benchmarks measure it: the bare first-page
-// statement and the bare count, the time to the first painted page, the memory the window takes
-// above the idle client, the next page, a header sort and a quick search over the whole result,
-// the last page, a read again and the ids read for a hand-over.
+// statement and the bare count, and the two statements the window runs at its opening run bare
+// (the count that also takes the largest id, the first page of the rows up to that id); the time
+// to the first painted page, the memory the window takes above the idle client, the next page, a
+// header sort and a quick search over the whole result, the last page, a read again and the ids
+// read for a hand-over.
 #include "bench/BenchKit.h"
 #include "client/core/DE.h"
+#include "client/core/var.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QMainWindow>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -34,25 +38,44 @@ inline void paint(QWidget* w) {
     QCoreApplication::processEvents();
 }
 
-// One list window over a large table.
+// One list window over a large table, whose opening order is `order` (the ORDER BY terms of its
+// first page, the id last).
 template <class W>
-void list(const char* title, const QString& firstPage, int sortColumn, const QString& search, int runs) {
+void list(const char* title, const QString& order, int sortColumn, const QString& search, int runs) {
     std::printf("%s\n", title);
-    int rows = 0;
-    const double barePage = seconds([&] { rows = client::DE::cn().query(firstPage).recordCount(); }, runs);
-    line("bare first-page statement", barePage);
+    db::Connection& cn = client::DE::cn();
     const QString rowsSql =
         W::listSetup().baseQuery +
         (W::listSetup().statuses.isEmpty() ? QString() : W::listSetup().statuses.first().clause);
-    qint64 count = 0;
-    const double bareCount = seconds(
+    const QString from = QStringLiteral(" FROM (%1) list").arg(rowsSql);
+    const int pageSize = client::var::pageSize;
+    const double barePage = seconds(
         [&] {
-            count = client::DE::cn()
-                        .scalar(QStringLiteral("SELECT count(*) FROM (%1) list").arg(rowsSql))
-                        .toLongLong();
+            cn.query(QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ") + order +
+                     QStringLiteral(" LIMIT %1").arg(pageSize));
         },
         runs);
+    line("bare first-page statement", barePage);
+    qint64 count = 0;
+    const double bareCount =
+        seconds([&] { count = cn.scalar(QStringLiteral("SELECT count(*)") + from).toLongLong(); }, runs);
     line("bare count of the result", bareCount);
+    // What the window runs: the count with the largest id, then the first page of the rows up to it.
+    qint64 lastId = 0;
+    const double ownCount = seconds(
+        [&] {
+            lastId = cn.query(QStringLiteral("SELECT count(*), max(\"id\")") + from).value(1).toLongLong();
+        },
+        runs);
+    line("the window's count with the largest id, bare", ownCount);
+    const double ownPage = seconds(
+        [&] {
+            cn.query(QStringLiteral("SELECT *") + from + QStringLiteral(" WHERE \"id\" <= ? ORDER BY ") +
+                         order + QStringLiteral(" LIMIT ? OFFSET ?"),
+                     {lastId, pageSize, 0});
+        },
+        runs);
+    line("the window's first-page statement, bare", ownPage);
     // The idle client: Qt with a first window shown and painted.
     {
         QMainWindow idle;
@@ -60,20 +83,26 @@ void list(const char* title, const QString& firstPage, int sortColumn, const QSt
         paint(&idle);
     }
     const qint64 idleKb = rssKb();
+    // Each opening from a closed window: closing the one before is not part of it.
     W* kept = nullptr;
-    const double open = seconds(
-        [&] {
-            delete kept;
-            kept = new W;
-            kept->load();
-            paint(kept);
-        },
-        runs);
+    double open = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        delete kept;
+        open = std::min(open, seconds(
+                                  [&] {
+                                      kept = new W;
+                                      kept->load();
+                                      paint(kept);
+                                  },
+                                  1));
+    }
     line("list window: opening to its first painted page", open);
     std::printf("    rows %lld (window %d, %d on its page); memory above the idle client: %.1f MiB\n",
                 static_cast<long long>(count), kept->recordCount, kept->listView()->topLevelItemCount(),
                 (rssKb() - idleKb) / 1024.0);
-    std::printf("    ratio opening / (bare first page + bare count): %.2f\n", open / (barePage + bareCount));
+    std::printf(
+        "    ratio opening / (its two statements bare): %.2f; / (bare first page + bare count): %.2f\n",
+        open / (ownPage + ownCount), open / (barePage + bareCount));
     const auto timed = [&](const char* what, const std::function<void()>& work, int times) {
         line(what, seconds(
                        [&] {

@@ -4,8 +4,9 @@
 //     the list's rows, the series tree), a series node chosen, a view switch, a header sort;
 //  2. the register statistics and the scrap statistics runs (the default grouping, series and die
 //     number), each beside its own statement run bare on the same connection;
-//  3. the die use list over every use record: its bare first page and count, the opening, a page,
-//     a header sort, a search, the last page.
+//  3. the die use list over every use record: its bare first page and count and the two statements
+//     the window runs at its opening, run bare; the opening, a page, a header sort, a search, the
+//     last page.
 //
 //   bench_die [--engine sqlite|postgres] [--dies N] [--uses N] [--scraps N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
@@ -142,12 +143,9 @@ void useList(int runs) {
     client::var::pageSize = 20;
     client::var::queryFlag = true;
     const QString rows = client::frmModelUseList::listSetup().baseQuery;
-    bench::list<client::frmModelUseList>(
-        "die use list (latest use date first)",
-        QStringLiteral("SELECT * FROM (%1) list ORDER BY \"使用日期\" DESC, \"模具编号\" ASC, \"id\" ASC "
-                       "LIMIT 20")
-            .arg(rows),
-        1, QStringLiteral("M10012"), runs);
+    bench::list<client::frmModelUseList>("die use list (latest use date first)",
+                                         QStringLiteral("\"使用日期\" DESC, \"模具编号\" ASC, \"id\" ASC"), 1,
+                                         QStringLiteral("M10012"), runs);
     // What the header sort's first page costs bare (the list's statement sorted by die number).
     line("bare first page sorted by die number",
          seconds(

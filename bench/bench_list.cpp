@@ -4,7 +4,8 @@
 //     painted), its run beside the bare GROUP BY statement, and its first pick list dropped down;
 //  2. the customer table grown to 1,000,000 customers and the receipt table filled with 1,000,000
 //     receipts; then for each list window (customers, receipts): the bare first-page statement and
-//     the bare count, the time to the first painted page, the memory the window takes above the
+//     the bare count, the window's own two opening statements run bare, the time to the first
+//     painted page, the memory the window takes above the
 //     idle client, the next page, a header sort and a quick search over the whole result, the last
 //     page, and the ids read for a hand-over.
 //
@@ -165,15 +166,11 @@ int main(int argc, char** argv) {
                     t.nsecsElapsed() / 1e9);
 
         list<client::frmCstList>("customer list (活动, by short name)",
-                                 QStringLiteral("SELECT * FROM (%1 AND customer.active = 1) list ORDER BY "
-                                                "\"客户简称\" ASC, \"id\" ASC LIMIT 20")
-                                     .arg(client::frmCstList::listSetup().baseQuery),
-                                 1, QStringLiteral("全称99"), runs);
-        list<client::frmInStoreList>(
-            "receipt list (newest number first)",
-            QStringLiteral("SELECT * FROM (%1) list ORDER BY \"单据编号\" DESC, \"id\" DESC LIMIT 20")
-                .arg(client::frmInStoreList::listSetup().baseQuery),
-            1, QStringLiteral("车间3"), runs);
+                                 QStringLiteral("\"客户简称\" ASC, \"id\" ASC"), 1, QStringLiteral("全称99"),
+                                 runs);
+        list<client::frmInStoreList>("receipt list (newest number first)",
+                                     QStringLiteral("\"单据编号\" DESC, \"id\" DESC"), 1,
+                                     QStringLiteral("车间3"), runs);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

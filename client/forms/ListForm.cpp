@@ -95,7 +95,8 @@ ListForm::ListForm(ListSetup setup, QWidget* parent)
 
     buildBands();
     if (!m_setup.queryCaption.isEmpty())
-        buildQueryPanel();
+        if (bar::Band* pane = ActiveBar21->band(kQueryBand))
+            pane->setCaption(m_setup.queryCaption);
     ActiveBar21->setClientWidget(List);
 
     connect(ActiveBar21, &bar::ActionBar::toolClick, this, &ListForm::onTool);
@@ -179,7 +180,7 @@ void ListForm::buildBands() {
                  bar::button(QStringLiteral("pre"), QStringLiteral("前页")),
                  bar::button(QStringLiteral("next"), QStringLiteral("后页")),
                  bar::button(QStringLiteral("last"), QStringLiteral("末页")), bar::separator(),
-                 bar::combo(QStringLiteral("page"), QStringLiteral("当前页"), {}, true),
+                 bar::numberCombo(QStringLiteral("page"), QStringLiteral("当前页")),
                  bar::button(QStringLiteral("jump"), QStringLiteral("跳转"))},
                 Dock::Bottom,
                 true}};
@@ -220,8 +221,39 @@ void ListForm::buildQueryPanel() {
     connect(keyWord, &QLineEdit::returnPressed, this, &ListForm::doQuery);
     if (Tool* host = ActiveBar21->tool(kQueryBand, QStringLiteral("winQuery")))
         host->setWidget(queryFilter);
-    if (bar::Band* pane = ActiveBar21->band(kQueryBand))
-        pane->setCaption(m_setup.queryCaption);
+}
+
+void ListForm::ensureQueryPanel() {
+    if (queryFilter || m_setup.queryCaption.isEmpty())
+        return;
+    buildQueryPanel();
+    ignoringErrors([&] { querySet::setQueryList(SuperList1, m_openingColumns, advCheck); });
+    layoutQueryPanel();
+}
+
+QLineEdit* ListForm::keyWordBox() const {
+    const_cast<ListForm*>(this)->ensureQueryPanel();
+    return keyWord;
+}
+
+QPushButton* ListForm::queryButton() const {
+    const_cast<ListForm*>(this)->ensureQueryPanel();
+    return btnQuery;
+}
+
+QCheckBox* ListForm::advancedBox() const {
+    const_cast<ListForm*>(this)->ensureQueryPanel();
+    return advCheck;
+}
+
+controls::SuperList* ListForm::queryFields() const {
+    const_cast<ListForm*>(this)->ensureQueryPanel();
+    return SuperList1;
+}
+
+QWidget* ListForm::queryPanel() const {
+    const_cast<ListForm*>(this)->ensureQueryPanel();
+    return queryFilter;
 }
 
 void ListForm::layoutQueryPanel() {
@@ -258,9 +290,12 @@ void ListForm::load() {
         });
     }
     showList(1, false);
-    if (queryFilter) {
-        ignoringErrors([&] { querySet::setQueryList(SuperList1, m_rs, advCheck); });
-        layoutQueryPanel();
+    if (!m_setup.queryCaption.isEmpty()) {
+        m_openingColumns = db::Recordset(m_rs.fields());
+        if (queryFilter) {  // asked for before the opening read
+            ignoringErrors([&] { querySet::setQueryList(SuperList1, m_openingColumns, advCheck); });
+            layoutQueryPanel();
+        }
         toggleQuery();
     }
     mainClass::checkWarrant(this);
@@ -547,11 +582,7 @@ void ListForm::setPageList() {
     Tool* page = ActiveBar21->tool(kBottomBand, QStringLiteral("page"));
     if (!page)
         return;
-    QStringList items;
-    items.reserve(qMax(1, PageCount));
-    for (int i = 1; i <= qMax(1, PageCount); ++i)
-        items << QString::number(i);
-    page->setItems(items);
+    page->setNumbers(qMax(1, PageCount));
     page->setText(QString::number(CurrentPage));
 }
 
@@ -609,6 +640,7 @@ void ListForm::sortByColumn(int column) {
 }
 
 void ListForm::doQuery() {
+    ensureQueryPanel();
     setSearch(querySet::searchCondition(keyWord, SuperList1, m_rs.fields()));
 }
 
@@ -619,12 +651,14 @@ void ListForm::setSearch(const db::Sql::Fragment& condition) {
 }
 
 void ListForm::toggleQuery() {
-    if (!queryFilter)
+    if (m_setup.queryCaption.isEmpty())
         return;
     Tool* query = ActiveBar21->tool(kFunctionBand, QStringLiteral("query"));
     if (!query)
         return;
     const bool on = !query->isChecked();
+    if (on)
+        ensureQueryPanel();
     ActiveBar21->setChecked(QStringLiteral("query"), on, {kFunctionBand, kMenuBand});
     if (bar::Band* pane = ActiveBar21->band(kQueryBand))
         pane->setVisible(on);

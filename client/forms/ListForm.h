@@ -30,8 +30,9 @@
 // `winQuery`), the list view `List`, the query panel `queryFilter` (`Label1`, `keyWord`,
 // `btnQuery`, `advCheck`, `SuperList1`) and the hidden cancel button `btnClose` (Esc closes).
 //
-// Opening (load()): caption, columns, status combo, showList(1, false), the query panel from the
-// result's columns, the query pane closed, then the user's deny-list (mainClass::checkWarrant).
+// Opening (load()): caption, columns, status combo, showList(1, false), the query pane closed, then
+// the user's deny-list (mainClass::checkWarrant). The query panel offers the opening result's
+// columns; its widgets are made when the pane is first shown or one of them is first asked for.
 //
 // The statement of a read: the rows' statement (buildSQL: the base query or QueryString, and the
 // status clause) as a derived table, `SELECT * FROM (<rows>) list WHERE <search> ORDER BY <sort>,
@@ -220,11 +221,12 @@ public:
     // --- Parts (tests and subclasses) ------------------------------------------------------------
     const ListSetup& setup() const { return m_setup; }
     QTreeWidget* listView() const { return List; }
-    QLineEdit* keyWordBox() const { return keyWord; }
-    QPushButton* queryButton() const { return btnQuery; }
-    QCheckBox* advancedBox() const { return advCheck; }
-    controls::SuperList* queryFields() const { return SuperList1; }
-    QWidget* queryPanel() const { return queryFilter; }
+    // The query panel's parts (made when first asked for; nullptr for a list without a panel).
+    QLineEdit* keyWordBox() const;
+    QPushButton* queryButton() const;
+    QCheckBox* advancedBox() const;
+    controls::SuperList* queryFields() const;
+    QWidget* queryPanel() const;
     // The rows of the page shown (their columns are the result's).
     db::Recordset& result() { return m_rs; }
     // The header sort: the column's key, with " DESC" when descending; empty without one.
@@ -280,6 +282,9 @@ protected:
 
 private:
     void buildBands();
+    // The query panel, made from the opening result's columns when the pane is first shown or a
+    // part of it is first asked for: most lists are opened and paged without it.
+    void ensureQueryPanel();
     void buildQueryPanel();
     void layoutQueryPanel();
     void onTool(bar::Tool* tool);
@@ -311,6 +316,7 @@ private:
     ListSetup m_setup;
     QString m_queryString;
     db::Recordset m_rs;
+    db::Recordset m_openingColumns;  // the columns of the opening read, which the query panel offers
     QString m_status;
     QString m_rows;                // the rows' statement of the last read
     QString m_idColumn;            // the result column that holds the id, quoted

@@ -2,12 +2,14 @@
 
 #include "platform/ui/PendingEdit.h"
 
+#include <QAbstractListModel>
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCursor>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +18,11 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QtMath>
 
 namespace orvo::bar {
 
@@ -36,6 +40,57 @@ bool isMenuKind(BandKind k) {
 bool isActionBand(BandKind k) {
     return k == BandKind::MenuBar || k == BandKind::SubMenu || k == BandKind::Popup || k == BandKind::Toolbar;
 }
+
+// The numbers 1..n as items, each text made when it is asked for.
+class NumberList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return QString::number(index.row() + 1);
+    }
+    int count() const { return m_count; }
+    void setCount(int count) {
+        beginResetModel();
+        m_count = qMax(0, count);
+        endResetModel();
+    }
+
+private:
+    int m_count = 0;
+};
+
+// A combo of the numbers 1..n. A plain combo measures the text of every item when it is first shown
+// (thousands for a long list's pages, each time a list opens) and is then shown as wide as an empty
+// combo all the same, since page numbers are narrower than the room it keeps for seven letters; this
+// one takes that room, or its largest number's width where that is wider, without the walk.
+class NumberCombo : public QComboBox {
+public:
+    NumberCombo() : m_numbers(new NumberList(this)) { setModel(m_numbers); }
+    void setCount(int count) {
+        m_numbers->setCount(count);
+        if (count > 0)
+            setCurrentIndex(0);  // as a plain combo filled from empty
+    }
+    QSize sizeHint() const override { return room(); }
+    QSize minimumSizeHint() const override { return room(); }
+
+private:
+    QSize room() const {
+        const QFontMetrics& fm = fontMetrics();
+        int width = 7 * fm.horizontalAdvance(QLatin1Char('x'));
+        if (m_numbers->count() > 0)
+            width = qMax(width, fm.boundingRect(QString::number(m_numbers->count())).width());
+        const QSize text(width, qMax(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+    }
+
+    NumberList* m_numbers;
+};
 
 ToolDef makeSetup(const QString& key, const QString& caption, ToolKind kind) {
     ToolDef s;
@@ -75,6 +130,12 @@ ToolDef combo(const QString& key, const QString& caption, const QStringList& ite
     ToolDef s = makeSetup(key, caption, ToolKind::Combo);
     s.items = items;
     s.editable = editable;
+    return s;
+}
+
+ToolDef numberCombo(const QString& key, const QString& caption) {
+    ToolDef s = combo(key, caption, {}, true);
+    s.numbers = true;
     return s;
 }
 
@@ -122,7 +183,7 @@ void Tool::build(const ToolDef& def) {
     QWidget* w = nullptr;
     switch (m_kind) {
         case ToolKind::Combo: {
-            auto* c = new QComboBox;
+            QComboBox* c = def.numbers ? new NumberCombo : new QComboBox;
             c->setEditable(def.editable);
             c->addItems(def.items);
             connect(c, &QComboBox::activated, this, [this](int) {
@@ -349,6 +410,23 @@ void Tool::setItems(const QStringList& items) {
         c->clear();
         c->addItems(items);
     }
+}
+
+void Tool::setNumbers(int count) {
+    QComboBox* c = comboBox();
+    if (!c)
+        return;
+    const QSignalBlocker block(c);
+    if (auto* numbers = dynamic_cast<NumberCombo*>(c)) {
+        numbers->setCount(count);
+        return;
+    }
+    QStringList items;
+    items.reserve(qMax(0, count));
+    for (int i = 1; i <= count; ++i)
+        items << QString::number(i);
+    c->clear();
+    c->addItems(items);
 }
 
 void Tool::addItem(const QString& item) {

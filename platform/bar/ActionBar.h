@@ -72,6 +72,7 @@ struct ToolDef {
     QString category;
     QStringList items;      // Combo
     bool editable = false;  // Combo: the user may type a text of his own
+    bool numbers = false;   // Combo: its items are the numbers 1..n (Tool::setNumbers)
     int id = 0;
     bool checked = false;
     bool visible = true;
@@ -136,6 +137,10 @@ ToolDef menu(const QString& key, const QString& caption, const QString& subBand 
 ToolDef separator(const QString& key = QStringLiteral("bar"));
 ToolDef combo(const QString& key, const QString& caption = {}, const QStringList& items = {},
               bool editable = false);
+// An editable combo whose items are the numbers 1..n (a list's page numbers): the numbers are made
+// as they are shown, and its width is that of an empty combo, or of its largest number where that
+// is wider, so that thousands of them cost nothing to fill, to measure or to drop.
+ToolDef numberCombo(const QString& key, const QString& caption = {});
 ToolDef textBox(const QString& key, const QString& caption = {});
 ToolDef statusText(const QString& key, const QString& text = {});
 ToolDef label(const QString& key, const QString& text);
@@ -190,6 +195,9 @@ public:
     // Combo items.
     QStringList items() const;
     void setItems(const QStringList& items);
+    // The items 1..count (a number combo holds them without a text each; any other combo gets
+    // them as texts).
+    void setNumbers(int count);
     void addItem(const QString& item);
     void clearItems();
     int currentIndex() const;

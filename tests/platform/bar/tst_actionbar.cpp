@@ -347,6 +347,49 @@ private slots:
         QCOMPARE(edits.size(), 1);
     }
 
+    void numberCombo() {
+        Window w({{"bottomBand",
+                   BandKind::StatusBar,
+                   "",
+                   {statusText("remark"), orvo::bar::numberCombo("page", "当前页"),
+                    combo("plain", "", {}, true)}}});
+        Tool* page = w.bar->tool("bottomBand", "page");
+        QComboBox* box = page->comboBox();
+        QVERIFY(box && box->isEditable());
+        page->setNumbers(9500);
+        QCOMPARE(box->count(), 9500);
+        QCOMPARE(box->itemText(0), QString("1"));
+        QCOMPARE(box->itemText(9499), QString("9500"));
+        QCOMPARE(page->items().mid(2, 2), QStringList({"3", "4"}));
+        page->setText("17");
+        QCOMPARE(page->text(), QString("17"));
+        // As wide and high as an empty combo (the room it keeps is wider than any page number), the
+        // numbers it holds not measured.
+        QComboBox* plain = w.bar->tool("bottomBand", "plain")->comboBox();
+        QCOMPARE(box->sizeHint(), plain->sizeHint());
+        QCOMPARE(box->minimumSizeHint(), plain->minimumSizeHint());
+        QCOMPARE(box->width(), plain->width());
+        // Typed numbers complete from the numbers and are reported as typed; a pick from the list too.
+        QSignalSpy edits(w.bar, &ActionBar::textChange);
+        QSignalSpy picks(w.bar, &ActionBar::comboChange);
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), "940");
+        QCOMPARE(edits.size(), 3);
+        QCOMPARE(page->text(), QString("940"));
+        box->setCurrentIndex(41);
+        emit box->activated(41);
+        QCOMPARE(picks.size(), 1);
+        QCOMPARE(page->text(), QString("42"));
+        // Fewer numbers, then none; a plain combo given numbers holds them as texts.
+        page->setNumbers(3);
+        QCOMPARE(page->items(), QStringList({"1", "2", "3"}));
+        page->setNumbers(0);
+        QCOMPARE(box->count(), 0);
+        w.bar->tool("bottomBand", "plain")->setNumbers(2);
+        QCOMPARE(plain->count(), 2);
+        QCOMPARE(plain->itemText(1), QString("2"));
+    }
+
     void dockedPaneCarriesAWidget() {
         Window w(listBands());
         QSignalSpy closes(w.bar, &ActionBar::bandClose);
