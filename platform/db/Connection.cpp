@@ -822,6 +822,10 @@ bool Connection::open(const QString& connectionString) {
         } else {
             // Letter case as PostgreSQL folds it, on every SQLite connection of every program.
             registerUnicodeCase(m_d->db());
+            // Reading the file through a mapping: a list's search or sort reads every row, and a
+            // system call per page read was a fifth of its time.
+            QSqlQuery q(m_d->db());
+            q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
         }
         m_d->applyTimeout();
         m_d->takeHandles();

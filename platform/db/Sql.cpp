@@ -153,6 +153,12 @@ QString now(Engine engine) {
                                         : QStringLiteral("datetime('now','localtime')");
 }
 
+QString rare(const QString& condition, Engine engine) {
+    if (engine == Engine::PostgreSQL)
+        return QLatin1Char('(') + condition + QLatin1Char(')');
+    return QStringLiteral("likelihood((%1), 0.000001)").arg(condition);
+}
+
 QString dateText(const QString& expr, Engine engine) {
     // SQLite keeps every date as exactly this text already.
     if (engine == Engine::PostgreSQL)

@@ -151,6 +151,8 @@ private slots:
         where("literal: a trailing blank", Sql::literalContains(QStringLiteral("name"), " "), {"2"});
         where("literal: blank and % without letter case", Sql::literalContains(QStringLiteral("name"), "% "),
               {});
+        // A hint to the planner changes no result.
+        where("rare condition", {Sql::rare(QStringLiteral("id > ?"), e), {3}}, {"4", "5"});
         // Dates: a day is the whole day, whatever the form of the text.
         for (const char* form : {"2024-01-10", "2024-1-10", "2024/1/10", "20240110", "2024年1月10日"})
             where(qPrintable(QStringLiteral("day %1").arg(QString::fromUtf8(form))),
