@@ -122,7 +122,7 @@ Fragment textContains(const QString& expr, const QString& value, Engine engine);
 
 // The search for a typed text: `expr` contains `value` as typed, ignoring case; every character
 // stands for itself (% _ \ too, by `LIKE ? ESCAPE '\'`). NULL contains nothing.
-Fragment literalContains(const QString& expr, const QString& value);
+Fragment literalContains(const QString& expr, const QString& value, Engine engine);
 
 // ---- Numbers --------------------------------------------------------------------------------
 
