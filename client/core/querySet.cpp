@@ -1,5 +1,6 @@
 #include "client/core/querySet.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "controls/SuperList.h"
@@ -139,7 +140,7 @@ Sql::Fragment sqlTest(Test test, Kind kind, const QString& name, const QString& 
                    : kind == Kind::Date ? Sql::dateEquals(column, value)
                                         : Sql::textEquals(column, value);
         case Test::Substring:
-            return Sql::literalContains(column, value);
+            return Sql::literalContains(column, value, DE::cn().engine());
         case Test::True:
             return {column + QLatin1String(" = 1"), {}};
         case Test::False:

@@ -904,7 +904,8 @@ void ListForm::readAfterSave() {
     try {
         const db::Recordset added =
             DE::cn().query(QStringLiteral("SELECT count(*), max(%1)").arg(m_idColumn) + fromRows(m_rows) +
-                               QStringLiteral(" WHERE ") + m_idColumn + QStringLiteral(" > ?"),
+                               QStringLiteral(" WHERE ") +
+                               db::Sql::rare(m_idColumn + QStringLiteral(" > ?"), DE::cn().engine()),
                            {m_lastId});
         recordCount += added.value(0).toInt();
         if (!added.isNull(1))

@@ -208,6 +208,20 @@ F engineSymbol(const char* library, const char* name) {
     return reinterpret_cast<F>(sym);
 }
 
+// SQLite counts every allocation under a lock of the whole library unless told before its first
+// connection that nobody reads the counts; a statement that sorts many rows allocates for each.
+// Told too late (a connection opened before ours), SQLite refuses the setting and keeps counting.
+void keepNoMemoryStatistics() {
+    static const bool once = [] {
+        using Config = int (*)(int, ...);
+        constexpr int kConfigMemStatus = 9;
+        if (const auto config = engineSymbol<Config>("libsqlite3.so.0", "sqlite3_config"))
+            config(kConfigMemStatus, 0);
+        return true;
+    }();
+    (void)once;
+}
+
 // The engine's own handle of an open database (sqlite3*, PGconn*), or nullptr.
 void* nativeHandle(const QSqlDatabase& db, const char* typeName) {
     if (!db.isValid() || !db.driver())
@@ -789,6 +803,7 @@ bool Connection::open(const QString& connectionString) {
                 throw DbError(DbError::Failed, m_d->source(),
                               QStringLiteral("No database file in the connection string."));
             db.setDatabaseName(cs.dataSource());
+            keepNoMemoryStatistics();
         } else {
             db.setHostName(cs.dataSource());
             if (cs.port() > 0)
@@ -822,6 +837,11 @@ bool Connection::open(const QString& connectionString) {
         } else {
             // Letter case as PostgreSQL folds it, on every SQLite connection of every program.
             registerUnicodeCase(m_d->db());
+            // Reading the file through a mapping: a list's search or sort reads every row, and a
+            // system call per page read was a fifth of its time.
+            QSqlQuery q(m_d->db());
+            q.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+            q.exec(QStringLiteral("PRAGMA cache_size = -32768"));
         }
         m_d->applyTimeout();
         m_d->takeHandles();

@@ -113,14 +113,37 @@ bool caseless(char32_t c) {
     }
 }
 
+// Whether SQLite's own LIKE, which folds the letters A-Z alone, finds what lower() finds: every
+// character is without letter case or a letter A-Z whose lower case lower() makes of no letter
+// beyond A-Z (it makes "k" of the Kelvin sign, for one).
+bool foldedByLike(const QList<uint>& points) {
+    static const QList<bool> reachedFromBeyond = [] {
+        QList<bool> reached(128, false);
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c)
+            if (const char32_t l = QChar::toLower(c); l < 0x80)
+                reached[int(l)] = true;
+        return reached;
+    }();
+    return std::all_of(points.begin(), points.end(), [](uint c) {
+        if (caseless(char32_t(c)))
+            return true;
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (!upper && !(c >= 'a' && c <= 'z'))
+            return false;
+        return !reachedFromBeyond.at(int(upper ? c + 32 : c));
+    });
+}
+
 }  // namespace
 
-Fragment literalContains(const QString& expr, const QString& value) {
+Fragment literalContains(const QString& expr, const QString& value, Engine engine) {
     const QList<uint> points = value.toUcs4();
     // A text without letter case is found where lower() would find it, without lowering every
     // value searched (the list searches run over every row): lower() keeps its characters and maps
-    // no other character onto them. The cast reads a fixed-length text as lower() reads it.
-    if (std::all_of(points.begin(), points.end(), [](uint c) { return caseless(char32_t(c)); }))
+    // no other character onto them. SQLite's LIKE, which ignores the case of A-Z itself, serves a
+    // text of such letters the same way. The cast reads a fixed-length text as lower() reads it.
+    if (std::all_of(points.begin(), points.end(), [](uint c) { return caseless(char32_t(c)); }) ||
+        (engine == Engine::SQLite && foldedByLike(points)))
         return {QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(expr),
                 {contains(likeEscape(value))}};
     return {ciLike(expr) + QStringLiteral(" ESCAPE '\\'"), {contains(likeEscape(value))}};
@@ -151,6 +174,12 @@ Fragment numberContains(const QString& expr, const QString& value, Engine engine
 QString now(Engine engine) {
     return engine == Engine::PostgreSQL ? QStringLiteral("LOCALTIMESTAMP(0)")
                                         : QStringLiteral("datetime('now','localtime')");
+}
+
+QString rare(const QString& condition, Engine engine) {
+    if (engine == Engine::PostgreSQL)
+        return QLatin1Char('(') + condition + QLatin1Char(')');
+    return QStringLiteral("likelihood((%1), 0.000001)").arg(condition);
 }
 
 QString dateText(const QString& expr, Engine engine) {

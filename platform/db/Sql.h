@@ -122,7 +122,7 @@ Fragment textContains(const QString& expr, const QString& value, Engine engine);
 
 // The search for a typed text: `expr` contains `value` as typed, ignoring case; every character
 // stands for itself (% _ \ too, by `LIKE ? ESCAPE '\'`). NULL contains nothing.
-Fragment literalContains(const QString& expr, const QString& value);
+Fragment literalContains(const QString& expr, const QString& value, Engine engine);
 
 // ---- Numbers --------------------------------------------------------------------------------
 
@@ -161,6 +161,15 @@ Fragment dateEquals(const QString& expr, const QString& value);
 // matches the dates whose text "yyyy-MM-dd HH:mm:ss" contains it (a pattern as likePattern makes
 // it; "2024-01" the whole month); an empty value matches every row, NULL included.
 Fragment dateContains(const QString& expr, const QString& value, Engine engine);
+
+// ---- Plans ----------------------------------------------------------------------------------
+
+// A condition that holds for very few rows (`id > ?` with the largest id read so far). SQLite keeps
+// no statistics here and takes an equality on an index's leading columns (`visible = 1 AND
+// valid = 1`) for the narrower search, reading every live row through that index; told that the
+// condition is rare, it searches the key's range instead. PostgreSQL plans from its statistics and
+// gets the condition as it is.
+QString rare(const QString& condition, Engine engine);
 
 // ---- Reading a statement ----------------------------------------------------------------------
 

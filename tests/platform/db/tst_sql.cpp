@@ -143,14 +143,16 @@ private slots:
         where("number contains a backslash", Sql::numberContains(QStringLiteral("fixSize"), "6\\000", e), {});
         where("date contains a backslash", Sql::dateContains(QStringLiteral("made"), "2024\\-01", e), {});
         // A typed search: every character for itself, letter case ignored.
-        where("literal: % for itself", Sql::literalContains(QStringLiteral("name"), "%"), {});
-        where("literal: _ for itself", Sql::literalContains(QStringLiteral("name"), "G_m"), {});
-        where("literal: a backslash", Sql::literalContains(QStringLiteral("name"), "m\\m"), {"5"});
-        where("literal: letter case", Sql::literalContains(QStringLiteral("name"), "ALP"), {"1"});
-        where("literal: without letter case", Sql::literalContains(QStringLiteral("name"), "甲"), {"3"});
-        where("literal: a trailing blank", Sql::literalContains(QStringLiteral("name"), " "), {"2"});
-        where("literal: blank and % without letter case", Sql::literalContains(QStringLiteral("name"), "% "),
-              {});
+        where("literal: % for itself", Sql::literalContains(QStringLiteral("name"), "%", e), {});
+        where("literal: _ for itself", Sql::literalContains(QStringLiteral("name"), "G_m", e), {});
+        where("literal: a backslash", Sql::literalContains(QStringLiteral("name"), "m\\m", e), {"5"});
+        where("literal: letter case", Sql::literalContains(QStringLiteral("name"), "ALP", e), {"1"});
+        where("literal: without letter case", Sql::literalContains(QStringLiteral("name"), "甲", e), {"3"});
+        where("literal: a trailing blank", Sql::literalContains(QStringLiteral("name"), " ", e), {"2"});
+        where("literal: blank and % without letter case",
+              Sql::literalContains(QStringLiteral("name"), "% ", e), {});
+        // A hint to the planner changes no result.
+        where("rare condition", {Sql::rare(QStringLiteral("id > ?"), e), {3}}, {"4", "5"});
         // Dates: a day is the whole day, whatever the form of the text.
         for (const char* form : {"2024-01-10", "2024-1-10", "2024/1/10", "20240110", "2024年1月10日"})
             where(qPrintable(QStringLiteral("day %1").arg(QString::fromUtf8(form))),
@@ -209,6 +211,35 @@ private slots:
             QCOMPARE(names, columns);
         }
         QCOMPARE(rowsOf(rs), rows);
+    }
+
+    // A typed search finds what lower() finds, whichever comparison serves the text: letters whose
+    // lower case comes from beyond A-Z (the Kelvin sign; the dotted capital I, lowered to "i" by
+    // one engine's lower() and kept by the other's), letters beyond A-Z. Rows not given: the
+    // engine's lower() alone decides.
+    void searchFindsEveryLetterCase_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("A-Z letters") << QStringLiteral("PLA") << QStringList{"4"};
+        QTest::newRow("a k made of the Kelvin sign") << QStringLiteral("KM") << QStringList{"1", "4"};
+        QTest::newRow("an i and the dotted capital") << QStringLiteral("ist") << QStringList{};
+        QTest::newRow("a letter beyond A-Z") << QStringLiteral("éCL") << QStringList{"3"};
+    }
+    void searchFindsEveryLetterCase() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        Connection& cn = m_db->cn();
+        cn.execute(QStringLiteral("DELETE FROM t"));
+        const QStringList names{QStringLiteral("\u212Am"), QStringLiteral("\u0130stanbul"),
+                                QStringLiteral("\u00C9clair"), QStringLiteral("plain Km")};
+        for (int i = 0; i < names.size(); ++i)
+            cn.execute(QStringLiteral("INSERT INTO t (id, name) VALUES (?, ?)"), {i + 1, names.at(i)});
+        const Sql::Fragment f = Sql::literalContains(QStringLiteral("name"), typed, cn.engine());
+        const QStringList found = rowsOf(cn.query(idsWhere(f.sql), f.params));
+        const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
+        QCOMPARE(found, rowsOf(cn.query(idsWhere(QStringLiteral("lower(name) LIKE lower(?)")), {pattern})));
+        if (!rows.isEmpty())
+            QCOMPARE(found, rows);
     }
 
     void selectItems_data() {
