@@ -523,17 +523,21 @@ void ListForm::showPage(int pageSize) {
                       .arg(PageCount)
                       .arg(recordCount));
 
+    // Rows of a struck-out status carry the list's font struck through; the others draw in the
+    // list's own font, which no cell needs to carry.
     const ListStatus* status = currentStatus();
+    const bool struckOut = status && status->struckOut;
     QFont font = List->font();
-    font.setStrikeOut(status && status->struckOut);
+    font.setStrikeOut(true);
     QList<QTreeWidgetItem*> items;
     if (m_rs.recordCount() > 0)
         m_rs.moveFirst();
     for (int n = 0; n < pageSize && !m_rs.eof(); ++n) {
         auto* item = new QTreeWidgetItem;
         fillRow(item);
-        for (int c = 0; c < List->columnCount(); ++c)
-            item->setFont(c, font);
+        if (struckOut)
+            for (int c = 0; c < List->columnCount(); ++c)
+                item->setFont(c, font);
         items.append(item);
         m_rs.moveNext();
     }
