@@ -395,7 +395,9 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!groups.isEmpty()) {
         QStringList order = groups;
-        if (orderByMeasures)
+        // Grouped, no two rows share their dimensions, so measures would never decide the order;
+        // written all the same, they cost a second sort of every group on SQLite.
+        if (orderByMeasures && !grouped)
             order << measureAliases;
         if (grouped)
             q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));

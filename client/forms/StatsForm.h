@@ -115,7 +115,7 @@ struct StatsSetup {
     // QueryOptions::sourceValues.
     QString source;
     QString condition;            // "customer.visible = 1"
-    bool orderByMeasures = true;  // the ordering ends with the measure aliases
+    bool orderByMeasures = true;  // ungrouped rows are ordered by the measures last
 
     QString dateColumn;   // "ingotIn.inDate"; empty: no date range
     QString dateCaption;  // "入库日期"
@@ -155,7 +155,7 @@ public:
         QList<int> dimensions;          // indexes into setup().dimensions, in any order (used in setup order)
         bool filters = true;            // the filter tests of those dimensions
         bool dateRange = true;          // the pickers' range (dated windows)
-        bool orderByMeasures = true;    // the ordering ends with the measure aliases
+        bool orderByMeasures = true;    // ungrouped rows are ordered by the measures last
         db::Sql::Fragment condition{};  // a further condition of the window's own (bound values)
         QVariantList sourceValues{};    // the values of placeholders in the setup's source
     };
@@ -168,7 +168,7 @@ public:
     StatsQuery pivotQuery() const;
     // The statement a pivot window hands its analyser: every dimension of the setup, no filter,
     // the measures, the days first..last on the setup's dateColumn (a null date leaves that side
-    // open), grouped and ordered by the dimensions (then by the measures when orderByMeasures).
+    // open), grouped and ordered by the dimensions (ungrouped rows then by the measures when orderByMeasures).
     // It stands alone, without placeholders, since saved designs keep it and run it again: the
     // two days are written in as date literals (Sql::dayRangeLiteral). Not grouped: one row per
     // source row with the dimensions' columns only, ordered by the dimensions (a pivot that counts

@@ -188,7 +188,7 @@ private slots:
         QVERIFY(w);
         analyse* a = w->analyser();
         QCOMPARE(columnSum(a, "支数"), 6.0);
-        QVERIFY(a->CommandText().endsWith(R"x(ORDER BY sto_In.submitCop, fixSize, "支数", "重量(t)")x"));
+        QVERIFY(a->CommandText().endsWith(R"x(ORDER BY sto_In.submitCop, fixSize)x"));
         // The statement carries its range itself: a saved design reads the same rows wherever it
         // is opened.
         QVERIFY(!a->CommandText().contains('?'));
