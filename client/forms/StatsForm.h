@@ -168,11 +168,11 @@ public:
     StatsQuery pivotQuery() const;
     // The statement a pivot window hands its analyser: every dimension of the setup, no filter,
     // the measures, the days first..last on the setup's dateColumn (a null date leaves that side
-    // open), grouped and ordered by the dimensions (ungrouped rows then by the measures when orderByMeasures).
-    // It stands alone, without placeholders, since saved designs keep it and run it again: the
-    // two days are written in as date literals (Sql::dayRangeLiteral). Not grouped: one row per
-    // source row with the dimensions' columns only, ordered by the dimensions (a pivot that counts
-    // the records itself).
+    // open), grouped and ordered by the dimensions (ungrouped rows then by the measures when
+    // orderByMeasures). It stands alone, without placeholders, since saved designs keep it and run it again:
+    // the two days are written in as date literals (Sql::dayRangeLiteral). Not grouped: one row per source
+    // row with the dimensions' columns only, ordered by the dimensions (a pivot that counts the records
+    // itself).
     static QString pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
                                   bool orderByMeasures, bool grouped = true);
     QList<int> tickedDimensions() const;
