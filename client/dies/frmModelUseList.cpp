@@ -7,13 +7,13 @@ ListSetup frmModelUseList::listSetup() {
     s.formName = QStringLiteral("frmModelUseList");
     s.windowKey = QStringLiteral("modelUse");
     s.caption = QStringLiteral("模具使用列表");
+    // The team and the die by joins, not a subquery per row: searches and sorts read every row.
     s.baseQuery = QStringLiteral(
-        "SELECT id, formNo AS \"单据编号\", (SELECT name FROM team WHERE team.id = modelUse.useTeam) AS "
-        "\"使用班组\", "
-        "(SELECT token FROM modelIn WHERE modelIn.id = modelUse.modelID) AS \"模具编号\", useDate AS "
-        "\"使用日期\", "
-        "usePsn AS \"领用人\", pinchWeight AS \"通过量\", thick AS \"壁厚\", madeBy AS \"记录人\" "
-        "FROM modelUse WHERE visible = 1");
+        "SELECT modelUse.id, modelUse.formNo AS \"单据编号\", team.name AS \"使用班组\", "
+        "modelIn.token AS \"模具编号\", modelUse.useDate AS \"使用日期\", modelUse.usePsn AS \"领用人\", "
+        "modelUse.pinchWeight AS \"通过量\", modelUse.thick AS \"壁厚\", modelUse.madeBy AS \"记录人\" "
+        "FROM modelUse LEFT JOIN team ON team.id = modelUse.useTeam "
+        "LEFT JOIN modelIn ON modelIn.id = modelUse.modelID WHERE modelUse.visible = 1");
     s.columns = {{QStringLiteral("单据编号"), {}, 1000},
                  {QStringLiteral("模具编号"), {}, 1600},
                  {QStringLiteral("使用日期"), {}, 1200},
