@@ -413,11 +413,8 @@ void Tool::setItems(const QStringList& items) {
 }
 
 void Tool::setNumbers(int count) {
-    QComboBox* c = comboBox();
-    if (!c)
-        return;
-    const QSignalBlocker block(c);
-    if (auto* numbers = dynamic_cast<NumberCombo*>(c)) {
+    if (auto* numbers = dynamic_cast<NumberCombo*>(comboBox())) {
+        const QSignalBlocker block(numbers);
         numbers->setCount(count);
         return;
     }
@@ -425,8 +422,7 @@ void Tool::setNumbers(int count) {
     items.reserve(qMax(0, count));
     for (int i = 1; i <= count; ++i)
         items << QString::number(i);
-    c->clear();
-    c->addItems(items);
+    setItems(items);
 }
 
 void Tool::addItem(const QString& item) {
