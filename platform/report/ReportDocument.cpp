@@ -86,6 +86,19 @@ PageSetup pageSetupOf(const QPageLayout& layout) {
 
 ReportDocument::ReportDocument(ReportLayout layout, RowData rows)
     : m_layout(std::move(layout)), m_rows(std::move(rows)) {
+    // A layout drawn wider than the space between its margins narrows them: nothing of it
+    // prints off the paper's printable part.
+    int extent = 0;
+    auto widest = [&extent](const Section& s) {
+        for (const Control& c : s.controls)
+            extent = qMax(extent, qMax(c.left, c.left + c.width));
+    };
+    for (const Section* s : {&m_layout.reportHeader, &m_layout.pageHeader, &m_layout.detail,
+                             &m_layout.pageFooter, &m_layout.reportFooter})
+        widest(*s);
+    for (const Group& g : m_layout.groups)
+        widest(g.header);
+    m_layout.page.fitWidth(extent);
     auto bind = [this](const Section& s) {
         QList<int> fields;
         for (const Control& c : s.controls)

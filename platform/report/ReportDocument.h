@@ -47,6 +47,8 @@ struct PlacedItem {
 class ReportDocument {
 public:
     ReportDocument() = default;
+    // A layout whose controls reach past its page's printable width has the side margins
+    // narrowed as far as needed (PageSetup::fitWidth); layout() gives the page it prints on.
     ReportDocument(ReportLayout layout, RowData rows);
 
     const ReportLayout& layout() const { return m_layout; }

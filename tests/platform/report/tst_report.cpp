@@ -684,6 +684,21 @@ private slots:
             QVERIFY(item.rect.left() + item.rect.width() <= l.page.paperWidth - qMax(0, right));
     }
 
+    void aLayoutWiderThanItsMarginsNarrowsThemAndStaysOnThePaper() {
+        // A customer card's ruled block, 10050 twips wide, on A4 with margins of 1440.
+        ReportLayout l = sample();
+        l.page.paperHeight = 16838;
+        l.pageHeader.add(makeControl(Kind::Label, "widest", QRect(8100, 500, 1950, 300), FontDef{}, "备注"));
+        const ReportDocument doc(l, numbers(3));
+        const PageSetup& page = doc.layout().page;
+        QVERIFY(page.marginLeft < 1440 && page.marginRight < 1440);
+        QVERIFY(page.printableWidth() >= 10050);
+        for (const PlacedItem& item : doc.pageItems(0))
+            QVERIFY2(item.rect.left() >= page.marginLeft &&
+                         item.rect.left() + item.rect.width() <= page.paperWidth - page.marginRight,
+                     qPrintable(item.control.name));
+    }
+
     void textColourAndEdgePensPaint() {
         QImage image(200, 100, QImage::Format_RGB32);
         image.fill(Qt::white);
