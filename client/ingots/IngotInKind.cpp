@@ -46,6 +46,8 @@ DocumentKind build() {
     // The next receipt after `add` keeps the type.
     typeID.next = V::Keep;
     typeID.load = L::ComboKey;
+    typeID.storedName = docfields::dictionaryNameOf(QStringLiteral("ingotIn"), QStringLiteral("typeID"),
+                                                    QStringLiteral("sto_InType"), QStringLiteral("inType"));
     typeID.items = docfields::queryItems(
         ItemQuery{QStringLiteral("SELECT id, inType FROM sto_InType WHERE visible = 1 ORDER BY inType"), true,
                   true, SuperList::Folder_Open});
