@@ -470,7 +470,7 @@ ColumnValues DocumentParts::headerValues() {
                 break;
             case DocWrite::Customer: {
                 const QString name = shown();
-                if (const QVariant key = keptKey(*list, w.key); key.isValid()) {
+                if (const QVariant key = keptCustomer(*list, w.key); key.isValid()) {
                     value = key;
                     break;
                 }
@@ -502,6 +502,9 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
                 value = t.isEmpty() ? QVariant() : QVariant(t);
                 break;
             }
+            case DocLineValue::TrimOrEmpty:
+                value = v.isNull() ? QString(QLatin1String("")) : v.toString().trimmed();
+                break;
             case DocLineValue::ZeroIfNull:
                 value = isBlank(v) ? QVariant(0) : v;
                 break;
@@ -538,24 +541,6 @@ void DocumentParts::followFactors(int column) {
         lines.setValue(p.result, a.toDouble() * b.toDouble());
         g->refresh();
     });
-}
-
-QVariant DocumentParts::keptKey(SuperList& list, const QString& key) const {
-    const QStringList keys = list.keyList();
-    for (int i = 0; i < keys.size(); ++i) {
-        if (keys.at(i).compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        auto* c = qobject_cast<QComboBox*>(list.editorAt(i));
-        // The item chosen, while the field still shows its text (typing over it names another).
-        if (c && c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == list.getValueByKey(key)) {
-            bool ok = false;
-            const qint32 id = list.getComboKeyByKey(key).toString().toInt(&ok);
-            if (ok)
-                return id;
-        }
-    }
-    const QVariant kept = formkit::keptKey(&list, key);
-    return kept.isValid() ? QVariant(kept.toInt()) : QVariant();
 }
 
 void DocumentParts::calcTotal() {

@@ -95,8 +95,6 @@ private:
     const QList<DocColumn>& columns() const;
     bool failLine(const QString& message);
     QString pickValueField(const QString& name) const;
-    // The customer's key the field stands for without a lookup: the item chosen or the key held.
-    QVariant keptKey(controls::SuperList& list, const QString& key) const;
     // The question when the line's `field` exceeds its `other`; false when the user answered No.
     bool askExceeds(const db::Recordset& line, const QString& field, const QString& other,
                     const QString& question);
