@@ -170,7 +170,13 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(object);
         if (!editor)
             return QStyledItemDelegate::eventFilter(object, event);
-        if (event->type() == QEvent::FocusOut && m_grid->m_reporting)
+        // The refusal told, the same text is not stored (and refused) again when the editor loses
+        // the keyboard, to the message among others: it stays in the editor for correcting.
+        const std::optional<DataGrid::Refused>& refused = m_grid->m_refused;
+        if (event->type() == QEvent::FocusOut &&
+            (m_grid->m_reporting || (m_grid->m_commitRefused && editor == m_grid->m_editor && refused &&
+                                     refused->row == m_grid->m_editorRow &&
+                                     refused->col == m_grid->m_editorCol && refused->text == editor->text())))
             return false;
         if (event->type() != QEvent::KeyPress)
             return QStyledItemDelegate::eventFilter(object, event);

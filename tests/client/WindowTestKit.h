@@ -183,8 +183,11 @@ inline void typeAhead(const QList<Stroke>& strokes) {
                 return QObject::event(e);
             --pending;
             const Stroke& s = static_cast<Delivery*>(e)->stroke;
+            // An open drop-down holds the keyboard; otherwise the active window has it (a list
+            // that just closed hands it back at once, as the window system's grab ends).
             QWidget* popup = QApplication::activePopupWidget();
-            QWindow* to = popup ? popup->window()->windowHandle() : QGuiApplication::focusWindow();
+            QWidget* active = popup ? popup : QApplication::activeWindow();
+            QWindow* to = active ? active->window()->windowHandle() : QGuiApplication::focusWindow();
             if (!to)
                 return true;
             // Delivered as the window system delivers a key, without handling what else is
@@ -210,13 +213,19 @@ inline void typeAhead(const QList<Stroke>& strokes) {
             } else {
                 // As an input method gives it: the text composed first, then committed, each to
                 // whatever has the keyboard by then.
+                const auto target = [] {
+                    QWidget* popup = QApplication::activePopupWidget();
+                    QWidget* w = popup ? (popup->focusWidget() ? popup->focusWidget() : popup)
+                                       : QApplication::focusWidget();
+                    return static_cast<QObject*>(w);
+                };
                 QInputMethodEvent composing(s.text, {});
-                if (QObject* target = QGuiApplication::focusObject())
-                    QCoreApplication::sendEvent(target, &composing);
+                if (QObject* to = target())
+                    QCoreApplication::sendEvent(to, &composing);
                 QInputMethodEvent typed;
                 typed.setCommitString(s.text);
-                if (QObject* target = QGuiApplication::focusObject())
-                    QCoreApplication::sendEvent(target, &typed);
+                if (QObject* to = target())
+                    QCoreApplication::sendEvent(to, &typed);
             }
             return true;
         }
