@@ -70,6 +70,9 @@ private:
     void fillWindowList();
     void pruneFrames();
     bool optionsWindowOpen() const;
+    // Ctrl+F4 closes the active child window, Ctrl+Tab and Ctrl+Shift+Tab activate the next and
+    // the previous one; true when the event was such a key.
+    bool childKey(QObject* watched, QEvent* event);
     // Moves a child's frame wholly into the work area (made smaller first when it is larger).
     void keepInArea(QMdiSubWindow* sub) const;
     // The child the user came from (the last active one still shown), made active again when
