@@ -7,10 +7,6 @@
 // Look-ups ignore letter case. A look-up that misses returns nullptr and logs a warning;
 // hasBand()/hasTool() ask quietly. Nothing here throws.
 //
-// A tool bar's button answers the Alt key of its caption's mnemonic ("保存(&S)": Alt+S), and the
-// button `save` answers Ctrl+S, in the window the key is typed in: a window inside another (a child
-// window in the main window's work area) takes its keys before the outer window's menus and tools.
-//
 // The bands are real Qt widgets (QMenuBar, QMenu, QToolBar, QStatusBar, QDockWidget) and every
 // clickable tool is a real QAction, so that tests drive the bar through the same path as a user.
 #include <QDockWidget>
