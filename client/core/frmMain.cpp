@@ -199,8 +199,25 @@ void frmMain::fitToWorkArea() {
     setGeometry(area.marginsRemoved(margins));
 }
 
+bool frmMain::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The window system frames the window some time after it is shown (a window manager's title
+    // bar and borders); once the frame is known, a frame that does not lie wholly on the work area
+    // is fitted to it, so that the title bar is on the screen.
+    if (m_fitWhenFramed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry()) {
+        m_fitWhenFramed = false;
+        const QScreen* s = screen();
+        if (s && !isMaximized() && !isFullScreen() && !s->availableGeometry().contains(frameGeometry()))
+            fitToWorkArea();
+    }
+    return handled;
+}
+
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (frameGeometry() == geometry())
+        m_fitWhenFramed = true;
     // After a restart the window system may frame the window beyond the screen's edge; once it
     // has framed it, the frame is made to fit.
     QMetaObject::invokeMethod(

@@ -62,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildBar();
@@ -85,6 +86,7 @@ private:
     QPixmap m_background;
     bool m_backgroundPainted = false;
     bool m_closing = false;
+    bool m_fitWhenFramed = false;     // shown, not framed yet: fitted to the work area once framed
     QList<QMdiSubWindow*> m_history;  // the frames in the order they were last active, newest last
 };
 
