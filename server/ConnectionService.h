@@ -62,7 +62,7 @@ struct ServerOptions {
     // A peer that has sent nothing at all since it was accepted makes way for a newcomer once it
     // is this old: a workstation sends its hello as soon as it is connected, before the server
     // even accepts it, so a flood of silent sockets holds the cap only for moments.
-    int silentGraceMs = 100;
+    int silentGraceMs = 50;
     // Bytes that may wait to go out to one workstation; a workstation over it is dropped.
     qint64 maxQueuedBytes = 4 << 20;
     // How long accepting rests after it failed for lack of descriptors.
