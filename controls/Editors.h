@@ -55,11 +55,13 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    // The open list: Tab closes it and moves on; in an editable combo what the user types goes
-    // into the field (the list closes), not into a search of the list.
+    // The open list: Tab takes the highlighted item (as Return does), closes the list and moves
+    // on; in an editable combo what the user types goes into the field (the list closes), not
+    // into a search of the list.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool m_highlightedByUser = false;  // the open list's item was moved to by the user
     bool m_images = false;
     bool m_locked = false;
     QString m_listText;  // shown text of a drop-down list
@@ -76,9 +78,13 @@ public:
     // The check box lets the user leave the date empty.
     bool checkBoxShown() const { return m_checkShown; }
     void setCheckBoxShown(bool shown);
-    // Empty: the check box is shown and cleared.
+    // Empty: the check box is shown and cleared, or, without the check box, no date was handed
+    // (a stored record without one) and the user has entered none since: the box shows nothing
+    // and reads as no date until the user types or picks one.
     bool isEmptyDate() const;
     void setEmptyDate(bool empty);
+    // Without the check box: the empty box becomes today's date, before the user's own entry.
+    void enterDate();
 
     QDate date() const;
     // Sets the date and ticks the check box.
@@ -98,9 +104,11 @@ protected:
 private:
     void place();
     void applyEmptyState();
+    void setBlank(bool blank);
     QCheckBox* m_check;
     QDateEdit* m_edit;
     bool m_checkShown = false;
+    bool m_blank = false;  // no date and no check box to say so
 };
 
 class LIST_EXPORT RtfEdit : public QTextEdit {

@@ -1,5 +1,6 @@
 #include "client/forms/DocFields.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/GetPY.h"
 #include "client/core/filterDataList.h"
@@ -43,9 +44,9 @@ DocItems byRole(DocItems entry, DocItems edit) {
 
 QString personSql(bool withId) {
     return QStringLiteral(
-               "SELECT %1name FROM person WHERE visible = 1 AND account IS NOT NULL"
-               " AND lower(trim(account)) <> 'admin' AND name IS NOT NULL AND trim(name) <> '' ORDER BY name")
-        .arg(withId ? QStringLiteral("id, ") : QString());
+               "SELECT %1name FROM person WHERE visible = 1 AND account IS NOT NULL AND %2"
+               " AND name IS NOT NULL AND trim(name) <> '' ORDER BY name")
+        .arg(withId ? QStringLiteral("id, ") : QString(), administrator::notAdministrator());
 }
 
 QList<DeptItem> departmentTree() {
@@ -106,11 +107,17 @@ void twoFieldLists(DocumentKind& kind) {
 }
 
 QString personOf(const QString& table, const QString& column) {
-    return QStringLiteral("(SELECT name FROM person WHERE person.id = %1.%2)").arg(table, column);
+    return dictionaryNameOf(table, column, QStringLiteral("person"), QStringLiteral("name"));
 }
 
 QString departmentOf(const QString& table, const QString& column) {
-    return QStringLiteral("(SELECT deptName FROM department WHERE department.id = %1.%2)").arg(table, column);
+    return dictionaryNameOf(table, column, QStringLiteral("department"), QStringLiteral("deptName"));
+}
+
+QString dictionaryNameOf(const QString& table, const QString& column, const QString& dictionary,
+                         const QString& nameColumn) {
+    return QStringLiteral("(SELECT %3 FROM %4 WHERE %4.id = %1.%2)")
+        .arg(table, column, nameColumn, dictionary);
 }
 
 DocField field(int list, QString caption, QString key, int kind) {

@@ -9,10 +9,12 @@
 #include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
 #include "controls/Editors.h"
+#include "platform/core/Text.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -175,6 +177,8 @@ StatsForm::StatsForm(StatsSetup setup, QWidget* parent)
     TDBGrid1->setAllowAddNew(false);
     TDBGrid1->setAllowDelete(false);
     TDBGrid1->setAllowUpdate(false);
+    // Product codes, die numbers and names show whole: each column as wide as its longest value.
+    TDBGrid1->setFitColumnsToContent(true);
     m_clientLayout->addWidget(TDBGrid1, 1);
     ActiveBar21->setClientWidget(client);
     connect(TDBGrid1, &grid::DataGrid::headClick, this, &StatsForm::sortByColumn);
@@ -454,6 +458,16 @@ void StatsForm::btnExe_Click() {
 }
 
 void StatsForm::run(bool second) {
+    // A ticked filter holding a control character is refused before anything runs: no stored text
+    // holds one, and PostgreSQL takes no NUL in a statement.
+    if (!second)
+        for (int i : tickedDimensions())
+            if (orvo::core::hasControlCharacters(valueOf(i))) {
+                orvo::ui::Messages::show(m_checks.at(i)->text() + QStringLiteral("不能含有控制字符!"),
+                                         orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0,
+                                         this);
+                return;
+            }
     formkit::WaitCursor wait;
     try {
         const StatsQuery q = second ? secondQuery() : currentQuery();

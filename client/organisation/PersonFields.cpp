@@ -1,5 +1,6 @@
 #include "client/organisation/PersonFields.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/GetPY.h"
 #include "client/core/MainClassData.h"
@@ -18,7 +19,7 @@ namespace {
 
 const QString kDefaultBirthday = QStringLiteral("1975-10-10");
 // The administrator's row: never listed, picked or edited by the person windows.
-const QString kNotAdmin = QStringLiteral("TRIM(account) <> 'admin'");
+const QString kNotAdmin = administrator::notAdministrator();
 
 // The card's items: caption and the field shown.
 const char* const kCard[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
@@ -122,7 +123,7 @@ bool checkData(SuperList* list, qint32 id, Window window) {
         information(list, QStringLiteral("帐号不能为空!"), QStringLiteral("account"));
         return false;
     }
-    if (account.trimmed().toLower() == QLatin1String("admin")) {
+    if (administrator::isAccount(account)) {
         information(list,
                     window == Window::Entry ? QStringLiteral("帐号admin为系统管理员帐号!")
                                             : QStringLiteral("帐号'admin'已经存在!"),
@@ -156,7 +157,7 @@ ColumnValues headerValues(SuperList* list) {
     // No department chosen is stored as 0, the value every reader takes for "none".
     values << qMakePair(
         QStringLiteral("deptID"),
-        QVariant(list->getComboKeyByKey(QStringLiteral("deptID")).toString().trimmed().toInt()));
+        QVariant(formkit::storedKey(list, QStringLiteral("deptID")).toString().trimmed().toInt()));
     const QDate birthday = SuperList::textToDate(list->getValueByKey(QStringLiteral("birthday")));
     values << qMakePair(QStringLiteral("birthday"), birthday.isValid() ? QVariant(birthday) : QVariant());
     const QString resume = list->getValueByKey(QStringLiteral("resume"));
@@ -179,8 +180,14 @@ bool loadPerson(SuperList* list, qint32 id, QString* captionText, QString* store
     const QVariant birthday = row.value(QStringLiteral("birthday"));
     list->setValueByKey(QStringLiteral("birthday"),
                         birthday.isNull() ? QVariant() : QVariant(mainClass::formatDate(birthday)));
-    list->setComboKeyByKey(QStringLiteral("deptID"),
-                           QString::number(row.value(QStringLiteral("deptID")).toInt()));
+    // A department no longer reachable in the tree is kept under its name; 0 is none.
+    const qint32 dept = row.value(QStringLiteral("deptID")).toInt();
+    QVariant deptName;
+    if (dept != 0)
+        deptName = DE::cn().scalar(QStringLiteral("SELECT deptName FROM department WHERE id = ?"), {dept});
+    formkit::showStoredKey(list, QStringLiteral("deptID"),
+                           dept != 0 ? QVariant(QString::number(dept)) : QVariant(),
+                           GetPY::addPYPrefix(deptName));
     *captionText = formkit::cellText(row.value(QStringLiteral("name")));
     *storedAccount = formkit::cellText(row.value(QStringLiteral("account")));
     return true;
@@ -223,8 +230,11 @@ void printCard(SuperList* list, const QString& deptName) {
     job.ColCount = 1;
     for (const auto& item : kCard) {
         const QString key = QString::fromLatin1(item[1]);
-        job.AddHeadItem(QString::fromUtf8(item[0]),
-                        key == QLatin1String("deptID") ? deptName : list->getValueByKey(key));
+        // A department kept from the stored record prints under the name it shows.
+        QString shown = list->getValueByKey(key);
+        job.AddHeadItem(QString::fromUtf8(item[0]), key != QLatin1String("deptID") ? shown
+                                                    : deptName.isEmpty() ? GetPY::removePYPrefix(shown)
+                                                                         : deptName);
     }
     job.ShowReport();
 }

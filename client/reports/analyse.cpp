@@ -4,6 +4,7 @@
 #include "client/core/MainClassUi.h"
 #include "client/reports/TableEditorHandOver.h"
 #include "client/reports/frmAnalysDesign.h"
+#include "database/Schema.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -70,6 +71,7 @@ pivot::RunLimits runLimits() {
                 .toLongLong(&ok);
         return ok && n > 0 ? n : fallback;
     };
+    limits.unreadable = database::unreadableColumns();
     limits.seconds = int(std::min<qint64>(number("timeLimit", limits.seconds), 24 * 3600));
     limits.maxRows = number("maxRows", limits.maxRows);
     limits.maxMegabytes = number("maxMegabytes", limits.maxMegabytes);
@@ -293,12 +295,25 @@ void analyse::setXMLData(const QString& xml) {
         apply(*prepared);
 }
 
+QString analyse::tooManyDataFieldsText(qsizetype count) {
+    return QStringLiteral("该分析设计有 %1 个数据字段，超过了 %2 个的上限，未能打开。")
+        .arg(count)
+        .arg(kMaxDataFields);
+}
+
 std::optional<analyse::Prepared> analyse::prepare(const QString& xml, Outcome* outcome) const {
     *outcome = Outcome();
     const std::optional<PivotDefinition> definition = pivotFile::fromXml(xml);
     if (!definition) {
         outcome->failure = Failure::Format;
         outcome->message = kFormatMessage;
+        return std::nullopt;
+    }
+    // Before the query runs: the pivot's cost grows with its data fields, and a design beyond any
+    // use would hold the window for minutes.
+    if (definition->layout.data.size() > kMaxDataFields) {
+        outcome->failure = Failure::Refused;
+        outcome->message = tooManyDataFieldsText(definition->layout.data.size());
         return std::nullopt;
     }
     Prepared prepared{*definition, std::make_shared<const pivot::Source>()};

@@ -103,6 +103,8 @@ private slots:
     void comboItemsAndDefaults();
     void valueAccessByKeyAndCaption();
     void dateValues();
+    void emptyDateWithoutCheckBox_data();
+    void emptyDateWithoutCheckBox();
     void rtfValues();
     void errorsReachTheHost();
     void lockingStates();
@@ -112,6 +114,8 @@ private slots:
     void tallContentScrolls();
     void focusBehaviour();
     void typingIntoAnOpenList();
+    void tabTakesTheHighlightedItem_data();
+    void tabTakesTheHighlightedItem();
     void aClickAfterAPickReachesTheWindow();
     void dateElementIsOneTabStop_data();
     void dateElementIsOneTabStop();
@@ -727,12 +731,62 @@ void TestSuperList::dateValues() {
     QVERIFY(null.isNull());
     l->setValueByKey(QStringLiteral("e"), QStringLiteral("2020-10-10"));
     QCOMPARE(l->getValueByKey(QStringLiteral("e")), QStringLiteral("2020-10-10"));
-    // NULL empties a date that may be left empty (a stored record without one) and leaves any
-    // other date as it is.
+    // NULL (a stored record without a date) empties a date with or without its check box; the
+    // empty text still leaves a date as it is.
     l->setValueByKey(QStringLiteral("e"), QVariant());
     QCOMPARE(l->getValueByKey(QStringLiteral("e")), QString());
     l->setValueByKey(QStringLiteral("d"), QVariant());
-    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2022/03/04").replace('/', '-'));
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QString());
+    QVERIFY(l->getValueByCaption(QStringLiteral("日期")).isNull());
+    l->setValueByKey(QStringLiteral("d"), QString());
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QString());
+    l->setValueByKey(QStringLiteral("d"), QStringLiteral("2022-03-05"));
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2022-03-05"));
+}
+
+// A date without its check box handed NULL shows nothing and stays without a date while the user
+// passes through it; the first key or click that enters a date starts from today.
+void TestSuperList::emptyDateWithoutCheckBox_data() {
+    QTest::addColumn<QString>("entry");  // what the user does in the empty box
+    QTest::addColumn<bool>("entered");
+    QTest::newRow("Tab through") << "tab" << false;
+    QTest::newRow("arrow key") << "up" << true;
+    QTest::newRow("click") << "click" << true;
+}
+void TestSuperList::emptyDateWithoutCheckBox() {
+    QFETCH(QString, entry);
+    QFETCH(bool, entered);
+    Host h;
+    SuperList* l = h.list;
+    l->append(QStringLiteral("单号"), QStringLiteral("no"));
+    l->append(QStringLiteral("日期"), QStringLiteral("date"), SuperList::kelDate,
+              QStringLiteral("2026-03-01"));
+    l->append(QStringLiteral("备注"), QStringLiteral("memo"));
+    h.show();
+    l->setValueByKey(QStringLiteral("date"), QVariant());
+    QDateEdit* date = l->sDate(0)->dateEdit();
+    QCOMPARE(date->text().trimmed(), QString());
+    l->setEditEventEnabled(true);
+    QSignalSpy edits(l, &SuperList::Edit);
+    if (entry == QLatin1String("tab")) {
+        l->sText(0)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(1)));
+    } else if (entry == QLatin1String("up")) {
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Up);
+    } else {
+        QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    }
+    const QString value = l->getValueByKey(QStringLiteral("date"));
+    QCOMPARE(!value.isEmpty(), entered);
+    QCOMPARE(!edits.isEmpty(), entered);
+    if (entered) {  // a day near today, as the box shows it
+        QCOMPARE(date->text(), value);
+        QVERIFY2(qAbs(SuperList::textToDate(value).daysTo(QDate::currentDate())) <= 366, qPrintable(value));
+    }
 }
 
 void TestSuperList::rtfValues() {
@@ -1009,6 +1063,49 @@ void TestSuperList::typingIntoAnOpenList() {
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(l->getValueByKey(QStringLiteral("m")), QStringLiteral("外协厂A"));
     QCOMPARE(l->getValueByKey(QStringLiteral("c")), QString());
+}
+
+// Tab on an open list takes the item the user highlighted, as Return does, and moves on; a list
+// left as it opened takes nothing.
+void TestSuperList::tabTakesTheHighlightedItem_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");  // into the open list: a search, or arrow keys
+    QTest::addColumn<QString>("value");
+    QTest::newRow("list, typed") << int(SuperList::kelcombo) << "乙"
+                                 << "乙";
+    QTest::newRow("list, arrow keys") << int(SuperList::kelcombo) << "Down"
+                                      << "乙";
+    QTest::newRow("list, nothing") << int(SuperList::kelcombo) << ""
+                                   << "";
+    QTest::newRow("typed list, arrow keys") << int(SuperList::kelcombotext) << "Down"
+                                            << "乙";
+    QTest::newRow("typed list, nothing") << int(SuperList::kelcombotext) << ""
+                                         << "";
+}
+void TestSuperList::tabTakesTheHighlightedItem() {
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    Host h;
+    SuperList* l = h.list;
+    l->append(QStringLiteral("名称"), QStringLiteral("n"));
+    l->append(QStringLiteral("类别"), QStringLiteral("c"), SuperList::ControlType(kind));
+    for (const char* item : {"甲", "乙", "丙"})
+        l->AddListItem(QStringLiteral("c"), QString::fromUtf8(item), QString::fromUtf8(item));
+    l->append(QStringLiteral("规格"), QStringLiteral("s"));
+    h.show();
+    l->sText(0)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(0)));
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    if (typed == "Down")
+        press(Qt::Key_Down);
+    else if (!typed.isEmpty())
+        press(Qt::Key_unknown, typed);  // the list's search
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(1)));
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(l->getValueByKey(QStringLiteral("c")), value);
 }
 
 // In a child window of a frame, as the business windows are: after an item is picked from a

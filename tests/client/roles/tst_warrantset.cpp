@@ -9,6 +9,8 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/client/roles/RoleTestKit.h"
 
+#include <QTableView>
+
 using namespace roletest;
 
 namespace {
@@ -58,6 +60,7 @@ private slots:
         p4 = person({QStringLiteral("D赵"), QStringLiteral("d")});
         person({QStringLiteral("E删"), QStringLiteral("e"), 0, 0});
         person({QStringLiteral("F管"), QStringLiteral(" admin ")});
+        person({QStringLiteral("G管"), QStringLiteral("  Admin ")});
         cn().execute("UPDATE person SET characterID = ? WHERE id = ?", {clerk, p1});
         cn().execute("UPDATE person SET characterID = 0 WHERE id = ?", {p2});
         cn().execute("UPDATE person SET characterID = 99999 WHERE id = ?", {p4});
@@ -90,6 +93,32 @@ private slots:
 
         w->bar()->clickTool(QStringLiteral("functionBand"), QStringLiteral("print"));
         QVERIFY(errorProcs().isEmpty());
+    }
+
+    // The role column's drop-down lists the roles under Chinese headings.
+    void roleListInChinese() {
+        frmWarrantSet* w = openWindow();
+        QVERIFY(w);
+        w->resize(800, 500);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        orvo::grid::DataGrid* g = w->grid();
+        QTableView* v = g->view();
+        v->setFocus();
+        v->setCurrentIndex(g->model()->index(1, g->columnIndex(QStringLiteral("角色名称"))));
+        QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        auto* list = QApplication::activePopupWidget()->findChild<QTableView*>();
+        QVERIFY(list);
+        QStringList headings;
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            if (!list->isColumnHidden(c))
+                headings << list->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headings, (QStringList{"角色名称", "描述"}));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(w->close());
     }
 
     void aFailureInTheMiddleWritesNothing() {
@@ -143,6 +172,36 @@ private slots:
         typeRole(w, row3, QStringLiteral("职员"));
         QVERIFY(w->doSave());
         QCOMPARE(roleOf(p3).toInt(), clerk);
+    }
+
+    // A role name typed in other letters and with blanks names the role; a cell opened and left
+    // as it was, or typed back to what it held, is no change: closing asks nothing.
+    void namesIgnoreCaseAndUnchangedCellsAreNoChange() {
+        const qint32 latin = role(QStringLiteral("Clerk"), key(98));
+        cn().execute("UPDATE person SET characterID = ? WHERE id = ?", {latin, p3});
+        frmWarrantSet* w = openWindow();
+        QCOMPARE(column(w, 1), (QStringList{"职员", "", "Clerk", ""}));
+        typeRole(w, 0, QStringLiteral("职员"));
+        typeRole(w, 1, QString());
+        typeRole(w, 2, QStringLiteral(" CLERK "));
+        QVERIFY(!w->isChanged());
+        typeRole(w, 3, QStringLiteral("clerk"));
+        QVERIFY(w->isChanged());
+        typeRole(w, 3, QString());
+        QVERIFY(!w->isChanged());
+        typeRole(w, 1, QStringLiteral("  clerk"));
+        QVERIFY(w->isChanged());
+        QVERIFY(w->doSave());
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(roleOf(p2).toInt(), latin);
+        QCOMPARE(roleOf(p3).toInt(), latin);
+        QCOMPARE(roleOf(p4).toInt(), 99999);
+        QVERIFY(!w->isChanged());
+
+        typeRole(w, 0, QStringLiteral("职员"));
+        QVERIFY(w->close());
+        QVERIFY(messages().isEmpty());
+        QVERIFY(errorProcs().isEmpty());
     }
 };
 
