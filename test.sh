@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, starts the local PostgreSQL server, and runs the whole suite
-# through ctest. Every database test runs once on SQLite and once on PostgreSQL.
+# UndefinedBehaviorSanitizer, starts the tests' own PostgreSQL server in the build folder
+# (scripts/pg.sh; no cluster of the machine is touched), runs the whole suite through ctest and
+# stops that server again. Every database test runs once on SQLite and once on PostgreSQL.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -9,6 +10,8 @@ build=${ORVO_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON >/dev/null
 jobs=${ORVO_JOBS:-$(nproc)}
 cmake --build "$build" -j"$jobs"
+export ORVO_TEST_BUILD_DIR=$build
+trap 'scripts/pg.sh stop' EXIT
 eval "$(scripts/pg.sh)"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps process-wide caches alive until exit, which the leak checker would report as leaks.

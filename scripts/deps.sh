@@ -2,7 +2,7 @@
 # Installs, through apt-get, whatever of the build and run dependencies is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config mold
   qt6-base-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   qt6-translations-l10n
   libsodium-dev

@@ -1,32 +1,107 @@
 #!/usr/bin/env bash
-# Starts the local PostgreSQL cluster for the tests and makes sure the test role exists.
-# Prints the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD) for the tests to use:
+# The tests' own PostgreSQL server: a throw-away cluster in the test build folder
+# (${ORVO_TEST_BUILD_DIR:-build/test}/postgres), listening on 127.0.0.1 on a port of its own, with
+# settings for data nobody keeps (no fsync, no synchronous commit, no full-page writes). No cluster
+# of the machine is used or changed. The first call makes the cluster; later calls start it when it
+# is down and reuse it. Prints the environment the tests read (PGHOST, PGPORT, PGUSER, PGPASSWORD,
+# and ORVO_TEST_TEMPLATES, the folder of this run's template databases):
 #   eval "$(scripts/pg.sh)"
+# `scripts/pg.sh stop` stops the server.
 set -euo pipefail
-SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-# Runs a command as the postgres system user.
-as_postgres() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else sudo -u postgres "$@"; fi; }
-ver=$(ls /usr/lib/postgresql | sort -n | tail -1)
-if ! pg_lsclusters -h 2>/dev/null | grep -q .; then
-  $SUDO pg_createcluster "$ver" main >/dev/null
-fi
-read -r cver cname cport cstatus _ < <(pg_lsclusters -h | head -1)
-if [ "$cstatus" != "online" ]; then
-  $SUDO pg_ctlcluster "$cver" "$cname" start >&2
-fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVO_TEST_BUILD_DIR:-build/test}
+case $build in /*) ;; *) build=$root/$build ;; esac
+home=$build/postgres
 user=${ORVO_PG_TEST_USER:-orvo_test}
 pass=${ORVO_PG_TEST_PASSWORD:-orvo_test}
-for i in $(seq 1 50); do
-  as_postgres psql -p "$cport" -qAtc "select 1" >/dev/null 2>&1 && break
+
+bin=
+for v in $(ls /usr/lib/postgresql 2>/dev/null | sort -rn); do
+  if [ -x "/usr/lib/postgresql/$v/bin/initdb" ]; then bin=/usr/lib/postgresql/$v/bin; version=$v; break; fi
+done
+[ -n "$bin" ] || { echo "No PostgreSQL server programs under /usr/lib/postgresql." >&2; exit 1; }
+
+# PostgreSQL refuses to run as root: then the cluster's programs run as the postgres system user.
+as_server() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+
+mkdir -p "$home"
+data=$home/data
+# A build folder the postgres user cannot reach (a home folder closed to others) keeps its cluster
+# in the temporary folder instead, under a name of this build folder's own.
+if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$home"; then
+  data=${TMPDIR:-/tmp}/orvo-test-postgres-$(printf %s "$home" | cksum | cut -d' ' -f1)
+fi
+
+stop() {
+  if [ -f "$data/postmaster.pid" ]; then
+    as_server "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+}
+if [ "${1:-}" = stop ]; then
+  stop
+  exit 0
+fi
+
+# A cluster an older server made is made again.
+if [ ! -f "$data/PG_VERSION" ] || [ "$(cat "$data/PG_VERSION")" != "$version" ]; then
+  stop
+  rm -rf "$data"
+  mkdir -p "$data"
+  pwfile=$home/pwfile
+  printf '%s\n' "$pass" >"$pwfile"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres: "$data" "$pwfile"
+  fi
+  chmod 700 "$data"
+  as_server "$bin/initdb" -D "$data" -U "$user" -E UTF8 --locale=C.UTF-8 --no-sync --auth-local=trust \
+    --auth-host=scram-sha-256 --pwfile="$pwfile" >"$home/initdb.log" 2>&1 ||
+    { cat "$home/initdb.log" >&2; exit 1; }
+  rm -f "$pwfile"
+fi
+
+port_file=$home/port
+running=0
+if [ -f "$data/postmaster.pid" ] && as_server "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+  running=1
+fi
+if [ "$running" -eq 0 ]; then
+  # A port nobody listens on, tried from one that this build folder names, so that it mostly
+  # stays the same from run to run.
+  port=$((20000 + $(printf %s "$home" | cksum | cut -d' ' -f1) % 20000))
+  started=0
+  for _ in $(seq 1 20); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+      if as_server "$bin/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 start -o \
+        "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories='' -c fsync=off \
+         -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" >/dev/null 2>&1; then
+        started=1
+        break
+      fi
+    fi
+    port=$((port + 1))
+  done
+  if [ "$started" -eq 0 ]; then
+    echo "The tests' PostgreSQL server did not start (see $data/server.log)." >&2
+    exit 1
+  fi
+  echo "$port" >"$port_file"
+fi
+port=$(cat "$port_file")
+
+# This run's folder of template databases, named by the run; those of earlier runs go, and so do
+# databases that tests which did not end left behind.
+run=$(date +%s)$$
+rm -rf "$home/templates"
+templates=$home/templates/$run
+mkdir -p "$templates"
+psql_() { PGPASSWORD=$pass psql -h 127.0.0.1 -p "$port" -U "$user" -d postgres -qAt "$@"; }
+for _ in $(seq 1 50); do
+  psql_ -c "select 1" >/dev/null 2>&1 && break
   sleep 0.2
 done
-as_postgres psql -p "$cport" -qAt -v ON_ERROR_STOP=1 >/dev/null <<SQL
-DO \$\$BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$user') THEN
-    CREATE ROLE $user LOGIN CREATEDB PASSWORD '$pass';
-  END IF;
-END\$\$;
--- orvo-createdb makes the reading login, which takes a superuser, as at an installation.
-ALTER ROLE $user SUPERUSER;
-SQL
-echo "export PGHOST=127.0.0.1 PGPORT=$cport PGUSER=$user PGPASSWORD=$pass"
+psql_ -c "SELECT datname FROM pg_database WHERE datname LIKE 'orvo\_template\_%' OR datname LIKE 'orvo\_test\_%'" |
+  while read -r name; do
+    psql_ -c "DROP DATABASE IF EXISTS \"$name\"" >/dev/null 2>&1 || true
+  done
+
+echo "export PGHOST=127.0.0.1 PGPORT=$port PGUSER=$user PGPASSWORD=$pass ORVO_TEST_TEMPLATES=$templates"

@@ -38,7 +38,6 @@ public:
         orvo::client::DE::cn().open(m_db.connectionString());
         // The pivot windows read the same database on connections of their own.
         orvo::client::var::readConnectionString = m_db.connectionString();
-        orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~Db() {
         m_other.close();
@@ -57,7 +56,7 @@ public:
     QString connectionString() const { return m_db.connectionString(); }
 
 private:
-    orvo::test::TestDb m_db;
+    orvo::test::TestDb m_db{orvo::test::TestDb::Schema};
     orvo::db::Connection m_other;
 };
 

@@ -243,9 +243,8 @@ private slots:
     void initTestCase() { database::installRoutines(); }
 
     void productStockFollowsTheCountingRules() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         fillProducts(cn);
         cn.runRoutine(QStringLiteral("updateProStoreInfo"));
 
@@ -295,9 +294,8 @@ private slots:
     }
 
     void ingotStockFollowsTheCountingRules() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         fillProducts(cn);
         fillIngots(cn);
         cn.runRoutine(QStringLiteral("updateIngotStoreInfo"));
@@ -320,9 +318,8 @@ private slots:
     }
 
     void stockKeysIgnoreCaseAndBlanks() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         fillProducts(cn);
         fillMixedCase(cn);
         database::updateProStoreInfo(cn);
@@ -360,9 +357,8 @@ private slots:
     // rebuilt table; before the later documents they give the stock of that day. The balance's
     // movements summed up to a day (stock::productBalance) give the view's sums.
     void viewMovementsAddUpToTheRebuiltTables() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         fillProducts(cn);
         fillIngots(cn);
         fillMixedCase(cn);
@@ -454,9 +450,8 @@ private slots:
     }
 
     void bookBalanceViewSumsLiveHeadersWithoutDateLimit() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         // Nothing yet: the kinds are empty, the combined weight 0.
         db::Recordset empty = cn.query(QStringLiteral("SELECT * FROM view_getProTotalWeight"));
         QCOMPARE(empty.recordCount(), 1);
@@ -476,9 +471,8 @@ private slots:
     }
 
     void rebuildReplacesTheTableAndFollowsVoids() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         fillProducts(cn);
         database::updateProStoreInfo(cn);
         database::updateProStoreInfo(cn);  // a second run replaces, never adds
@@ -497,9 +491,8 @@ private slots:
     }
 
     void readersNeverSeeAHalfRebuiltTable() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& writer = db.cn();
-        database::createSchema(writer);
         fillProducts(writer);
         database::updateProStoreInfo(writer);
         db::Connection reader;
@@ -522,9 +515,8 @@ private slots:
     }
 
     void clearLogNeverFails() {
-        test::TestDb db;
+        test::TestDb db(test::TestDb::Schema);
         auto& cn = db.cn();
-        database::createSchema(cn);
         cn.runRoutine(QStringLiteral("ClearLog"));
         // Inside a transaction it leaves the transaction usable.
         cn.beginTrans();

@@ -23,8 +23,7 @@ private slots:
 };
 
 void TestRebuild::answeredDuringTheRebuild() {
-    orvo::test::TestDb db;
-    orvo::database::createSchema(db.cn());
+    orvo::test::TestDb db(orvo::test::TestDb::Schema);
     orvo::test::fillStockLines(db.cn(), 100000);
     QCOMPARE(db.cn().scalar("SELECT count(*) FROM sto_proStoreInfo").toInt(), 0);
 

@@ -1,10 +1,17 @@
 #include "tests/support/TestDb.h"
 
+#include "database/Creator.h"
 #include "platform/db/ConnectionString.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <cstdio>
 
 namespace orvo::test {
 
@@ -25,6 +32,79 @@ QString postgresString(const QString& database) {
                                          "(run: eval \"$(bash scripts/pg.sh)\")"));
     return db::ConnectionString::build(db::Engine::PostgreSQL, env("PGUSER"), env("PGPASSWORD"), host,
                                        database, env("PGPORT").toInt());
+}
+
+// A name no other process of the run makes: digits and hex letters after the prefix, so it can be
+// written into a statement.
+QString uniqueName(const QString& prefix) {
+    return QStringLiteral("%1%2_%3")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+}
+
+// The run's folder of templates, empty when the run has none.
+QString templatesFolder() {
+    const QString folder = env("ORVO_TEST_TEMPLATES");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
+    return folder;
+}
+
+// The run's SQLite file with the schema; the first test of the run that asks makes it. A file is
+// made under a name of its own and then renamed, so no test copies one half made.
+QString sqliteTemplate(const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("schema.sqlite"));
+    if (QFile::exists(path))
+        return path;
+    const QString making = QDir(folder).filePath(uniqueName(QStringLiteral("making_")));
+    {
+        db::Connection cn;
+        cn.open(db::ConnectionString::build(db::Engine::SQLite, QString(), QString(), making));
+        database::createSchema(cn);
+        // Everything in the file itself, so that a copy of the file alone is the whole database.
+        cn.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        cn.close();
+    }
+    QFile::remove(making + QStringLiteral("-wal"));
+    QFile::remove(making + QStringLiteral("-shm"));
+    if (std::rename(QFile::encodeName(making).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(making);
+        throw db::DbError(db::DbError::Failed, kSource, QStringLiteral("Cannot make ") + path);
+    }
+    return path;
+}
+
+// The run's template database with the schema on PostgreSQL, named by the run's folder; the first
+// test of the run that asks makes it, under a name of its own, and renames it when it is complete.
+QString postgresTemplate(db::Connection& admin, const QString& folder) {
+    const QString run = QFileInfo(folder).fileName();
+    static const QRegularExpression plain(QStringLiteral("^[0-9a-z]{1,30}$"));
+    if (!plain.match(run).hasMatch())
+        throw db::DbError(db::DbError::BadArgument, kSource,
+                          QStringLiteral("The templates' folder %1 is not named by digits.").arg(folder));
+    const QString name = QStringLiteral("orvo_template_") + run;
+    const QString exists = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?");
+    if (admin.scalar(exists, {name}).toInt() > 0)
+        return name;
+    const QString making = uniqueName(QStringLiteral("orvo_template_making_"));
+    admin.execute(
+        QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0").arg(making));
+    {
+        db::Connection cn;
+        cn.open(postgresString(making));
+        database::createSchema(cn);
+        cn.close();
+    }
+    try {
+        admin.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, name));
+    } catch (const db::DbError&) {
+        // Another test of the run made it first.
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(making));
+        if (admin.scalar(exists, {name}).toInt() == 0)
+            throw;
+    }
+    return name;
 }
 
 }  // namespace
@@ -52,27 +132,35 @@ QString TestDb::engineName() {
                                                          : QStringLiteral("postgres");
 }
 
-TestDb::TestDb() : m_d(std::make_unique<Private>()) {
+TestDb::TestDb(Content content) : m_d(std::make_unique<Private>()) {
     m_d->engine = engineFromEnvironment();
+    const QString templates = content == Schema ? templatesFolder() : QString();
     if (m_d->engine == db::Engine::SQLite) {
         m_d->dir = std::make_unique<QTemporaryDir>();
         if (!m_d->dir->isValid())
             throw db::DbError(db::DbError::Failed, kSource,
                               QStringLiteral("No temporary folder for the database."));
-        m_d->connectionString = db::ConnectionString::build(db::Engine::SQLite, QString(), QString(),
-                                                            m_d->dir->filePath(QStringLiteral("orvo.db")));
+        const QString file = m_d->dir->filePath(QStringLiteral("orvo.db"));
+        if (!templates.isEmpty() && !QFile::copy(sqliteTemplate(templates), file))
+            throw db::DbError(db::DbError::Failed, kSource,
+                              QStringLiteral("Cannot copy the schema to ") + file);
+        m_d->connectionString = db::ConnectionString::build(db::Engine::SQLite, QString(), QString(), file);
     } else {
-        m_d->pgDatabase = QStringLiteral("orvo_test_%1_%2")
-                              .arg(QCoreApplication::applicationPid())
-                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+        m_d->pgDatabase = uniqueName(QStringLiteral("orvo_test_"));
         db::Connection admin;
         admin.open(postgresString(QStringLiteral("postgres")));
-        // The name is made here of digits and hex letters only, so it can be written into the statement.
-        admin.execute(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
-                          .arg(m_d->pgDatabase));
+        if (templates.isEmpty())
+            admin.execute(
+                QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
+                    .arg(m_d->pgDatabase));
+        else
+            admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                              .arg(m_d->pgDatabase, postgresTemplate(admin, templates)));
         m_d->connectionString = postgresString(m_d->pgDatabase);
     }
     m_d->cn.open(m_d->connectionString);
+    if (content == Schema && templates.isEmpty())
+        database::createSchema(m_d->cn);
 }
 
 TestDb::~TestDb() {

@@ -4,9 +4,15 @@
 //   postgres          a uniquely named database created through the libpq environment
 //                     (PGHOST, PGPORT, PGUSER, PGPASSWORD), UTF8 with LC_COLLATE 'C' (text
 //                     orders by code point, as on SQLite), and dropped afterwards.
+// Asked for the schema, the database holds exactly what orvo::database::createSchema makes. When
+// the run names a folder for its templates (env ORVO_TEST_TEMPLATES, set by scripts/pg.sh), the
+// schema is made once per run and engine and each database is a copy of it: a copy of the file on
+// SQLite, a database made from the template database on PostgreSQL. Without that folder the
+// schema is made in the new database itself.
 // The constructor throws orvo::db::DbError when the database cannot be made (a postgres run
 // without a reachable server fails; it is never skipped). Use it from a test as
 //   orvo::test::TestDb db;  db.cn().execute(...);
+//   orvo::test::TestDb db(orvo::test::TestDb::Schema);
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -17,7 +23,8 @@ namespace orvo::test {
 
 class TestDb {
 public:
-    TestDb();
+    enum Content { Empty, Schema };
+    explicit TestDb(Content content = Empty);
     ~TestDb();
     TestDb(const TestDb&) = delete;
     TestDb& operator=(const TestDb&) = delete;

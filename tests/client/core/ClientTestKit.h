@@ -22,10 +22,9 @@ enum class Schema { Empty, Created };
 // database goes.
 class ClientDb {
 public:
-    explicit ClientDb(Schema schema = Schema::Created) {
+    explicit ClientDb(Schema schema = Schema::Created)
+        : m_db(schema == Schema::Created ? orvo::test::TestDb::Schema : orvo::test::TestDb::Empty) {
         reopen();
-        if (schema == Schema::Created)
-            orvo::database::createSchema(orvo::client::DE::cn());
     }
     ~ClientDb() { orvo::client::DE::cn().close(); }
     ClientDb(const ClientDb&) = delete;

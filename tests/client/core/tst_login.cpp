@@ -56,9 +56,8 @@ private slots:
     }
 
     void init() {
-        m_db = std::make_unique<orvo::test::TestDb>();
+        m_db = std::make_unique<orvo::test::TestDb>(orvo::test::TestDb::Schema);
         auto& cn = m_db->cn();
-        orvo::database::createSchema(cn);
         orvo::database::setAdminPassword(cn, QStringLiteral("Secret1"));
         m_roleNull =
             cn.insert(QStringLiteral("INSERT INTO character (name, warrant) VALUES ('nullRole', NULL)"));

@@ -130,10 +130,14 @@ private slots:
         tickOnly(total, {"simpleName", "chief"});
         QCOMPARE(openPivot(total), w);
         QCOMPARE(a->pivotTable()->source(), source);
-        // Closed, it opens afresh with the data of that moment.
+        // Closed, it opens afresh with the data of that moment: the window that was closed is gone
+        // (its address may well serve the new one), and a live window opens.
+        const QPointer<frmCstAnaly> closed(w);
         closeAndDelete(w);
+        QVERIFY(closed.isNull());
         frmCstAnaly* again = openPivot(total);
-        QVERIFY(again && again != w);
+        QVERIFY(again);
+        QVERIFY(again->isVisible());
         QCOMPARE(again->analyser()->pivotTable()->source()->rowCount(), 6);
         QVERIFY(errorProcs().isEmpty());
         QVERIFY(messages().isEmpty());

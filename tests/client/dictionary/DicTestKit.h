@@ -108,7 +108,6 @@ class DicDb {
 public:
     explicit DicDb(bool seeded = true) {
         cn().open(m_db.connectionString());
-        orvo::database::createSchema(cn());
         var::connectionString = m_db.connectionString();
         var::warrantLoaded = true;
         var::warrantList.clear();
@@ -121,7 +120,7 @@ public:
     QString connectionString() const { return m_db.connectionString(); }
 
 private:
-    orvo::test::TestDb m_db;
+    orvo::test::TestDb m_db{orvo::test::TestDb::Schema};
 };
 
 // The grid's rows as shown: the text of every visible column.

@@ -144,9 +144,8 @@ class TestDocForms : public QObject {
 
 private slots:
     void initTestCase() {
-        m_db = std::make_unique<orvo::test::TestDb>();
+        m_db = std::make_unique<orvo::test::TestDb>(orvo::test::TestDb::Schema);
         DE::cn().open(m_db->connectionString());
-        orvo::database::createSchema(cn());
     }
     void cleanupTestCase() {
         for (QWidget* w : orvo::ui::FormRegistry::forms())

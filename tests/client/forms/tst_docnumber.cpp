@@ -36,10 +36,7 @@ class TestDocNumber : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        m_db = std::make_unique<orvo::test::TestDb>();
-        orvo::database::createSchema(cn());
-    }
+    void initTestCase() { m_db = std::make_unique<orvo::test::TestDb>(orvo::test::TestDb::Schema); }
     void cleanupTestCase() { m_db.reset(); }
     void init() { cn().execute("DELETE FROM sto_In"); }
     void cleanup() { docnumber::setReserveHook({}); }

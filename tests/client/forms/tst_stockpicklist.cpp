@@ -72,9 +72,8 @@ class TestStockPickList : public QObject {
 
 private slots:
     void initTestCase() {
-        m_db = std::make_unique<orvo::test::TestDb>();
+        m_db = std::make_unique<orvo::test::TestDb>(orvo::test::TestDb::Schema);
         DE::cn().open(m_db->connectionString());
-        orvo::database::createSchema(cn());
         const char* rows[][5] = {{"A区", "6063", "B'1", "10", "1"},
                                  {"A区", "6061  ", "B2", "4", "1"},
                                  {"B区", "6063", "b'1  ", "3", "2"},
