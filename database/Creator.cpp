@@ -173,6 +173,41 @@ void upgradeToVersion7(db::Connection& cn) {
     }
 }
 
+// What the reading login `name` may read (PostgreSQL): every table, and of the tables with
+// columns that no analysis reads (unreadableColumns) only their other columns.
+void grantReading(db::Connection& cn, const QString& name) {
+    cn.execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(name));
+    QHash<QString, QStringList> held;
+    for (const QString& c : unreadableColumns())
+        held[c.section(QLatin1Char('.'), 0, 0).toLower()] << c.section(QLatin1Char('.'), 1).toLower();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        const db::Recordset columns =
+            cn.query(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                    "current_schema() AND table_name = ? ORDER BY ordinal_position"),
+                     {it.key()});
+        QStringList readable;
+        for (const QVariantList& row : columns.visibleRows()) {
+            const QString column = row.at(0).toString();
+            if (!it.value().contains(column.toLower()))
+                readable << QLatin1Char('"') + column + QLatin1Char('"');
+        }
+        // Revoking the table's SELECT takes every column's with it; the readable ones come back.
+        cn.execute(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(it.key(), name));
+        if (!readable.isEmpty())
+            cn.execute(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3")
+                           .arg(readable.join(QStringLiteral(", ")), it.key(), name));
+    }
+}
+
+// A database whose reading login was made before it was held back from some columns.
+void holdBackFromReadLogin(db::Connection& cn) {
+    if (cn.engine() != db::Engine::PostgreSQL)
+        return;
+    const QString name = readLoginName(cn.scalar(QStringLiteral("SELECT current_database()")).toString());
+    if (cn.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {name}).toInt() > 0)
+        grantReading(cn, name);
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -205,6 +240,8 @@ void upgradeSchema(db::Connection& cn) {
         if (version < 8)
             for (const QString& rule : ruleStatements(cn.engine()))
                 cn.execute(rule);
+        if (version < 9)
+            holdBackFromReadLogin(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
@@ -305,7 +342,6 @@ void makeReadLogin(db::Connection& cn, const QString& name, const QString& passw
         QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
         QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(database, name),
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(name),
-        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(name),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(name),
     };
     const bool ownTransaction = !cn.inTransaction();
@@ -314,6 +350,7 @@ void makeReadLogin(db::Connection& cn, const QString& name, const QString& passw
     try {
         for (const QString& statement : statements)
             cn.execute(statement);
+        grantReading(cn, name);
         if (ownTransaction)
             cn.commitTrans();
     } catch (...) {

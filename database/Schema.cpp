@@ -350,6 +350,11 @@ QStringList tableStatements(db::Engine engine) {
     return out + stock::indexStatements(engine);
 }
 
+QStringList unreadableColumns() {
+    // The password digests: no analysis needs them, and a digest read is one attacked at leisure.
+    return {QStringLiteral("person.password")};
+}
+
 QStringList viewNames() {
     return {QStringLiteral("view_stoInfo"), QStringLiteral("view_getProTotalWeight"),
             QStringLiteral("view_IngotInfo")};

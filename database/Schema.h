@@ -65,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 // Every table, in creation order.
 const QList<Table>& tables();
@@ -103,6 +103,10 @@ QStringList versionStatements();
 // Everything a new database needs, in order: tables, indexes, views, rules, the administrator
 // row, the version row.
 QStringList schemaStatements(db::Engine engine);
+
+// The columns that no analysis reads ("table.column"): the analyser's reading login is never
+// granted them (PostgreSQL), and the analyser's connection refuses them (SQLite).
+QStringList unreadableColumns();
 
 // The names of the views of the schema.
 QStringList viewNames();

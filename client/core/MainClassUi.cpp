@@ -9,6 +9,8 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QWidget>
 
@@ -74,8 +77,25 @@ QString errorMessage(orvo::db::DbError::Kind kind) {
     return QString();
 }
 
+QString relayedMessage(int number, const QString& source, const QString& description) {
+    using orvo::db::ConnectionString;
+    using orvo::db::Engine;
+    if (source == ConnectionString::providerName(Engine::SQLite))
+        return errorMessage(orvo::db::errorKindOf(
+            Engine::SQLite, number > 0 ? QString::number(number) : QString(), description));
+    if (source == ConnectionString::providerName(Engine::PostgreSQL)) {
+        // The database layer puts PostgreSQL's SQLSTATE in brackets before its text.
+        static const QRegularExpression state(QStringLiteral("\\[([0-9A-Z]{5})\\]"));
+        const QRegularExpressionMatch m = state.match(description);
+        return errorMessage(
+            orvo::db::errorKindOf(Engine::PostgreSQL, m.hasMatch() ? m.captured(1) : QString(), description));
+    }
+    return QString();
+}
+
 void showError(int number, const QString& source, const QString& description, const QString& procName,
-               const QString& message) {
+               const QString& given) {
+    const QString message = given.isEmpty() ? relayedMessage(number, source, description) : given;
     frmError::record(ShownError{number, source, description, procName, message});
     QPointer<frmError> dialog = new frmError(frmMain::current());
     dialog->fill(number, source, description, procName, supportAddress(), message);

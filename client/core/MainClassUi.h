@@ -17,8 +17,8 @@ namespace mainClass {
 
 // The modal error dialog "系统错误提示" with the error's number, source and description and
 // the name of the procedure that caught it. Returns when the user has closed it. A database
-// failure a clerk can act on (errorMessage) is named in Chinese in place of the general message;
-// the database's own text stays the description.
+// failure a clerk can act on (errorMessage; relayedMessage when no message is given) is named in
+// Chinese in place of the general message; the database's own text stays the description.
 void showError(int number, const QString& source, const QString& description, const QString& procName,
                const QString& message = QString());
 void showError(const orvo::db::DbError& error, const QString& procName);
@@ -32,6 +32,9 @@ QString supportAddress();
 // time-out, a lost connection, a time-out, a refused login, a text too long, a duplicate); empty for
 // any other failure, which keeps the general message.
 QString errorMessage(orvo::db::DbError::Kind kind);
+// The same for a database failure handed on as number, source and text alone (a design that did
+// not load, an answer of the server): read from the engine's code in them; empty for any other.
+QString relayedMessage(int number, const QString& source, const QString& description);
 
 // The self-closing notice. Every caller normally passes the defaults: under the mouse
 // pointer, closing itself after four ticks of a second, returning when it has closed.

@@ -142,6 +142,10 @@ bool frmLogin::isAdministrator(const QString& account) {
     return account.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
 }
 
+QString frmLogin::emptyPasswordText() {
+    return QStringLiteral("该帐号没有设置密码,不能登录。请联系系统管理员为该帐号设置密码!");
+}
+
 bool frmLogin::doLogin() {
     using orvo::ui::Messages;
     const QString typed = m_account->text();
@@ -168,6 +172,15 @@ bool frmLogin::doLogin() {
                 orvo::core::checkPassword(rs.value(QStringLiteral("password")).toString(), typed, password);
             if (check.matches)
                 break;
+        }
+        // An empty password never logs in, whatever digest is stored (earlier installations
+        // stored the digest of an empty password for a cleared one): such an account is told to
+        // have its password set, and its digest is never turned into a salted one.
+        if (!rs.eof() && password.isEmpty()) {
+            Messages::show(emptyPasswordText(), orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(),
+                           0, this);
+            m_password->setFocus();
+            return false;
         }
         if (rs.eof()) {
             Messages::show(QStringLiteral("用户名不存在或密码不正确,请重新输入!"), orvo::ui::Buttons::OK,

@@ -30,6 +30,8 @@ public:
 
     // Whether an account is the administrator's ("admin", ignoring case and surrounding blanks).
     static bool isAdministrator(const QString& account);
+    // What an account whose stored password is empty is told at its login, which it never passes.
+    static QString emptyPasswordText();
 
     QLineEdit* accountBox() const { return m_account; }
     QLineEdit* passwordBox() const { return m_password; }

@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -268,8 +269,32 @@ void setQueryList(SuperList* panel, const Recordset& rs, QCheckBox* advCheck) {
     }
 }
 
+QString controlCharacterText() {
+    return QStringLiteral("查询条件不能含有控制字符!");
+}
+
+bool refusesSearch(const QLineEdit* keyWord, SuperList* panel, const QList<Field>& fields) {
+    QStringList values;
+    if (keyWord && keyWord->isEnabled())
+        values << keyWord->text();
+    else if (panel)
+        for (qsizetype i = 1; i < fields.size(); ++i)
+            values << panel->getValueByKey(fields.at(i).name);
+    for (const QString& v : std::as_const(values)) {
+        if (!orvo::core::hasControlCharacters(v))
+            continue;
+        QWidget* parent = keyWord ? keyWord->window() : panel ? panel->window() : nullptr;
+        orvo::ui::Messages::show(controlCharacterText(), orvo::ui::Buttons::OK, orvo::ui::Icon::Information,
+                                 QString(), 0, parent);
+        return true;
+    }
+    return false;
+}
+
 void doFilter(const QLineEdit* keyWord, SuperList* panel, Recordset& rs) {
     const QList<Field> fields = rs.fields();
+    if (refusesSearch(keyWord, panel, fields))
+        return;
     QString filter;
     if (keyWord && keyWord->isEnabled())
         filter = quickFilter(keyWord->text(), fields);

@@ -59,12 +59,19 @@ orvo::db::Sql::Fragment panelCondition(const QList<orvo::db::Field>& fields,
 orvo::db::Sql::Fragment searchCondition(const QLineEdit* keyWord, orvo::controls::SuperList* panel,
                                         const QList<orvo::db::Field>& fields);
 
+// Whether the search asked (the quick-search box while it is enabled, otherwise the panel's
+// values) holds a control character, which no stored text holds and no statement takes: then the
+// user is told (controlCharacterText) and nothing is searched.
+bool refusesSearch(const QLineEdit* keyWord, orvo::controls::SuperList* panel,
+                   const QList<orvo::db::Field>& fields);
+QString controlCharacterText();
+
 // Builds the query panel once from the recordset's fields (hidden, with the check box cleared).
 void setQueryList(orvo::controls::SuperList* panel, const orvo::db::Recordset& rs, QCheckBox* advCheck);
 
 // Sets the recordset's filter from the quick-search box while it is enabled, otherwise from the
-// panel. A filter the recordset refuses is reported (error dialog, "doFilter") and the recordset
-// is left without a filter.
+// panel (nothing changes when refusesSearch). A filter the recordset refuses is reported (error dialog,
+// "doFilter") and the recordset is left without a filter.
 void doFilter(const QLineEdit* keyWord, orvo::controls::SuperList* panel, orvo::db::Recordset& rs);
 
 }  // namespace querySet

@@ -645,6 +645,8 @@ void ListForm::sortByColumn(int column) {
 
 void ListForm::doQuery() {
     ensureQueryPanel();
+    if (querySet::refusesSearch(keyWord, SuperList1, m_rs.fields()))
+        return;
     setSearch(querySet::searchCondition(keyWord, SuperList1, m_rs.fields()));
 }
 

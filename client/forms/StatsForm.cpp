@@ -9,10 +9,12 @@
 #include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
 #include "controls/Editors.h"
+#include "platform/core/Text.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormRegistry.h"
+#include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -454,6 +456,16 @@ void StatsForm::btnExe_Click() {
 }
 
 void StatsForm::run(bool second) {
+    // A ticked filter holding a control character is refused before anything runs: no stored text
+    // holds one, and PostgreSQL takes no NUL in a statement.
+    if (!second)
+        for (int i : tickedDimensions())
+            if (orvo::core::hasControlCharacters(valueOf(i))) {
+                orvo::ui::Messages::show(m_checks.at(i)->text() + QStringLiteral("不能含有控制字符!"),
+                                         orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0,
+                                         this);
+                return;
+            }
     formkit::WaitCursor wait;
     try {
         const StatsQuery q = second ? secondQuery() : currentQuery();

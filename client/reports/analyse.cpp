@@ -4,6 +4,7 @@
 #include "client/core/MainClassUi.h"
 #include "client/reports/TableEditorHandOver.h"
 #include "client/reports/frmAnalysDesign.h"
+#include "database/Schema.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -70,6 +71,7 @@ pivot::RunLimits runLimits() {
                 .toLongLong(&ok);
         return ok && n > 0 ? n : fallback;
     };
+    limits.unreadable = database::unreadableColumns();
     limits.seconds = int(std::min<qint64>(number("timeLimit", limits.seconds), 24 * 3600));
     limits.maxRows = number("maxRows", limits.maxRows);
     limits.maxMegabytes = number("maxMegabytes", limits.maxMegabytes);

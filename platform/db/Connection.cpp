@@ -144,42 +144,12 @@ bool postgresConnectionBad(const QSqlDatabase& db) {
     return !conn || status(conn) != kConnectionOk;
 }
 
-// What a failed statement means for the user, from the engine's own code (SQLite result codes,
-// PostgreSQL SQLSTATE) and, where the engine gives no code of its own, its text.
+// What a failed statement means for the user (see errorKindOf); a PostgreSQL connection that
+// libpq finds broken is lost whatever the code.
 DbError::Kind classify(Engine engine, const QSqlError& e, bool connectionBad) {
-    using Kind = DbError::Kind;
-    const QString code = e.nativeErrorCode().trimmed();
-    const QString text = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
-    if (engine == Engine::SQLite) {
-        bool ok = false;
-        const int n = code.toInt(&ok);
-        const int primary = ok ? (n & 0xff) : -1;
-        if (primary == 5 || primary == 6 || text.contains(QLatin1String("database is locked")) ||
-            text.contains(QLatin1String("database table is locked")))
-            return Kind::Locked;
-        // SQLITE_INTERRUPT: a progress check or cancel() ended the statement.
-        if (primary == 9 || text.contains(QLatin1String("interrupted")))
-            return Kind::Timeout;
-        if (n == 2067 || n == 1555 || text.contains(QLatin1String("unique constraint failed")))
-            return Kind::Duplicate;
-        // Text columns carry CHECK (length(column) <= size) on SQLite.
-        if ((primary == 19 || text.contains(QLatin1String("check constraint failed"))) &&
-            text.contains(QLatin1String("length(")))
-            return Kind::ValueTooLong;
-        return Kind::Other;
-    }
-    if (connectionBad || code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
-        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
-        return Kind::ConnectionLost;
-    if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
-        return Kind::Timeout;
-    if (code == QLatin1String("28P01") || code == QLatin1String("28000"))
-        return Kind::LoginRefused;
-    if (code == QLatin1String("22001"))
-        return Kind::ValueTooLong;
-    if (code == QLatin1String("23505"))
-        return Kind::Duplicate;
-    return Kind::Other;
+    if (engine == Engine::PostgreSQL && connectionBad)
+        return DbError::Kind::ConnectionLost;
+    return errorKindOf(engine, e.nativeErrorCode(), e.databaseText() + QLatin1Char(' ') + e.driverText());
 }
 
 // An open that failed: PostgreSQL names no code then, only its text.
@@ -381,6 +351,42 @@ std::atomic<int> g_connectionCounter{0};
 
 }  // namespace
 
+DbError::Kind errorKindOf(Engine engine, const QString& engineCode, const QString& engineText) {
+    using Kind = DbError::Kind;
+    const QString code = engineCode.trimmed();
+    const QString text = engineText.toLower();
+    if (engine == Engine::SQLite) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        const int primary = ok ? (n & 0xff) : -1;
+        if (primary == 5 || primary == 6 || text.contains(QLatin1String("database is locked")) ||
+            text.contains(QLatin1String("database table is locked")))
+            return Kind::Locked;
+        // SQLITE_INTERRUPT: a progress check or cancel() ended the statement.
+        if (primary == 9 || text.contains(QLatin1String("interrupted")))
+            return Kind::Timeout;
+        if (n == 2067 || n == 1555 || text.contains(QLatin1String("unique constraint failed")))
+            return Kind::Duplicate;
+        // Text columns carry CHECK (length(column) <= size) on SQLite.
+        if ((primary == 19 || text.contains(QLatin1String("check constraint failed"))) &&
+            text.contains(QLatin1String("length(")))
+            return Kind::ValueTooLong;
+        return Kind::Other;
+    }
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return Kind::ConnectionLost;
+    if (code == QLatin1String("57014") || code == QLatin1String("55P03"))
+        return Kind::Timeout;
+    if (code == QLatin1String("28P01") || code == QLatin1String("28000"))
+        return Kind::LoginRefused;
+    if (code == QLatin1String("22001"))
+        return Kind::ValueTooLong;
+    if (code == QLatin1String("23505"))
+        return Kind::Duplicate;
+    return Kind::Other;
+}
+
 struct Connection::Private {
     QString name;
     QString connectionString;
@@ -392,6 +398,7 @@ struct Connection::Private {
     bool lost = false;  // the server dropped the connection; opened again before the next call
     LockWait lockWait;
     std::function<bool()> progressCheck;
+    QSet<QString> unreadable;  // "table.column", lower case
     // What cancel() reaches from another thread: the SQLite handle, or PostgreSQL's cancel object.
     QMutex cancelMutex;
     void* sqliteHandle = nullptr;
@@ -723,6 +730,7 @@ struct Connection::Private {
             if (dbConfig)
                 dbConfig(handle, kEnableFts3Tokenizer, 0, static_cast<int*>(nullptr));
             applyProgressCheck();
+            applyUnreadable();
         } else {
             using GetCancel = void* (*)(void*);
             static const auto getCancel = engineSymbol<GetCancel>("libpq.so.5", "PQgetCancel");
@@ -756,6 +764,37 @@ struct Connection::Private {
             setHandler(handle, kStepsBetweenChecks, &Private::onProgress, this);
         else
             setHandler(handle, 0, nullptr, nullptr);
+    }
+
+    // SQLite asks before a statement is prepared whether each column it reads may be read.
+    static int onAuthorize(void* self, int action, const char* table, const char* column, const char*,
+                           const char*) {
+        constexpr int kOk = 0, kDeny = 1, kRead = 20;
+        if (action != kRead || !table || !column)
+            return kOk;
+        const auto* d = static_cast<const Private*>(self);
+        const QString name =
+            (QString::fromUtf8(table) + QLatin1Char('.') + QString::fromUtf8(column)).toLower();
+        return d->unreadable.contains(name) ? kDeny : kOk;
+    }
+    void applyUnreadable() {
+        using Authorizer =
+            int (*)(void*, int (*)(void*, int, const char*, const char*, const char*, const char*), void*);
+        static const auto setAuthorizer =
+            engineSymbol<Authorizer>("libsqlite3.so.0", "sqlite3_set_authorizer");
+        void* handle = nullptr;
+        {
+            QMutexLocker lock(&cancelMutex);
+            handle = sqliteHandle;
+        }
+        if (!handle || !setAuthorizer)
+            return;
+        // Statements kept from before were authorised without these columns.
+        forgetPrepared();
+        if (unreadable.isEmpty())
+            setAuthorizer(handle, nullptr, nullptr);
+        else
+            setAuthorizer(handle, &Private::onAuthorize, this);
     }
 
     void applyTimeout() {
@@ -856,6 +895,14 @@ void Connection::setProgressCheck(std::function<bool()> keepGoing) {
     m_d->progressCheck = std::move(keepGoing);
     if (m_d->open && m_d->engine == Engine::SQLite)
         m_d->applyProgressCheck();
+}
+
+void Connection::setUnreadableColumns(const QStringList& columns) {
+    m_d->unreadable.clear();
+    for (const QString& c : columns)
+        m_d->unreadable.insert(c.trimmed().toLower());
+    if (m_d->open && m_d->engine == Engine::SQLite)
+        m_d->applyUnreadable();
 }
 
 void Connection::cancel() {
@@ -1114,19 +1161,36 @@ qint64 Connection::insert(const QString& sql, const QVariantList& params, const 
     return id;
 }
 
-void Connection::beginTrans() {
+// Begins a transaction; on SQLite one that writes takes the write lock now. A deferred SQLite
+// transaction reads from the snapshot of its first read, and its first write fails for good
+// (SQLITE_BUSY_SNAPSHOT) once another connection has written since: no wait inside the
+// transaction can clear that, only a new transaction. Taken at the start, the lock is waited for
+// as any statement waits, before anything is read.
+void Connection::begin(bool writing) {
     m_d->requireOpen();
     if (m_d->inTrans)
         throw DbError(DbError::Failed, kConnectionSource, QStringLiteral("A transaction is already open."));
     // Nothing is open yet: a connection found lost here is opened again and the begin repeated.
     withReconnect([&] {
         m_d->followSchema();
+        if (m_d->engine == Engine::SQLite && writing) {
+            Private::Run run(*m_d, QStringLiteral("BEGIN IMMEDIATE"), {}, false);
+            return;
+        }
         QSqlDatabase db = m_d->db();
         if (!db.transaction())
             m_d->throwError(db.lastError(), QStringLiteral("Cannot begin a transaction"));
     });
     m_d->inTrans = true;
     m_d->transFailed = false;
+}
+
+void Connection::beginTrans() {
+    begin(true);
+}
+
+void Connection::beginReadTrans() {
+    begin(false);
 }
 
 void Connection::commitTrans() {

@@ -29,6 +29,10 @@ namespace orvo::db {
 
 enum class Engine { SQLite, PostgreSQL };
 
+// What a failure of the engine means for the user, from the engine's own code (SQLite's result
+// code in digits, PostgreSQL's SQLSTATE) and, where the engine gives no code of its own, its text.
+DbError::Kind errorKindOf(Engine engine, const QString& engineCode, const QString& engineText);
+
 class Connection {
 public:
     Connection();
@@ -87,7 +91,13 @@ public:
     qint64 insert(const QString& sql, const QVariantList& params = {},
                   const QString& idColumn = QStringLiteral("id"));
 
-    void beginTrans();     // throws DbError if a transaction is already open
+    // Throws DbError if a transaction is already open. On SQLite the transaction takes the write
+    // lock at its start (waiting for it as any statement waits, see LockWait): a transaction that
+    // read first could not take the lock after another connection wrote, however long it waited.
+    void beginTrans();
+    // A transaction that only reads: on SQLite it takes no write lock, and a write in it may fail
+    // as Locked when another connection wrote since its first read.
+    void beginReadTrans();
     void commitTrans();    // throws DbError without a transaction or when the commit fails
     void rollbackTrans();  // safe at any time: no transaction, or one whose statement failed
     bool inTransaction() const;
@@ -97,6 +107,10 @@ public:
     // Empty: nobody is asked. Kept across open(); PostgreSQL never asks (setCommandTimeout and
     // cancel() end its statements).
     void setProgressCheck(std::function<bool()> keepGoing);
+    // SQLite: columns ("table.column", letter case ignored) that no statement of this connection
+    // may read; a statement that reads one fails before it runs (DbError). Kept across open().
+    // PostgreSQL holds columns back by the grants of the login instead.
+    void setUnreadableColumns(const QStringList& columns);
     // Asks the database to end the statement this connection runs now (DbError Timeout for it);
     // the one call that another thread may make while the connection's own thread waits in a
     // statement. Nothing happens when no statement runs or the connection is closed.
@@ -124,6 +138,7 @@ private:
     // more after a statement that failed because the connection was lost (see isLost()).
     void withReconnect(const std::function<void()>& call);
     void reopen();
+    void begin(bool writing);
     Recordset queryOnce(const QString& sql, const QVariantList& params);
 
     struct Private;

@@ -84,6 +84,7 @@ std::shared_ptr<const Source> AnalysisRun::run() {
 
     db::Connection cn;
     cn.setCommandTimeout(d->limits.seconds);
+    cn.setUnreadableColumns(d->limits.unreadable);
     QElapsedTimer clock;
     clock.start();
     const qint64 limitMs = qint64(d->limits.seconds) * 1000;

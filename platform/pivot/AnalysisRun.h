@@ -15,6 +15,7 @@
 #include "platform/pivot/Source.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -26,6 +27,9 @@ struct RunLimits {
     int seconds = 300;           // the time the query may take; 0: no limit
     qint64 maxRows = 5'000'000;  // rows read at most
     qint64 maxMegabytes = 1024;  // memory the rows may take in the column store
+    // Columns ("table.column") the query may not read: on SQLite a query that reads one fails
+    // before it runs; on PostgreSQL the reading login is never granted them.
+    QStringList unreadable;
 };
 
 // Thrown by AnalysisRun::run() when the run was ended before its result was complete.

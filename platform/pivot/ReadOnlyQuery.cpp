@@ -195,7 +195,7 @@ void withReadOnly(db::Connection& cn, const QString& sql, const std::function<vo
         }
     };
     try {
-        cn.beginTrans();
+        cn.beginReadTrans();
         if (!sqlite)
             cn.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
         run(statement);

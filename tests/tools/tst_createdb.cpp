@@ -146,6 +146,11 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::newRow("select from a table") << "SELECT count(*) FROM person" << true;
         QTest::newRow("select from a view") << "SELECT count(*) FROM view_stoInfo" << true;
+        QTest::newRow("persons without their passwords") << "SELECT account, name FROM person" << true;
+        QTest::newRow("password digests") << "SELECT account, password FROM person" << false;
+        QTest::newRow("every column of person") << "SELECT * FROM person" << false;
+        QTest::newRow("password in a condition")
+            << "SELECT count(*) FROM person WHERE password LIKE '$%'" << false;
         QTest::newRow("insert") << "INSERT INTO workShop (name) VALUES ('x')" << false;
         QTest::newRow("read-only switched off, then an insert")
             << "SELECT set_config('default_transaction_read_only', 'off', false)" << true;
@@ -188,6 +193,29 @@ private slots:
         QCOMPARE(ran, allowed);
         QCOMPARE(owner.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
         QCOMPARE(owner.scalar(QStringLiteral("SELECT count(*) FROM workShop WHERE name = 'x'")).toInt(), 0);
+    }
+
+    // A reading login made before it was held back from the password digests is held back by the
+    // schema's upgrade.
+    void upgradeHoldsBackAnOlderReadingLogin() {
+        if (!m_postgres)
+            QSKIP("SQLite has no logins; the analyser reads the file on a connection of its own");
+        const regedit::ReadLogin login = regedit::readLogin();
+        db::Connection owner;
+        owner.open(targetConnection());
+        owner.execute(QStringLiteral("GRANT SELECT ON person TO %1").arg(login.user));
+        owner.execute(QStringLiteral("UPDATE dbVersion SET version = 8"));
+        db::Connection reader;
+        reader.open(db::ConnectionString::build(db::Engine::PostgreSQL, login.user, login.password,
+                                                qEnvironmentVariable("PGHOST"), m_dbName,
+                                                qEnvironmentVariable("PGPORT").toInt()));
+        const QString digests = QStringLiteral("SELECT account, password FROM person");
+        reader.query(digests);  // as the older login could
+        database::upgradeSchema(owner);
+        QCOMPARE(database::schemaVersion(owner), database::kSchemaVersion);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, reader.query(digests));
+        QCOMPARE(reader.scalar(QStringLiteral("SELECT count(*) FROM person WHERE account = 'admin'")).toInt(),
+                 1);
     }
 
     void upgradesAnOlderDatabase() {

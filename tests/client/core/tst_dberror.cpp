@@ -122,6 +122,54 @@ private slots:
         // The connection serves the next call, whatever happened to it.
         QVERIFY(DE::cn().scalar("SELECT count(*) FROM sto_Pos").isValid());
     }
+
+    // A failure handed on as number, source and text alone (a design that did not load) is read
+    // from the engine's code in them and said in the same words; the text stays the description.
+    void relayedTexts_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("said");
+        const QString sqlite = orvo::db::ConnectionString::providerName(Engine::SQLite);
+        const QString pg = orvo::db::ConnectionString::providerName(Engine::PostgreSQL);
+        const QString locked = "其他用户正在使用数据库，等待超时，操作未能完成。请稍后再试。";
+        const QString timeout = "数据库操作超时，未能完成。请稍后再试。";
+        const QString duplicate = "数据库中已有相同的记录，未能保存。";
+        const QString general = "您在运行中出现错误！";
+        QTest::newRow("SQLite lock") << 5 << sqlite << "doSave: database is locked" << locked;
+        QTest::newRow("SQLite busy snapshot") << 517 << sqlite << "database is locked" << locked;
+        QTest::newRow("SQLite interrupted") << 9 << sqlite << "interrupted" << timeout;
+        QTest::newRow("SQLite duplicate") << 2067 << sqlite << "UNIQUE constraint failed: t.id" << duplicate;
+        QTest::newRow("SQLite, a failure of our own")
+            << DbError::Failed << sqlite << "A statement of the transaction failed" << general;
+        QTest::newRow("PostgreSQL statement time-out")
+            << int(DbError::Failed) << pg << "[57014] ERROR:  canceling statement due to statement timeout"
+            << timeout;
+        QTest::newRow("PostgreSQL lock not available")
+            << int(DbError::Failed) << pg << "[55P03] ERROR:  canceling statement due to lock timeout"
+            << timeout;
+        QTest::newRow("PostgreSQL duplicate")
+            << int(DbError::Failed) << pg << "[23505] ERROR:  duplicate key value" << duplicate;
+        QTest::newRow("PostgreSQL syntax")
+            << int(DbError::Failed) << pg << "[42601] ERROR:  syntax error" << general;
+        QTest::newRow("not from the database") << -1 << "ORVO"
+                                               << "[57014] database is locked" << general;
+    }
+    void relayedTexts() {
+        QFETCH(int, number);
+        QFETCH(QString, source);
+        QFETCH(QString, description);
+        QFETCH(QString, said);
+        QString info;
+        QString detail;
+        frmError::setTestHandler([&](frmError& dialog) {
+            info = dialog.infoText();
+            detail = dialog.detailText();
+        });
+        mainClass::showError(number, source, description, "setXMLData");
+        QVERIFY2(info.startsWith(said + "\n\n如果出现严重错误，请联系 "), qPrintable(info));
+        QVERIFY(detail.contains("错误描述: " + description));
+    }
 };
 
 QTEST_MAIN(TestDbError)

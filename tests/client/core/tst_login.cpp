@@ -281,6 +281,44 @@ private slots:
         QCOMPARE(stored(), salted);  // nothing to replace any more
     }
 
+    // An empty password never logs in, whatever is stored for the account: the digest of an empty
+    // password (the old unsalted form or the salted one) is told to have a password set and is left
+    // as it is; an account with a password of its own, or with no digest, is refused as any wrong
+    // password is.
+    void emptyPasswordNeverLogsIn_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("emptyStored");
+        QTest::newRow("old digest of an empty password")
+            << orvo::core::legacyPasswordDigest(QStringLiteral("kong"), QString()) << true;
+        QTest::newRow("salted digest of an empty password")
+            << MD5::passwordDigest(QStringLiteral("kong"), QString()) << true;
+        QTest::newRow("old digest of a password")
+            << orvo::core::legacyPasswordDigest(QStringLiteral("kong"), QStringLiteral("pw")) << false;
+        QTest::newRow("salted digest of a password")
+            << MD5::passwordDigest(QStringLiteral("kong"), QStringLiteral("pw")) << false;
+        QTest::newRow("empty text") << QString("") << false;
+        QTest::newRow("NULL") << QString() << false;
+    }
+    void emptyPasswordNeverLogsIn() {
+        QFETCH(QString, stored);
+        QFETCH(bool, emptyStored);
+        auto& cn = m_db->cn();
+        const qint64 kong =
+            cn.insert(QStringLiteral("INSERT INTO person (name, account, password) VALUES (?, ?, ?)"),
+                      {QStringLiteral("孔"), QStringLiteral("kong"), stored.isNull() ? QVariant() : stored});
+        m_login->show();
+        m_login->accountBox()->setText(QStringLiteral("Kong"));
+        m_login->passwordBox()->clear();
+        QTest::mouseClick(m_login->loginButton(), Qt::LeftButton);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().text, emptyStored ? frmLogin::emptyPasswordText() : kNoSuchUser);
+        QVERIFY(!frmMain::current());
+        QVERIFY(m_login && m_login->isVisible());
+        QCOMPARE(var::userID, 0);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT password FROM person WHERE id = ?"), {kong}).toString(),
+                 stored);
+    }
+
     void databaseErrorKeepsTheWindow() {
         DE::cn().close();
         m_login->accountBox()->setText(QStringLiteral("admin"));

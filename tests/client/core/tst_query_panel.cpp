@@ -5,6 +5,7 @@
 #include "client/core/frmError.h"
 #include "client/core/querySet.h"
 #include "controls/SuperList.h"
+#include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 
 #include <QCheckBox>
@@ -118,6 +119,40 @@ private slots:
         QCOMPARE(rs.filter(), QString(" 客户简称 like '%厂%' and 是否报废 = 0 "));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.value("id").toInt(), 2);
+        QVERIFY(frmError::shown().isEmpty());
+    }
+
+    // A control character in the quick search or in a panel value is refused with a message and
+    // leaves the filter as it was.
+    void controlCharacterInAFilter_data() {
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("quick, NUL") << false << QStringLiteral("甲") + QChar(0);
+        QTest::newRow("quick, escape") << false << QString(QChar(0x1b));
+        QTest::newRow("panel, NUL") << true << QStringLiteral("厂") + QChar(0);
+        QTest::newRow("panel, DEL") << true << QString(QChar(0x7f));
+    }
+    void controlCharacterInAFilter() {
+        QFETCH(bool, panel);
+        QFETCH(QString, typed);
+        SuperList list;
+        QLineEdit keyWord;
+        db::Recordset rs = listRecordset();
+        querySet::setQueryList(&list, rs, nullptr);
+        keyWord.setText("甲");
+        querySet::doFilter(&keyWord, &list, rs);
+        const QString before = rs.filter();
+        keyWord.setEnabled(!panel);
+        if (panel)
+            list.setValueByKey("客户简称", typed);
+        else
+            keyWord.setText(typed);
+        orvo::ui::Messages::reset();
+        querySet::doFilter(&keyWord, &list, rs);
+        QCOMPARE(orvo::ui::Messages::shown().size(), 1);
+        QCOMPARE(orvo::ui::Messages::shown().first().text, querySet::controlCharacterText());
+        QCOMPARE(rs.filter(), before);
+        QCOMPARE(rs.recordCount(), 1);
         QVERIFY(frmError::shown().isEmpty());
     }
 

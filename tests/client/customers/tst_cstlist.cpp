@@ -3,6 +3,7 @@
 // sorting, the quick search and the query panel, the void with and without the deny-list entry,
 // the hand-over to the detail and edit windows with stepping at both ends of the id array, the
 // pop-up menu, printing, and a refresh asked of the closed list.
+#include "client/core/querySet.h"
 #include "client/customers/frmCstDetail.h"
 #include "client/customers/frmCstEdit.h"
 #include "client/customers/frmCstList.h"
@@ -329,6 +330,43 @@ private slots:
         }
         QTest::mouseClick(list->queryButton(), Qt::LeftButton);
         QCOMPARE(shown(list), rows);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A control character in a search is refused with a message, in the quick search and in the
+    // panel, and the list stays as it was.
+    void controlCharacterInASearch_data() {
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        const QString nul = QStringLiteral("甲") + QChar(0) + QStringLiteral("a");
+        const QString escape = QStringLiteral("010") + QChar(0x1b);
+        QTest::newRow("quick, NUL") << false << QString() << nul;
+        QTest::newRow("quick, escape") << false << QString() << escape;
+        QTest::newRow("quick, NUL alone") << false << QString() << QString(QChar(0));
+        QTest::newRow("panel, text, NUL") << true << "客户简称" << nul;
+        QTest::newRow("panel, phone, escape") << true << "电话" << escape;
+        QTest::newRow("panel, area, NUL") << true << "所属区域" << QString(QChar(0));
+    }
+    void controlCharacterInASearch() {
+        QFETCH(bool, panel);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        customer(Customer{"甲", "甲公司", "王", "010-1"});
+        customer(Customer{"乙", "乙公司", "李", "020-1"});
+        ListForm* list = openList();
+        const QStringList before = shown(list);
+        if (panel) {
+            QTest::mouseClick(list->advancedBox(), Qt::LeftButton);
+            list->queryFields()->setValueByKey(field, typed);
+        } else {
+            list->keyWordBox()->setText(typed);
+        }
+        QVERIFY(orvo::ui::Messages::shown().isEmpty());
+        QTest::mouseClick(list->queryButton(), Qt::LeftButton);
+        QCOMPARE(orvo::ui::Messages::shown().size(), 1);
+        QCOMPARE(orvo::ui::Messages::shown().first().text, querySet::controlCharacterText());
+        QCOMPARE(shown(list), before);
         QVERIFY(errorProcs().isEmpty());
     }
 

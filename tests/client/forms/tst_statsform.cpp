@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include "platform/ui/Messages.h"
+
 #include <QtTest>
 
 using namespace orvo::client;
@@ -246,6 +248,43 @@ private slots:
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("btnExe_Click"));
         QCOMPARE(w.result().recordCount(), before);
+    }
+
+    // A control character typed into a ticked filter is refused with a message, on every kind of
+    // filter and in both modes, before anything runs: PostgreSQL takes no NUL in a statement.
+    void controlCharacterInAFilter_data() {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("value");
+        const QString nul = QStringLiteral("甲") + QChar(0) + QStringLiteral("a");
+        const QString escape = QStringLiteral("6") + QChar(0x1b);
+        for (const bool exact : {true, false}) {
+            const char* mode = exact ? "exact" : "substring";
+            QTest::addRow("text, NUL, %s", mode) << "submitCop" << exact << nul;
+            QTest::addRow("text, escape, %s", mode) << "submitCop" << exact << escape;
+            QTest::addRow("number, NUL, %s", mode) << "fixSize" << exact << QStringLiteral("6000") + QChar(0);
+            QTest::addRow("number that must be one, %s", mode) << "branchNum" << exact << escape;
+            QTest::addRow("date, NUL, %s", mode) << "madeDate" << exact << QStringLiteral("2003") + QChar(0);
+        }
+    }
+    void controlCharacterInAFilter() {
+        QFETCH(QString, dimension);
+        QFETCH(bool, exact);
+        QFETCH(QString, value);
+        var::queryFlag = exact;
+        ReceiptTotal w;
+        w.load();
+        const QStringList before = rows(&w);
+        if (!w.checkBox(dimension)->isChecked())
+            QTest::mouseClick(w.checkBox(dimension), Qt::LeftButton, {}, QPoint(5, 5));
+        w.setFilterText(dimension, value);
+        orvo::ui::Messages::reset();
+        w.btnExe_Click();
+        QCOMPARE(orvo::ui::Messages::shown().size(), 1);
+        QCOMPARE(orvo::ui::Messages::shown().first().text,
+                 w.checkBox(dimension)->text() + QStringLiteral("不能含有控制字符!"));
+        QVERIFY(frmError::shown().isEmpty());
+        QCOMPARE(rows(&w), before);
     }
 
     void pivotQueryAndExtraTool() {

@@ -13,6 +13,7 @@
 #include "client/reports/cellEdit.h"
 #include "client/reports/frmAnalysDesign.h"
 #include "client/reports/frmCellEdit.h"
+#include "database/Creator.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/core/Gbk.h"
 #include "platform/core/Paths.h"
@@ -42,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include <memory>
 
@@ -773,6 +775,47 @@ private slots:
             QVERIFY(settings.setValue("ORVO", "analyse", setting, QString()));
         a->setCommandText(kCustomerQuery);
         QCOMPARE(a->pivotTable()->result()->nodeValue(0, 0, 0), total);
+    }
+
+    // A design's query never reads the password digests: on PostgreSQL the reading login is not
+    // granted the column, on SQLite the analyser's connection refuses it. The other columns of
+    // the person table stay readable.
+    void passwordDigestsCannotBeRead() {
+        const QString before = var::readConnectionString;
+        QString role;
+        db::Connection& cn = DE::cn();
+        if (cn.engine() == db::Engine::PostgreSQL) {
+            role = "orvo_analyse_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            database::makeReadLogin(cn, role, "Rd-pw 1", 30);
+            var::readConnectionString = db::ConnectionString::build(
+                db::Engine::PostgreSQL, role, "Rd-pw 1", qEnvironmentVariable("PGHOST"),
+                cn.scalar("SELECT current_database()").toString(), qEnvironmentVariable("PGPORT").toInt());
+        }
+        cn.execute("insert into person (name, account, password, visible) values ('甲', 'jia', 'digest', 1)");
+        QPointer<frmAnalysDesign> w = openDesign();
+        analyse* a = w->analyser();
+        for (const char* sql : {"SELECT account, password FROM person", "select * from person",
+                                "select account from person where password = 'digest'",
+                                "select account from (select account, password as p from person) t"}) {
+            bool refused = false;
+            try {
+                a->setCommandText(QString::fromLatin1(sql));
+            } catch (const db::DbError&) {
+                refused = true;
+            }
+            QVERIFY2(refused, sql);
+        }
+        a->setCommandText("select account, name from person where account = 'jia'");
+        QCOMPARE(a->pivotTable()->result()->source().rowCount(), 1);
+        QCOMPARE(a->pivotTable()->result()->source().columnCount(), 2);
+        a->changeFlag = false;
+        w->close();
+        cn.execute("delete from person where account = 'jia'");
+        var::readConnectionString = before;
+        if (!role.isEmpty()) {
+            cn.execute("DROP OWNED BY " + role);
+            cn.execute("DROP ROLE " + role);
+        }
     }
 
     void queryAnalyOpensTheDesignWindow() {

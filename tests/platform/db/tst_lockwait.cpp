@@ -95,6 +95,49 @@ private slots:
         QCOMPARE(rows(), 2);
     }
 
+    // A transaction that reads before it writes, or whose wait lets a window read on the same
+    // connection meanwhile, writes once the other writer is done: its reads never pin it to a
+    // snapshot older than that writer's commit.
+    void transactionReadingBeforeItsWrite_data() {
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<bool>("readWhileWaiting");
+        QTest::newRow("read first") << true << false;
+        QTest::newRow("read while waiting") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void transactionReadingBeforeItsWrite() {
+        QFETCH(bool, readFirst);
+        QFETCH(bool, readWhileWaiting);
+        m_cn.setCommandTimeout(3);
+        int waited = 0;
+        m_cn.setLockWait({[&](qint64) {
+                              if (readWhileWaiting)
+                                  rows();
+                              if (++waited == 3)
+                                  m_writer.execute("COMMIT");
+                          },
+                          {}});
+        const DbError e = failure([&] {
+            m_cn.beginTrans();
+            if (readFirst)
+                rows();
+            m_cn.execute("INSERT INTO t (name) VALUES ('a')");
+            m_cn.commitTrans();
+        });
+        QVERIFY2(e.kind == DbError::Kind(-1), qPrintable(e.description));
+        QVERIFY(waited >= 3);
+        QCOMPARE(rows(), 2);
+    }
+
+    // A reading transaction takes no write lock: it reads beside another connection's open write.
+    void readingTransactionTakesNoWriteLock() {
+        m_cn.setLockWait({[&](qint64) { QFAIL("a reading transaction waited for the write lock"); }, {}});
+        m_cn.beginReadTrans();
+        QCOMPARE(rows(), 0);
+        m_cn.rollbackTrans();
+        m_writer.execute("COMMIT");
+    }
+
     void closedWhileWaiting() {
         m_cn.setLockWait({[&](qint64) { m_cn.close(); }, {}});
         QCOMPARE(failure([&] { m_cn.execute("INSERT INTO t (name) VALUES ('a')"); }).number,
