@@ -1,5 +1,6 @@
 #include "client/core/filterDataList.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -52,7 +53,7 @@ QString sqlFor(const Source& s) {
                               " and %1 is not null and ltrim(rtrim(%1)) <> ''")
                               .arg(c, t);
             if (s.query == Query::Psn)
-                sql += QStringLiteral(" and account is not null and lower(ltrim(rtrim(account))) <> 'admin'");
+                sql += QStringLiteral(" and account is not null and ") + administrator::notAdministrator();
             if (s.query == Query::ProUseDept)
                 sql += QStringLiteral(" and valid = 1");
             return sql;

@@ -1,5 +1,6 @@
 #include "client/core/frmAccountPassword.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/MainClassData.h"
@@ -28,10 +29,6 @@ namespace {
 const QString kAccount = QStringLiteral("account");
 const QString kPassword = QStringLiteral("password");
 const QString kPasswordOK = QStringLiteral("passwordOK");
-
-bool isAdminAccount(const QString& account) {
-    return orvo::core::trimBlanks(account).compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
-}
 
 // The wait pointer for the span of a save.
 struct WaitCursor {
@@ -62,7 +59,7 @@ frmAccountPassword::frmAccountPassword(QWidget* parent) : QWidget(parent) {
 frmAccountPassword::~frmAccountPassword() = default;
 
 bool frmAccountPassword::isAdministrator() const {
-    return isAdminAccount(var::userAccount);
+    return administrator::isUser();
 }
 
 void frmAccountPassword::load() {
@@ -154,7 +151,7 @@ bool frmAccountPassword::checkData() {
     }
     // "admin" belongs to the administrator alone, in any letter case and with any blanks around it.
     bool checkFailed = false;
-    if ((!isAdministrator() && isAdminAccount(account)) ||
+    if ((!isAdministrator() && administrator::isAccount(account)) ||
         mainClass::checkAccountExist(account, var::userID, &checkFailed)) {
         // A check the database could not answer has shown its error: the save stops there.
         if (!checkFailed)

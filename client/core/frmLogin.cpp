@@ -1,5 +1,6 @@
 #include "client/core/frmLogin.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MD5.h"
@@ -139,7 +140,7 @@ void frmLogin::closeEvent(QCloseEvent* event) {
 }
 
 bool frmLogin::isAdministrator(const QString& account) {
-    return account.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+    return administrator::isAccount(account);
 }
 
 QString frmLogin::emptyPasswordText() {

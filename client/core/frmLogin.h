@@ -28,7 +28,7 @@ public:
     // Loads var::colorDepth from the screen.
     void getColorDepth();
 
-    // Whether an account is the administrator's ("admin", ignoring case and surrounding blanks).
+    // Whether an account is the administrator's (client/core/Administrator.h).
     static bool isAdministrator(const QString& account);
     // What an account whose stored password is empty is told at its login, which it never passes.
     static QString emptyPasswordText();

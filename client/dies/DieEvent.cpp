@@ -283,10 +283,7 @@ RecordSetup eventSetup(const DieEventKind& kind, const QString& formName, const 
 
 DieEventAdd::DieEventAdd(const DieEventKind& kind, const QString& formName, const QString& caption,
                          QWidget* parent)
-    : EntryForm(eventSetup(kind, formName, caption), parent), m_kind(kind) {
-    // A record voided in the list after this window saved it stays voided.
-    m_reviveVoided = false;
-}
+    : EntryForm(eventSetup(kind, formName, caption), parent), m_kind(kind) {}
 
 void DieEventAdd::buildFields() {
     dieevent::setDateStru(SuperList1, m_kind, m_kind.entryPick);

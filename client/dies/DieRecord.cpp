@@ -1,5 +1,6 @@
 #include "client/dies/DieRecord.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/GetPY.h"
 #include "client/core/MainClassData.h"
@@ -261,8 +262,8 @@ SheetItems sheetItems(SuperList* list) {
 
 QString personNames() {
     return QStringLiteral(
-        "SELECT name FROM person WHERE visible = 1 AND lower(trim(account)) <> 'admin' AND name IS NOT NULL "
-        "ORDER BY name");
+               "SELECT name FROM person WHERE visible = 1 AND %1 AND name IS NOT NULL ORDER BY name")
+        .arg(administrator::notAdministrator());
 }
 
 QString earlierValues(const char* table, const char* column) {

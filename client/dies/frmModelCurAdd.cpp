@@ -6,10 +6,7 @@ namespace orvo::client {
 
 frmModelCurAdd::frmModelCurAdd(QWidget* parent)
     : EntryForm(dierecord::recordSetup(QStringLiteral("frmModelCurAdd"), QStringLiteral("模具登记"), 900),
-                parent) {
-    // A die deleted in the list after this window saved it stays deleted.
-    m_reviveVoided = false;
-}
+                parent) {}
 
 void frmModelCurAdd::buildFields() {
     dierecord::setDateStru(SuperList1, dierecord::Fields::Record);

@@ -36,14 +36,14 @@ void DetailForm::load() {
 }
 
 void DetailForm::setDefaultValue() {
-    if (id == 0)
-        return;
     try {
+        // Id 0 is no record: a step that found none (the record shown was voided before the list
+        // read its ids) shows the deleted state, never the record shown before.
         m_shownLive = false;
         const bool live = readRecord(id, m_missingCaption);
         m_shownLive = live;
         ActiveBar21->setEnabled(QStringLiteral("print"), live, kBothBands);
-        if (m_editFollowsRecord)
+        if (m_editFollowsRecord || id == 0)
             ActiveBar21->setEnabled(QStringLiteral("edit"), live, kBothBands);
         setListsLocked(true);
     } catch (const std::exception& e) {
@@ -65,6 +65,8 @@ void DetailForm::step(bool forward) {
 }
 
 void DetailForm::openEdit() {
+    if (id == 0)
+        return;
     RecordWindow* target = nullptr;
     formkit::ignoringErrors([&] { target = editWindow(); });
     if (!target)

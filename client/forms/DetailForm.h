@@ -19,12 +19,12 @@
 //   bool doPrint() override;            // the print of what the window shows
 //   RecordWindow* editWindow() override;  // the shared edit window (tool edit); nullptr: none
 //
-// setDefaultValue: nothing for id 0; otherwise the header (caption "<caption>-<text>", `print`
-// on) or the missing state (missing caption, `print` off, and `edit` too when m_editFollowsRecord,
-// empty fields), the lines in either
-// case, then `pre`/`next`, which are also set again each time the window becomes active (the
-// shared window may have been handed another record meanwhile). An error shows the error dialog
-// "setDefaultValue" and keeps what was shown.
+// setDefaultValue: the header (caption "<caption>-<text>", `print` on) or the missing state
+// (missing caption, `print` off, and `edit` too when m_editFollowsRecord or for id 0, empty
+// fields), the lines in either case (none for id 0: what a step gives when the record shown has
+// no place in the id array, the window shows no record then, never the one shown before), then `pre`/`next`,
+// which are also set again each time the window becomes active (the shared window may have been handed
+// another record meanwhile). An error shows the error dialog "setDefaultValue" and keeps what was shown.
 //
 // Tools: `pre`/`next` step through arrID (Null: both off); `edit` hands id and arrID to
 // editWindow(), closes this window and shows the edit window; `print` calls doPrint().

@@ -26,7 +26,7 @@ void DocDetailForm::load() {
 void DocDetailForm::setDefaultValue() {
     m_found = DocumentParts::Found::None;
     DetailForm::setDefaultValue();
-    if (!m_kind.detailShowsVoided || id == 0)
+    if (!m_kind.detailShowsVoided)
         return;
     const bool voided = m_found == DocumentParts::Found::Voided;
     if (voided)

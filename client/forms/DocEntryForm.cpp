@@ -40,11 +40,7 @@ bool waitForStockRebuild(const DocumentKind& kind) {
 DocEntryForm::DocEntryForm(const DocumentKind& kind, QWidget* parent)
     : EntryForm(DocumentParts::recordSetup(kind, DocRole::Entry), parent),
       m_kind(kind),
-      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Entry)) {
-    // A saved document that another user voided is not brought back: its number may have gone to
-    // another document since.
-    m_reviveVoided = false;
-}
+      m_parts(std::make_unique<DocumentParts>(*this, kind, DocRole::Entry)) {}
 
 DocEntryForm::~DocEntryForm() = default;
 

@@ -20,7 +20,8 @@
 // Saving (doSave): the checks of the kind, the reservation when there is none yet, then the save
 // transaction on the reserved row (RecordForm), which writes the header only while it is live: a
 // document another user voided after this window saved it is not revived (its number may have
-// gone to another document); the error dialog says it was deleted. After the commit: the kind's
+// gone to another document); the window says so (EntryForm) and its next save reserves a new
+// number and stores the document anew. After the commit: the kind's
 // stock request, the list refresh, the focus back here, no unsaved changes, "保存成功!". Work after
 // the commit never undoes it: a later save updates the same rows.
 //

@@ -1,5 +1,6 @@
 #include "client/forms/DocFields.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/GetPY.h"
 #include "client/core/filterDataList.h"
@@ -43,9 +44,9 @@ DocItems byRole(DocItems entry, DocItems edit) {
 
 QString personSql(bool withId) {
     return QStringLiteral(
-               "SELECT %1name FROM person WHERE visible = 1 AND account IS NOT NULL"
-               " AND lower(trim(account)) <> 'admin' AND name IS NOT NULL AND trim(name) <> '' ORDER BY name")
-        .arg(withId ? QStringLiteral("id, ") : QString());
+               "SELECT %1name FROM person WHERE visible = 1 AND account IS NOT NULL AND %2"
+               " AND name IS NOT NULL AND trim(name) <> '' ORDER BY name")
+        .arg(withId ? QStringLiteral("id, ") : QString(), administrator::notAdministrator());
 }
 
 QList<DeptItem> departmentTree() {

@@ -115,7 +115,7 @@ bool EditForm::doSave() {
     }
     SaveOutcome outcome;
     if (m_shownId != 0)
-        outcome = saveTransaction(m_shownId, false);
+        outcome = saveTransaction(m_shownId);
     else
         outcome.gone = true;
     if (outcome.gone) {

@@ -4,6 +4,7 @@
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
 
@@ -48,11 +49,18 @@ bool EntryForm::doSave() {
     }
     if (!beforeSave())
         return false;
-    const SaveOutcome outcome = saveTransaction(id, m_reviveVoided);
-    if (outcome.gone)
-        mainClass::showError(
-            db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除")),
-            QStringLiteral("doSave"));
+    const SaveOutcome outcome = saveTransaction(id);
+    if (outcome.gone) {
+        // Voided by another user after this window stored it: not brought back (a document's
+        // number may have gone to another one since). The window goes on as with a record never
+        // stored; its stored lines are stored anew under the new record.
+        ui::Messages::show(QStringLiteral("该记录已被其他用户删除，所做修改未保存。"), ui::Buttons::OK,
+                           ui::Icon::Information, QString(), 0, this);
+        id = 0;
+        m_removed.clear();
+        m_changed = true;
+        return false;
+    }
     if (!outcome.saved)
         return false;
     id = outcome.headerId;

@@ -23,6 +23,11 @@
 // unsaved changes, `id` = the stored id and the notice "保存成功!". A failure shows the error
 // dialog "doSave" and leaves the window, `id` and its lines as they were.
 //
+// A stored record that another user voided meanwhile is never brought back: the save writes
+// nothing and says so once, in words ("该记录已被其他用户删除，所做修改未保存。"); the window then
+// forgets it (`id` 0, as a record never stored), keeps what was typed and its unsaved changes, so
+// that the next save (or `add`) stores the record anew.
+//
 // Closing with unsaved changes asks "是否保存当前记录!" (Yes/No/Cancel, the caption as title):
 // Yes saves and closes only when the save worked, No closes (abandon()), Cancel stays.
 #include "client/forms/RecordForm.h"
@@ -55,10 +60,6 @@ protected:
 
     void onTool(bar::Tool* tool) override;
     void closeEvent(QCloseEvent* event) override;
-
-    // Whether a save writes the stored record's header also when another user voided it
-    // meanwhile; otherwise the save stores nothing and says the record was deleted.
-    bool m_reviveVoided = true;
 };
 
 }  // namespace orvo::client

@@ -129,7 +129,8 @@ bool RecordForm::readRecord(qint32 recordId, const QString& missingCaption) {
     }
     if (TDBGrid1) {
         clearLines();
-        loadLines(recordId);
+        if (recordId != 0)
+            loadLines(recordId);
         if (m_lines.recordCount() > 0)
             m_lines.moveFirst();
         TDBGrid1->refresh();
@@ -240,7 +241,7 @@ void RecordForm::appendLine(const QVariantList& values) {
     m_lines.addNew(values);
 }
 
-RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool reviveVoided) {
+RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId) {
     SaveOutcome outcome;
     formkit::WaitCursor wait;
     RecordWritten written;
@@ -252,7 +253,6 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId, bool revive
         write.lineTable = m_setup.lineTable;
         write.lineParent = m_setup.lineParent;
         write.headerId = headerId;
-        write.reviveVoided = reviveVoided;
         write.removedLines = m_removed;
         // The plain text of a rich-text element is read through the field list, which reports it
         // as a change: that is no edit of the user's.

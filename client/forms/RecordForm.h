@@ -162,10 +162,11 @@ protected:
         bool gone = false;    // the header row to update is no longer live (nothing written)
         qint32 headerId = 0;  // the saved header's id
     };
-    // headerId 0 inserts a new header row, otherwise updates that row (only while it is live
-    // unless reviveVoided). Shows the error dialog ("doSave") itself; never leaves a transaction
-    // open. On success the line ids and the removed-lines list are brought up to date.
-    SaveOutcome saveTransaction(qint32 headerId, bool reviveVoided);
+    // headerId 0 inserts a new header row, otherwise updates that row, only while it is live (a
+    // voided record is never brought back: `gone`). Shows the error dialog ("doSave") itself;
+    // never leaves a transaction open. On success the line ids and the removed-lines list are
+    // brought up to date.
+    SaveOutcome saveTransaction(qint32 headerId);
     // The steps after a successful commit: afterCommit(), the list refresh, the focus back to this
     // window, no unsaved changes, the notice "保存成功!".
     void finishSave();

@@ -64,8 +64,8 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
         const ColumnValues header = resolved(cn, write.header);
         if (headerId == 0) {
             headerId = qint32(insertRow(cn, write.headerTable, header));
-        } else if (updateRow(cn, write.headerTable, header, headerId,
-                             write.reviveVoided ? QString() : QStringLiteral(" AND visible = 1")) == 0) {
+        } else if (updateRow(cn, write.headerTable, header, headerId, QStringLiteral(" AND visible = 1")) ==
+                   0) {
             cn.rollbackTrans();
             written.gone = true;
             return written;

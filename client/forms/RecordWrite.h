@@ -4,12 +4,12 @@
 // that saves from several threads (the document benchmark) run the same statements.
 //
 // One transaction: it first ends what the connection still has open (rollback), writes the header
-// row (insert for a new record, otherwise an update by id, only while the row is live unless
-// reviveVoided), marks the removed lines `visible = 0`, writes every line (an update is bound to
-// the header and to a live line: `WHERE id = ? AND <parent> = ? AND visible = 1`; a line whose id
-// is 0, or whose id is not one of this header's lines, is inserted; one of this header's lines
-// that another user removed meanwhile stops the save with SaveRefused), and commits. Any failure rolls back
-// before it reaches the caller, so nothing stays half written and no transaction stays open.
+// row (insert for a new record, otherwise an update by id, only while the row is live: a voided
+// record is never brought back), marks the removed lines `visible = 0`, writes every line (an update is bound
+// to the header and to a live line: `WHERE id = ? AND <parent> = ? AND visible = 1`; a line whose id is 0, or
+// whose id is not one of this header's lines, is inserted; one of this header's lines that another user
+// removed meanwhile stops the save with SaveRefused), and commits. Any failure rolls back before it reaches
+// the caller, so nothing stays half written and no transaction stays open.
 //
 // A value can be one the save finds only inside its transaction, on the connection that writes
 // (resolvedValue): the customer of a sales document, which the save may have to add under the
@@ -65,7 +65,6 @@ struct RecordWrite {
     QString lineTable;                              // "sto_InDetail"; empty: the record has no lines
     QString lineParent = QStringLiteral("mainID");  // the line column that names the header
     qint32 headerId = 0;                            // 0 inserts a new header row
-    bool reviveVoided = false;                      // update the header row even when it is voided
     ColumnValues header;                            // the header's columns, in write order
     QList<qint32> removedLines;                     // stored lines to mark visible = 0
 

@@ -1,5 +1,6 @@
 #include "client/organisation/PersonFields.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/GetPY.h"
 #include "client/core/MainClassData.h"
@@ -18,7 +19,7 @@ namespace {
 
 const QString kDefaultBirthday = QStringLiteral("1975-10-10");
 // The administrator's row: never listed, picked or edited by the person windows.
-const QString kNotAdmin = QStringLiteral("TRIM(account) <> 'admin'");
+const QString kNotAdmin = administrator::notAdministrator();
 
 // The card's items: caption and the field shown.
 const char* const kCard[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
@@ -122,7 +123,7 @@ bool checkData(SuperList* list, qint32 id, Window window) {
         information(list, QStringLiteral("帐号不能为空!"), QStringLiteral("account"));
         return false;
     }
-    if (account.trimmed().toLower() == QLatin1String("admin")) {
+    if (administrator::isAccount(account)) {
         information(list,
                     window == Window::Entry ? QStringLiteral("帐号admin为系统管理员帐号!")
                                             : QStringLiteral("帐号'admin'已经存在!"),

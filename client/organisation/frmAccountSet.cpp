@@ -1,5 +1,6 @@
 #include "client/organisation/frmAccountSet.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
@@ -31,10 +32,6 @@ frmAccountSet::frmAccountSet(QWidget* parent)
                                    QStringLiteral("个人信息设置"), 2000, false},
                     parent) {}
 
-bool frmAccountSet::isAdministrator() {
-    return var::userAccount.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
-}
-
 void frmAccountSet::setDefaultValue() {
     const db::Recordset row = DE::cn().query(
         QStringLiteral(
@@ -44,7 +41,7 @@ void frmAccountSet::setDefaultValue() {
         {var::userID});
     if (row.recordCount() == 0)
         return;
-    if (isAdministrator()) {
+    if (administrator::isUser()) {
         SuperList1->append(QStringLiteral("姓    名"), QStringLiteral("name"), SuperList::kelText,
                            QStringLiteral("系统管理员"), 0, true);
         return;
@@ -72,7 +69,7 @@ void frmAccountSet::setDefaultValue() {
 
 void frmAccountSet::writeRecord() {
     const qint32 userId = var::userID;
-    if (isAdministrator())
+    if (administrator::isUser())
         return;
     QStringList sets;
     QVariantList values;

@@ -11,9 +11,6 @@ class frmAccountSet : public OneRecordForm {
 public:
     explicit frmAccountSet(QWidget* parent = nullptr);
 
-    // Whether the logged-in user is the administrator (the account "admin", blanks and case aside).
-    static bool isAdministrator();
-
 protected:
     void setDefaultValue() override;
     void writeRecord() override;

@@ -1,5 +1,6 @@
 #include "client/organisation/frmDeptList.h"
 
+#include "client/core/Administrator.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "controls/SuperList.h"
 
@@ -42,10 +43,12 @@ TreeSetup deptSetup() {
                        {QStringLiteral("gender"), QStringLiteral("性别"), 600},
                        {QStringLiteral("job"), QStringLiteral("职务"), 1000},
                        {QStringLiteral("title"), QStringLiteral("职称"), 1000}};
-    s.memberQuery = QStringLiteral(
-        "SELECT id, name, account, "
-        "(SELECT deptName FROM department WHERE department.id = person.deptID) AS department, "
-        "job, title, gender FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' AND deptID IN (%1)");
+    s.memberQuery =
+        QStringLiteral(
+            "SELECT id, name, account, "
+            "(SELECT deptName FROM department WHERE department.id = person.deptID) AS department, "
+            "job, title, gender FROM person WHERE visible = 1 AND ") +
+        administrator::notAdministrator() + QStringLiteral(" AND deptID IN (%1)");
     s.orderBy = QStringLiteral("name");
     s.orderDir = QStringLiteral(" ASC");
     s.refillAfterDelete = true;
@@ -61,10 +64,12 @@ TreeSetup deptSetup() {
                                        {"籍    贯", "born"}})
         s.memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
     s.memberFields.append({QStringLiteral("简    历"), QStringLiteral("resume"), SuperList::kelRtf});
-    s.memberDetailQuery = QStringLiteral(
-        "SELECT person.*, (SELECT deptName FROM department WHERE department.id = person.deptID) AS "
-        "department "
-        "FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' AND id = ?");
+    s.memberDetailQuery =
+        QStringLiteral(
+            "SELECT person.*, (SELECT deptName FROM department WHERE department.id = person.deptID) AS "
+            "department "
+            "FROM person WHERE visible = 1 AND ") +
+        administrator::notAdministrator() + QStringLiteral(" AND id = ?");
     return s;
 }
 

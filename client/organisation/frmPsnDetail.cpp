@@ -1,5 +1,6 @@
 #include "client/organisation/frmPsnDetail.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/forms/FormKit.h"
 #include "client/organisation/PersonFields.h"
@@ -49,8 +50,8 @@ bool frmPsnDetail::loadRecord(qint32 recordId, QString* captionText) {
     const db::Recordset row = DE::cn().query(
         QStringLiteral("SELECT person.*, (SELECT deptName FROM department WHERE visible = 1 AND "
                        "department.id = person.deptID) AS deptName FROM person "
-                       "WHERE visible = 1 AND TRIM(account) <> 'admin' AND id = ?") +
-            db::Sql::limit(1),
+                       "WHERE visible = 1 AND ") +
+            administrator::notAdministrator() + QStringLiteral(" AND id = ?") + db::Sql::limit(1),
         {recordId});
     if (row.recordCount() == 0)
         return false;

@@ -1,5 +1,6 @@
 #include "client/organisation/frmPsnList.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/FormFactory.h"
 #include "client/organisation/frmPsnAdd.h"
 #include "client/organisation/frmPsnDetail.h"
@@ -13,10 +14,11 @@ ListSetup frmPsnList::listSetup() {
     s.windowKey = QStringLiteral("psnMng");
     s.caption = QStringLiteral("人员列表");
     s.baseQuery = QStringLiteral(
-        "SELECT id, name AS \"姓名\", account AS \"帐号\", job AS \"职务\", title AS \"职称\", "
-        "email AS \"电子邮件\", gender AS \"性别\", mobile AS \"移动电话\", "
-        "(SELECT deptName FROM department WHERE department.id = person.deptID) AS \"部门\" "
-        "FROM person WHERE visible = 1 AND TRIM(account) <> 'admin'");
+                      "SELECT id, name AS \"姓名\", account AS \"帐号\", job AS \"职务\", title AS \"职称\", "
+                      "email AS \"电子邮件\", gender AS \"性别\", mobile AS \"移动电话\", "
+                      "(SELECT deptName FROM department WHERE department.id = person.deptID) AS \"部门\" "
+                      "FROM person WHERE visible = 1 AND ") +
+                  administrator::notAdministrator();
     s.columns = {{QStringLiteral("姓名"), {}, 1000}, {QStringLiteral("帐号"), {}, 1000},
                  {QStringLiteral("性别"), {}, 1000}, {QStringLiteral("职务"), {}, 1000},
                  {QStringLiteral("职称"), {}, 1000}, {QStringLiteral("移动电话"), {}, 1500},

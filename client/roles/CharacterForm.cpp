@@ -1,5 +1,6 @@
 #include "client/roles/CharacterForm.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -19,8 +20,8 @@
 
 namespace orvo::client {
 
-CharacterForm::CharacterForm(const QString& formName, const QString& caption, QWidget* parent)
-    : ChildForm(formName, parent) {
+CharacterForm::CharacterForm(const QString& formName, const QString& caption, Kind kind, QWidget* parent)
+    : ChildForm(formName, parent), m_kind(kind), m_caption(caption) {
     setWindowTitle(caption);
     buildToolbar(QStringLiteral("myBand"), caption,
                  {bar::button(QStringLiteral("save"), QStringLiteral("保存")),
@@ -61,30 +62,63 @@ void CharacterForm::showRole(const QString& name, const QString& text, const QSt
     description->setText(text);
     TreeView1->build();
     TreeView1->applyWarrant(warrant, firstNode);
+    m_gone = false;
+    setWindowTitle(m_caption);
+    setEditable(true);
     m_changed = false;
 }
 
-bool CharacterForm::checkCharacterExists(const QString& name, qint32 roleId) {
+void CharacterForm::showGone(bool keepTexts) {
+    if (!keepTexts) {
+        characterName->clear();
+        description->clear();
+        TreeView1->build();
+    }
+    id = 0;
+    m_gone = true;
+    setWindowTitle(m_caption + QStringLiteral("-记录已被删除!"));
+    setEditable(false);
+    m_changed = false;
+}
+
+void CharacterForm::setEditable(bool editable) {
+    characterName->setReadOnly(!editable);
+    description->setReadOnly(!editable);
+    TreeView1->setEnabled(editable);
+    ActiveBar21->setEnabled(QStringLiteral("save"), editable, {QStringLiteral("myBand")});
+}
+
+bool CharacterForm::checkCharacterExists(const QString& name, qint32 roleId, bool* failed) {
+    if (failed)
+        *failed = false;
     try {
         return DE::cn()
-                   .query(
-                       QStringLiteral("SELECT id FROM character WHERE visible = 1 AND name = ? AND id <> ?") +
-                           db::Sql::limit(1),
-                       {name.trimmed(), roleId})
+                   .query(QStringLiteral("SELECT id FROM character WHERE visible = 1 AND lower(trim(name)) = "
+                                         "lower(?) AND id <> ?") +
+                              db::Sql::limit(1),
+                          {name.trimmed(), roleId})
                    .recordCount() > 0;
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("checkCharacterExists"));
-        return false;
+        if (failed)
+            *failed = true;
+        return true;
     }
 }
 
 bool CharacterForm::checkData() {
     const QString name = characterName->text().trimmed();
     QString refusal;
+    bool failed = false;
     if (name.isEmpty())
         refusal = QStringLiteral("请输入角色名称!");
-    else if (checkCharacterExists(name, id))
+    else if (checkCharacterExists(name, id, &failed))
         refusal = QStringLiteral("该角色名称已经存在,请修改角色名称!");
+    if (failed) {
+        // The error dialog has said why: nothing is saved on a check that did not run.
+        characterName->setFocus();
+        return false;
+    }
     if (refusal.isEmpty())
         return true;
     ui::Messages::show(refusal, ui::Buttons::OK, ui::Icon::Information, QString(), 0, this);
@@ -93,6 +127,9 @@ bool CharacterForm::checkData() {
 }
 
 bool CharacterForm::doSave() {
+    // The edit window without a live role (deleted, or never read) has nothing to save.
+    if (m_gone || (m_kind == Kind::Edit && id == 0))
+        return false;
     if (!checkData())
         return false;
     formkit::WaitCursor wait;
@@ -100,7 +137,7 @@ bool CharacterForm::doSave() {
     db::Connection& cn = DE::cn();
     try {
         // Nobody but the administrator raises his own rights, in any of these ways.
-        if (!rolerights::isAdministrator()) {
+        if (!administrator::isUser()) {
             QString refusal;
             const QVariant own = rolerights::ownRoleId(cn);
             if (id != 0 && !own.isNull() && own.toInt() == id)
@@ -118,10 +155,19 @@ bool CharacterForm::doSave() {
             id = qint32(cn.insert(
                 QStringLiteral("INSERT INTO character (name, description, warrant) VALUES (?, ?, ?)"),
                 values));
-        } else if (cn.execute(QStringLiteral(
-                                  "UPDATE character SET name = ?, description = ?, warrant = ? WHERE id = ?"),
+        } else if (cn.execute(QStringLiteral("UPDATE character SET name = ?, description = ?, warrant = ? "
+                                             "WHERE id = ? AND visible = 1"),
                               values + QVariantList{id}) == 0) {
-            throw db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除"));
+            // Deleted by another user: not brought back. The entry window stores it anew at its
+            // next save; the edit window keeps what was typed on screen, with nothing to save.
+            wait.restore();
+            ui::Messages::show(QStringLiteral("该记录已被其他用户删除，所做修改未保存。"), ui::Buttons::OK,
+                               ui::Icon::Information, QString(), 0, this);
+            if (m_kind == Kind::Entry)
+                id = 0;
+            else
+                showGone(true);
+            return false;
         }
     } catch (const db::DbError& e) {
         wait.restore();

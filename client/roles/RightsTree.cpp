@@ -79,7 +79,8 @@ QList<bool> RightsTree::deniedNodes(const QString& warrant) {
 }
 
 QString RightsTree::warrantOf(const QList<bool>& denied) {
-    QString out;
+    // Never a null text: it would be stored as NULL, which the login reads as the default list.
+    QString out = QStringLiteral("");
     const QList<RightsNode>& tree = DefaultWarrant::rightsTree();
     for (int i = 1; i < tree.size() && i < denied.size(); ++i)
         if (denied.at(i))

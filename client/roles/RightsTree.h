@@ -35,7 +35,8 @@ public:
 
     // Per node 1..103 (index 0..102): whether the warrant denies it.
     static QList<bool> deniedNodes(const QString& warrant);
-    // The warrant the tree writes when exactly the nodes given (index 0..102) are denied.
+    // The warrant the tree writes when exactly the nodes given (index 0..102) are denied; nothing
+    // denied is the empty text, never a null one.
     static QString warrantOf(const QList<bool>& denied);
     // The nodes that `candidate` allows and `limit` denies (numbers 2..103); empty when the
     // candidate allows nothing beyond the limit.

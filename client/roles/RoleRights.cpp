@@ -1,5 +1,6 @@
 #include "client/roles/RoleRights.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/var.h"
 #include "client/roles/RightsTree.h"
@@ -9,8 +10,8 @@
 
 namespace orvo::client::rolerights {
 
-bool isAdministrator() {
-    return var::userAccount.trimmed().compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+QString warrantMeaning(const QVariant& stored) {
+    return stored.isNull() ? DefaultWarrant::oneLine() : stored.toString();
 }
 
 QVariant ownRoleId(db::Connection& cn) {
@@ -22,14 +23,14 @@ QString ownWarrant(db::Connection& cn) {
     if (!role.isNull()) {
         const db::Recordset row = cn.query(
             QStringLiteral("SELECT warrant FROM character WHERE id = ?") + db::Sql::limit(1), {role});
-        if (row.recordCount() > 0 && !row.value(0).isNull())
-            return row.value(0).toString();
+        if (row.recordCount() > 0)
+            return warrantMeaning(row.value(0));
     }
     return DefaultWarrant::oneLine();
 }
 
 QString refusalOf(const QString& warrant, db::Connection& cn) {
-    if (isAdministrator())
+    if (administrator::isUser())
         return QString();
     const QList<int> beyond = RightsTree::allowedBeyond(warrant, ownWarrant(cn));
     if (beyond.isEmpty())

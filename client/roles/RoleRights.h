@@ -12,8 +12,9 @@ class Connection;
 
 namespace orvo::client::rolerights {
 
-// Whether the logged-in user is the administrator (account "admin", blanks and case aside).
-bool isAdministrator();
+// The warrant a stored `character.warrant` means, as the login reads it: NULL (a role of an
+// earlier installation) is the default deny-list, any text itself.
+QString warrantMeaning(const QVariant& stored);
 // The role id the logged-in user holds now (Null without one), read on the connection.
 QVariant ownRoleId(db::Connection& cn);
 // The warrant that restricts the logged-in user now: the own role's, or the default deny-list

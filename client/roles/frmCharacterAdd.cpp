@@ -7,7 +7,7 @@
 namespace orvo::client {
 
 frmCharacterAdd::frmCharacterAdd(QWidget* parent)
-    : CharacterForm(QStringLiteral("frmCharacterAdd"), QStringLiteral("新增角色"), parent) {}
+    : CharacterForm(QStringLiteral("frmCharacterAdd"), QStringLiteral("新增角色"), Kind::Entry, parent) {}
 
 void frmCharacterAdd::load() {
     id = 0;

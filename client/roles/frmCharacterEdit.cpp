@@ -3,7 +3,7 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
 #include "client/forms/FormKit.h"
-#include "platform/db/DbError.h"
+#include "client/roles/RoleRights.h"
 #include "platform/db/Sql.h"
 
 #include <QLineEdit>
@@ -11,7 +11,7 @@
 namespace orvo::client {
 
 frmCharacterEdit::frmCharacterEdit(QWidget* parent)
-    : CharacterForm(QStringLiteral("frmCharacterEdit"), QStringLiteral("修改角色"), parent) {}
+    : CharacterForm(QStringLiteral("frmCharacterEdit"), QStringLiteral("修改角色"), Kind::Edit, parent) {}
 
 void frmCharacterEdit::load() {
     mainClass::checkWarrant(this);
@@ -35,8 +35,12 @@ void frmCharacterEdit::setWarrantList() {
     db::Connection& cn = DE::cn();
     const db::Recordset row = cn.query(
         QStringLiteral("SELECT * FROM character WHERE visible = 1 AND id = ?") + db::Sql::limit(1), {roleId});
-    if (row.recordCount() == 0)
-        throw db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除"));
+    if (row.recordCount() == 0) {
+        // Deleted meanwhile: shown so, and nothing of it can be saved (never inserted anew).
+        m_shownId = 0;
+        showGone(false);
+        return;
+    }
     auto limit = [&cn](const char* column) {
         const int size = cn.definedSize(QStringLiteral("character"), QLatin1String(column));
         return size > 0 && size < 32768 ? size : 32767;
@@ -46,7 +50,7 @@ void frmCharacterEdit::setWarrantList() {
     CharacterForm::id = m_shownId = roleId;
     showRole(formkit::cellText(row.value(QStringLiteral("name"))),
              formkit::cellText(row.value(QStringLiteral("description"))),
-             formkit::cellText(row.value(QStringLiteral("warrant"))), 1);
+             rolerights::warrantMeaning(row.value(QStringLiteral("warrant"))), 1);
 }
 
 }  // namespace orvo::client

@@ -12,7 +12,9 @@ class frmCharacterEdit : public CharacterForm, public RecordWindow {
 public:
     explicit frmCharacterEdit(QWidget* parent = nullptr);
     void load();
-    // Reads the live role `id` and builds its tree, marked from node 1. Errors go to the caller.
+    // Reads the live role `id` and builds its tree, marked from node 1 (a NULL warrant as the
+    // login reads it: the default deny-list); a role that is not live shows the deleted state.
+    // Database errors go to the caller.
     void setWarrantList();
 
     void setDefaultValue() override;

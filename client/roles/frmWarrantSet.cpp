@@ -1,5 +1,6 @@
 #include "client/roles/frmWarrantSet.h"
 
+#include "client/core/Administrator.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
@@ -29,6 +30,11 @@ QString cell(const db::Recordset& rs, int position, int column) {
     return formkit::cellText(rs.valueAt(position, column)).trimmed();
 }
 
+// Role names compare trimmed and ignoring letter case, as the database's lower() does.
+QString nameKey(const QString& name) {
+    return name.trimmed().toLower();
+}
+
 }  // namespace
 
 frmWarrantSet::frmWarrantSet(QWidget* parent) : ChildForm(QStringLiteral("frmWarrantSet"), parent) {
@@ -47,10 +53,11 @@ frmWarrantSet::frmWarrantSet(QWidget* parent) : ChildForm(QStringLiteral("frmWar
     ActiveBar21->setClientWidget(TDBGrid1);
     characterDropDown = new grid::DropDown(this);
     characterDropDown->setObjectName(QStringLiteral("characterDropDown"));
-    auto mark = [this] { m_changed = true; };
-    connect(TDBGrid1, &grid::DataGrid::beforeColEdit, this, [mark](int, bool*) { mark(); });
-    connect(TDBGrid1, &grid::DataGrid::change, this, mark);
-    connect(TDBGrid1, &grid::DataGrid::afterColUpdate, this, [mark](int) { mark(); });
+    // Text typed in a cell counts until the edit ends; then the rows say whether a person's role
+    // differs from what the window read (a cell opened and left as it was is no change).
+    connect(TDBGrid1, &grid::DataGrid::change, this, [this] { m_changed = true; });
+    connect(TDBGrid1, &grid::DataGrid::afterColEdit, this,
+            [this](int) { m_changed = !changedRows().isEmpty(); });
 }
 
 void frmWarrantSet::load() {
@@ -66,10 +73,11 @@ void frmWarrantSet::load() {
     TDBGrid1->setAllowDelete(false);
     try {
         db::Connection& cn = DE::cn();
-        const db::Recordset persons = cn.query(QStringLiteral(
-            "SELECT id, name, characterID, (SELECT name FROM character WHERE character.id = "
-            "person.characterID) "
-            "AS roleName FROM person WHERE visible = 1 AND TRIM(account) <> 'admin' ORDER BY name, id"));
+        const db::Recordset persons = cn.query(
+            QStringLiteral("SELECT id, name, characterID, (SELECT name FROM character WHERE character.id = "
+                           "person.characterID) AS roleName FROM person WHERE visible = 1 AND %1 "
+                           "ORDER BY name, id")
+                .arg(administrator::notAdministrator()));
         for (const QVariantList& p : persons.visibleRows()) {
             const qint32 personId = p.at(0).toInt();
             m_rows.addNew({p.at(1), p.at(3), personId});
@@ -107,10 +115,10 @@ bool frmWarrantSet::checkData() {
         return false;
     QSet<QString> offered;
     for (int r = 1; r <= m_roles.recordCount(); ++r)
-        offered.insert(cell(m_roles, r, 0));
+        offered.insert(nameKey(cell(m_roles, r, 0)));
     for (int r = 1; r <= m_rows.recordCount(); ++r) {
         const QString name = cell(m_rows, r, 1);
-        if (!name.isEmpty() && !offered.contains(name)) {
+        if (!name.isEmpty() && !offered.contains(nameKey(name))) {
             refuse(QStringLiteral("您输入的角色名称不存在!"), r);
             return false;
         }
@@ -123,34 +131,24 @@ bool frmWarrantSet::doSave() {
         return false;
     formkit::WaitCursor wait;
     db::Connection& cn = DE::cn();
-    // The rows changed in this window: (grid row, person, role name).
-    struct Change {
-        int row;
-        qint32 person;
-        QString role;
-    };
-    QList<Change> changes;
-    for (int r = 1; r <= m_rows.recordCount(); ++r) {
-        const qint32 person = m_rows.valueAt(r, 2).toInt();
-        const QString role = cell(m_rows, r, 1);
-        if (role != m_readName.value(person))
-            changes.append({r, person, role});
-    }
+    const QList<Change> changes = changedRows();
     QList<QVariant> written;
     try {
         mainClass::rollbackTrans(cn);
         cn.beginTrans();
-        const bool restricted = !rolerights::isAdministrator();
+        const bool restricted = !administrator::isUser();
         for (const Change& c : changes) {
             // The role among the live roles, found inside the transaction that writes.
             QVariant roleId = 0;
             QString warrant;
             if (!c.role.isEmpty()) {
+                // Trimmed and ignoring letter case; a role spelt exactly so comes first.
                 const db::Recordset role = cn.query(
                     QStringLiteral(
-                        "SELECT id, warrant FROM character WHERE visible = 1 AND name = ? ORDER BY id") +
+                        "SELECT id, warrant FROM character WHERE visible = 1 AND lower(trim(name)) = "
+                        "lower(?) ORDER BY CASE WHEN name = ? THEN 0 ELSE 1 END, id") +
                         db::Sql::limit(1),
-                    {c.role});
+                    {c.role, c.role});
                 if (role.recordCount() == 0)
                     throw SaveRefused(QStringLiteral("您输入的角色名称不存在!"), c.row);
                 roleId = role.value(0);
@@ -202,6 +200,17 @@ bool frmWarrantSet::doSave() {
     TDBGrid1->refresh();
     mainClass::showAlert(QStringLiteral("保存成功!"));
     return true;
+}
+
+QList<frmWarrantSet::Change> frmWarrantSet::changedRows() const {
+    QList<Change> changes;
+    for (int r = 1; r <= m_rows.recordCount(); ++r) {
+        const qint32 person = m_rows.valueAt(r, 2).toInt();
+        const QString role = cell(m_rows, r, 1);
+        if (nameKey(role) != nameKey(m_readName.value(person)))
+            changes.append({r, person, role});
+    }
+    return changes;
 }
 
 void frmWarrantSet::doPrint() {

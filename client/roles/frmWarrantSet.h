@@ -2,7 +2,9 @@
 // Role assignment "权限设置": a grid of the live persons (the administrator never) with the name of
 // the role each holds; the role column picks from the live roles. A save writes, in one
 // transaction on the client's connection, only the persons whose role was changed in this window,
-// each role looked up among the live roles inside that transaction; a person whose role another
+// each role looked up among the live roles inside that transaction (role names compare trimmed and
+// ignoring letter case, here as in the check); a cell opened and left naming the same role is no
+// change, and closing without a change asks nothing. A person whose role another
 // user changed since the window read it is reported and nothing is written. A user other than the
 // administrator cannot change his own role, nor hand out a role that allows what his own denies.
 // Opened by the command "warrantSet".
@@ -37,6 +39,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A row whose role name (trimmed, ignoring letter case) differs from what the window read.
+    struct Change {
+        int row;  // 1-based
+        qint32 person;
+        QString role;
+    };
+    QList<Change> changedRows() const;
     // A refusal: its message, and the row (1-based) made current.
     void refuse(const QString& message, int row);
 

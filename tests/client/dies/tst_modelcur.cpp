@@ -129,7 +129,8 @@ private slots:
     }
 
     // A second save rewrites the same die; after the list deleted it, the window does not bring
-    // it back; a check that cannot reach the database stops the save.
+    // it back but says so, and stores it anew at its next save; a check that cannot reach the
+    // database stops the save.
     void savesOfOneWindow() {
         frmModelCurAdd* add = openAdd();
         fill(add->fieldList1(), "C3");
@@ -144,8 +145,15 @@ private slots:
         cn().execute("UPDATE modelIn SET visible = 0 WHERE id = ?", {first});
         add->bar()->clickTool("myBand", "save");
         QCOMPARE(liveDies("C3"), 0);
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
+        QVERIFY(errorProcs().isEmpty());
 
-        add->bar()->clickTool("myBand", "add");  // a new die in the same window
+        // Told once: 保存并新增 stores the die anew, then starts a new die in the same window.
+        add->bar()->clickTool("myBand", "add");
+        QCOMPARE(liveDies("C3"), 1);
+        QCOMPARE(add->id, 0);
+        QCOMPARE(messages().size(), 1);
+        orvo::ui::Messages::reset();
         frmError::reset();
         fill(add->fieldList1(), "D4");
         cn().execute("ALTER TABLE modelIn RENAME TO modelIn_gone");

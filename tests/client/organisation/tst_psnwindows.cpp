@@ -182,13 +182,28 @@ private slots:
         QCOMPARE(column(first, "visible").toInt(), 1);
         QVERIFY(!add->isChanged());
 
-        // A second save updates the same person, even one deleted meanwhile.
-        cn().execute(QStringLiteral("UPDATE person SET visible = 0 WHERE id = ?"), {first});
-        l->setValueByKey(QStringLiteral("title"), QStringLiteral("高工"));
+        // A second save updates the same person.
+        l->setValueByKey(QStringLiteral("job"), QStringLiteral("出纳"));
         QVERIFY(add->doSave());
         QCOMPARE(add->id, first);
-        QCOMPARE(column(first, "title").toString(), QString("高工"));
-        QCOMPARE(column(first, "visible").toInt(), 1);
+        QCOMPARE(column(first, "job").toString(), QString("出纳"));
+
+        // One deleted meanwhile is not brought back (his account would log in again): the window
+        // says so once, and its next save stores the person anew.
+        cn().execute(QStringLiteral("UPDATE person SET visible = 0 WHERE id = ?"), {first});
+        l->setValueByKey(QStringLiteral("title"), QStringLiteral("高工"));
+        QVERIFY(!add->doSave());
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
+        QCOMPARE(column(first, "visible").toInt(), 0);
+        QCOMPARE(column(first, "title").toString(), QString(""));
+        QVERIFY(add->isChanged());
+        QVERIFY(errorProcs().isEmpty());
+        QVERIFY(add->doSave());
+        QVERIFY(add->id != first);
+        QCOMPARE(column(add->id, "title").toString(), QString("高工"));
+        QCOMPARE(column(add->id, "visible").toInt(), 1);
+        QCOMPARE(column(first, "visible").toInt(), 0);
+        QCOMPARE(messages().size(), 1);
 
         add->bar()->clickTool(QStringLiteral("myBand"), QStringLiteral("add"));
         QCOMPARE(add->id, 0);
@@ -200,7 +215,9 @@ private slots:
         QVERIFY(add->doSave());
         QVERIFY(add->id != first);
         QCOMPARE(column(add->id, "deptID").toInt(), 0);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM person WHERE TRIM(account) <> 'admin'")), 2);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT count(*) FROM person WHERE visible = 1 AND TRIM(account) <> 'admin'")),
+                 2);
     }
 
     void editPasswordChoice_data() {

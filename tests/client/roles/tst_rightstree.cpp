@@ -49,9 +49,14 @@ private slots:
         QVERIFY(tree.getWarrantString().contains("frmMain:mainBar:mnuModelTotal:curModelTotal,"));
         QVERIFY(!tree.getWarrantString().contains("frmmodelFixList:ActiveBar21:mnuModelTotal"));
 
+        // Everything allowed is the empty text, never a null one: a null is stored as NULL, which
+        // the login reads as the default deny-list.
         tree.applyWarrant(QString(), 1);
         QVERIFY(unchecked(tree, 1).isEmpty());
         QCOMPARE(tree.getWarrantString(), QString(""));
+        QVERIFY(!tree.getWarrantString().isNull());
+        QVERIFY(!RightsTree::warrantOf(QList<bool>(103, false)).isNull());
+        QVERIFY(!RightsTree::warrantOf({}).isNull());
     }
 
     void marking_data() {

@@ -3,6 +3,7 @@
 // default list; names checked; a second save updates; the edit window marks a stored role and
 // keeps its changes when handed the same role; the list deletes a role for real; a user other than
 // the administrator can neither change his own role's rights nor store rights his role lacks.
+#include "client/core/frmLogin.h"
 #include "client/roles/RightsTree.h"
 #include "client/roles/frmCharacterAdd.h"
 #include "client/roles/frmCharacterEdit.h"
@@ -47,6 +48,20 @@ void type(QLineEdit* box, const QString& text) {
 
 QString warrantOf(qint32 id) {
     return column(id, "warrant", "character").toString();
+}
+
+bool saveEnabled(frmCharacterEdit* edit) {
+    return edit->bar()->tool(QStringLiteral("myBand"), QStringLiteral("save"))->isEnabled();
+}
+
+// The deny-list entries the login gives a person holding this role.
+QStringList loginEntries(const QVariant& roleId) {
+    userWithRole(QStringLiteral("u%1").arg(count("SELECT count(*) FROM person")), roleId);
+    var::warrantList = QStringList{QStringLiteral("unread")};
+    frmLogin::getWarrant();
+    const QStringList entries = var::warrantList;
+    var::userAccount = QStringLiteral("admin");
+    return entries;
 }
 
 }  // namespace
@@ -169,6 +184,158 @@ private slots:
         frmCharacterAdd* add = openAdd();
         add->nameBox()->setText(QStringLiteral("新人"));
         QVERIFY(add->doSave());
+    }
+
+    // A role allowing everything is stored as the empty warrant, never as NULL (which the login
+    // reads as the default deny-list), also when only its description is changed later. A role
+    // whose warrant really is NULL shows and keeps the meaning the login gives it: every node
+    // denied.
+    void everythingTickedAllowsEverything() {
+        const qint32 old = qint32(cn().insert(
+            "INSERT INTO character (name, description, warrant) VALUES (?, ?, NULL)", {"旧角色", "说明"}));
+        const QStringList byDefault = loginEntries(old);
+        QCOMPARE(byDefault.size(), DefaultWarrant::entries(DefaultWarrant::oneLine()).size());
+
+        frmCharacterAdd* add = openAdd();
+        QVERIFY(add);
+        type(add->nameBox(), QStringLiteral("全权"));
+        for (int n = 1; n <= 103; ++n)
+            add->rightsTree()->node(n)->setCheckState(0, Qt::Checked);
+        QVERIFY(add->doSave());
+        const qint32 all = add->id;
+        QVERIFY(!column(all, "warrant", "character").isNull());
+        QCOMPARE(warrantOf(all), QString(""));
+        QCOMPARE(loginEntries(all), QStringList());
+        QVERIFY(add->close());
+
+        frmCharacterList* list = openList();
+        QCOMPARE(list->recordCount, 2);
+        for (int row : {0, 1}) {
+            frmCharacterEdit* edit = openEdit(list, row);
+            QVERIFY(edit);
+            const qint32 id = edit->RecordWindow::id;
+            if (id == old)
+                for (int n = 2; n <= 103; ++n)
+                    QVERIFY2(!edit->rightsTree()->isChecked(n), qPrintable(QString::number(n)));
+            type(edit->descriptionBox(), QStringLiteral("改了说明"));
+            QVERIFY(edit->doSave());
+            QVERIFY(!column(id, "warrant", "character").isNull());
+            QCOMPARE(loginEntries(id), id == all ? QStringList() : byDefault);
+        }
+        QCOMPARE(warrantOf(all), QString(""));
+        QCOMPARE(warrantOf(old), DefaultWarrant::oneLine());
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A role another workstation deleted: the edit window handed it shows it deleted and never
+    // inserts; a save of a role deleted after it was shown says so in words and inserts nothing;
+    // the entry window whose saved role was deleted says so once, and its next save stores the
+    // role anew.
+    void aRoleDeletedMeanwhile_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("edit window opened on it") << "open";
+        QTest::newRow("edit window handed it while showing another") << "handed";
+        QTest::newRow("edit window saving it") << "save";
+    }
+    void aRoleDeletedMeanwhile() {
+        QFETCH(QString, situation);
+        const qint32 a = role(QStringLiteral("A甲"), key(98));
+        const qint32 b = role(QStringLiteral("B乙"), key(99));
+        frmCharacterList* list = openList();
+        frmCharacterEdit* edit = nullptr;
+        if (situation == "handed") {
+            edit = openEdit(list, 0);
+            QCOMPARE(edit->nameBox()->text(), QString("A甲"));
+        }
+        if (situation == "save") {
+            edit = openEdit(list, 1);
+            type(edit->descriptionBox(), QStringLiteral("新说明"));
+        }
+        m_db->second().execute("DELETE FROM character WHERE id = ?", {b});
+        if (situation == "save") {
+            QVERIFY(!edit->doSave());
+            QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
+        } else {
+            edit = openEdit(list, 1);
+            QVERIFY(messages().isEmpty());
+        }
+        QVERIFY(edit);
+        QCOMPARE(edit->windowTitle(), QString("修改角色-记录已被删除!"));
+        QVERIFY(!saveEnabled(edit));
+        QCOMPARE(edit->nameBox()->text(), situation == "save" ? QString("B乙") : QString());
+        QVERIFY(!edit->doSave());
+        QCOMPARE(count("SELECT count(*) FROM character"), 1);
+        QVERIFY(!edit->isChanged());
+        QVERIFY(errorProcs().isEmpty());
+
+        // Handed a live role, the window is whole again.
+        edit = openEdit(list, 0);
+        QCOMPARE(edit->windowTitle(), QString("修改角色"));
+        QCOMPARE(edit->nameBox()->text(), QString("A甲"));
+        QVERIFY(saveEnabled(edit));
+        type(edit->descriptionBox(), QStringLiteral("改"));
+        QVERIFY(edit->doSave());
+        QCOMPARE(column(a, "description", "character").toString(), QString("改"));
+        QCOMPARE(count("SELECT count(*) FROM character"), 1);
+    }
+
+    void anEntryWhoseRoleWasDeleted() {
+        frmCharacterAdd* add = openAdd();
+        type(add->nameBox(), QStringLiteral("仓管"));
+        QVERIFY(add->doSave());
+        const qint32 first = add->id;
+        m_db->second().execute("DELETE FROM character WHERE id = ?", {first});
+        type(add->descriptionBox(), QStringLiteral("库房"));
+        QVERIFY(!add->doSave());
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
+        QVERIFY(add->isChanged());
+        QCOMPARE(count("SELECT count(*) FROM character"), 0);
+        QVERIFY(add->doSave());
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(add->id != first);
+        QCOMPARE(column(add->id, "description", "character").toString(), QString("库房"));
+        QCOMPARE(count("SELECT count(*) FROM character"), 1);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // Role names compare trimmed and ignoring letter case; a role keeps its own name in another
+    // case; a check the database cannot answer refuses.
+    void namesIgnoreCaseAndBlanks_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("same") << "Clerk" << true;
+        QTest::newRow("small letters") << "clerk" << true;
+        QTest::newRow("capitals with blanks") << " CLERK " << true;
+        QTest::newRow("another name") << "Clerks" << false;
+    }
+    void namesIgnoreCaseAndBlanks() {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const qint32 clerk = role(QStringLiteral("Clerk"), key(98));
+        frmCharacterAdd* add = openAdd();
+        type(add->nameBox(), typed);
+        QCOMPARE(add->doSave(), !taken);
+        QCOMPARE(messages(), taken ? QStringList{"该角色名称已经存在,请修改角色名称!"} : QStringList());
+        QCOMPARE(count("SELECT count(*) FROM character"), taken ? 1 : 2);
+
+        frmCharacterEdit* edit = openEdit(openList(), 0);
+        QCOMPARE(edit->RecordWindow::id, clerk);
+        type(edit->nameBox(), QStringLiteral("CLERK"));
+        QVERIFY(edit->doSave());
+        QCOMPARE(column(clerk, "name", "character").toString(), QString("CLERK"));
+    }
+
+    void aFailedNameCheckRefuses() {
+        frmCharacterAdd* add = openAdd();
+        type(add->nameBox(), QStringLiteral("仓管"));
+        cn().execute(QStringLiteral("ALTER TABLE character RENAME COLUMN visible TO hidden"));
+        const bool saved = add->doSave();
+        const int rows = count("SELECT count(*) FROM character");
+        cn().execute(QStringLiteral("ALTER TABLE character RENAME COLUMN hidden TO visible"));
+        QVERIFY(!saved);
+        QCOMPARE(rows, 0);
+        QCOMPARE(errorProcs(), QStringList{"checkCharacterExists"});
+        QVERIFY(messages().isEmpty());
     }
 };
 

@@ -58,6 +58,7 @@ private slots:
         p4 = person({QStringLiteral("D赵"), QStringLiteral("d")});
         person({QStringLiteral("E删"), QStringLiteral("e"), 0, 0});
         person({QStringLiteral("F管"), QStringLiteral(" admin ")});
+        person({QStringLiteral("G管"), QStringLiteral("  Admin ")});
         cn().execute("UPDATE person SET characterID = ? WHERE id = ?", {clerk, p1});
         cn().execute("UPDATE person SET characterID = 0 WHERE id = ?", {p2});
         cn().execute("UPDATE person SET characterID = 99999 WHERE id = ?", {p4});
@@ -143,6 +144,36 @@ private slots:
         typeRole(w, row3, QStringLiteral("职员"));
         QVERIFY(w->doSave());
         QCOMPARE(roleOf(p3).toInt(), clerk);
+    }
+
+    // A role name typed in other letters and with blanks names the role; a cell opened and left
+    // as it was, or typed back to what it held, is no change: closing asks nothing.
+    void namesIgnoreCaseAndUnchangedCellsAreNoChange() {
+        const qint32 latin = role(QStringLiteral("Clerk"), key(98));
+        cn().execute("UPDATE person SET characterID = ? WHERE id = ?", {latin, p3});
+        frmWarrantSet* w = openWindow();
+        QCOMPARE(column(w, 1), (QStringList{"职员", "", "Clerk", ""}));
+        typeRole(w, 0, QStringLiteral("职员"));
+        typeRole(w, 1, QString());
+        typeRole(w, 2, QStringLiteral(" CLERK "));
+        QVERIFY(!w->isChanged());
+        typeRole(w, 3, QStringLiteral("clerk"));
+        QVERIFY(w->isChanged());
+        typeRole(w, 3, QString());
+        QVERIFY(!w->isChanged());
+        typeRole(w, 1, QStringLiteral("  clerk"));
+        QVERIFY(w->isChanged());
+        QVERIFY(w->doSave());
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(roleOf(p2).toInt(), latin);
+        QCOMPARE(roleOf(p3).toInt(), latin);
+        QCOMPARE(roleOf(p4).toInt(), 99999);
+        QVERIFY(!w->isChanged());
+
+        typeRole(w, 0, QStringLiteral("职员"));
+        QVERIFY(w->close());
+        QVERIFY(messages().isEmpty());
+        QVERIFY(errorProcs().isEmpty());
     }
 };
 
