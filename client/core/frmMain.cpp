@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -77,6 +78,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     });
 
     buildBar();
+    // The work area's keys are the main window's wherever the focus lies in it (a grid or a field
+    // list of a child would take Ctrl+Tab as a Tab of its own).
+    qApp->installEventFilter(this);
     orvo::ui::FormRegistry::add(this, QStringLiteral("frmMain"));
     FormFactory::setChildHost([this](QWidget* w) { showChild(w); });
 }
@@ -195,8 +199,25 @@ void frmMain::fitToWorkArea() {
     setGeometry(area.marginsRemoved(margins));
 }
 
+bool frmMain::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The window system frames the window some time after it is shown (a window manager's title
+    // bar and borders); once the frame is known, a frame that does not lie wholly on the work area
+    // is fitted to it, so that the title bar is on the screen.
+    if (m_fitWhenFramed && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry()) {
+        m_fitWhenFramed = false;
+        const QScreen* s = screen();
+        if (s && !isMaximized() && !isFullScreen() && !s->availableGeometry().contains(frameGeometry()))
+            fitToWorkArea();
+    }
+    return handled;
+}
+
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (frameGeometry() == geometry())
+        m_fitWhenFramed = true;
     // After a restart the window system may frame the window beyond the screen's edge; once it
     // has framed it, the frame is made to fit.
     QMetaObject::invokeMethod(
@@ -209,9 +230,52 @@ void frmMain::showEvent(QShowEvent* event) {
         Qt::QueuedConnection);
 }
 
+bool frmMain::childKey(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return false;
+    const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+    const bool closeKey = key == QKeyCombination(Qt::ControlModifier, Qt::Key_F4);
+    const bool nextKey = key == QKeyCombination(Qt::ControlModifier, Qt::Key_Tab);
+    const bool previousKey =
+        key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab) ||
+        key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Tab);
+    if (!closeKey && !nextKey && !previousKey)
+        return false;
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (!active)
+        return false;
+    event->accept();
+    if (type == QEvent::ShortcutOverride)
+        return true;
+    if (closeKey) {
+        // Closing asks what the window asks when its frame's close button is pressed.
+        active->close();
+    } else {
+        QList<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (sub->isVisible() && sub->widget() && !sub->widget()->isHidden())
+                shown.append(sub);
+        const qsizetype at = shown.indexOf(active);
+        if (shown.size() > 1 && at >= 0) {
+            const qsizetype step = nextKey ? 1 : shown.size() - 1;
+            QMdiSubWindow* to = shown.at((at + step) % shown.size());
+            m_mdi->setActiveSubWindow(to);
+            if (to->isMinimized())
+                to->showNormal();
+            to->raise();
+        }
+    }
+    return true;
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     static const char* const closing = "orvoClosing";
     const QEvent::Type type = event->type();
+    if (childKey(watched, event))
+        return true;
     if (type != QEvent::Close && type != QEvent::Hide && type != QEvent::Show)
         return QMainWindow::eventFilter(watched, event);
     if (auto* w = qobject_cast<QWidget*>(watched)) {

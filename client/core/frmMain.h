@@ -62,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildBar();
@@ -70,6 +71,9 @@ private:
     void fillWindowList();
     void pruneFrames();
     bool optionsWindowOpen() const;
+    // Ctrl+F4 closes the active child window, Ctrl+Tab and Ctrl+Shift+Tab activate the next and
+    // the previous one; true when the event was such a key.
+    bool childKey(QObject* watched, QEvent* event);
     // Moves a child's frame wholly into the work area (made smaller first when it is larger).
     void keepInArea(QMdiSubWindow* sub) const;
     // The child the user came from (the last active one still shown), made active again when
@@ -82,6 +86,7 @@ private:
     QPixmap m_background;
     bool m_backgroundPainted = false;
     bool m_closing = false;
+    bool m_fitWhenFramed = false;     // shown, not framed yet: fitted to the work area once framed
     QList<QMdiSubWindow*> m_history;  // the frames in the order they were last active, newest last
 };
 

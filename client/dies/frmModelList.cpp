@@ -7,6 +7,7 @@
 #include "client/dies/frmModelDetail.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
+#include "platform/ui/ColumnFit.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -325,6 +326,15 @@ std::function<bool(int)> frmModelList::treeFilter() const {
     };
 }
 
+void frmModelList::fitColumns() {
+    // The widths the browser was given are the least; numbers, dates and names show whole, as in
+    // every other list.
+    QList<int> minimum;
+    for (const BrowseColumn& c : kColumns)
+        minimum << formkit::px(c.width);
+    ui::fitColumns(List, List->header(), minimum);
+}
+
 void frmModelList::showList(bool changeCatLog, bool vbQuery) {
     List->setVisible(false);
     try {
@@ -359,6 +369,7 @@ void frmModelList::showList(bool changeCatLog, bool vbQuery) {
             arrID << m_rows.at(row).at(0).toInt();
         arrID << std::nullopt;
         static_cast<DieRowsModel*>(m_model)->reset();
+        fitColumns();
         if (!m_shown.isEmpty())
             List->setCurrentIndex(m_model->index(0, 0));
         if (bar::Tool* status = ActiveBar21->tool(QStringLiteral("StatusBar1"), QStringLiteral("status")))

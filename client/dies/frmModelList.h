@@ -81,6 +81,8 @@ protected:
 private:
     void showTree();
     void readDies();
+    // Each column as wide as its widest value shown, its designed width at least.
+    void fitColumns();
     void onTool(bar::Tool* tool);
     void onTab(int index);
     // The rows that pass on the tree tab (series and view) or the query tab (the search).

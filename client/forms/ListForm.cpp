@@ -517,11 +517,12 @@ void ListForm::showFirstPageCounted(int pageSize) {
 }
 
 void ListForm::showPage(int pageSize) {
-    ActiveBar21->tool(kBottomBand, QStringLiteral("remark"))
-        ->setText(QStringLiteral("第 %1 页/共 %2 页  共 %3条记录")
-                      .arg(CurrentPage)
-                      .arg(PageCount)
-                      .arg(recordCount));
+    Tool* remark = ActiveBar21->tool(kBottomBand, QStringLiteral("remark"));
+    remark->setText(
+        QStringLiteral("第 %1 页/共 %2 页  共 %3条记录").arg(CurrentPage).arg(PageCount).arg(recordCount));
+    // The page line is read whole: the window opens, and stays, at least as wide as it.
+    if (QLabel* text = remark->labelWidget())
+        text->setMinimumWidth(text->sizeHint().width());
 
     // Rows of a struck-out status carry the list's font struck through; the others draw in the
     // list's own font, which no cell needs to carry.

@@ -177,6 +177,8 @@ StatsForm::StatsForm(StatsSetup setup, QWidget* parent)
     TDBGrid1->setAllowAddNew(false);
     TDBGrid1->setAllowDelete(false);
     TDBGrid1->setAllowUpdate(false);
+    // Product codes, die numbers and names show whole: each column as wide as its longest value.
+    TDBGrid1->setFitColumnsToContent(true);
     m_clientLayout->addWidget(TDBGrid1, 1);
     ActiveBar21->setClientWidget(client);
     connect(TDBGrid1, &grid::DataGrid::headClick, this, &StatsForm::sortByColumn);

@@ -13,10 +13,13 @@
 #include "platform/db/Sql.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
 #include <QSet>
+
+#include <utility>
 
 namespace orvo::client {
 
@@ -91,6 +94,11 @@ void frmWarrantSet::load() {
                                     "TRIM(name) <> '' AND visible = 1 ORDER BY name"));
         characterDropDown->setDataSource(&m_roles);
         characterDropDown->setDataField(QStringLiteral("name"));
+        // The list's headings in the words of the role windows, not the columns' names.
+        for (const auto& [field, caption] : {std::pair{"name", "角色名称"}, std::pair{"description", "描述"}})
+            if (grid::Column* c = characterDropDown->model()->column(QString::fromLatin1(field)))
+                c->caption = QString::fromUtf8(caption);
+        characterDropDown->model()->columnsChanged();
         TDBGrid1->setColumnDropDown(kRole, characterDropDown);
     } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("Form_Load"));

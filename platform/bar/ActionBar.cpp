@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -689,10 +691,93 @@ Tool* Band::addTool(const ToolDef& def) {
     return t;
 }
 
+// ---------------------------------------------------------------- keys of the tool bars
+
+namespace {
+
+// A tool bar's command keys, answered for the window the key was typed in. The tool bar's buttons
+// show their captions without the mnemonic and Qt gives them no key of their own; a window's Alt
+// key and Ctrl+S must also win over the same keys of the window that holds it (a child window in
+// the main window's work area, where the main menu's "系统(&S)" lives), so the keys are routed
+// here, before any shortcut: from the widget that has the key outward, the first window whose
+// bar has a visible, enabled tool bar button for the key clicks it.
+class ToolKeys : public QObject {
+public:
+    static void install() {
+        static ToolKeys* keys = nullptr;
+        if (!keys && qApp) {
+            keys = new ToolKeys;
+            keys->setParent(qApp);
+            qApp->installEventFilter(keys);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType() ||
+            QApplication::activePopupWidget() || QApplication::activeModalWidget() != modalOf(watched))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        Tool* tool = toolFor(static_cast<QWidget*>(watched), key);
+        if (!tool)
+            return false;
+        // Taken here: no shortcut of an outer window acts on it, and the key reaches this
+        // filter again as a key press, which clicks the tool.
+        event->accept();
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            tool->click();
+        return true;
+    }
+
+private:
+    // The modal window the widget lies in, or nullptr: keys of a window behind a modal one are
+    // not its tools' (the modal window has them).
+    static QWidget* modalOf(QObject* watched) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        return window && window->isModal() ? window : nullptr;
+    }
+
+    static bool answers(const Tool* tool, const QKeyEvent* key) {
+        const QKeyCombination typed = key->keyCombination();
+        if (typed == QKeyCombination(Qt::ControlModifier, Qt::Key_S))
+            return tool->key().compare(QLatin1String("save"), Qt::CaseInsensitive) == 0;
+        if (typed.keyboardModifiers() != Qt::AltModifier)
+            return false;
+        const QKeySequence mnemonic = QKeySequence::mnemonic(tool->caption());
+        return !mnemonic.isEmpty() && mnemonic[0] == typed;
+    }
+
+    static Tool* toolFor(QWidget* widget, const QKeyEvent* key) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::AltModifier && mods != Qt::ControlModifier)
+            return nullptr;
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            for (ActionBar* bar : w->findChildren<ActionBar*>(Qt::FindDirectChildrenOnly)) {
+                for (Band* band : bar->bands()) {
+                    if (band->kind() != BandKind::Toolbar || !band->toolBar() || band->toolBar()->isHidden())
+                        continue;
+                    for (Tool* tool : band->tools()) {
+                        if ((tool->kind() == ToolKind::Button || tool->kind() == ToolKind::CheckBox) &&
+                            tool->isVisible() && tool->isEnabled() && answers(tool, key))
+                            return tool;
+                    }
+                }
+            }
+            if (w->isWindow())
+                break;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------- ActionBar
 
 ActionBar::ActionBar(QWidget* host, const QString& controlName) : QObject(host), m_host(host) {
     setObjectName(controlName);
+    ToolKeys::install();
 }
 
 // The bands' widgets belong to the host window and go with it; the tools' actions go with the bar.

@@ -1,6 +1,8 @@
 #include "platform/ui/Launcher.h"
 
 #include "platform/core/Paths.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -118,10 +120,13 @@ bool Launcher::startProgramIn(const QString& subFolder, const QString& fileName,
 
 bool Launcher::openHelp(const QString& fileName) {
     const QString path = helpPath(fileName);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // A help key that shows nothing looks broken: the user is told which page is missing.
+        Messages::show(HelpWindow::missingText(fileName), Buttons::OK, Icon::Information);
         return false;
-    return dispatch({LaunchCall::OpenHelp, path, {}},
-                    [&] { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    }
+    // The program's own help window: no browser or desktop opener is needed.
+    return dispatch({LaunchCall::OpenHelp, path, {}}, [&] { return HelpWindow::showPage(path) != nullptr; });
 }
 
 void Launcher::setRecorder(Recorder recorder) {

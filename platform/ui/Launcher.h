@@ -1,7 +1,7 @@
 #pragma once
 // Hands files, web addresses and programs to the desktop: open a document or address with the
-// program the desktop associates with it, start one of the installation's own programs, open a
-// help file. Programs are started detached, without waiting for them; a program is named by a
+// program the desktop associates with it, start one of the installation's own programs, show a
+// help page. Programs are started detached, without waiting for them; a program is named by a
 // plain file name of the installation folder, never by a path or a command line.
 //
 // In test mode (ORVO_TEST_MODE set) or while a recorder is set, nothing is executed: each call
@@ -40,7 +40,8 @@ public:
     // "Server/setup"): both names must be plain names.
     static bool startProgramIn(const QString& subFolder, const QString& fileName,
                                const QStringList& arguments = {});
-    // Opens a file of the "help" folder of the installation (a plain file name, as above).
+    // Shows a page of the "help" folder of the installation (a plain file name, as above) in the
+    // help window (HelpWindow). A page that is not there is said so in a message; false then.
     static bool openHelp(const QString& fileName);
 
     // The absolute path startProgram/openHelp would use, or empty when the name is refused or

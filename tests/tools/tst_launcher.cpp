@@ -146,7 +146,7 @@ private slots:
                      QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("help/orvo.html"));
             QVERIFY(QFileInfo(c.target).isFile());
         }
-        // Without the page, F1 does nothing and says nothing.
+        // Without the page, F1 opens nothing and says which page is missing.
         Launcher::setInstallationFolder(m_dir->path());
         Launcher::reset();
         Launcher::setInstallationFolder(m_dir->path());
@@ -154,7 +154,8 @@ private slots:
         bare.show();
         QTest::keyClick(&bare, Qt::Key_F1);
         QVERIFY(Launcher::calls().isEmpty());
-        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().text, QStringLiteral("找不到帮助页面“orvo.html”。"));
     }
 
     // The left button on the background moves the window with the mouse; the right one does not.

@@ -254,8 +254,8 @@ void frmSetup::changeEvent(QEvent* event) {
 }
 
 void frmSetup::openHelp() {
-    if (hasHelp())
-        ui::Launcher::openHelp(kHelpFile);
+    // A missing page is said so by the launcher's help.
+    ui::Launcher::openHelp(kHelpFile);
 }
 
 void frmSetup::startSetup(const QString& subFolder) {

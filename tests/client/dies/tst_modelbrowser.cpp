@@ -8,6 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/client/dies/DieTestKit.h"
 
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -101,6 +102,20 @@ private slots:
         const QModelIndex first = b->listView()->model()->index(0, 0);
         QCOMPARE(first.data(Qt::ForegroundRole).value<QColor>() == QColor(250, 0, 0), isScrapped);
         QCOMPARE(first.data(Qt::FontRole).value<QFont>().bold(), isScrapped);
+    }
+
+    // Every column is as wide as its longest value: a long die number, its date, a long maker.
+    void columnsFitTheirValues() {
+        const qint32 id = die("GY2026-0001-LONG", "A系列", 1234.5);
+        const qint32 pos = position(QStringLiteral("三号库东区第十二排货架"));
+        cn().execute("UPDATE modelIn SET madeCorp = ?, metal = ?, gauge = ?, posID = ? WHERE id = ?",
+                     {QStringLiteral("广东某某精密模具制造有限公司"), QStringLiteral("H13热作模具钢"),
+                      QStringLiteral("Φ228×60 双孔分流"), pos, id});
+        frmModelList* b = openBrowser();
+        QVERIFY(b);
+        b->bar()->clickTool("myBand", "allModel");
+        QCOMPARE(shownTokens(b), QStringList{"GY2026-0001-LONG"});
+        QCOMPARE(windowtest::cutColumns(b->listView(), b->listView()->header()), QStringList());
     }
 
     // The tree narrows by series (a quote in its name included), the views by state; a header

@@ -8,6 +8,8 @@
 #include "tests/client/products/ProductTestKit.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
 
 using namespace protest;
 
@@ -57,6 +59,26 @@ private slots:
                                       "支数", "重量(t)", "理论重量(t)"}));
         QCOMPARE(w->result().recordCount(), 1);
         QVERIFY(errorProcs().isEmpty());
+    }
+
+    // Every key column is as wide as its values: two long product codes that differ at their end
+    // both read whole, in a window of its designed size.
+    void keyColumnsShowTheirValuesWhole() {
+        const QDate day(2024, 3, 10);
+        const qint32 r = receipt("R1", day, m_l.typeIn, m_l.dept);
+        for (const char* code : {"MC-50016-2024-A", "MC-50016-2024-B"}) {
+            Line l;
+            l.token = QString::fromLatin1(code);
+            l.batch = QStringLiteral("B2024031000017");
+            line(r, l);
+        }
+        frmInstoreInTotal* w = openTotal();
+        QVERIFY(w);
+        run(w, {"deptName", "inType", "catlog", "token", "fixSize", "oxColor", "metal", "agreeNum"}, day,
+            day);
+        QCOMPARE(w->result().recordCount(), 2);
+        QTableView* v = w->grid()->view();
+        QCOMPARE(windowtest::cutColumns(v, v->horizontalHeader()), QStringList());
     }
 
     // Pieces, weight and the theoretical weight (pieces x metres x kg per metre / 1000 t) of the

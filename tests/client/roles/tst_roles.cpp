@@ -4,6 +4,7 @@
 // keeps its changes when handed the same role; the list deletes a role for real; a user other than
 // the administrator can neither change his own role's rights nor store rights his role lacks.
 #include "client/core/frmLogin.h"
+#include "client/core/frmMain.h"
 #include "client/roles/RightsTree.h"
 #include "client/roles/frmCharacterAdd.h"
 #include "client/roles/frmCharacterEdit.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 using namespace roletest;
@@ -77,6 +79,30 @@ private slots:
         m_db.reset();
     }
     void init() { resetRoles(); }
+
+    // The role list opens in the main window's work area with its page line whole: the page text
+    // and every tool of the line as wide as it needs.
+    void roleListPageLineWhole() {
+        role(QStringLiteral("仓管"));
+        frmMain main;
+        main.load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        frmCharacterList* list = openList();
+        QVERIFY(list);
+        QVERIFY(main.subWindowOf(list));
+        QCoreApplication::processEvents();
+        auto* line = list->findChild<QStatusBar*>();
+        QVERIFY(line);
+        QStringList cut;
+        for (QWidget* w : line->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->width() < w->sizeHint().width())
+                cut << QStringLiteral("%1 %2<%3")
+                           .arg(w->objectName())
+                           .arg(w->width())
+                           .arg(w->sizeHint().width());
+        QCOMPARE(cut.join(QLatin1Char(',')), QString());
+    }
 
     void newRoleDeniesEverythingUntilTicked() {
         role(QStringLiteral("仓管"));

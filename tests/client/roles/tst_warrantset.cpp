@@ -9,6 +9,8 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/client/roles/RoleTestKit.h"
 
+#include <QTableView>
+
 using namespace roletest;
 
 namespace {
@@ -91,6 +93,32 @@ private slots:
 
         w->bar()->clickTool(QStringLiteral("functionBand"), QStringLiteral("print"));
         QVERIFY(errorProcs().isEmpty());
+    }
+
+    // The role column's drop-down lists the roles under Chinese headings.
+    void roleListInChinese() {
+        frmWarrantSet* w = openWindow();
+        QVERIFY(w);
+        w->resize(800, 500);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        orvo::grid::DataGrid* g = w->grid();
+        QTableView* v = g->view();
+        v->setFocus();
+        v->setCurrentIndex(g->model()->index(1, g->columnIndex(QStringLiteral("角色名称"))));
+        QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(QApplication::activePopupWidget());
+        auto* list = QApplication::activePopupWidget()->findChild<QTableView*>();
+        QVERIFY(list);
+        QStringList headings;
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            if (!list->isColumnHidden(c))
+                headings << list->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headings, (QStringList{"角色名称", "描述"}));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(w->close());
     }
 
     void aFailureInTheMiddleWritesNothing() {
