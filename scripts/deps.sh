@@ -7,7 +7,7 @@ packages=(
   qt6-translations-l10n
   libsodium-dev
   postgresql
-  fonts-noto-cjk fonts-liberation2
+  fonts-noto-cjk fonts-arphic-uming fonts-liberation2
   poppler-utils
   libreoffice-calc-nogui
   clang-format

@@ -27,6 +27,8 @@ report::ReportLayout rptModelTotal::design() {
     Control heading =
         report::makeControl(Kind::Field, QStringLiteral("Field3"), QRect(0, 60, width, 300), bold);
     heading.dataField = QStringLiteral("系列");
+    // A long series or die number takes more lines and its band grows; nothing is cut.
+    heading.canGrow = true;
     series.header.add(heading);
     layout.groups << series;
     FontDef plain;
@@ -35,6 +37,7 @@ report::ReportLayout rptModelTotal::design() {
     Control number =
         report::makeControl(Kind::Field, QStringLiteral("Field1"), QRect(400, 0, width - 400, 300), plain);
     number.dataField = QStringLiteral("模具编号");
+    number.canGrow = true;
     layout.detail.add(number);
     layout.printWidth = width;
     return layout;

@@ -5,6 +5,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/report/TextBox.h"
+
+#include <QSet>
+
+#include <cmath>
 
 #include <memory>
 
@@ -42,6 +47,83 @@ Qt::Alignment alignmentOf(const grid::DataGrid* grid, int column) {
                                           : Qt::AlignLeft;
 }
 
+// How a column of the grid prints: its width (without the 20 twips between columns) and whether
+// its values print on one line.
+struct ColumnFit {
+    double width = 0;
+    bool oneLine = false;
+};
+
+// Sizes the visible columns of the grid to the rows that print on a page `W` twips wide.
+QList<ColumnFit> fitColumns(const grid::DataGrid& grid, const report::RowData& rows, int W) {
+    constexpr int kGap = 20;
+    // A column whose widest value takes more than this much of the page holds free text.
+    constexpr int kShortShare = 4;
+    // Free text keeps room for four characters a line at least.
+    const int kFreeMinimum = 4 * 11 * report::TwipsPerPoint + 2 * report::kTextInset;
+    const FontDef cellFont{kSongTi, 11, false, false, false};
+    report::TextMeasure measure;
+    QList<ColumnFit> fits(grid.columnCount());
+    QList<int> visible;
+    QList<double> natural(grid.columnCount(), 0);
+    double screen = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const grid::Column* col = grid.column(c);
+        if (!col->visible)
+            continue;
+        visible << c;
+        screen += col->width;
+        // The caption on one line, and every value on one line.
+        double widest = measure.lineWidth(cellFont, col->dataField);
+        const int field = rows.fieldIndex(col->dataField);
+        if (field >= 0) {
+            QSet<QString> seen;
+            for (const QVariantList& row : rows.rows) {
+                if (field >= row.size())
+                    continue;
+                const QString text = report::printableText(report::RowData::text(row.at(field)));
+                if (text.isEmpty() || seen.contains(text))
+                    continue;
+                seen.insert(text);
+                widest = qMax(widest, measure.lineWidth(cellFont, text));
+            }
+        }
+        // A little more than the text: the box's insets and the shaping's slack.
+        natural[c] = std::ceil(widest) + 2 * report::kTextInset + 2 * report::TwipsPerPoint;
+    }
+    if (visible.isEmpty())
+        return fits;
+    const double room = W - kGap * double(visible.size());
+    double fixed = 0, freeScreen = 0, freeMinimum = 0;
+    for (int c : visible) {
+        fits[c].oneLine = natural.at(c) * kShortShare <= W;
+        if (fits.at(c).oneLine) {
+            fixed += natural.at(c);
+        } else {
+            freeScreen += grid.column(c)->width;
+            freeMinimum += kFreeMinimum;
+        }
+    }
+    if (fixed + freeMinimum > room) {
+        // No room for every short value whole: they print smaller, free text keeps its minimum.
+        const double scale = qMax(0.0, room - freeMinimum) / fixed;
+        for (int c : visible)
+            fits[c].width = fits.at(c).oneLine ? natural.at(c) * scale : kFreeMinimum;
+        return fits;
+    }
+    const double left = room - fixed;
+    for (int c : visible) {
+        const double share = grid.column(c)->width;
+        if (!fits.at(c).oneLine)
+            fits[c].width = left * share / freeScreen;
+        else if (freeScreen <= 0)  // no free text: the short columns share the rest too
+            fits[c].width = natural.at(c) + left * share / screen;
+        else
+            fits[c].width = natural.at(c);
+    }
+    return fits;
+}
+
 }  // namespace
 
 void rptAutoReport::AddHeadItem(const QString& vbKey, const QString& vbValue) {
@@ -59,7 +141,7 @@ void rptAutoReport::AddHeadItem(const QString& vbKey, const QString& vbValue) {
 report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, qint16 colCount,
                                                 const QString& title, qint16 sKeyWidth,
                                                 QList<QPair<QString, QString>>& items,
-                                                const grid::DataGrid* grid) {
+                                                const grid::DataGrid* grid, const report::RowData* rows) {
     report::ReportLayout layout;
     layout.page = page;
     // 1. The printable width.
@@ -115,12 +197,13 @@ report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, q
             const double r = W / S;
             const int last = grid->columnCount() - 1;
             constexpr int kCaptionHeight = 28 * 11;
+            const QList<ColumnFit> fits = rows ? fitColumns(*grid, *rows, W) : QList<ColumnFit>();
             double x = 0;
             for (int c = 0; c < grid->columnCount(); ++c) {
                 const grid::Column* col = grid->column(c);
                 if (!col->visible)
                     continue;
-                const double width = r * col->width - 20;
+                const double width = rows ? fits.at(c).width : r * col->width - 20;
                 Control caption = textField(col->dataField, 11, qRound(x), y, qRound(width), kCaptionHeight);
                 caption.kind = Kind::Label;
                 caption.name = QStringLiteral("caption%1").arg(c);
@@ -139,6 +222,7 @@ report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, q
                 cell.border.right = c == last ? Line::None : Line::Thin;
                 cell.border.bottom = Line::Thin;
                 cell.opaque = true;
+                cell.shrinkToFit = rows && fits.at(c).oneLine;
                 layout.detail.add(cell);
                 x += width + 20;
             }
@@ -153,9 +237,6 @@ report::ReportLayout rptAutoReport::buildLayout(const report::PageSetup& page, q
 }
 
 void rptAutoReport::ShowReport() {
-    m_layout = buildLayout(page, ColCount, title, sKeyWidth, dicArray, DBGrid.data());
-    if (ColCount == 0)
-        ColCount = 1;
     // The report's own copy of the grid's rows, as the grid shows them.
     report::RowData rows;
     if (DBGrid && DBGrid->dataSource() && DBGrid->dataSource()->isOpen()) {
@@ -179,6 +260,9 @@ void rptAutoReport::ShowReport() {
             rows = {};
         }
     }
+    m_layout = buildLayout(page, ColCount, title, sKeyWidth, dicArray, DBGrid.data(), &rows);
+    if (ColCount == 0)
+        ColCount = 1;
     run(m_layout, std::move(rows), formCaption);
 }
 

@@ -37,11 +37,15 @@ public:
     const report::ReportLayout& layout() const { return m_layout; }
 
     // The layout as ShowReport builds it, without touching any window. Adds the filler items to
-    // `items` when the last row is not full. Rows of the grid are not read here.
+    // `items` when the last row is not full. Without `rows` the grid's visible columns share the
+    // printable width in proportion to their widths on screen. With the rows that will print,
+    // columns of short values (codes, numbers, positions) are as wide as their widest value and
+    // print on one line, smaller only when the page has no room for them; columns of longer text
+    // share what is left in proportion to their widths on screen and wrap.
     static report::ReportLayout buildLayout(const report::PageSetup& page, qint16 colCount,
                                             const QString& title, qint16 sKeyWidth,
-                                            QList<QPair<QString, QString>>& items,
-                                            const grid::DataGrid* grid);
+                                            QList<QPair<QString, QString>>& items, const grid::DataGrid* grid,
+                                            const report::RowData* rows = nullptr);
     // The default height of a new text field (the title's), which fixes where the first header
     // row starts.
     static constexpr int DefaultFieldHeight = 540;

@@ -1,5 +1,6 @@
 #include "client/reports/rptCellPrint.h"
 
+#include "platform/report/TextBox.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
 #include "platform/ui/Drawing.h"
@@ -112,6 +113,7 @@ report::ReportLayout rptCellPrint::buildLayout(const report::PageSetup& page, co
     }
     lefts << x;
     const int columns = int(lefts.size()) - 1;
+    report::TextMeasure measure;
 
     layout.pageHeader.height = 0;
     layout.detail.height = y + 100;
@@ -132,7 +134,7 @@ report::ReportLayout rptCellPrint::buildLayout(const report::PageSetup& page, co
                 bottomEdge = sheet.style(m->bottom, m->left).borders[sheet::EdgeBottom];
             }
             const sheet::Value value = sheet.value(row, column);
-            const QString text = value.shown();
+            QString text = value.shown();
             const bool lines = !st.borders[sheet::EdgeTop].isNone() ||
                                !st.borders[sheet::EdgeLeft].isNone() || !rightEdge.isNone() ||
                                !bottomEdge.isNone();
@@ -143,9 +145,13 @@ report::ReportLayout rptCellPrint::buildLayout(const report::PageSetup& page, co
                               tops.at(bottom) - tops.at(row - 1));
             if (place.width() <= 0 || place.height() <= 0)
                 continue;
-            Control cell = report::makeControl(
-                Kind::Label, sheet::cellAddress(row, column), place,
-                FontDef{st.fontName, qreal(st.fontSize), st.bold, st.italic, st.underline}, text);
+            const FontDef font{st.fontName, qreal(st.fontSize), st.bold, st.italic, st.underline};
+            if (value.isNumber())  // as the screen shows it: rounded to the cell's width, never cut
+                text = sheet::fittedNumber(
+                    value.number, place.width() - 2 * report::kTextInset,
+                    [&measure, &font](const QString& t) { return measure.lineWidth(font, t); });
+            Control cell =
+                report::makeControl(Kind::Label, sheet::cellAddress(row, column), place, font, text);
             cell.alignment = alignmentOf(st, value);
             cell.foreColor = sheet::toColor(st.fontColor);
             cell.opaque = st.fillColor != sheet::kNoFill;

@@ -4,8 +4,11 @@
 
 namespace orvo::report {
 namespace {
-const QString kCjkSerif = QStringLiteral("Noto Serif CJK SC");
-}
+// A Ming (Song) face whose character map gives every glyph back as the ideograph it draws: a PDF
+// names a glyph by the lowest character that maps to it, and faces that share the ideographs'
+// glyphs with the Kangxi radicals had 入, 门 or 日 read back as radicals, not found by a search.
+const QString kCjkSerif = QStringLiteral("AR PL UMing CN");
+}  // namespace
 
 QString installedFamily(const QString& requested) {
     const QString r = requested.trimmed();

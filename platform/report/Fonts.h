@@ -1,7 +1,8 @@
 #pragma once
 // The fonts the reports name, mapped to fonts installed with the system: "宋体" (SimSun) to
-// Noto Serif CJK SC, "Times New Roman" to Liberation Serif (same metrics), "Arial" to Liberation
-// Sans. Every mapped font falls back on Noto Serif CJK SC for Chinese characters.
+// AR PL UMing CN, "Times New Roman" to Liberation Serif (same metrics), "Arial" to Liberation
+// Sans. Every mapped font falls back on AR PL UMing CN for Chinese characters, whose glyphs a PDF
+// reader maps back to the ordinary characters.
 #include "platform/report/ReportLayout.h"
 
 #include <QFont>

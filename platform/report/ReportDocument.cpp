@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kThinPen = 15;  // twips: one pixel of the classic screen
 constexpr int kThickPen = 45;
+// A control cut over pages shows its lines in full width, also where they lie on its edges.
+constexpr int kClipSpill = kThickPen;
 
 void drawBorders(QPainter& p, const QRect& r, const Borders& b) {
     auto line = [&p](Line style, QPointF from, QPointF to) {
@@ -84,6 +86,19 @@ PageSetup pageSetupOf(const QPageLayout& layout) {
 
 ReportDocument::ReportDocument(ReportLayout layout, RowData rows)
     : m_layout(std::move(layout)), m_rows(std::move(rows)) {
+    // A layout drawn wider than the space between its margins narrows them: nothing of it
+    // prints off the paper's printable part.
+    int extent = 0;
+    auto widest = [&extent](const Section& s) {
+        for (const Control& c : s.controls)
+            extent = qMax(extent, qMax(c.left, c.left + c.width));
+    };
+    for (const Section* s : {&m_layout.reportHeader, &m_layout.pageHeader, &m_layout.detail,
+                             &m_layout.pageFooter, &m_layout.reportFooter})
+        widest(*s);
+    for (const Group& g : m_layout.groups)
+        widest(g.header);
+    m_layout.page.fitWidth(extent);
     auto bind = [this](const Section& s) {
         QList<int> fields;
         for (const Control& c : s.controls)
@@ -240,9 +255,11 @@ namespace {
 
 // Where a band is cut to print over pages: the first part holds at most `first` twips, every
 // further part at most `room`. A cut falls before the first control that would be split, unless
-// that control begins its part (it is taller than a page and is cut where the page ends).
-// Returns the tops of the parts followed by the band's height.
-QList<int> cutsOf(const QList<QRect>& boxes, int height, int first, int room) {
+// that control begins its part (it is taller than a page and is cut where the page ends, between
+// two of its lines: `lines` gives each box's lines, band coordinates). Returns the tops of the
+// parts followed by the band's height.
+QList<int> cutsOf(const QList<QRect>& boxes, const QList<QList<QPair<int, int>>>& lines, int height,
+                  int first, int room) {
     QList<int> cuts{0};
     int from = 0;
     int space = qMax(1, first);
@@ -254,6 +271,16 @@ QList<int> cutsOf(const QList<QRect>& boxes, int height, int first, int room) {
             const int bottom = qMax(b.top(), b.top() + b.height());
             if (top > from && top < cut && bottom > limit)
                 cut = top;
+        }
+        // A line the cut would split goes over to the next part whole.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QList<QPair<int, int>>& spans : lines)
+                for (const QPair<int, int>& line : spans)
+                    if (line.first < cut && line.second > cut && line.first > from) {
+                        cut = line.first;
+                        moved = true;
+                    }
         }
         cuts.append(cut);
         from = cut;
@@ -363,7 +390,18 @@ void ReportDocument::paginate() {
             if (rowsOrEnd || y >= body)
                 newPage();
             const QList<QRect> boxes = grow(f.band, f.group, f.row, measure, true).boxes;
-            const QList<int> cuts = cutsOf(boxes, f.height, body - y, room);
+            const Section& s = section(f.band, f.group);
+            const QList<int>& fields = bindings(f.band, f.group);
+            QList<QList<QPair<int, int>>> lines(boxes.size());
+            for (int i = 0; i < boxes.size(); ++i) {
+                const Control& c = s.controls.at(i);
+                if (c.kind == Kind::RuleLine || boxes.at(i).height() <= qMin(body - y, room))
+                    continue;  // only what is taller than a page is cut inside itself
+                lines[i] = measure.lineSpans(c, textOf(c, fields.at(i), f.row, -1), boxes.at(i));
+                for (QPair<int, int>& line : lines[i])
+                    line = {line.first + boxes.at(i).top(), line.second + boxes.at(i).top()};
+            }
+            const QList<int> cuts = cutsOf(boxes, lines, f.height, body - y, room);
             for (int k = 0; k + 1 < cuts.size(); ++k) {
                 if (k > 0)
                     newPage();
@@ -414,9 +452,23 @@ QList<PlacedItem> ReportDocument::pageItems(int page) const {
         const int y0 = m_layout.page.marginTop + b.top - (whole ? 0 : b.partFrom);
         for (int i = 0; i < s.controls.size(); ++i) {
             const QRect& box = g.boxes.at(i);
-            if (box.top() < clipTop || box.top() >= clipBottom)
+            const int top = qMin(box.top(), box.top() + box.height());
+            const int bottom = qMax(box.top(), box.top() + box.height());
+            // A control prints on the page of its part; one that runs on over the cut prints
+            // there the part of it that lies on that page.
+            const bool starts = top >= clipTop && top < clipBottom;
+            const bool crosses = !whole && top < clipBottom && bottom > clipTop &&
+                                 (top < clipTop || bottom > clipBottom) && bottom - top > 0;
+            if (!starts && !crosses)
                 continue;
             PlacedItem item;
+            if (crosses) {
+                // The box's own top and bottom lines print whole; the cuts are clean.
+                const int from = top >= clipTop ? top - kClipSpill : clipTop;
+                const int to = bottom <= clipBottom ? bottom + kClipSpill : clipBottom;
+                item.clip = QRect(box.left() + x0 - kClipSpill, from + y0,
+                                  qMax(0, box.width()) + 2 * kClipSpill, to - from);
+            }
             item.control = s.controls.at(i);
             item.band = s.name;
             item.row = b.band == Band::Detail || b.band == Band::GroupHeader ? b.row : -1;
@@ -449,6 +501,21 @@ struct FontCache {
     }
 };
 
+void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts);
+
+void paintClipped(QPainter& p, const PlacedItem& item, FontCache& fonts) {
+    if (item.clip.isNull()) {
+        paintOne(p, item, fonts);
+        return;
+    }
+    if (item.clip.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(item.clip, Qt::IntersectClip);
+    paintOne(p, item, fonts);
+    p.restore();
+}
+
 void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
     const Control& c = item.control;
     const QRect& r = item.rect;
@@ -462,9 +529,9 @@ void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
     if (c.opaque)
         p.fillRect(r, c.backColor);
     if (c.kind == Kind::RichText)
-        drawRichBox(p, r, c);
+        drawRichBox(p, r, c, item.clip);
     else
-        drawTextBox(p, r, c, item.text, fonts.of(c.font));
+        drawTextBox(p, r, c, item.text, fonts.of(c.font), item.clip);
     drawBorders(p, r, c.border);
     drawEdges(p, r, c.edges);
 }
@@ -473,13 +540,13 @@ void paintOne(QPainter& p, const PlacedItem& item, FontCache& fonts) {
 
 void paintItem(QPainter& painter, const PlacedItem& item) {
     FontCache fonts;
-    paintOne(painter, item, fonts);
+    paintClipped(painter, item, fonts);
 }
 
 void ReportDocument::paintPage(QPainter& painter, int page) const {
     FontCache fonts;
     for (const PlacedItem& item : pageItems(page))
-        paintOne(painter, item, fonts);
+        paintClipped(painter, item, fonts);
 }
 
 bool ReportDocument::paint(QPagedPaintDevice& device, int resolution, int fromPage, int toPage) const {

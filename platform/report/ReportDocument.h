@@ -7,7 +7,8 @@
 // row fits under it is printed once, continued over as many pages as it needs, and the rows
 // follow it without a header on the pages after. So is a header over rows taller than a page (a
 // report whose detail band is one long block); each such row is continued over pages of its own.
-// A band is cut before the first control that the page's end would split.
+// A band is cut before the first control that the page's end would split; a control taller than
+// a page is itself cut between two of its lines, each page printing its part of it.
 //
 // Controls that can grow make their band taller when their text needs more lines than their box
 // holds. The band opens where the control's box ends, or where the next control inside its lower
@@ -38,11 +39,16 @@ struct PlacedItem {
     QString text;     // the text it shows (bound values and page numbers resolved)
     QString band;     // the band it comes from (its section's name)
     int row = -1;     // the detail row (a group header's: its first row), -1 for the other bands
+    // For a control continued over pages: the part of rect that prints on this page (painting is
+    // clipped to it); null when the control prints whole.
+    QRect clip;
 };
 
 class ReportDocument {
 public:
     ReportDocument() = default;
+    // A layout whose controls reach past its page's printable width has the side margins
+    // narrowed as far as needed (PageSetup::fitWidth); layout() gives the page it prints on.
     ReportDocument(ReportLayout layout, RowData rows);
 
     const ReportLayout& layout() const { return m_layout; }

@@ -100,6 +100,10 @@ struct Control {
     bool opaque = false;  // fills its rectangle with backColor before the text
     QColor backColor = Qt::white;
     bool wordWrap = true;
+    // A code, a number or a position prints on one line, never broken inside it: when it is wider
+    // than its box, its letters print smaller to fit. A text that is a number as a whole prints
+    // so whatever this says (TextBox.h).
+    bool shrinkToFit = false;
     QList<RichParagraph> rich;
     // A text, field or rich text that needs more lines than its box holds grows to hold them
     // all, and its band grows with it (ReportDocument.h); otherwise it is cut at its box.

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -20,9 +22,10 @@ qreal innerWidth(const QRect& box) {
 }
 
 // Lays the text out in lines of `width` from y 0 down; returns the height of all lines.
-qreal layOut(QTextLayout& layout, const Control& c, qreal width) {
+qreal layOut(QTextLayout& layout, const Control& c, qreal width, bool oneLine = false) {
     QTextOption option;
-    option.setWrapMode(c.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(c.wordWrap && !oneLine ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                              : QTextOption::NoWrap);
     option.setAlignment(Qt::Alignment(int(c.alignment & Qt::AlignHorizontal_Mask)));
     option.setTabStopDistance(kTabStop);
     layout.setTextOption(option);
@@ -73,6 +76,17 @@ void buildRich(QTextDocument& doc, const Control& c, qreal width) {
 }
 
 }  // namespace
+
+bool isNumberText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[-+]?[￥¥$]?[-+]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?%?([eE][-+]?\\d+)?\\s*$"));
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }) &&
+           number.match(text).hasMatch();
+}
+
+bool printsOnOneLine(const Control& c, const QString& text) {
+    return c.kind != Kind::RichText && (c.shrinkToFit || isNumberText(text));
+}
 
 QString printableText(const QString& text) {
     const bool plain = std::none_of(text.cbegin(), text.cend(),
@@ -144,6 +158,56 @@ const QFont& TextMeasure::font(const FontDef& setup) {
     return fontOf(setup).font;
 }
 
+qreal TextMeasure::lineWidth(const FontDef& setup, const QString& text) {
+    Font& f = fontOf(setup);
+    const qreal plain = f.plainWidth(text);
+    if (plain >= 0)
+        return plain;
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(line, f.font);
+    Control c;
+    c.wordWrap = false;
+    layOut(layout, c, 1e9);
+    return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0;
+}
+
+QList<QPair<int, int>> TextMeasure::lineSpans(const Control& c, const QString& text, const QRect& box) {
+    QList<QPair<int, int>> spans;
+    const qreal width = innerWidth(box);
+    if (width <= 0)
+        return spans;
+    if (c.kind == Kind::RichText) {
+        QTextDocument doc;
+        buildRich(doc, c, width);
+        doc.size();  // lays the document out
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* layout = b.layout();
+            const qreal y0 = layout->position().y();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                spans.append({int(std::floor(y0 + line.y())), int(std::ceil(y0 + line.y() + line.height()))});
+            }
+        }
+        return spans;
+    }
+    if (text.isEmpty() || printsOnOneLine(c, text))
+        return spans;  // one line, shrunk to the box at worst
+    QTextLayout layout(withLineSeparators(text), fontOf(c.font).font);
+    const qreal height = layOut(layout, c, width);
+    qreal top = 0;
+    const int vertical = int(c.alignment & Qt::AlignVertical_Mask);
+    if (vertical & Qt::AlignBottom)
+        top = box.height() - height;
+    else if (!(vertical & Qt::AlignTop))
+        top = (box.height() - height) / 2;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        spans.append({int(std::floor(top + line.y())), int(std::ceil(top + line.y() + line.height()))});
+    }
+    return spans;
+}
+
 int TextMeasure::grownHeight(const Control& c, const QString& text, const QRect& box) {
     const qreal width = innerWidth(box);
     if (width <= 0)
@@ -154,7 +218,11 @@ int TextMeasure::grownHeight(const Control& c, const QString& text, const QRect&
         QTextDocument doc;
         buildRich(doc, c, width);
         const qreal height = doc.size().height();
-        return doc.lineCount() > 1 && height > box.height() ? int(std::ceil(height)) : 0;
+        // A paragraph wraps into lines of its own: the lines count, not the paragraphs.
+        int lines = 0;
+        for (QTextBlock b = doc.begin(); b.isValid() && lines < 2; b = b.next())
+            lines += b.layout()->lineCount();
+        return lines > 1 && height > box.height() ? int(std::ceil(height)) : 0;
     }
     if (text.isEmpty())
         return 0;
@@ -164,6 +232,8 @@ int TextMeasure::grownHeight(const Control& c, const QString& text, const QRect&
     const qreal plain = f.plainWidth(text);
     if (plain >= 0 && plain + f.font.pixelSize() / 5.0 <= width)
         return 0;
+    if (printsOnOneLine(c, text))
+        return 0;  // it prints smaller instead
     QHash<QString, int>& heights = f.laidOut[int(width) * 2 + (c.wordWrap ? 1 : 0)];
     auto known = heights.constFind(text);
     if (known == heights.cend()) {
@@ -177,12 +247,28 @@ int TextMeasure::grownHeight(const Control& c, const QString& text, const QRect&
     return *known > box.height() ? *known : 0;
 }
 
-void drawTextBox(QPainter& p, const QRect& box, const Control& c, const QString& text, const QFont& font) {
+void drawTextBox(QPainter& p, const QRect& box, const Control& c, const QString& text, const QFont& font,
+                 const QRect& part) {
     const qreal width = innerWidth(box);
     if (width <= 0 || text.isEmpty())
         return;
-    QTextLayout layout(withLineSeparators(text), font);
-    const qreal height = layOut(layout, c, width);
+    const bool oneLine = printsOnOneLine(c, text);
+    QString shown = withLineSeparators(text);
+    if (oneLine)
+        shown.replace(QChar::LineSeparator, QLatin1Char(' '));
+    QTextLayout layout(shown, font);
+    qreal height = layOut(layout, c, width, oneLine);
+    // One line wider than the box prints smaller, never cut or broken.
+    QFont smaller = font;
+    for (int round = 0; oneLine && round < 8 && layout.lineCount() == 1; ++round) {
+        const qreal natural = layout.lineAt(0).naturalTextWidth();
+        const int pixels = smaller.pixelSize();
+        if (natural <= width || pixels <= 1)
+            break;
+        smaller.setPixelSize(qMax(1, qMin(pixels - 1, int(std::floor(pixels * width / natural)))));
+        layout.setFont(smaller);
+        height = layOut(layout, c, width, oneLine);
+    }
     qreal top = box.y();
     const int vertical = int(c.alignment & Qt::AlignVertical_Mask);
     if (vertical & Qt::AlignBottom)
@@ -192,17 +278,42 @@ void drawTextBox(QPainter& p, const QRect& box, const Control& c, const QString&
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.setPen(c.foreColor.isValid() ? c.foreColor : QColor(Qt::black));
-    layout.draw(&p, QPointF(box.x() + kTextInset, top));
+    const QPointF origin(box.x() + kTextInset, top);
+    if (part.isNull()) {
+        layout.draw(&p, origin);
+    } else {
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const qreal middle = top + line.y() + line.height() / 2;
+            if (middle >= part.top() && middle < part.top() + part.height())
+                line.draw(&p, origin);
+        }
+    }
     p.restore();
 }
 
-void drawRichBox(QPainter& p, const QRect& box, const Control& c) {
+void drawRichBox(QPainter& p, const QRect& box, const Control& c, const QRect& part) {
     QTextDocument doc;
     buildRich(doc, c, innerWidth(box));
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.x() + kTextInset, box.y());
-    doc.drawContents(&p, QRectF(0, 0, box.width(), box.height()));
+    if (part.isNull()) {
+        doc.drawContents(&p, QRectF(0, 0, box.width(), box.height()));
+    } else {
+        doc.size();  // lays the document out
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* layout = b.layout();
+            const QPointF at = layout->position();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qreal middle = box.y() + at.y() + line.y() + line.height() / 2;
+                if (middle >= part.top() && middle < part.top() + part.height() &&
+                    middle < box.y() + box.height())
+                    line.draw(&p, at);
+            }
+        }
+    }
     p.restore();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 
@@ -25,6 +26,13 @@ constexpr int kTabStop = 720;
 // The text as it prints: line breaks as one kind, control characters other than tabs dropped.
 QString printableText(const QString& text);
 
+// Whether the text is a number as a whole ("18500.55", "￥2312345.56", "-1,234", "12%", "1E+20"),
+// which prints on one line.
+bool isNumberText(const QString& text);
+// Whether a control prints its text on one line, smaller when it is wider than the box, rather
+// than wrapping it: a code or position (shrinkToFit) or a number.
+bool printsOnOneLine(const Control& control, const QString& text);
+
 // Measures the texts of many boxes. It keeps the widths of characters per font, so that a text
 // that plainly fits on one line is told apart without laying it out.
 class TextMeasure {
@@ -40,6 +48,11 @@ public:
     int grownHeight(const Control& control, const QString& text, const QRect& box);
 
     const QFont& font(const FontDef& setup);
+    // The width (twips) of the text on one line in that font, line breaks ignored.
+    qreal lineWidth(const FontDef& setup, const QString& text);
+    // Where the lines of a text or rich-text control lie in its box as it is painted: top and
+    // bottom of each line, twips below the box's top.
+    QList<QPair<int, int>> lineSpans(const Control& control, const QString& text, const QRect& box);
 
 private:
     struct Font;
@@ -48,10 +61,13 @@ private:
 };
 
 // Paints a control's plain text in its box, clipped to it: aligned as the control says, and
-// vertically centred unless it asks for top or bottom.
+// vertically centred unless it asks for top or bottom. A text that prints on one line and is
+// wider than the box prints in a font made smaller until it fits.
+// `part`, when given, is the part of a control continued over pages that prints here: only the
+// lines inside it print (a PDF keeps the text of clipped lines; a reader would find it twice).
 void drawTextBox(QPainter& painter, const QRect& box, const Control& control, const QString& text,
-                 const QFont& font);
+                 const QFont& font, const QRect& part = QRect());
 // Paints a control's rich text from the top of its box, clipped to it.
-void drawRichBox(QPainter& painter, const QRect& box, const Control& control);
+void drawRichBox(QPainter& painter, const QRect& box, const Control& control, const QRect& part = QRect());
 
 }  // namespace orvo::report

@@ -95,13 +95,15 @@ QMimeData* blockToMime(const Sheet& sheet, const Range& block) {
     return mime;
 }
 
-std::optional<Range> pasteText(Sheet& sheet, const QString& text, const CellRef& at) {
+std::optional<Range> pasteText(Sheet& sheet, const QString& text, const CellRef& at, PastedSize* size) {
     const QList<QStringList> rows = splitText(text);
     if (rows.isEmpty())
         return std::nullopt;
     int width = 0;
     for (const QStringList& r : rows)
         width = std::max(width, int(r.size()));
+    if (size)
+        *size = {int(rows.size()), width};
     const Range filled{at.row, at.column, std::min(at.row + int(rows.size()) - 1, kMaxRows),
                        std::min(at.column + width - 1, kMaxColumns)};
     Sheet::Group g(sheet);
@@ -111,11 +113,15 @@ std::optional<Range> pasteText(Sheet& sheet, const QString& text, const CellRef&
     return filled;
 }
 
-std::optional<Range> pasteHtml(Sheet& sheet, const QString& html, const CellRef& at) {
+std::optional<Range> pasteHtml(Sheet& sheet, const QString& html, const CellRef& at, PastedSize* size) {
     Sheet source;
     const ReadResult read = readHtml(html, source);
+    if (size && read.error == ReadError::BeyondSheet)
+        *size = {read.rows, read.columns};
     if (!read.ok() || read.rows < 1 || read.columns < 1)
         return std::nullopt;
+    if (size)
+        *size = {read.rows, read.columns};
     const Range target{at.row, at.column, std::min(at.row + read.rows - 1, kMaxRows),
                        std::min(at.column + read.columns - 1, kMaxColumns)};
     // Formulas of a copied block keep pointing at the same cells relative to themselves.
@@ -147,12 +153,12 @@ std::optional<Range> pasteHtml(Sheet& sheet, const QString& html, const CellRef&
     return target;
 }
 
-std::optional<Range> pasteMime(Sheet& sheet, const QMimeData& mime, const CellRef& at) {
+std::optional<Range> pasteMime(Sheet& sheet, const QMimeData& mime, const CellRef& at, PastedSize* size) {
     if (mime.hasHtml())
-        if (auto r = pasteHtml(sheet, mime.html(), at))
+        if (auto r = pasteHtml(sheet, mime.html(), at, size))
             return r;
     if (mime.hasText())
-        return pasteText(sheet, mime.text(), at);
+        return pasteText(sheet, mime.text(), at, size);
     return std::nullopt;
 }
 

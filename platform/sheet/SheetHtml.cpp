@@ -822,6 +822,8 @@ private:
         ++m_row;
         m_column = 0;
         m_inRow = true;
+        if (m_beyondSheet)
+            return;  // only measured
         std::optional<int> height;
         if (tag.has("height"))
             height = parseTwips(tag.attribute("height"));
@@ -900,6 +902,9 @@ private:
             m_tooLarge = true;
 
         m_cell = CellBuild{};
+        // A table larger than the sheet is only measured from here on: nothing of it is kept.
+        if (m_beyondSheet)
+            return;
         m_cell.open = true;
         m_cell.row = m_row;
         m_cell.column = col;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +25,16 @@ namespace {
 
 int toPixels(int twips) {
     return int(std::lround(twips / 15.0));
+}
+
+// Text is drawn 2 pixels inside the cell's sides.
+constexpr int kTextInset = 2;
+
+// A number as a cell of that width shows it: never cut, rounded to the width or "###".
+QString numberShown(double n, const QFont& font, int cellWidth) {
+    const QFontMetricsF metrics(font);
+    return fittedNumber(n, cellWidth - 2 * kTextInset,
+                        [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
 }
 
 // Paints a cell from the sheet's own formats and edits it in a line edit of the cell's font.
@@ -51,9 +62,11 @@ public:
         }
 
         const Value value = sheet.value(row, col);
-        const QString text = value.shown();
+        QString text = value.shown();
         if (!text.isEmpty()) {
             p->setFont(font(id, st));
+            if (value.isNumber())
+                text = numberShown(value.number, p->font(), r.width());
             p->setPen(toColor(st.fontColor));
             int align = 0;
             switch (st.hAlign) {
@@ -74,7 +87,7 @@ public:
                          ? Qt::AlignTop
                          : (st.vAlign == VAlignMiddle ? Qt::AlignVCenter : Qt::AlignBottom);
             p->setClipRect(r);
-            p->drawText(r.adjusted(2, 1, -2, -1), align, text);
+            p->drawText(r.adjusted(kTextInset, 1, -kTextInset, -1), align, text);
             p->setClipping(false);
         }
 
@@ -211,6 +224,14 @@ SheetView::SheetView(Sheet* sheet, QWidget* parent) : QTableView(parent), m_shee
 
 SheetView::~SheetView() = default;
 
+QString SheetView::shownText(int row, int column) const {
+    const Value value = m_sheet->value(row, column);
+    if (!value.isNumber())
+        return value.shown();
+    const QRect r = visualRect(model()->index(row - 1, column - 1));
+    return numberShown(value.number, m_sheet->style(row, column).font(), r.width());
+}
+
 Range SheetView::selectionRange() const {
     const QItemSelection sel = selectionModel()->selection();
     std::optional<Range> r;
@@ -274,11 +295,29 @@ bool SheetView::paste() {
 
 bool SheetView::pasteFrom(const QMimeData& mime) {
     const Range sel = selectionRange();
-    const auto filled = pasteMime(*m_sheet, mime, CellRef{sel.top, sel.left});
-    if (!filled)
-        return false;
-    select(*filled);
-    return true;
+    PastedSize size;
+    const auto filled = pasteMime(*m_sheet, mime, CellRef{sel.top, sel.left}, &size);
+    if (filled)
+        select(*filled);
+    // What lies beyond the sheet's end is not pasted: the user is told how much.
+    const int lostRows = sel.top + size.rows - 1 - kMaxRows;
+    const int lostColumns = sel.left + size.columns - 1 - kMaxColumns;
+    if (lostRows > 0 || lostColumns > 0) {
+        QStringList lost;
+        if (lostRows > 0)
+            lost << QStringLiteral("%1 行").arg(lostRows);
+        if (lostColumns > 0)
+            lost << QStringLiteral("%1 列").arg(lostColumns);
+        orvo::ui::Messages::show(
+            QStringLiteral("粘贴的内容有 %1 行 %2 列,超出了表格的范围(%3 行 %4 列),后面的 %5没有粘贴。")
+                .arg(size.rows)
+                .arg(size.columns)
+                .arg(kMaxRows)
+                .arg(kMaxColumns)
+                .arg(lost.join(QStringLiteral("和 "))),
+            orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
+    }
+    return filled.has_value();
 }
 
 bool SheetView::undo() {

@@ -56,6 +56,10 @@ public:
     // other command then sees it). False when no cell was being edited.
     bool finishEdit();
 
+    // The text a cell shows at its width and in its font: a number that does not fit is rounded
+    // to the cell's width, or shows as "###", never cut.
+    QString shownText(int row, int column) const;
+
     qint64 paintedCells() const { return m_painted; }
     void resetPaintedCells() { m_painted = 0; }
     void countPainted() { ++m_painted; }

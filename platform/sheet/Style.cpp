@@ -77,6 +77,45 @@ QString formatNumber(double n) {
     return s;
 }
 
+QString fittedNumber(double n, double width, const std::function<double(const QString&)>& widthOf) {
+    const QString general = formatNumber(n);
+    if (widthOf(general) <= width)
+        return general;
+    // Fewer decimals, rounded; trailing zeros go as in the general format.
+    const qsizetype point = general.indexOf(QLatin1Char('.'));
+    if (point >= 0 && !general.contains(QLatin1Char('E'))) {
+        for (int decimals = int(general.size() - point - 2); decimals >= 0; --decimals) {
+            QString s = QString::number(n, 'f', decimals);
+            if (s.contains(QLatin1Char('.'))) {
+                while (s.endsWith(QLatin1Char('0')))
+                    s.chop(1);
+                if (s.endsWith(QLatin1Char('.')))
+                    s.chop(1);
+            }
+            if (s == QStringLiteral("-0"))
+                s = QStringLiteral("0");
+            if (widthOf(s) <= width)
+                return s;
+        }
+    }
+    // Powers of ten, as many digits as fit: only large or tiny numbers, whose digits would not.
+    if (std::fabs(n) >= 1e5 || (n != 0 && std::fabs(n) < 1e-4)) {
+        for (int digits = 14; digits >= 0; --digits) {
+            QString s = QString::number(n, 'E', digits);
+            // 1.2E+007 and 1.2E+07 alike: at least two digits of the power
+            const qsizetype e = s.indexOf(QLatin1Char('E'));
+            QString power = s.mid(e + 2);
+            while (power.size() > 2 && power.startsWith(QLatin1Char('0')))
+                power.remove(0, 1);
+            s = s.left(e + 2) + power;
+            if (widthOf(s) <= width)
+                return s;
+        }
+    }
+    const double hash = qMax(1e-9, widthOf(QStringLiteral("#")));
+    return QString(qMax(1, int(width / hash)), QLatin1Char('#'));
+}
+
 bool parseNumber(const QString& text, double* out) {
     const QString t = text.trimmed();
     if (t.isEmpty())

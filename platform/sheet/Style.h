@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace orvo::sheet {
 
@@ -51,6 +52,10 @@ inline const QString kCircular = QStringLiteral("#CIRC!");
 
 // Numbers as the general format writes them, and what a typed text reads as.
 QString formatNumber(double n);
+// A number as a cell `width` wide shows it, never cut: the general format when it fits, else
+// rounded to as many decimals as fit, else in powers of ten ("1.2E+07"), else "#" across the
+// cell. `widthOf` measures a text in the cell's font, in the units of `width`.
+QString fittedNumber(double n, double width, const std::function<double(const QString&)>& widthOf);
 bool parseNumber(const QString& text, double* out);
 
 enum class LineStyle : quint8 { Solid, Dashed, Dotted, Double };

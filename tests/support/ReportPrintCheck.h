@@ -1,10 +1,13 @@
 #pragma once
 // Checks a report's PDF as a reader sees it: every text of every page prints whole and inside its
 // box (none cut off at the box's edge or lost below it), and nothing prints outside the boxes.
-// Tests of reports call printFaults(document, pdf) and expect no faults.
+// A control continued over pages (a remark taller than a page) is read part by part, page after
+// page, and must print whole over its parts. Tests of reports call printFaults(document, pdf) and
+// expect no faults.
 #include "platform/report/ReportDocument.h"
 #include "tests/support/PdfPages.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,17 +36,10 @@ inline QString expectedText(const orvo::report::PlacedItem& item) {
     return withoutBlanks(text);
 }
 
-// Whether the reader's text is the expected one. A reader gives some ideographs as the radicals
-// that share their glyph in the font (户 as ⼾, 长 as ⻓): a radical counts as any ideograph.
+// Whether the reader's text is the expected one, character for character: an ideograph read back
+// as a radical (户 as ⼾) could not be searched for or copied.
 inline bool sameText(const QString& printed, const QString& expected) {
-    if (printed.size() != expected.size())
-        return false;
-    for (qsizetype i = 0; i < printed.size(); ++i) {
-        const ushort p = printed.at(i).unicode(), e = expected.at(i).unicode();
-        if (p != e && !(p >= 0x2e80 && p <= 0x2fdf && e >= 0x3400 && e <= 0x9fff))
-            return false;
-    }
-    return true;
+    return printed == expected;
 }
 
 // The words of a box in reading order: line by line, left to right.
@@ -79,6 +75,11 @@ inline QStringList printFaults(const orvo::report::ReportDocument& doc, const QS
     if (!error.isEmpty())
         return {error};
     QStringList faults;
+    // The text read so far of the controls continued over pages.
+    QHash<QString, QString> continued;
+    auto area = [](const orvo::report::PlacedItem& item) {
+        return item.clip.isNull() ? QRectF(item.rect) : QRectF(item.rect.intersected(item.clip));
+    };
     int pages = 0;
     for (const PdfWord& w : words)
         pages = qMax(pages, w.page + 1);
@@ -95,11 +96,11 @@ inline QStringList printFaults(const orvo::report::ReportDocument& doc, const QS
             // The smallest text box that holds the word's centre.
             int best = -1;
             for (int i = 0; i < items.size(); ++i) {
-                const QRectF r(items.at(i).rect);
+                const QRectF r = area(items.at(i));
                 if (detail::expectedText(items.at(i)).isEmpty() || !r.contains(w.box.center()))
                     continue;
-                if (best < 0 || r.width() * r.height() < QRectF(items.at(best).rect).width() *
-                                                             QRectF(items.at(best).rect).height())
+                if (best < 0 ||
+                    r.width() * r.height() < area(items.at(best)).width() * area(items.at(best)).height())
                     best = i;
             }
             if (best < 0) {
@@ -111,7 +112,7 @@ inline QStringList printFaults(const orvo::report::ReportDocument& doc, const QS
                 continue;
             }
             inside[best].append(w);
-            const QRectF box(items.at(best).rect);
+            const QRectF box = area(items.at(best));
             const double over = qMax(0.0, (w.box.height() - box.height()) / 2) + slack;
             if (!box.adjusted(-slack, -over, slack, over).contains(w.box))
                 faults << QStringLiteral("page %1: \"%2\" of %3 passes its box's edge")
@@ -119,14 +120,30 @@ inline QStringList printFaults(const orvo::report::ReportDocument& doc, const QS
                               .arg(w.text, items.at(best).control.name);
         }
         for (int i = 0; i < items.size(); ++i) {
-            const QString expected = detail::expectedText(items.at(i));
-            const QString printed = detail::readingOrder(inside.at(i));
+            const orvo::report::PlacedItem& item = items.at(i);
+            const QString expected = detail::expectedText(item);
+            QString printed = detail::readingOrder(inside.at(i));
+            if (!item.clip.isNull()) {
+                const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                                        .arg(item.band)
+                                        .arg(item.row)
+                                        .arg(item.control.name)
+                                        .arg(item.control.left)
+                                        .arg(item.control.top);
+                printed = continued.take(key) + printed;
+                if (item.clip.bottom() < item.rect.bottom()) {
+                    continued.insert(key, printed);  // goes on on the next page
+                    continue;
+                }
+            }
             if (!detail::sameText(printed, expected))
                 faults << QStringLiteral("page %1: %2 prints \"%3\" for \"%4\"")
                               .arg(p + 1)
-                              .arg(items.at(i).control.name, printed, expected);
+                              .arg(item.control.name, printed, expected);
         }
     }
+    for (auto it = continued.cbegin(); it != continued.cend(); ++it)
+        faults << QStringLiteral("%1 is continued past the last page").arg(it.key());
     return faults;
 }
 

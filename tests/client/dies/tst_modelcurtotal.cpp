@@ -124,9 +124,17 @@ private slots:
         const QString file = m_dir.filePath("ledger.pdf");
         QVERIFY(ledger->document()->writePdf(file));
         QCOMPARE(testsupport::printFaults(*ledger->document(), file), QStringList{});
+        // The printed lines as a reader reads them (a bold heading's Latin and Chinese parts are
+        // separate words of one line).
         QStringList words;
-        for (const testsupport::PdfWord& w : testsupport::pdfWords(file))
-            words << w.text;
+        double lineY = -1;
+        for (const testsupport::PdfWord& w : testsupport::pdfWords(file)) {
+            if (!words.isEmpty() && qAbs(w.box.top() - lineY) < 1)
+                words.last() += w.text;
+            else
+                words << w.text;
+            lineY = w.box.top();
+        }
         QCOMPARE(words.count("A系列"), 1);
         QCOMPARE(words.count("B系列"), 1);
         QVERIFY(words.contains("库存模具台帐"));

@@ -399,6 +399,53 @@ private slots:
                 QVERIFY(item.rect.top() > title->rect.bottom());
     }
 
+    void codesPrintWholeAndFreeTextTakesWhatIsLeft_data() {
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("a long remark")
+            << QString("这批型材按客户要求加厚包装运输途中请勿挤压").repeated(9) + "A01";
+        QTest::newRow("no remark") << QString();
+    }
+    void codesPrintWholeAndFreeTextTakesWhatIsLeft() {
+        QFETCH(QString, remark);
+        // A receipt's lines: codes, numbers and positions in narrow columns on screen, the
+        // remark column the widest.
+        m_rs.open({db::Field{"产品编号", db::adVarWChar, 50}, db::Field{"批号", db::adVarWChar, 50},
+                   db::Field{"合金", db::adVarWChar, 50}, db::Field{"货位", db::adVarWChar, 50},
+                   db::Field{"重量(t)", db::adDouble, 8}, db::Field{"备注", db::adVarWChar, 200}});
+        const QStringList codes{"MC-50/01", "B2026121701", "6063-T5", "成品库A01"};
+        for (int r = 0; r < 3; ++r)
+            m_rs.addNew({codes.at(0), codes.at(1), codes.at(2), codes.at(3), 1234567.125,
+                         r == 1 ? QVariant(remark) : QVariant()});
+        m_grid = std::make_unique<grid::DataGrid>();
+        m_grid->setDataSource(&m_rs);
+        const QList<int> widths{500, 500, 400, 400, 500, 3000};
+        for (int i = 0; i < widths.size(); ++i)
+            m_grid->setColumnWidth(m_rs.field(i).name, widths.at(i));
+        AutoReport job;
+        job.DBGrid = m_grid.get();
+        job.title = "入库单";
+        job.ShowReport();
+        const auto doc = rptAutoReport::current()->document();
+        const QString file = m_dir.filePath("codes.pdf");
+        QVERIFY(doc->writePdf(file));
+        const QStringList faults = testsupport::printFaults(*doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // Every code is one word on one line, never broken inside.
+        QStringList words;
+        for (const auto& w : testsupport::pdfWords(file))
+            words << w.text;
+        for (const QString& code : codes + QStringList{"1234567.125"})
+            QCOMPARE(words.count(code), 3);
+        // The columns fill the printable width; a long remark takes what the codes leave.
+        const QList<const Control*> cells = named(doc->layout().detail, "field");
+        QCOMPARE(cells.size(), 6);
+        const int right = cells.last()->left + cells.last()->width + 20;
+        QVERIFY2(qAbs(right - doc->layout().page.printableWidth()) <= 6, qPrintable(QString::number(right)));
+        if (!remark.isEmpty())
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(cells.at(i)->width < cells.last()->width);
+    }
+
     void fillerHeaderItemsPrintBlank() {
         AutoReport job;
         job.ColCount = 3;

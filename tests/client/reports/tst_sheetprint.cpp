@@ -9,6 +9,7 @@
 #include "client/reports/rptCellPrint.h"
 #include "platform/report/PreviewWindow.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/ReportPrintCheck.h"
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -261,6 +262,46 @@ private slots:
             QCOMPARE(Messages::shown().first().buttons, ui::Buttons::OK);
             QCOMPARE(rptCellPrint::current(), nullptr);
         }
+    }
+
+    void numbersWiderThanTheirCellPrintRoundedNeverCut_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<double>("value");
+        // At the default width (64 pixels, 960 twips) in the default font.
+        QTest::newRow("a large number") << "1234568.25" << 1234568.25;
+        QTest::newRow("twice that") << "=A1*2" << 2469136.5;
+        QTest::newRow("a quotient") << "=12.5/20.9" << 12.5 / 20.9;
+        QTest::newRow("more digits than fit") << "123456789012345" << 123456789012345.0;
+    }
+    void numbersWiderThanTheirCellPrintRoundedNeverCut() {
+        QFETCH(QString, input);
+        QFETCH(double, value);
+        Sheet s;
+        fill(s, {"A1=1234568.25", "B1=" + input});
+        printSheet(s, nullptr);
+        const auto doc = rptCellPrint::current()->document();
+        const QString file = m_dir.filePath("numbers.pdf");
+        QVERIFY(doc->writePdf(file));
+        QString printed;
+        const report::PlacedItem* cell = nullptr;
+        const QList<report::PlacedItem> items = doc->pageItems(0);
+        for (const report::PlacedItem& item : items)
+            if (item.control.name == "B1")
+                cell = &item;
+        QVERIFY(cell);
+        for (const auto& w : testsupport::pdfWords(file))
+            if (QRectF(cell->rect).contains(w.box.center()))
+                printed += w.text;
+        // The same number rounded: its leading digits are never lost.
+        bool ok = false;
+        const double read = printed.toDouble(&ok);
+        QVERIFY2(ok, qPrintable(printed));
+        QVERIFY2(qAbs(read - value) <= qAbs(value) * 0.05 + 0.5, qPrintable(printed));
+        QCOMPARE(printed, cell->text);
+        // (The footer's "1", "/" and "1" stand so close that a reader takes them for one word.)
+        const QStringList faults =
+            testsupport::printFaults(*doc, file).filter(QRegularExpression("\\b[A-Z]+[0-9]+\\b"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void pagesAreCutBetweenRowsAndWrittenToPdf() {

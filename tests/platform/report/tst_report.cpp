@@ -208,8 +208,9 @@ private slots:
         QTest::newRow("each row starts a page")
             << 0 << 2 << false << QList<int>{0, 9300, 18600, 0, 9300, 18600};
         QTest::newRow("under a header printed once") << 1000 << 1 << false << QList<int>{0, 8400, 17700};
+        // ... and prints its part on each page
         QTest::newRow("a control taller than a page is cut at the page's end")
-            << 0 << 1 << true << QList<int>{0, 12000};
+            << 0 << 1 << true << QList<int>{0, 0};
     }
     void rowsTallerThanAPageAreCutBetweenControls() {
         QFETCH(int, header);
@@ -227,12 +228,15 @@ private slots:
                 headers += item.band == "PageHeader" && item.control.name == "low";
                 if (item.band != "Detail")
                     continue;
-                printed[item.control.name + QString::number(item.row)] += 1;
+                if (item.clip.isNull() || item.clip.top() <= item.rect.top())
+                    printed[item.control.name + QString::number(item.row)] += 1;
                 if (first < 0 || item.control.top < first)
                     first = item.control.top;
-                // Nothing is split by the page's end, but the control that is taller than a page.
-                if (item.control.name != "tall")
-                    QVERIFY2(item.rect.bottom() < 1440 + 9500, qPrintable(item.control.name));
+                // Nothing is split by the page's end, but the control that is taller than a page,
+                // which shows only its part of this page.
+                const QRect shown = item.clip.isNull() ? item.rect : item.rect.intersected(item.clip);
+                QVERIFY2(shown.bottom() < 1440 + 9500, qPrintable(item.control.name));
+                QCOMPARE(item.clip.isNull(), item.control.name != "tall");
             }
             got << first;
         }
@@ -472,7 +476,7 @@ private slots:
     }
 
     void aRowGrownTallerThanAPageContinuesUnderTheRepeatedHeader() {
-        // Three remarks under each other, each growing to some 3000 twips: the row (about 9000)
+        // Three remarks under each other, each growing to some 3400 twips: the row (about 10000)
         // is continued on the next page between two remarks, under the page header again.
         ReportLayout l = sample();
         l.detail.controls.clear();
@@ -486,7 +490,7 @@ private slots:
         l.detail.height = 900;
         RowData rows;
         rows.fields = {"名称"};
-        rows.rows.append({QString("长备注").repeated(20)});
+        rows.rows.append({QString("长备注").repeated(32)});
         rows.rows.append({"短"});
         const ReportDocument doc(l, rows);
         QCOMPARE(doc.pageCount(), 2);
@@ -502,6 +506,157 @@ private slots:
         QVERIFY(doc.writePdf(file));
         const QStringList faults = testsupport::printFaults(doc, file);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void aLineTallerThanAPageIsSplitOverPagesAndNothingRunsOffIt() {
+        // A receipt's lines: a code and a remark; the second line's remark takes some 80 lines in
+        // its column, more than a page. It starts a page of its own and is continued, line by
+        // line, on the next; the line after it follows on the last page.
+        ReportLayout l = sample(1000, 330);
+        l.detail.controls.clear();
+        Control code = makeControl(Kind::Field, "code", QRect(0, 0, 1500, 330), FontDef{"宋体", 10.5});
+        code.dataField = "名称";
+        code.canGrow = true;
+        code.border.bottom = Line::Thin;
+        l.detail.add(code);
+        Control remark = makeControl(Kind::Field, "remark", QRect(1500, 0, 1200, 330), FontDef{"宋体", 10.5});
+        remark.dataField = "支数";
+        remark.canGrow = true;
+        remark.border = {Line::Thin, Line::None, Line::Thin, Line::Thin};
+        l.detail.add(remark);
+        RowData rows;
+        rows.fields = {"名称", "支数"};
+        rows.rows.append(QVariantList{"MC-5001", "短"});
+        rows.rows.append({"B2026121701", QString("成品库东区货架备注").repeated(40)});
+        rows.rows.append(QVariantList{"6063-T5", "短"});
+        const ReportDocument doc(l, rows);
+        QVERIFY(doc.pageCount() >= 3);
+        const int bodyBottom = l.page.marginTop + l.page.printableHeight() - l.pageFooter.height;
+        int parts = 0;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            bool rowsOnPage = false;
+            for (const PlacedItem& item : doc.pageItems(p)) {
+                if (item.band != "Detail")
+                    continue;
+                rowsOnPage = true;
+                const QRect shown = item.clip.isNull() ? item.rect : item.rect.intersected(item.clip);
+                QVERIFY2(shown.bottom() <= bodyBottom + 45,
+                         qPrintable(QString("page %1: %2").arg(p + 1).arg(item.text)));
+                parts += item.control.name == "remark" && item.row == 1;
+            }
+            QVERIFY2(rowsOnPage, qPrintable(QString("page %1 is empty").arg(p + 1)));
+        }
+        QVERIFY(parts >= 2);
+        const QString file = m_dir.filePath("receipt.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void numbersPrintWholeOnOneLine_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an amount") << QVariant(18500.55) << "￥##########.##"
+                                   << "￥18500.55";
+        QTest::newRow("a large amount") << QVariant(2312345.56) << "￥##########.##"
+                                        << "￥2312345.56";
+        QTest::newRow("the largest amount") << QVariant(9999999999.99) << "￥##########.##"
+                                            << "￥9999999999.99";
+        QTest::newRow("a number as text") << QVariant("-1234567.125") << ""
+                                          << "-1234567.125";
+    }
+    void numbersPrintWholeOnOneLine() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        ReportLayout l = orderShape();
+        l.detail.controls.last().outputFormat = format;
+        l.detail.controls.last().canGrow = true;
+        RowData rows;
+        rows.fields = {"token", "price"};
+        rows.rows.append({"XC1", value});
+        const ReportDocument doc(l, rows);
+        for (const PlacedItem& item : doc.pageItems(0))
+            if (item.control.name == "dPrice") {
+                QCOMPARE(item.text, text);
+                QCOMPARE(item.rect.height(), 330);  // it does not grow into lines
+            }
+        const QString file = m_dir.filePath("amount.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // One line: every word of the amount on the same baseline.
+        QList<double> lines;
+        for (const testsupport::PdfWord& w : testsupport::pdfWords(file))
+            if (w.box.left() > 500 + 6480 - 40 && w.box.top() > 700 + 1665 + 585 - 40 &&
+                w.box.top() < 700 + 1665 + 585 + 330 && !lines.contains(w.box.center().y()))
+                lines << w.box.center().y();
+        QCOMPARE(lines.size(), 1);
+    }
+
+    void codesPrintOnOneLineSmallerRatherThanBroken() {
+        ReportLayout l = sample(1000, 330);
+        l.detail.controls.clear();
+        Control code = makeControl(Kind::Field, "code", QRect(0, 0, 700, 330), FontDef{"宋体", 10.5});
+        code.dataField = "名称";
+        code.canGrow = true;
+        code.shrinkToFit = true;
+        l.detail.add(code);
+        RowData rows;
+        rows.fields = {"名称"};
+        for (const char* value : {"B2026121701", "MC-50/01", "成品库A01"})
+            rows.rows.append({QString::fromUtf8(value)});
+        const ReportDocument doc(l, rows);
+        const QString file = m_dir.filePath("codes.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QStringList words;
+        for (const testsupport::PdfWord& w : testsupport::pdfWords(file))
+            words << w.text;
+        for (const char* value : {"B2026121701", "MC-50/01", "成品库A01"})
+            QVERIFY2(words.contains(QString::fromUtf8(value)), qPrintable(words.join(' ')));
+    }
+
+    void aOneParagraphRichTextGrowsByItsWrappedLines() {
+        ReportLayout l = sample(1000, 420);
+        l.detail.controls.clear();
+        Control remark =
+            makeControl(Kind::RichText, "remark", QRect(0, 0, 8180, 405), FontDef{"Times New Roman", 9.75});
+        remark.canGrow = true;
+        remark.rich = {RichParagraph{{RichRun{QString("客户备注").repeated(35) + "A-01"}}}};
+        l.detail.add(remark);
+        l.detail.add(makeControl(Kind::Label, "below", QRect(0, 410, 1000, 300), FontDef{}, "下"));
+        l.detail.height = 720;
+        RowData rows;
+        rows.fields = {"x"};
+        rows.rows.append(QVariantList{1});
+        const ReportDocument doc(l, rows);
+        for (const PlacedItem& item : doc.pageItems(0))
+            if (item.control.name == "remark")
+                QVERIFY2(item.rect.height() > 2 * 405, qPrintable(QString::number(item.rect.height())));
+        const QString file = m_dir.filePath("remark.pdf");
+        QVERIFY(doc.writePdf(file));
+        const QStringList faults = testsupport::printFaults(doc, file);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void chineseReadsBackAsTheCharactersPrinted() {
+        // Characters whose glyphs some faces share with the Kangxi radicals.
+        const QString text = QStringLiteral("入库单门日工长户出金十一人力");
+        for (const char* family : {"宋体", "Arial", "Times New Roman"}) {
+            ReportLayout l = sample(1000, 330);
+            l.pageHeader.controls.first().text = text;
+            l.pageHeader.controls.first().font.family = QString::fromUtf8(family);
+            const ReportDocument doc(l, numbers(0));
+            const QString file = m_dir.filePath("cjk.pdf");
+            QVERIFY(doc.writePdf(file));
+            QString read;
+            for (const testsupport::PdfWord& w : testsupport::pdfWords(file))
+                read += w.text;
+            QVERIFY2(read.contains(text), qPrintable(QString::fromUtf8(family) + ": " + read));
+        }
     }
 
     void marginsNarrowForALayoutWiderThanThem_data() {
@@ -527,6 +682,21 @@ private slots:
         const ReportDocument doc(l, numbers(3));
         for (const PlacedItem& item : doc.pageItems(0))
             QVERIFY(item.rect.left() + item.rect.width() <= l.page.paperWidth - qMax(0, right));
+    }
+
+    void aLayoutWiderThanItsMarginsNarrowsThemAndStaysOnThePaper() {
+        // A customer card's ruled block, 10050 twips wide, on A4 with margins of 1440.
+        ReportLayout l = sample();
+        l.page.paperHeight = 16838;
+        l.pageHeader.add(makeControl(Kind::Label, "widest", QRect(8100, 500, 1950, 300), FontDef{}, "备注"));
+        const ReportDocument doc(l, numbers(3));
+        const PageSetup& page = doc.layout().page;
+        QVERIFY(page.marginLeft < 1440 && page.marginRight < 1440);
+        QVERIFY(page.printableWidth() >= 10050);
+        for (const PlacedItem& item : doc.pageItems(0))
+            QVERIFY2(item.rect.left() >= page.marginLeft &&
+                         item.rect.left() + item.rect.width() <= page.paperWidth - page.marginRight,
+                     qPrintable(item.control.name));
     }
 
     void textColourAndEdgePensPaint() {
@@ -592,7 +762,7 @@ private slots:
     }
 
     void fontsMapToInstalledOnes() {
-        QCOMPARE(installedFamily("宋体"), QString("Noto Serif CJK SC"));
+        QCOMPARE(installedFamily("宋体"), QString("AR PL UMing CN"));
         QCOMPARE(installedFamily("Times New Roman"), QString("Liberation Serif"));
         const QFont f = twipsFont(FontDef{"宋体", 10.5, true, false, false});
         QCOMPARE(f.pixelSize(), 210);

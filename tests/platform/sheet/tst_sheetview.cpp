@@ -3,12 +3,15 @@
 // following deleted rows, and painting only what is in view.
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetView.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
+
+#include <cmath>
 
 using namespace orvo::sheet;
 
@@ -36,6 +39,10 @@ private slots:
     void pastesTabSeparatedText();
     void headerPicksWholeRowsAndSelectionFollowsDeletion();
     void paintsOnlyTheCellsInView();
+    void numbersTooWideShowRoundedNeverCut_data();
+    void numbersTooWideShowRoundedNeverCut();
+    void pastingPastTheLastRowTellsWhatWasLeftOut_data();
+    void pastingPastTheLastRowTellsWhatWasLeftOut();
 
 private:
     Sheet* m_sheet = nullptr;
@@ -44,6 +51,7 @@ private:
 };
 
 void TestSheetView::init() {
+    orvo::ui::Messages::reset();
     m_window = std::make_unique<QWidget>();
     m_sheet = new Sheet(m_window.get());
     m_view = new SheetView(m_sheet, m_window.get());
@@ -146,6 +154,85 @@ void TestSheetView::paintsOnlyTheCellsInView() {
         const QPoint p = cellCentre(*m_view, row, 1);
         QVERIFY(area.contains(p));
     }
+}
+
+void TestSheetView::numbersTooWideShowRoundedNeverCut_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("room");  // the cell is just wide enough for this text
+    QTest::addColumn<QString>("shown");
+    // A1:A3 = 12.5, 8.4, =SUM(A1:A2); B1 is the input, B3 = 2
+    QTest::newRow("a quotient rounds to the width") << "=A1/A3"
+                                                    << "0.598086"
+                                                    << "0.598086";
+    QTest::newRow("the same, wide enough") << "=A1/A3"
+                                           << "0.598086124401914"
+                                           << "0.598086124401914";
+    QTest::newRow("a large number rounds its decimals") << "1234568.25"
+                                                        << "1234568"
+                                                        << "1234568";
+    QTest::newRow("rounding up") << "1234567.75"
+                                 << "1234568"
+                                 << "1234568";
+    QTest::newRow("in powers of ten when its digits do not fit") << "123456789012"
+                                                                 << "1.23E+11"
+                                                                 << "1.23E+11";
+    QTest::newRow("a cell too narrow for any shows #") << "1234568.25"
+                                                       << "##"
+                                                       << "##";
+    QTest::newRow("a short number as it is") << "=B3*2"
+                                             << "4"
+                                             << "4";
+    QTest::newRow("a text is not touched") << "abcdefghijklmnopqrstuvwxyz"
+                                           << "ab"
+                                           << "abcdefghijklmnopqrstuvwxyz";
+}
+
+void TestSheetView::numbersTooWideShowRoundedNeverCut() {
+    QFETCH(QString, input);
+    QFETCH(QString, room);
+    QFETCH(QString, shown);
+    m_sheet->setInput(1, 1, "12.5");
+    m_sheet->setInput(2, 1, "8.4");
+    m_sheet->setInput(3, 1, "=SUM(A1:A2)");
+    m_sheet->setInput(3, 2, "2");
+    m_sheet->setInput(1, 2, input);
+    const QFontMetricsF metrics(m_sheet->style(1, 2).font());
+    m_view->setColumnWidth(1, int(std::ceil(metrics.horizontalAdvance(room))) + 4);
+    QCOMPARE(m_view->shownText(1, 2), shown);
+    m_view->viewport()->repaint();
+}
+
+void TestSheetView::pastingPastTheLastRowTellsWhatWasLeftOut_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("filled");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a block that fits") << 10 << 65527 << "A65527:C65536"
+                                       << "";
+    QTest::newRow("ten rows three from the end")
+        << 10 << 65530 << "A65530:C65536"
+        << "粘贴的内容有 10 行 3 列,超出了表格的范围(65536 行 256 列),后面的 3 行没有粘贴。";
+    QTest::newRow("70000 rows at A1")
+        << 70000 << 1 << "A:C"
+        << "粘贴的内容有 70000 行 3 列,超出了表格的范围(65536 行 256 列),后面的 4464 行没有粘贴。";
+}
+
+void TestSheetView::pastingPastTheLastRowTellsWhatWasLeftOut() {
+    QFETCH(int, rows);
+    QFETCH(int, at);
+    QFETCH(QString, filled);
+    QFETCH(QString, message);
+    QString text;
+    for (int i = 1; i <= rows; ++i)
+        text += QString("%1\ta\tb\n").arg(i);
+    QMimeData mime;
+    mime.setText(text);
+    m_view->selectCell(at, 1);
+    QVERIFY(m_view->pasteFrom(mime));
+    QCOMPARE(m_view->selectionAddress(), filled);
+    QCOMPARE(m_sheet->text(65536, 1), QString::number(65536 - at + 1));
+    const auto& shown = orvo::ui::Messages::shown();
+    QCOMPARE(shown.isEmpty() ? QString() : shown.last().text, message);
 }
 
 QTEST_MAIN(TestSheetView)
