@@ -88,10 +88,12 @@ if [ "$running" -eq 0 ]; then
 fi
 port=$(cat "$port_file")
 
-# This run's folder of template databases, named by the run; those of earlier runs go, and so do
-# databases that tests which did not end left behind.
+# This run's folder of templates, named by the run. What earlier runs left goes: their folders after
+# a day, the template databases whose folder is gone, and the databases of test processes that have
+# ended; a run still going keeps all of its own.
 run=$(date +%s)$$
-rm -rf "$home/templates"
+mkdir -p "$home/templates"
+find "$home/templates" -mindepth 1 -maxdepth 1 -mmin +1440 -exec rm -rf {} +
 templates=$home/templates/$run
 mkdir -p "$templates"
 psql_() { PGPASSWORD=$pass psql -h 127.0.0.1 -p "$port" -U "$user" -d postgres -qAt "$@"; }
@@ -101,6 +103,17 @@ for _ in $(seq 1 50); do
 done
 psql_ -c "SELECT datname FROM pg_database WHERE datname LIKE 'orvo\_template\_%' OR datname LIKE 'orvo\_test\_%'" |
   while read -r name; do
+    case $name in
+      orvo_template_making_* | orvo_test_*)
+        pid=${name#orvo_template_making_}
+        pid=${pid#orvo_test_}
+        pid=${pid%%_*}
+        kill -0 "$pid" 2>/dev/null && continue
+        ;;
+      orvo_template_*)
+        [ -d "$home/templates/${name#orvo_template_}" ] && continue
+        ;;
+    esac
     psql_ -c "DROP DATABASE IF EXISTS \"$name\"" >/dev/null 2>&1 || true
   done
 
