@@ -256,12 +256,23 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
         // just before the hold is let in above the cap rather than closing a peer in its grace.)
         const int cap = std::max(1, m_options.maxUnproved);
         const int grace = std::max(0, m_options.unprovedGraceMs);
-        while (int(m_unproved.size()) >= cap && oldestUnprovedAge() >= grace)
-            dropClient(m_unproved.begin()->second,
-                       QStringLiteral("closed: no proof of the site key within %1 ms while %2 connections "
-                                      "waited for theirs")
-                           .arg(grace)
-                           .arg(cap));
+        const int silentGrace = std::max(0, m_options.silentGraceMs);
+        while (int(m_unproved.size()) >= cap) {
+            if (!m_silent.empty() && oldestSilentAge() >= silentGrace)
+                dropClient(m_silent.begin()->second,
+                           QStringLiteral("closed: nothing sent within %1 ms while %2 connections "
+                                          "waited for theirs")
+                               .arg(silentGrace)
+                               .arg(cap));
+            else if (oldestUnprovedAge() >= grace)
+                dropClient(m_unproved.begin()->second,
+                           QStringLiteral("closed: no proof of the site key within %1 ms while %2 "
+                                          "connections waited for theirs")
+                               .arg(grace)
+                               .arg(cap));
+            else
+                break;
+        }
     }
     const int index = m_serviceRunning ? getFreeSocketIndex() : 0;
     if (index == 0) {
@@ -282,6 +293,8 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
     m_clients[index] = Client{index, order, peer, channel, deadline, core::Ticker::now(), {}, 0};
     m_acceptOrder[order] = index;
     m_unproved[order] = index;
+    m_silent[order] = index;
+    connect(socket, &QTcpSocket::readyRead, this, [this, index] { onPeerSpoke(index); });
     connect(deadline, &core::Ticker::tick, this, [this, index] {
         dropClient(index, QStringLiteral("closed: no proof of the site key within %1 ms")
                               .arg(m_options.handshakeTimeoutMs));
@@ -299,11 +312,28 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
     emit clientCountChanged(m_clientCount);
 }
 
-qint64 ConnectionService::oldestUnprovedAge() const {
-    if (m_unproved.empty())
+qint64 ConnectionService::ageOf(const std::map<quint64, int>& peers) const {
+    if (peers.empty())
         return 0;
-    auto it = m_clients.find(m_unproved.begin()->second);
+    auto it = m_clients.find(peers.begin()->second);
     return it == m_clients.end() ? 0 : core::Ticker::now() - it->second.acceptedAt;
+}
+
+qint64 ConnectionService::oldestUnprovedAge() const {
+    return ageOf(m_unproved);
+}
+
+qint64 ConnectionService::oldestSilentAge() const {
+    return ageOf(m_silent);
+}
+
+void ConnectionService::onPeerSpoke(int index) {
+    auto it = m_clients.find(index);
+    if (it == m_clients.end() || it->second.spoke)
+        return;
+    it->second.spoke = true;
+    m_silent.erase(it->second.order);
+    updateAcceptHold();
 }
 
 void ConnectionService::updateAcceptHold() {
@@ -315,7 +345,9 @@ void ConnectionService::updateAcceptHold() {
         m_listener->release();
         return;
     }
-    const qint64 left = qint64(std::max(0, m_options.unprovedGraceMs)) - oldestUnprovedAge();
+    qint64 left = qint64(std::max(0, m_options.unprovedGraceMs)) - oldestUnprovedAge();
+    if (!m_silent.empty())
+        left = std::min(left, qint64(std::max(0, m_options.silentGraceMs)) - oldestSilentAge());
     if (left <= 0) {
         // The next newcomer closes the oldest unproved peer; nobody is closed while none comes.
         m_listener->release();
@@ -348,6 +380,7 @@ void ConnectionService::onProved(int index) {
     if (it == m_clients.end())
         return;
     m_unproved.erase(it->second.order);
+    m_silent.erase(it->second.order);
     delete it->second.deadline;
     it->second.deadline = nullptr;
     updateAcceptHold();
@@ -389,6 +422,7 @@ void ConnectionService::forget(int index) {
     m_clients.erase(it);
     m_acceptOrder.erase(client.order);
     m_unproved.erase(client.order);
+    m_silent.erase(client.order);
     m_holding.erase(index);
     if (index == m_nextIndex - 1)
         --m_nextIndex;

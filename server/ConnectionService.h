@@ -14,7 +14,8 @@
 // Hostile peers and bursts: a peer must prove the site key within the handshake deadline, and at
 // most maxUnproved peers may be unproved at a time. At that cap the service stops taking new
 // connections (they wait in the listener's backlog) and makes room only by closing unproved peers
-// older than unprovedGraceMs, oldest first, one for each newcomer: a real handshake takes
+// older than unprovedGraceMs, oldest first, one for each newcomer (a peer that has sent nothing at
+// all already once it is older than silentGraceMs, before any other): a real handshake takes
 // milliseconds, so every workstation of a burst (a plant's morning, every client after a server
 // restart) is served in turn, while peers that hold the cap without proving anything cannot lock
 // workstations out for longer than the grace period. No unproved peer makes the server hold more
@@ -58,6 +59,10 @@ struct ServerOptions {
     // unproved peer older than unprovedGraceMs is closed for each of them.
     int maxUnproved = 256;
     int unprovedGraceMs = 2000;
+    // A peer that has sent nothing at all since it was accepted makes way for a newcomer once it
+    // is this old: a workstation sends its hello as soon as it is connected, before the server
+    // even accepts it, so a flood of silent sockets holds the cap only for moments.
+    int silentGraceMs = 100;
     // Bytes that may wait to go out to one workstation; a workstation over it is dropped.
     qint64 maxQueuedBytes = 4 << 20;
     // How long accepting rests after it failed for lack of descriptors.
@@ -160,6 +165,7 @@ private:
         qint64 acceptedAt = 0;                   // on the tickers' clock
         std::deque<Outgoing> held;               // waiting behind an echo
         qint64 heldBytes = 0;
+        bool spoke = false;  // some bytes arrived from the peer
     };
 
     void onConnectionRequest(qintptr descriptor);
@@ -169,6 +175,9 @@ private:
     // past its grace period can make way; otherwise waits until the oldest one reaches it.
     void updateAcceptHold();
     qint64 oldestUnprovedAge() const;
+    qint64 oldestSilentAge() const;
+    qint64 ageOf(const std::map<quint64, int>& peers) const;
+    void onPeerSpoke(int index);
     void onProved(int index);
     void onSocketClose(int index);
     // Closes a client: removed from the tables at once, its socket aborted. A reason goes to the
@@ -203,6 +212,7 @@ private:
     std::map<int, Client> m_clients;       // by index
     std::map<quint64, int> m_acceptOrder;  // order -> index: the socket set in accept order
     std::map<quint64, int> m_unproved;     // order -> index of the peers not yet proved
+    std::map<quint64, int> m_silent;       // the same of those that have sent nothing yet
     std::set<int> m_holding;               // clients with texts waiting behind an echo
     std::set<int> m_freed;                 // freed indexes below m_nextIndex
     int m_nextIndex = 1;

@@ -295,12 +295,25 @@ void analyse::setXMLData(const QString& xml) {
         apply(*prepared);
 }
 
+QString analyse::tooManyDataFieldsText(qsizetype count) {
+    return QStringLiteral("该分析设计有 %1 个数据字段，超过了 %2 个的上限，未能打开。")
+        .arg(count)
+        .arg(kMaxDataFields);
+}
+
 std::optional<analyse::Prepared> analyse::prepare(const QString& xml, Outcome* outcome) const {
     *outcome = Outcome();
     const std::optional<PivotDefinition> definition = pivotFile::fromXml(xml);
     if (!definition) {
         outcome->failure = Failure::Format;
         outcome->message = kFormatMessage;
+        return std::nullopt;
+    }
+    // Before the query runs: the pivot's cost grows with its data fields, and a design beyond any
+    // use would hold the window for minutes.
+    if (definition->layout.data.size() > kMaxDataFields) {
+        outcome->failure = Failure::Refused;
+        outcome->message = tooManyDataFieldsText(definition->layout.data.size());
         return std::nullopt;
     }
     Prepared prepared{*definition, std::make_shared<const pivot::Source>()};

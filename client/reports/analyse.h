@@ -51,6 +51,11 @@ public:
     explicit analyse(QWidget* parent = nullptr);
     ~analyse() override;
 
+    // The most data fields a design may have: each is a column of every line of the pivot and a
+    // button of its data area. A design file with more is refused with tooManyDataFieldsText.
+    static constexpr int kMaxDataFields = 256;
+    static QString tooManyDataFieldsText(qsizetype count);
+
     // The document's file; empty until it was opened from a file or saved to one.
     QString sPath;
     // Unsaved changes of the design: every change the user makes to the pivot sets it.

@@ -65,6 +65,8 @@ private slots:
     void handshakeDeadline();
     void unprovedCap();
     void burstOfWorkstations();
+    void silentFlood_data();
+    void silentFlood();
     void sizeBeforeProof_data();
     void sizeBeforeProof();
     void clientThatNeverReads();
@@ -466,10 +468,14 @@ void TestService::unprovedCap() {
     Client proved(service->serverPort(), env.siteKey);
     QVERIFY(proved.waitEstablished());
 
+    // Peers in the middle of their handshake: they said their hello and prove nothing.
     RawPeer first(service->serverPort());
-    QTRY_COMPARE(service->unprovedCount(), 1);
+    first.socket.write(hello());
+    QTRY_VERIFY(first.socket.bytesAvailable() > 0);
     RawPeer second(service->serverPort());
-    QTRY_COMPARE(service->unprovedCount(), 2);
+    second.socket.write(hello());
+    QTRY_VERIFY(second.socket.bytesAvailable() > 0);
+    QCOMPARE(service->unprovedCount(), 2);
     // At the cap a newcomer waits in the backlog; nobody in the grace period is closed for it.
     QVERIFY(!service->isAccepting());
     RawPeer third(service->serverPort());
@@ -551,6 +557,54 @@ void TestService::burstOfWorkstations() {
     QTRY_VERIFY(std::all_of(silent.begin(), silent.end(), [](const auto& p) { return p->closed(); }));
     QCOMPARE(proved.drainWith(service->connectionString()), QStringList());
     QCOMPARE(service->clientCount(), 2001);
+}
+
+// A flood of sockets that connect and send nothing: each holds its place among the unproved only
+// for the silent grace period, so a workstation arriving behind the flood is served within 2 s of
+// the server's clock, without a retry, while a peer in the middle of its handshake before the flood
+// keeps its place.
+void TestService::silentFlood_data() {
+    QTest::addColumn<int>("silentPeers");
+    QTest::newRow("1,000") << 1000;
+    QTest::newRow("10,000") << 10000;
+}
+void TestService::silentFlood() {
+    QFETCH(int, silentPeers);
+    ConnectionService::raiseDescriptorLimit();
+    rlimit limit{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &limit) == 0);
+    if (limit.rlim_cur < rlim_t(silentPeers) + 2000)
+        QSKIP("the system allows too few open descriptors for this flood");
+    Env env;
+    const ServerOptions options = env.options();
+    auto service = env.service(options);
+    RawPeer midway(service->serverPort());
+    midway.socket.write(hello());
+    QTRY_VERIFY(midway.socket.bytesAvailable() > 0);
+
+    QObject owner;
+    for (int i = 0; i < silentPeers; ++i)
+        (new QTcpSocket(&owner))->connectToHost(QHostAddress::LocalHost, service->serverPort());
+    QTRY_COMPARE(service->unprovedCount(), options.maxUnproved);
+    auto* good = new orvo::net::ClientConnection("127.0.0.1", service->serverPort(), env.siteKey, &owner);
+    bool established = false;
+    connect(good, &orvo::net::ClientConnection::established, &owner, [&established] { established = true; });
+
+    // The server's clock moves on a silent grace period at a time, each time once the server holds
+    // its cap again.
+    qint64 advanced = 0;
+    for (;;) {
+        QVERIFY(QTest::qWaitFor([&] { return established || !service->isAccepting(); }, 30000));
+        if (established || advanced > 2 * options.unprovedGraceMs)
+            break;
+        Ticker::advance(options.silentGraceMs);
+        advanced += options.silentGraceMs;
+    }
+    QVERIFY2(established && advanced <= 2000, qPrintable(QString::number(advanced)));
+    QCOMPARE(good->retriesUsed(), 0);
+    QVERIFY(!midway.closed());
+    QVERIFY(env.logText().contains(
+        QStringLiteral("closed: nothing sent within %1 ms").arg(options.silentGraceMs)));
 }
 
 void TestService::sizeBeforeProof_data() {

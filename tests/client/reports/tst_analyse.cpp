@@ -777,6 +777,38 @@ private slots:
         QCOMPARE(a->pivotTable()->result()->nodeValue(0, 0, 0), total);
     }
 
+    // A design file beyond the limit of data fields is refused with a message before its query
+    // runs, and the window keeps its design; one at the limit opens.
+    void dataFieldsBeyondTheLimit_data() {
+        QTest::addColumn<int>("fields");
+        QTest::newRow("100,000") << 100000;
+        QTest::newRow("one too many") << analyse::kMaxDataFields + 1;
+        QTest::newRow("at the limit") << analyse::kMaxDataFields;
+    }
+    void dataFieldsBeyondTheLimit() {
+        QFETCH(int, fields);
+        QPointer<frmAnalysDesign> w = customerDesign();
+        analyse* a = w->analyser();
+        const QString before = a->XMLData();
+        PivotDefinition d;
+        d.commandText = "select n from big";
+        d.layout.rows = {pivot::AxisField("n")};
+        for (int i = 0; i < fields; ++i)
+            d.layout.data.append(pivot::DataField("n", pivot::Aggregate::Count));
+        const QString path = m_dir.filePath("fields.ANS");
+        QVERIFY(pivotFile::writeText(path, pivotFile::toXml(d, QString())));
+        Messages::reset();
+        a->setXMLURL(path);
+        if (fields > analyse::kMaxDataFields) {
+            QCOMPARE(clienttest::messagesShown(), QStringList{analyse::tooManyDataFieldsText(fields)});
+            QCOMPARE(a->XMLData(), before);
+        } else {
+            QVERIFY(clienttest::messagesShown().isEmpty());
+            QCOMPARE(a->pivotTable()->pivotLayout().data.size(), fields);
+        }
+        a->changeFlag = false;
+    }
+
     // A design's query never reads the password digests: on PostgreSQL the reading login is not
     // granted the column, on SQLite the analyser's connection refuses it. The other columns of
     // the person table stay readable.
