@@ -128,25 +128,29 @@ sleep 1
 # Each document kind: its list from the menu (menu key, item by arrows), a new document from the
 # list's pop-up menu (新增(&N)), a header field typed, Esc (which asks: 否 keeps nothing), the
 # list closed by Ctrl+F4.
+# 库存(&T) and 模具(&T) share their key, so the menus are reached from 客户(&C) by arrows.
+stock="alt+c Right Right Right"
+dies="alt+c Right Right Right Right Right Right"
 kinds=(
-  "receipt:alt+t:0"
-  "issue:alt+t:1"
-  "relocation:alt+t:2"
-  "ingot-receipt:alt+t:3"
-  "ingot-issue:alt+t:4"
-  "ingot-relocation:alt+t:5"
+  "receipt:$stock:0"
+  "issue:$stock:1"
+  "relocation:$stock:2"
+  "ingot-receipt:$stock:3"
+  "ingot-issue:$stock:4"
+  "ingot-relocation:$stock:5"
   "sales-order:alt+m:0"
   "sales-return:alt+m:1"
 )
 for kind in "${kinds[@]}"; do
   IFS=: read -r name menu down <<<"$kind"
-  key "$menu"
+  # shellcheck disable=SC2086
+  key $menu
   for ((i = 0; i < down; i++)); do key Down; done
   key Return
   sleep 2
   shot "$name-list"
   # The pop-up menu of the list, at the middle of its rows.
-  xdotool mousemove 500 400 click 3
+  xdotool mousemove 300 250 click 3
   sleep 0.5
   key n
   sleep 2
@@ -171,8 +175,8 @@ fits=(
   "dictionary:alt+s b"
   "roles:alt+s r"
   "role-assignment:alt+s w"
-  "die-browser:alt+t Right Right Right e"
-  "receipt-statistics:alt+t r Return"
+  "die-browser:$dies e"
+  "receipt-statistics:$stock r Return"
 )
 for fit in "${fits[@]}"; do
   name=${fit%%:*}
