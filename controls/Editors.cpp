@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 namespace orvo::controls {
 
@@ -259,7 +261,9 @@ namespace {
 
 // The date part of a DateEditor. Tab leaves it at once instead of stepping through its year, month
 // and day (those are reached with the arrow keys and by typing), and while the check box is shown
-// Space clears the date, as the check box's own Space sets it again.
+// Space clears the date, as the check box's own Space sets it again. An empty box without the check
+// box takes today's date the moment the user enters one (a key other than moving on, the mouse,
+// the wheel), so the entry starts from a real day; passing through leaves it empty.
 class OneStopDateEdit : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
@@ -273,7 +277,37 @@ protected:
             owner->setEmptyDate(true);
             return;
         }
+        if (owner && enters(e))
+            owner->enterDate();
         QDateEdit::keyPressEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (auto* owner = qobject_cast<DateEditor*>(parentWidget()))
+            owner->enterDate();
+        QDateEdit::mousePressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        if (auto* owner = qobject_cast<DateEditor*>(parentWidget()))
+            owner->enterDate();
+        QDateEdit::wheelEvent(e);
+    }
+
+private:
+    static bool enters(const QKeyEvent* e) {
+        switch (e->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_Meta:
+                return false;
+            default:
+                return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        }
     }
 };
 
@@ -301,11 +335,15 @@ DateEditor::DateEditor(QWidget* parent)
 }
 
 void DateEditor::setCheckBoxShown(bool shown) {
+    const bool wasEmpty = isEmptyDate();
+    if (m_blank)
+        setBlank(false);
     m_checkShown = shown;
     m_check->setVisible(shown);
-    if (!shown) {
+    {
+        // An empty date stays empty, now under the check box.
         QSignalBlocker b(m_check);
-        m_check->setChecked(true);
+        m_check->setChecked(!shown || !wasEmpty);
     }
     applyEmptyState();
     place();
@@ -325,13 +363,39 @@ void DateEditor::applyEmptyState() {
 }
 
 bool DateEditor::isEmptyDate() const {
-    return m_checkShown && !m_check->isChecked();
+    return m_checkShown ? !m_check->isChecked() : m_blank;
 }
 
 void DateEditor::setEmptyDate(bool empty) {
-    if (!m_checkShown)
+    if (!m_checkShown) {
+        if (empty != m_blank) {
+            setBlank(empty);
+            emit valueChanged();
+        }
         return;
+    }
     m_check->setChecked(!empty);
+}
+
+void DateEditor::enterDate() {
+    if (!m_blank)
+        return;
+    setBlank(false);
+    {
+        QSignalBlocker b(m_edit);
+        m_edit->setDate(QDate::currentDate());
+    }
+    emit valueChanged();
+}
+
+// The empty box: the date part holds its lowest day and shows a blank in its place (a special
+// value text is only shown at the minimum).
+void DateEditor::setBlank(bool blank) {
+    m_blank = blank;
+    QSignalBlocker b(m_edit);
+    m_edit->setSpecialValueText(blank ? QStringLiteral(" ") : QString());
+    if (blank)
+        m_edit->setDate(m_edit->minimumDate());
 }
 
 QDate DateEditor::date() const {
@@ -348,6 +412,10 @@ void DateEditor::setDate(const QDate& d) {
         if (m_checkShown && !m_check->isChecked()) {
             m_check->setChecked(true);
             applyEmptyState();
+            changed = true;
+        }
+        if (m_blank) {
+            setBlank(false);
             changed = true;
         }
         if (m_edit->date() != d) {

@@ -76,9 +76,13 @@ public:
     // The check box lets the user leave the date empty.
     bool checkBoxShown() const { return m_checkShown; }
     void setCheckBoxShown(bool shown);
-    // Empty: the check box is shown and cleared.
+    // Empty: the check box is shown and cleared, or, without the check box, no date was handed
+    // (a stored record without one) and the user has entered none since: the box shows nothing
+    // and reads as no date until the user types or picks one.
     bool isEmptyDate() const;
     void setEmptyDate(bool empty);
+    // Without the check box: the empty box becomes today's date, before the user's own entry.
+    void enterDate();
 
     QDate date() const;
     // Sets the date and ticks the check box.
@@ -98,9 +102,11 @@ protected:
 private:
     void place();
     void applyEmptyState();
+    void setBlank(bool blank);
     QCheckBox* m_check;
     QDateEdit* m_edit;
     bool m_checkShown = false;
+    bool m_blank = false;  // no date and no check box to say so
 };
 
 class LIST_EXPORT RtfEdit : public QTextEdit {

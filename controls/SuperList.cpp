@@ -1007,7 +1007,7 @@ void SuperList::writeValue(int i, const QVariant& value, bool chooseItems) {
         if (date.isValid())
             d->setDate(date);
         else if (!value.isValid() || value.isNull())
-            d->setEmptyDate(true);  // NULL: no date, where the element may be left without one
+            d->setEmptyDate(true);  // NULL: no date (a stored record without one) until one is entered
     } else if (auto* r = qobject_cast<RtfEdit*>(e)) {
         r->setRtf(toText(value));
     } else if (auto* c = qobject_cast<ImageCombo*>(e)) {

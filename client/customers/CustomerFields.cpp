@@ -136,7 +136,7 @@ ColumnValues headerValues(SuperList* list1, SuperList* list2) {
     values << qMakePair(QStringLiteral("bankCode"),
                         QVariant(list2->getValueByKey(QStringLiteral("bankCode"))));
     // No area chosen is stored as 0, the value every reader takes for "no area".
-    const QVariant area = list2->getComboKeyByKey(QStringLiteral("area"));
+    const QVariant area = formkit::storedKey(list2, QStringLiteral("area"));
     values << qMakePair(QStringLiteral("area"), QVariant(area.toString().trimmed().toInt()));
     const QString remark = list2->getValueByKey(QStringLiteral("remark"));
     values << qMakePair(QStringLiteral("remark"), QVariant(remark));

@@ -1,6 +1,7 @@
 #include "client/customers/frmCstEdit.h"
 
 #include "client/core/DE.h"
+#include "client/core/GetPY.h"
 #include "client/core/MainClassServer.h"
 #include "client/customers/CustomerFields.h"
 #include "client/customers/rptCst.h"
@@ -26,7 +27,14 @@ bool frmCstEdit::loadRecord(qint32 recordId, QString* captionText) {
          {"simpleName", "name", "eName", "chief", "address", "postCode", "phone", "fax", "http", "email"})
         SuperList1->setValueByKey(QString::fromLatin1(key),
                                   formkit::cellText(row.value(QString::fromLatin1(key))));
-    SuperList2->setComboKeyByKey(QStringLiteral("area"), row.value(QStringLiteral("area")));
+    // An area retired since is kept under its name; 0 is none.
+    const qint32 area = row.value(QStringLiteral("area")).toInt();
+    QVariant areaName;
+    if (area != 0)
+        areaName = DE::cn().scalar(QStringLiteral("SELECT area FROM area WHERE id = ?"), {area});
+    formkit::showStoredKey(SuperList2, QStringLiteral("area"),
+                           area != 0 ? QVariant(QString::number(area)) : QVariant(),
+                           GetPY::addPYPrefix(areaName));
     SuperList2->setComboKeyByKey(QStringLiteral("active"), row.value(QStringLiteral("active")).toInt() != 0
                                                                ? QStringLiteral("1")
                                                                : QStringLiteral("0"));

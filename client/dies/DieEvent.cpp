@@ -143,7 +143,7 @@ bool checkData(SuperList* list, const DieEventKind& kind, bool entry) {
             continue;
         const QString text = list->getValueByKey(f.key).trimmed();
         if (f.kind == Kind::Die) {
-            const QVariant chosen = list->getComboKeyByKey(f.key);
+            const QVariant chosen = formkit::storedKey(list, f.key);
             if (!chosen.isValid() || chosen.toString().trimmed().isEmpty()) {
                 refuse(list, kind.dieMessage, f.key);
                 return false;
@@ -169,7 +169,7 @@ ColumnValues values(SuperList* list, const DieEventKind& kind, qint32 recordId) 
         switch (f.kind) {
             case Kind::Die:
             case Kind::Team: {
-                const QVariant chosen = list->getComboKeyByKey(f.key);
+                const QVariant chosen = formkit::storedKey(list, f.key);
                 const QVariant id = chosen.isValid() && !chosen.toString().trimmed().isEmpty()
                                         ? QVariant(chosen.toString().trimmed().toInt())
                                         : QVariant();
@@ -221,14 +221,9 @@ bool loadFields(SuperList* list, const DieEventKind& kind, qint32 id, QString* c
                 list->setValueByKey(f.key, nameOf(f, v));
                 continue;
             }
-            list->setComboKeyByKey(f.key, v);
-            const QVariant chosen = list->getComboKeyByKey(f.key);
-            if (!v.isNull() && (!chosen.isValid() || chosen.toString().trimmed().isEmpty())) {
-                // A die or team no longer live: offered all the same, so that the record keeps it.
-                const QString name = nameOf(f, v);
-                list->AddListItem(f.key, v.toString(), name.isEmpty() ? v.toString() : name);
-                list->setComboKeyByKey(f.key, v);
-            }
+            // A die or team no longer live is kept under its name, so that the record keeps it.
+            const QString name = v.isNull() ? QString() : nameOf(f, v);
+            formkit::showStoredKey(list, f.key, v, name.isEmpty() && !v.isNull() ? v.toString() : name);
         } else if (f.kind == Kind::DieShown) {
             list->setValueByKey(f.key, nameOf(f, v));
         } else if (f.kind == Kind::Recorder || f.kind == Kind::Rich) {

@@ -183,7 +183,7 @@ ColumnValues sharedValues(SuperList* list) {
         return QVariant(GetPY::removePYPrefix(list->getValueByKey(key(k))));
     };
     const QString date = list->getValueByKey(QStringLiteral("inDate"));
-    const QVariant pos = list->getComboKeyByKey(QStringLiteral("posID"));
+    const QVariant pos = formkit::storedKey(list, QStringLiteral("posID"));
     const QString remark = list->getValueByKey(QStringLiteral("remark"));
     return {
         {QStringLiteral("inDate"), date.trimmed().isEmpty() ? QVariant() : QVariant(date)},
@@ -221,7 +221,12 @@ void loadFields(SuperList* list, const db::Recordset& row) {
         list->setValueByKey(key(k), GetPY::addPYPrefix(v));
     }
     list->setValueByKey(QStringLiteral("inDate"), row.value(QStringLiteral("inDate")));
-    list->setComboKeyByKey(QStringLiteral("posID"), row.value(QStringLiteral("posID")));
+    // A position retired since is kept under its name.
+    const QVariant pos = row.value(QStringLiteral("posID"));
+    QVariant posName;
+    if (!pos.isNull())
+        posName = DE::cn().scalar(QStringLiteral("SELECT pos FROM sto_Pos WHERE id = ?"), {pos});
+    formkit::showStoredKey(list, QStringLiteral("posID"), pos, GetPY::addPYPrefix(posName));
     list->setValueByKey(QStringLiteral("remark"),
                         mainClass::nullToEmpty(row.value(QStringLiteral("remark"))));
 }

@@ -12,36 +12,66 @@
 #include "platform/db/Sql.h"
 #include "platform/ui/Messages.h"
 
+#include <QComboBox>
+
 namespace orvo::client {
 
 namespace {
 
 const QString kAddCustomer = QStringLiteral("frmCstList:ActiveBar21:functionBand:add");
 
+// A customer's name as the lookups compare it: trimmed and in lower case, on both sides.
+QString nameKey(const QString& column) {
+    return QStringLiteral("lower(ltrim(rtrim(%1)))").arg(column);
+}
+
 // The first live customer whose `column` is the text; 0 when none.
 qint32 customerBy(db::Connection& cn, const QString& column, const QString& text) {
-    const db::Recordset rs = cn.query(
-        QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND ltrim(rtrim(%1)) = ? ORDER BY id")
-                .arg(column) +
-            db::Sql::limit(1),
-        {text});
+    const db::Recordset rs =
+        cn.query(QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND %1 = ? ORDER BY id")
+                         .arg(nameKey(column)) +
+                     db::Sql::limit(1),
+                 {text.trimmed().toLower()});
     return rs.recordCount() > 0 ? rs.value(0).toInt() : 0;
 }
 
 }  // namespace
 
-bool checkCstExists(const QString& text) {
+bool checkCstExists(const QString& text, bool* failed) {
+    if (failed)
+        *failed = false;
     try {
-        const QString name = text.trimmed();
+        const QString name = text.trimmed().toLower();
         return DE::cn()
-                   .scalar(QStringLiteral("SELECT count(*) FROM customer WHERE visible = 1 AND "
-                                          "(ltrim(rtrim(simpleName)) = ? OR ltrim(rtrim(name)) = ?)"),
+                   .scalar(QStringLiteral(
+                               "SELECT count(*) FROM customer WHERE visible = 1 AND (%1 = ? OR %2 = ?)")
+                               .arg(nameKey(QStringLiteral("simpleName")), nameKey(QStringLiteral("name"))),
                            {name, name})
                    .toInt() > 0;
     } catch (const std::exception& e) {
         mainClass::showError(e, QStringLiteral("checkCstExists"));
-        return false;
     }
+    if (failed)
+        *failed = true;
+    return false;
+}
+
+QVariant keptCustomer(controls::SuperList& list, const QString& key) {
+    const QStringList keys = list.keyList();
+    for (int i = 0; i < keys.size(); ++i) {
+        if (keys.at(i).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        auto* c = qobject_cast<QComboBox*>(list.editorAt(i));
+        // The item chosen, while the field still shows its text (typing over it names another).
+        if (c && c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == list.getValueByKey(key)) {
+            bool ok = false;
+            const qint32 id = list.getComboKeyByKey(key).toString().toInt(&ok);
+            if (ok)
+                return id;
+        }
+    }
+    const QVariant kept = formkit::keptKey(&list, key);
+    return kept.isValid() ? QVariant(kept.toInt()) : QVariant();
 }
 
 bool mayAddCustomers() {
@@ -96,8 +126,14 @@ DocHeaderCheck customerCheck(const QString& key) {
         };
         if (text.trimmed().isEmpty())
             return refuse(QStringLiteral("请选择或输入客户名称!"));
-        if (checkCstExists(text))
+        // The customer the record was stored with stays its customer, even if deleted since.
+        if (formkit::keptKey(list, key).isValid())
             return true;
+        bool failed = false;
+        if (checkCstExists(text, &failed))
+            return true;
+        if (failed)  // the error dialog said it; the save stops there
+            return refuse(QString());
         if (!mayAddCustomers())
             return refuse(QStringLiteral("客户表中没有您输入的客户!"));
         if (ui::Messages::show(QStringLiteral("客户表中没有您输入的客户,是否继续!"), ui::Buttons::YesNo,

@@ -4,15 +4,18 @@
 // customer's short name holds, since a new customer is stored under that text.
 //
 // Before a save (customerCheck, a header check): an empty text refuses "请选择或输入客户名称!";
-// a text that no live customer has as its short or full name (trimmed) may only be added by a user
-// whose deny-list leaves him the customer list's `add`: he is asked "客户表中没有您输入的客户,是否
-// 继续!" (No stops the save), anyone else is told "客户表中没有您输入的客户!" and the save stops.
+// the stored customer an edit window keeps passes (deleted since or not: the document stays its
+// customer's); a text that no live customer has as its short or full name (trimmed, ignoring letter
+// case) may only be added by a user whose deny-list leaves him the customer list's `add`: he is asked
+// "客户表中没有您输入的客户,是否继续!" (No stops the save), anyone else is told "客户表中没有您输入
+// 的客户!" and the save stops. A lookup that fails stops the save with its error dialog alone.
 //
 // The save keeps the customer the user chose from the list, or the one the edit window loaded, while
 // the field still shows its text: short names need not be unique. A typed text is resolved inside
 // the save's transaction (DocWrite::Customer, getCstID), under the customer table's write lock, so that two
 // workstations saving the same new name add one customer: the first live customer whose short name is the
-// trimmed text, otherwise the first whose full name is, otherwise a new customer with that text as both names
+// trimmed text (ignoring case), otherwise the first whose full name is, otherwise a new customer with the
+// trimmed text as both names
 // (area 0, active, live). A failure fails the save (the error dialog names "getCstID"), so no document is
 // stored without its customer.
 #include "client/forms/DocumentKind.h"
@@ -22,9 +25,13 @@
 
 namespace orvo::client {
 
-// Whether a live customer has the trimmed text as its short or full name. A failing query shows
-// the error dialog ("checkCstExists") and counts as no customer.
-bool checkCstExists(const QString& text);
+// Whether a live customer has the text as its short or full name, both trimmed and ignoring letter
+// case. A failing query shows the error dialog ("checkCstExists"), sets `failed` and counts as no
+// customer.
+bool checkCstExists(const QString& text, bool* failed = nullptr);
+// The customer's key the field `key` stands for without a lookup: the item chosen while the field
+// shows its text, or the stored customer an edit window keeps (formkit::showStoredKey); else invalid.
+QVariant keptCustomer(controls::SuperList& list, const QString& key);
 // Whether the user's deny-list leaves him the customer list's `add`.
 bool mayAddCustomers();
 // The customer's id, found or added (see above); throws SaveStepFailed("getCstID") on a failure.

@@ -107,11 +107,17 @@ void twoFieldLists(DocumentKind& kind) {
 }
 
 QString personOf(const QString& table, const QString& column) {
-    return QStringLiteral("(SELECT name FROM person WHERE person.id = %1.%2)").arg(table, column);
+    return dictionaryNameOf(table, column, QStringLiteral("person"), QStringLiteral("name"));
 }
 
 QString departmentOf(const QString& table, const QString& column) {
-    return QStringLiteral("(SELECT deptName FROM department WHERE department.id = %1.%2)").arg(table, column);
+    return dictionaryNameOf(table, column, QStringLiteral("department"), QStringLiteral("deptName"));
+}
+
+QString dictionaryNameOf(const QString& table, const QString& column, const QString& dictionary,
+                         const QString& nameColumn) {
+    return QStringLiteral("(SELECT %3 FROM %4 WHERE %4.id = %1.%2)")
+        .arg(table, column, nameColumn, dictionary);
 }
 
 DocField field(int list, QString caption, QString key, int kind) {

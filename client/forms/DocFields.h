@@ -51,6 +51,9 @@ void twoFieldLists(DocumentKind& kind);
 // expression over the header table, whether or not that row is still live.
 QString personOf(const QString& table, const QString& column);
 QString departmentOf(const QString& table, const QString& column);
+// The same for a dictionary table of id and name (the receipt and issue types).
+QString dictionaryNameOf(const QString& table, const QString& column, const QString& dictionary,
+                         const QString& nameColumn);
 
 // A header field of the entry and edit windows in field list `list`.
 DocField field(int list, QString caption, QString key, int kind);

@@ -171,6 +171,7 @@ enum class DocLineValue {
     AsIs,         // the cell (Null stays Null)
     Trim,         // the text trimmed (Null stays Null)
     TrimOrNull,   // the text trimmed; an empty one as Null
+    TrimOrEmpty,  // the text trimmed; Null as the empty text
     ZeroIfNull,   // a number; an empty cell as 0
     EmptyIfNull,  // the cell; Null as the empty text
     NoPinyin,     // the text without its pinyin initial, trimmed

@@ -47,16 +47,6 @@ void showInfo(const QString& message) {
     ui::Messages::show(message, ui::Buttons::OK, ui::Icon::Information);
 }
 
-// The index chosen in a combo element; -1 when nothing is chosen or it is no combo.
-int chosenIndex(SuperList* list, const QString& key) {
-    const QStringList keys = list->keyList();
-    for (int i = 0; i < keys.size(); ++i)
-        if (keys.at(i).compare(key, Qt::CaseInsensitive) == 0)
-            if (auto* c = qobject_cast<QComboBox*>(list->editorAt(i)))
-                return c->currentIndex();
-    return -1;
-}
-
 QString heldColumn(const DocField& f) {
     return QStringLiteral("__held_") + f.key;
 }
@@ -458,11 +448,7 @@ ColumnValues DocumentParts::headerValues() {
                 break;
             }
             case DocWrite::ComboKey: {
-                if (const QVariant key = list ? heldKey(*list, w.key) : QVariant(); key.isValid()) {
-                    value = key;
-                    break;
-                }
-                const QVariant k = list ? list->getComboKeyByKey(w.key) : QVariant();
+                const QVariant k = list ? formkit::storedKey(list, w.key) : QVariant();
                 bool ok = false;
                 const qint32 id = k.toString().trimmed().toInt(&ok);
                 value = ok ? QVariant(id) : QVariant();
@@ -484,7 +470,7 @@ ColumnValues DocumentParts::headerValues() {
                 break;
             case DocWrite::Customer: {
                 const QString name = shown();
-                if (const QVariant key = keptKey(*list, w.key); key.isValid()) {
+                if (const QVariant key = keptCustomer(*list, w.key); key.isValid()) {
                     value = key;
                     break;
                 }
@@ -516,6 +502,9 @@ ColumnValues DocumentParts::lineValues(const db::Recordset& line) {
                 value = t.isEmpty() ? QVariant() : QVariant(t);
                 break;
             }
+            case DocLineValue::TrimOrEmpty:
+                value = v.isNull() ? QString(QLatin1String("")) : v.toString().trimmed();
+                break;
             case DocLineValue::ZeroIfNull:
                 value = isBlank(v) ? QVariant(0) : v;
                 break;
@@ -554,30 +543,6 @@ void DocumentParts::followFactors(int column) {
     });
 }
 
-QVariant DocumentParts::heldKey(SuperList& list, const QString& key) const {
-    const auto held = m_held.constFind(key);
-    if (held != m_held.constEnd() && chosenIndex(&list, key) < 0 && list.getValueByKey(key) == held->second)
-        return held->first.toInt();
-    return {};
-}
-
-QVariant DocumentParts::keptKey(SuperList& list, const QString& key) const {
-    const QStringList keys = list.keyList();
-    for (int i = 0; i < keys.size(); ++i) {
-        if (keys.at(i).compare(key, Qt::CaseInsensitive) != 0)
-            continue;
-        auto* c = qobject_cast<QComboBox*>(list.editorAt(i));
-        // The item chosen, while the field still shows its text (typing over it names another).
-        if (c && c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == list.getValueByKey(key)) {
-            bool ok = false;
-            const qint32 id = list.getComboKeyByKey(key).toString().toInt(&ok);
-            if (ok)
-                return id;
-        }
-    }
-    return heldKey(list, key);
-}
-
 void DocumentParts::calcTotal() {
     const db::Recordset& lines = m_form.lines();
     if (!lines.isOpen())
@@ -609,7 +574,6 @@ bool DocumentParts::loadHeader(qint32 id, QString* token) {
     for (const DocField& f : m_kind.fields)
         if (f.load == DocLoad::ComboKey && !f.storedName.isEmpty())
             select << db::Sql::as(f.storedName, heldColumn(f));
-    m_held.clear();
     const db::Recordset row =
         DE::cn().query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND id = ?")
                            .arg(select.join(QStringLiteral(", ")), m_kind.headerTable, m_kind.liveCondition),
@@ -628,19 +592,19 @@ bool DocumentParts::loadHeader(qint32 id, QString* token) {
                 list->setValueByKey(f.key, formkit::cellText(v));
                 break;
             case DocLoad::Date:
-                list->setValueByKey(f.key, v.isNull() ? QString() : mainClass::formatDate(v));
+                // No stored date shows empty and is saved as none, unless the user enters one.
+                list->setValueByKey(f.key, v.isNull() ? QVariant() : QVariant(mainClass::formatDate(v)));
                 break;
-            case DocLoad::ComboKey:
-                list->setComboKeyByKey(f.key, v.isNull() ? QVariant() : QVariant(v.toString()));
-                if (!v.isNull() && !f.storedName.isEmpty() && chosenIndex(list, f.key) < 0) {
-                    // Kept, under its stored name, until the user chooses another item.
-                    QVariant name = values.value(row.fieldIndex(heldColumn(f)));
-                    list->setValueByKey(f.key,
-                                        f.storedNamePinyin ? GetPY::addPYPrefix(name) : name.toString());
-                    if (chosenIndex(list, f.key) < 0)
-                        m_held.insert(f.key, qMakePair(v, list->getValueByKey(f.key)));
-                }
+            case DocLoad::ComboKey: {
+                // A key no item has any more is kept, under its stored name, until the user
+                // chooses another item.
+                QVariant name;
+                if (!f.storedName.isEmpty())
+                    name = values.value(row.fieldIndex(heldColumn(f)));
+                formkit::showStoredKey(list, f.key, v.isNull() ? QVariant() : QVariant(v.toString()),
+                                       f.storedNamePinyin ? GetPY::addPYPrefix(name) : name.toString());
                 break;
+            }
             case DocLoad::Pinyin: {
                 QVariant t = v;
                 list->setValueByKey(f.key, GetPY::addPYPrefix(t));

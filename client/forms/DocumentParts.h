@@ -95,10 +95,6 @@ private:
     const QList<DocColumn>& columns() const;
     bool failLine(const QString& message);
     QString pickValueField(const QString& name) const;
-    // The stored key a field keeps (see DocField::storedName); invalid when it keeps none.
-    QVariant heldKey(controls::SuperList& list, const QString& key) const;
-    // The customer's key the field stands for without a lookup: the item chosen or the key held.
-    QVariant keptKey(controls::SuperList& list, const QString& key) const;
     // The question when the line's `field` exceeds its `other`; false when the user answered No.
     bool askExceeds(const db::Recordset& line, const QString& field, const QString& other,
                     const QString& question);
@@ -112,8 +108,6 @@ private:
     RecordForm& m_form;
     const DocumentKind& m_kind;
     DocRole m_role;
-    // Stored keys that no item has any more, by field: the key and the name the field shows.
-    QHash<QString, QPair<QVariant, QString>> m_held;
     std::list<Pick> m_picks;  // stable addresses: the drop-downs hold the rows by pointer
     std::unique_ptr<StockPickList> m_stock;
 };

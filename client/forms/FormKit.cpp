@@ -2,6 +2,7 @@
 
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
+#include "controls/Editors.h"
 #include "controls/SuperList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -142,6 +143,55 @@ void WaitCursor::restore() {
         return;
     m_on = false;
     QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+const char* const kKeptKey = "orvoKeptKey";
+const char* const kKeptText = "orvoKeptText";
+
+controls::ImageCombo* comboOf(controls::SuperList* list, const QString& field) {
+    const QStringList keys = list->keyList();
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return qobject_cast<controls::ImageCombo*>(list->editorAt(i));
+    return nullptr;
+}
+
+}  // namespace
+
+void showStoredKey(controls::SuperList* list, const QString& field, const QVariant& key,
+                   const QString& name) {
+    list->setComboKeyByKey(field, key.isNull() ? QString() : key.toString());
+    controls::ImageCombo* c = comboOf(list, field);
+    if (!c)
+        return;
+    c->setProperty(kKeptKey, QVariant());
+    c->setProperty(kKeptText, QVariant());
+    const QString shown = key.isNull() ? QString() : key.toString().trimmed();
+    if (c->currentIndex() >= 0 || shown.isEmpty())
+        return;
+    // Shown as it is, without looking for an item of that text: a live item of the same name is
+    // another row.
+    c->setShownText(name.isEmpty() ? shown : name);
+    c->setProperty(kKeptKey, key);
+    c->setProperty(kKeptText, c->shownText());
+}
+
+QVariant keptKey(controls::SuperList* list, const QString& field) {
+    const controls::ImageCombo* c = comboOf(list, field);
+    if (!c || c->currentIndex() >= 0)
+        return {};
+    const QVariant kept = c->property(kKeptKey);
+    if (!kept.isValid() || c->shownText() != c->property(kKeptText).toString())
+        return {};
+    return kept;
+}
+
+QVariant storedKey(controls::SuperList* list, const QString& field) {
+    if (const QVariant kept = keptKey(list, field); kept.isValid())
+        return kept;
+    return list->getComboKeyByKey(field);
 }
 
 }  // namespace orvo::client::formkit

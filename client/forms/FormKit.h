@@ -47,6 +47,19 @@ struct TreeNode {
 QList<TreeNode> liveTree(db::Connection& cn, const QString& table, const QString& nameColumn,
                          const QString& parentColumn, qint32 top = 0);
 
+// A stored key in a combo element of a record window. The item with that key is chosen; a key
+// that no item has (its dictionary row retired since the record was stored) is kept: the element
+// shows `name` (the key itself without one) and storedKey reads the key back, so that a save writes
+// the record's key unchanged, until the user chooses an item or types another text. A null key
+// chooses nothing.
+void showStoredKey(controls::SuperList* list, const QString& field, const QVariant& key,
+                   const QString& name = QString());
+// The key kept by showStoredKey while the element still shows it with no item chosen; else invalid.
+QVariant keptKey(controls::SuperList* list, const QString& field);
+// The key the element stands for: the kept stored key, else the chosen item's key (an item found by
+// its shown text as getComboKeyByKey finds it); invalid when it stands for none.
+QVariant storedKey(controls::SuperList* list, const QString& field);
+
 // "?, ?, ?": n placeholders for an IN list or a VALUES list.
 QString placeholders(qsizetype n);
 

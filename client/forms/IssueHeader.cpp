@@ -34,6 +34,8 @@ void build(DocumentKind& k, const Options& options) {
     DocField outType = field(1, QStringLiteral("出库类型"), QStringLiteral("outType"), SuperList::kelcombo);
     outType.comboImage = true;
     outType.load = L::ComboKey;
+    outType.storedName = docfields::dictionaryNameOf(
+        table, QStringLiteral("outType"), QStringLiteral("sto_OutType"), QStringLiteral("outType"));
     outType.items = docfields::queryItems(ItemQuery{
         QStringLiteral("SELECT id, outType FROM sto_OutType WHERE visible = 1 AND outType IS NOT NULL "
                        "ORDER BY outType"),

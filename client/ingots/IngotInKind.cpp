@@ -46,6 +46,8 @@ DocumentKind build() {
     // The next receipt after `add` keeps the type.
     typeID.next = V::Keep;
     typeID.load = L::ComboKey;
+    typeID.storedName = docfields::dictionaryNameOf(QStringLiteral("ingotIn"), QStringLiteral("typeID"),
+                                                    QStringLiteral("sto_InType"), QStringLiteral("inType"));
     typeID.items = docfields::queryItems(
         ItemQuery{QStringLiteral("SELECT id, inType FROM sto_InType WHERE visible = 1 ORDER BY inType"), true,
                   true, SuperList::Folder_Open});
@@ -106,12 +108,13 @@ DocumentKind build() {
     // Empty pieces or weight stay Null: such a line counts with what it holds.
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
+        // Stock keys are stored trimmed: the stock and every statistics compare them so.
         lineColumn(QStringLiteral("合金牌"), db::adVarWChar, code, QStringLiteral("metal"),
-                   QStringLiteral("metal"), LV::AsIs),
+                   QStringLiteral("metal"), LV::Trim),
         lineColumn(QStringLiteral("批号"), db::adVarWChar, code, QStringLiteral("agreeNum"),
-                   QStringLiteral("agreeNum"), LV::AsIs),
+                   QStringLiteral("agreeNum"), LV::Trim),
         lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code, QStringLiteral("token"),
-                   QStringLiteral("token"), LV::AsIs),
+                   QStringLiteral("token"), LV::Trim),
         lineColumn(QStringLiteral("支数"), db::adBigInt, 0, QStringLiteral("branchNum"),
                    QStringLiteral("branchNum"), LV::AsIs),
         weight,

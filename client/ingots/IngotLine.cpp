@@ -1,6 +1,7 @@
 #include "client/ingots/IngotLine.h"
 
 #include "client/core/filterDataList.h"
+#include "client/forms/ProductLine.h"
 
 namespace orvo::client::ingotline {
 
@@ -28,13 +29,21 @@ QList<StatsDimension> stockDimensions(const QString& table, const QString& posit
     const auto col = [&table](const char* name) {
         return table.isEmpty() ? QString::fromLatin1(name) : table + QLatin1Char('.') + QLatin1String(name);
     };
+    // The ingot keys grouped as the stock compares them (trimmed, ignoring letter case).
+    const auto key = [](StatsDimension d, int panelRow) {
+        d.panelRow = panelRow;
+        return d;
+    };
+    using productline::keyDimension;
     return {
         dimension("pos", "按货位", false, "fpos", &filterDataList::getPos, "pos", position, "货位", 0),
-        dimension("token", "按铸锭规格", true, "fToken", &filterDataList::getIngotToken, "token",
-                  col("token"), "铸锭规格", 1),
-        dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", col("agreeNum"), "批号", 3),
-        dimension("metal", "按合金牌", true, "fmetal", &filterDataList::getIngotMetal, "metal", col("metal"),
-                  "合金牌", 2),
+        key(keyDimension("token", "按铸锭规格", true, "fToken", &filterDataList::getIngotToken, "token",
+                         col("token"), "铸锭规格"),
+            1),
+        key(keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", col("agreeNum"), "批号"), 3),
+        key(keyDimension("metal", "按合金牌", true, "fmetal", &filterDataList::getIngotMetal, "metal",
+                         col("metal"), "合金牌"),
+            2),
     };
 }
 

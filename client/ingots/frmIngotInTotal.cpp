@@ -27,6 +27,7 @@ db::Recordset sources() {
 StatsSetup frmIngotInTotal::statsSetup() {
     using D = StatsDimension;
     using productline::dimension;
+    using productline::keyDimension;
     StatsSetup s;
     s.formName = QStringLiteral("frmIngotInTotal");
     s.caption = QStringLiteral("铸锭入库情况统计");
@@ -41,11 +42,13 @@ StatsSetup frmIngotInTotal::statsSetup() {
         dimension("inType", "按入库类型", true, "fInType", &filterDataList::getInType, "inType",
                   "sto_InType.inType", "入库类型"),
         dimension("pos", "按货位", false, "fpos", &filterDataList::getPos, "pos", "sto_Pos.pos", "货位"),
-        dimension("token", "按铸锭规格", true, "fToken", &filterDataList::getIngotToken, "token",
-                  "ingotInDetail.token", "铸锭规格"),
-        dimension("metal", "按合金牌", true, "fmetal", &filterDataList::getIngotMetal, "metal",
-                  "ingotInDetail.metal", "合金牌"),
-        dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", "ingotInDetail.agreeNum", "批号"),
+        // The ingot keys grouped as the stock compares them (trimmed, ignoring letter case).
+        keyDimension("token", "按铸锭规格", true, "fToken", &filterDataList::getIngotToken, "token",
+                     QStringLiteral("ingotInDetail.token"), "铸锭规格"),
+        keyDimension("metal", "按合金牌", true, "fmetal", &filterDataList::getIngotMetal, "metal",
+                     QStringLiteral("ingotInDetail.metal"), "合金牌"),
+        keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "",
+                     QStringLiteral("ingotInDetail.agreeNum"), "批号"),
     };
     s.measures = {{QStringLiteral("sum(ingotInDetail.branchNum)"), QStringLiteral("支数")},
                   {QStringLiteral("sum(ingotInDetail.weight)"), QStringLiteral("重量(t)")}};

@@ -157,7 +157,7 @@ ColumnValues headerValues(SuperList* list) {
     // No department chosen is stored as 0, the value every reader takes for "none".
     values << qMakePair(
         QStringLiteral("deptID"),
-        QVariant(list->getComboKeyByKey(QStringLiteral("deptID")).toString().trimmed().toInt()));
+        QVariant(formkit::storedKey(list, QStringLiteral("deptID")).toString().trimmed().toInt()));
     const QDate birthday = SuperList::textToDate(list->getValueByKey(QStringLiteral("birthday")));
     values << qMakePair(QStringLiteral("birthday"), birthday.isValid() ? QVariant(birthday) : QVariant());
     const QString resume = list->getValueByKey(QStringLiteral("resume"));
@@ -180,8 +180,14 @@ bool loadPerson(SuperList* list, qint32 id, QString* captionText, QString* store
     const QVariant birthday = row.value(QStringLiteral("birthday"));
     list->setValueByKey(QStringLiteral("birthday"),
                         birthday.isNull() ? QVariant() : QVariant(mainClass::formatDate(birthday)));
-    list->setComboKeyByKey(QStringLiteral("deptID"),
-                           QString::number(row.value(QStringLiteral("deptID")).toInt()));
+    // A department no longer reachable in the tree is kept under its name; 0 is none.
+    const qint32 dept = row.value(QStringLiteral("deptID")).toInt();
+    QVariant deptName;
+    if (dept != 0)
+        deptName = DE::cn().scalar(QStringLiteral("SELECT deptName FROM department WHERE id = ?"), {dept});
+    formkit::showStoredKey(list, QStringLiteral("deptID"),
+                           dept != 0 ? QVariant(QString::number(dept)) : QVariant(),
+                           GetPY::addPYPrefix(deptName));
     *captionText = formkit::cellText(row.value(QStringLiteral("name")));
     *storedAccount = formkit::cellText(row.value(QStringLiteral("account")));
     return true;
@@ -224,8 +230,11 @@ void printCard(SuperList* list, const QString& deptName) {
     job.ColCount = 1;
     for (const auto& item : kCard) {
         const QString key = QString::fromLatin1(item[1]);
-        job.AddHeadItem(QString::fromUtf8(item[0]),
-                        key == QLatin1String("deptID") ? deptName : list->getValueByKey(key));
+        // A department kept from the stored record prints under the name it shows.
+        QString shown = list->getValueByKey(key);
+        job.AddHeadItem(QString::fromUtf8(item[0]), key != QLatin1String("deptID") ? shown
+                                                    : deptName.isEmpty() ? GetPY::removePYPrefix(shown)
+                                                                         : deptName);
     }
     job.ShowReport();
 }

@@ -63,6 +63,8 @@ DocumentKind build() {
     typeID.comboImage = true;
     typeID.load = L::ComboKey;
     typeID.items = types;
+    typeID.storedName = docfields::dictionaryNameOf(QStringLiteral("sto_In"), QStringLiteral("typeID"),
+                                                    QStringLiteral("sto_InType"), QStringLiteral("inType"));
     DocField submitCop =
         field(1, QStringLiteral("交库单位"), QStringLiteral("submitCop"), SuperList::kelcombotext);
     submitCop.sized = true;

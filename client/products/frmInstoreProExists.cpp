@@ -10,6 +10,7 @@ namespace orvo::client {
 BalanceSetup frmInstoreProExists::balanceSetup() {
     using D = StatsDimension;
     using productline::dimension;
+    using productline::keyDimension;
     BalanceSetup b;
     StatsSetup& s = b.stats;
     s.formName = QStringLiteral("frmInstoreProExists");
@@ -23,14 +24,15 @@ BalanceSetup frmInstoreProExists::balanceSetup() {
                   "货位"),
         dimension("catlog", "按系列", false, "fCatlog", &filterDataList::getCatlog, "catlog", "stoSum.catLog",
                   "系列"),
-        dimension("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token", "stoSum.token",
-                  "产品编号"),
+        keyDimension("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token",
+                     QStringLiteral("stoSum.token"), "产品编号"),
         cut,
-        dimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
-                  "stoSum.oxColor", "颜色"),
-        dimension("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal", "stoSum.metal",
-                  "合金牌"),
-        dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", "stoSum.agreeNum", "批号"),
+        keyDimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
+                     QStringLiteral("stoSum.oxColor"), "颜色"),
+        keyDimension("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal",
+                     QStringLiteral("stoSum.metal"), "合金牌"),
+        keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", QStringLiteral("stoSum.agreeNum"),
+                     "批号"),
     };
     // A key whose movements cancel out before the end still shows, with 0 pieces.
     s.measures = {{QStringLiteral("sum(stoSum.branchNum)"), QStringLiteral("支数")},

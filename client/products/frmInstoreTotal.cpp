@@ -9,6 +9,7 @@ namespace orvo::client {
 StatsSetup frmInstoreTotal::statsSetup() {
     using D = StatsDimension;
     using productline::dimension;
+    using productline::keyDimension;
     StatsSetup s;
     s.formName = QStringLiteral("frmInstoreTotal");
     s.caption = QStringLiteral("型材库存情况统计");
@@ -19,12 +20,14 @@ StatsSetup frmInstoreTotal::statsSetup() {
         dimension("pos", "按货位", false, "fPos", &filterDataList::getPos, "pos", "posName", "货位"),
         dimension("catlog", "按系列", true, "fCatLog", &filterDataList::getCatlog, "catlog", "catLog",
                   "系列"),
-        dimension("token", "按型号", true, "fToken", &filterDataList::getToken, "token", "token", "产品编号"),
+        keyDimension("token", "按型号", true, "fToken", &filterDataList::getToken, "token",
+                     QStringLiteral("token"), "产品编号"),
         cut,
-        dimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor", "oxColor",
-                  "颜色"),
-        dimension("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal", "metal", "合金牌"),
-        dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", "agreeNum", "批号"),
+        keyDimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
+                     QStringLiteral("oxColor"), "颜色"),
+        keyDimension("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal",
+                     QStringLiteral("metal"), "合金牌"),
+        keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", QStringLiteral("agreeNum"), "批号"),
     };
     s.measures = {{QStringLiteral("COALESCE(sum(branchNum), 0)"), QStringLiteral("支数")},
                   {QStringLiteral("COALESCE(sum(calWeight), 0)"), QStringLiteral("理论重量(t)")}};

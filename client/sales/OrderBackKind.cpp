@@ -96,7 +96,7 @@ DocumentKind build() {
         productline::codeColumn(QStringLiteral("颜色"), QStringLiteral("oxColor"), LV::Trim),
         productline::codeColumn(QStringLiteral("合金牌"), QStringLiteral("metal"), LV::Trim),
         lineColumn(QStringLiteral("批号"), db::adVarWChar, database::size::Code, QStringLiteral("agreeNum"),
-                   QStringLiteral("agreeNum"), LV::AsIs),
+                   QStringLiteral("agreeNum"), LV::Trim),
         lineColumn(QStringLiteral("货位"), db::adVarWChar, 50,
                    QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = orderBackDetail.posID)"),
                    QStringLiteral("posID"), LV::PositionId),

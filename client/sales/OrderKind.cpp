@@ -122,6 +122,10 @@ DocumentKind build() {
     k.gridCaption = QStringLiteral(" 销售产品明细");
     // Positions are dictionary texts of 50 characters: the edit window takes them whole too.
     k.columns = productline::stockLineColumns(QStringLiteral("orderDetail"), 50, salesfields::priceColumns());
+    // An order line without a batch stores the empty text, whether picked or typed.
+    for (DocColumn& c : k.columns)
+        if (c.column == QLatin1String("agreeNum"))
+            c.save = DocLineValue::TrimOrEmpty;
     k.picks = {productline::tokenPick(), productline::fixSizePick(), productline::oxColorPick(),
                productline::metalPick()};
     const QString stockList = QStringLiteral("TDBDropDown1");

@@ -31,7 +31,8 @@ StatsSetup statistics(const Names& n) {
     };
     // An exact cut length or unit price that is no number adds no test.
     s.dimensions << productline::lineDimensions(n.lineTable, false);
-    s.dimensions << dimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", batch.constData(), "批号")
+    s.dimensions << productline::keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "",
+                                              QString::fromUtf8(batch), "批号")
                  << dimension("unitPrice", "按单价", false, "fUnitPrice", {}, "", price.constData(), "单价",
                               D::Kind::Number, priceFilter.constData());
     s.measures = {{QStringLiteral("sum(%1.branchNum)").arg(n.lineTable), QStringLiteral("支数")},

@@ -103,6 +103,8 @@ private slots:
     void comboItemsAndDefaults();
     void valueAccessByKeyAndCaption();
     void dateValues();
+    void emptyDateWithoutCheckBox_data();
+    void emptyDateWithoutCheckBox();
     void rtfValues();
     void errorsReachTheHost();
     void lockingStates();
@@ -727,12 +729,62 @@ void TestSuperList::dateValues() {
     QVERIFY(null.isNull());
     l->setValueByKey(QStringLiteral("e"), QStringLiteral("2020-10-10"));
     QCOMPARE(l->getValueByKey(QStringLiteral("e")), QStringLiteral("2020-10-10"));
-    // NULL empties a date that may be left empty (a stored record without one) and leaves any
-    // other date as it is.
+    // NULL (a stored record without a date) empties a date with or without its check box; the
+    // empty text still leaves a date as it is.
     l->setValueByKey(QStringLiteral("e"), QVariant());
     QCOMPARE(l->getValueByKey(QStringLiteral("e")), QString());
     l->setValueByKey(QStringLiteral("d"), QVariant());
-    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2022/03/04").replace('/', '-'));
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QString());
+    QVERIFY(l->getValueByCaption(QStringLiteral("日期")).isNull());
+    l->setValueByKey(QStringLiteral("d"), QString());
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QString());
+    l->setValueByKey(QStringLiteral("d"), QStringLiteral("2022-03-05"));
+    QCOMPARE(l->getValueByKey(QStringLiteral("d")), QStringLiteral("2022-03-05"));
+}
+
+// A date without its check box handed NULL shows nothing and stays without a date while the user
+// passes through it; the first key or click that enters a date starts from today.
+void TestSuperList::emptyDateWithoutCheckBox_data() {
+    QTest::addColumn<QString>("entry");  // what the user does in the empty box
+    QTest::addColumn<bool>("entered");
+    QTest::newRow("Tab through") << "tab" << false;
+    QTest::newRow("arrow key") << "up" << true;
+    QTest::newRow("click") << "click" << true;
+}
+void TestSuperList::emptyDateWithoutCheckBox() {
+    QFETCH(QString, entry);
+    QFETCH(bool, entered);
+    Host h;
+    SuperList* l = h.list;
+    l->append(QStringLiteral("单号"), QStringLiteral("no"));
+    l->append(QStringLiteral("日期"), QStringLiteral("date"), SuperList::kelDate,
+              QStringLiteral("2026-03-01"));
+    l->append(QStringLiteral("备注"), QStringLiteral("memo"));
+    h.show();
+    l->setValueByKey(QStringLiteral("date"), QVariant());
+    QDateEdit* date = l->sDate(0)->dateEdit();
+    QCOMPARE(date->text().trimmed(), QString());
+    l->setEditEventEnabled(true);
+    QSignalSpy edits(l, &SuperList::Edit);
+    if (entry == QLatin1String("tab")) {
+        l->sText(0)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(1)));
+    } else if (entry == QLatin1String("up")) {
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Up);
+    } else {
+        QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    }
+    const QString value = l->getValueByKey(QStringLiteral("date"));
+    QCOMPARE(!value.isEmpty(), entered);
+    QCOMPARE(!edits.isEmpty(), entered);
+    if (entered) {  // a day near today, as the box shows it
+        QCOMPARE(date->text(), value);
+        QVERIFY2(qAbs(SuperList::textToDate(value).daysTo(QDate::currentDate())) <= 366, qPrintable(value));
+    }
 }
 
 void TestSuperList::rtfValues() {

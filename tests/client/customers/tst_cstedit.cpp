@@ -231,6 +231,40 @@ private slots:
         QCOMPARE(messages().last(), QString("请将记录保存后再打印"));
     }
 
+    // The edit save keeps the area a customer is stored with, also one the area tree no longer
+    // offers (retired, or under a retired area), shown under its name; no area stays 0.
+    void editKeepsTheStoredArea_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("live") << "live"
+                              << "华北";
+        QTest::newRow("retired") << "retired"
+                                 << "华北";
+        QTest::newRow("under a retired one") << "under a retired one"
+                                             << "北京";
+        QTest::newRow("none") << "none" << QString();
+    }
+    void editKeepsTheStoredArea() {
+        QFETCH(QString, situation);
+        QFETCH(QString, shown);
+        const qint32 north = area("华北");
+        const qint32 beijing = area("北京", north);
+        area("华南");
+        const qint32 stored = situation == QLatin1String("none")                  ? 0
+                              : situation == QLatin1String("under a retired one") ? beijing
+                                                                                  : north;
+        const qint32 id = customer("恒通", "恒通铝业", stored);
+        if (situation != QLatin1String("live") && situation != QLatin1String("none"))
+            cn().execute("UPDATE area SET visible = 0 WHERE id = ?", {north});
+        frmCstEdit* edit = openEdit(id);
+        QCOMPARE(edit->fieldList2()->getValueByKey("area"), shown);
+        edit->fieldList1()->setValueByKey("name", "恒通新名");
+        QVERIFY2(edit->doSave(), qPrintable(messages().join('|')));
+        QVERIFY(errorProcs().isEmpty());
+        QCOMPARE(column(id, "name").toString(), QString("恒通新名"));
+        QCOMPARE(column(id, "area").toInt(), stored);
+    }
+
     void failureInTheMiddleRollsBackAtOnce() {
         const qint32 id = customer("恒通", "恒通铝业");
         contact(id, "张三");

@@ -205,6 +205,105 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
+    // The edit window saves what the receipt holds: a receipt without a date keeps none, also when the
+    // window steps onto it from a dated one, and a type or department no pick list offers any more
+    // (retired, or under a retired department) is kept.
+    void editKeepsWhatTheReceiptHolds_data() {
+        QTest::addColumn<QString>("situation");
+        for (const char* s : {"no date", "stepped onto no date", "retired type", "unreachable department"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void editKeepsWhatTheReceiptHolds() {
+        QFETCH(QString, situation);
+        const qint32 a = ingotHeader("ingotIn", "20240105001", QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
+        const qint32 b = ingotHeader("ingotIn", "20240106001", QDateTime(QDate(2024, 1, 6), QTime(9, 0)));
+        IngotLine l;
+        l.pos = posId("A区");
+        ingotLine("ingotInDetail", a, l);
+        ingotLine("ingotInDetail", b, l);
+        cn().execute("UPDATE ingotIn SET typeID = ?, inCstName = '西南铝业', inDept = ?",
+                     {m_l.typeIn, m_l.dept});
+        const bool stepped = situation == QLatin1String("stepped onto no date");
+        const bool undated = situation.endsWith(QLatin1String("no date"));
+        const qint32 oldType = qint32(cn().insert("INSERT INTO sto_InType (inType, visible) VALUES (?, 0)",
+                                                  {QStringLiteral("旧类型")}));
+        if (undated)
+            cn().execute("UPDATE ingotIn SET inDate = NULL WHERE id = ?", {b});
+        if (situation == QLatin1String("retired type"))
+            cn().execute("UPDATE ingotIn SET typeID = ? WHERE id = ?", {oldType, b});
+        if (situation == QLatin1String("unreachable department")) {
+            cn().execute("UPDATE ingotIn SET inDept = ? WHERE id = ?", {m_l.subDept, b});
+            cn().execute("UPDATE department SET visible = 0 WHERE id = ?", {m_l.dept});
+        }
+
+        frmIngotEdit* edit = handOver<frmIngotEdit>(stepped ? a : b, {a, b});
+        QVERIFY(edit);
+        SuperList* h = edit->fieldList1();
+        if (stepped) {
+            QCOMPARE(h->getValueByKey("inDate"), QString("2024-01-05"));
+            edit->bar()->clickTool("myBand", "next");
+        }
+        QCOMPARE(edit->shownId(), b);
+        QCOMPARE(h->getValueByKey("inDate"), undated ? QString() : QString("2024-01-06"));
+        QCOMPARE(h->getValueByKey("typeID"),
+                 situation == QLatin1String("retired type") ? QString("旧类型") : QString("生产入库"));
+        QCOMPARE(h->getValueByKey("inDept"),
+                 situation == QLatin1String("unreachable department") ? QString("二库") : QString("成品库"));
+        h->setValueByKey("inCstName", "东北轻合金");
+        edit->bar()->clickTool("myBand", "save");
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join('|')));
+        QVERIFY(errorProcs().isEmpty());
+        QCOMPARE(column("ingotIn", b, "inCstName").toString(), QString("东北轻合金"));
+        QCOMPARE(column("ingotIn", b, "inDate").isNull(), undated);
+        QCOMPARE(column("ingotIn", b, "typeID").toInt(),
+                 situation == QLatin1String("retired type") ? oldType : m_l.typeIn);
+        QCOMPARE(column("ingotIn", b, "inDept").toInt(),
+                 situation == QLatin1String("unreachable department") ? m_l.subDept : m_l.dept);
+    }
+
+    // Keys are stored trimmed, and the statistics groups them as the stock compares them: trimmed and
+    // ignoring letter case, so that one stock key is one row.
+    void keysTrimmedAndGroupedAsStock() {
+        frmIngotAdd* add = openIngotAdd();
+        QVERIFY(add);
+        fillIngotHeader(add, m_l);
+        typeLine(add->lineGrid(), 0,
+                 {{"合金牌", "6063 "},
+                  {"批号", " B1 "},
+                  {"铸锭规格", "D178 "},
+                  {"支数", "100"},
+                  {"重量(t)", "10"},
+                  {"货位", "A区"}});
+        QVERIFY2(add->doSave(), qPrintable(messages().join('|')));
+        const auto line =
+            cn().query("SELECT metal, agreeNum, token FROM ingotInDetail WHERE mainID = ?", {add->id});
+        QCOMPARE(textRows(line), QStringList{"6063 B1 D178"});
+
+        // Another receipt spelling the same keys otherwise, as older data holds them.
+        IngotLine other;
+        other.pos = posId("A区");
+        other.token = QStringLiteral("d178  ");
+        other.batch = QStringLiteral("b1");
+        other.metal = QStringLiteral(" 6063");
+        other.pieces = 50;
+        other.weight = 5.0;
+        ingotLine("ingotInDetail", ingotHeader("ingotIn", "X", QDateTime::currentDateTime()), other);
+        cn().execute("UPDATE ingotIn SET typeID = ?, inDept = ?, inCstName = '西南铝业'",
+                     {m_l.typeIn, m_l.dept});
+        QVERIFY(mainClass::updateIngotStoreInfoAtOnce());
+        QCOMPARE(ingotStockRows().size(), 1);
+
+        auto* w = qobject_cast<frmIngotInTotal*>(FormFactory::open("ingotInStoreTotal"));
+        QVERIFY(w);
+        w->checkBox("agreeNum")->setChecked(true);
+        statstest::setRange(w, QDate::currentDate().addDays(-1), QDate::currentDate().addDays(1));
+        w->btnExe_Click();
+        QCOMPARE(w->result().recordCount(), 1);
+        const QStringList row = textRows(w->result());
+        QVERIFY2(row.first().endsWith(QLatin1String(" 150 15")), qPrintable(row.first()));
+        QVERIFY(errorProcs().isEmpty());
+    }
+
     // Lines of live, saved receipts within the range count; a line of empty pieces adds its weight.
     void statisticsAndPivot() {
         IngotLine l;

@@ -173,6 +173,46 @@ private slots:
             << QStringList{"丙|"} << "丙" << true << QList<int>{} << QStringList{} << 0;
         QTest::newRow("empty") << QStringList{"甲|"} << "  " << false << QList<int>{}
                                << QStringList{"请选择或输入客户名称!"} << -2;
+        QTest::newRow("other letter case")
+            << QStringList{"Acme|"} << " ACME " << false << QList<int>{} << QStringList{} << 0;
+        QTest::newRow("full name, other letter case")
+            << QStringList{"乙|Acme Ltd"} << "acme LTD" << false << QList<int>{} << QStringList{} << 0;
+        QTest::newRow("denied, other letter case")
+            << QStringList{"Acme|"} << "acme" << true << QList<int>{} << QStringList{} << 0;
+    }
+
+    // A lookup that fails stops the save with its error dialog alone: no question about adding.
+    void failedCustomerLookupRefusesAlone() {
+        customer("甲");
+        frmSaleOrderFormAdd* add = openOrderAdd();
+        QVERIFY(add);
+        setCustomer(add, "丙");
+        cn().execute("ALTER TABLE customer RENAME TO customer_gone");
+        answer({orvo::ui::AnswerYes});
+        const bool saved = add->doSave();
+        cn().execute("ALTER TABLE customer_gone RENAME TO customer");
+        QVERIFY(!saved);
+        QCOMPARE(messages(), QStringList{});
+        QCOMPARE(errorProcs(), QStringList{"checkCstExists"});
+        QCOMPARE(count("SELECT count(*) FROM orderDetail"), 0);
+        QCOMPARE(count("SELECT count(*) FROM customer"), 1);
+    }
+
+    // An order line without a batch stores the empty text, as the order's other lines do.
+    void lineWithoutBatchStoresTheEmptyText() {
+        stockIn(Line{}, "R1");  // no batch
+        QVERIFY(announce());
+        customer("甲");
+        frmSaleOrderFormAdd* add = openOrderAdd();
+        QVERIFY(add);
+        setCustomer(add, "甲");
+        DataGrid* g = add->lineGrid();
+        QVERIFY(pickCode(g, 0, "P100"));
+        typeLine(g, 0, {{"支数", "2"}, {"重量(t)", "0.1"}, {"金额", "300"}});
+        QVERIFY2(add->doSave(), qPrintable(messages().join('|')));
+        const QVariant batch = cn().scalar("SELECT agreeNum FROM orderDetail");
+        QVERIFY(!batch.isNull());
+        QCOMPARE(batch.toString(), QString());
     }
     void customerStep() {
         QFETCH(QStringList, customers);

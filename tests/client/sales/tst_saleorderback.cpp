@@ -138,6 +138,45 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
+    // A return whose customer was deleted since is saved again by its edit window with that
+    // customer: nothing asked, no customer added, whether or not the user may add customers.
+    void deletedCustomerKeptByTheEditSave_data() {
+        QTest::addColumn<bool>("denied");
+        QTest::newRow("may add customers") << false;
+        QTest::newRow("add right denied") << true;
+    }
+    void deletedCustomerKeptByTheEditSave() {
+        QFETCH(bool, denied);
+        const qint32 cst = customer("甲", "甲一公司");
+        stockIn(Line{});
+        QVERIFY(announce());
+        frmSaleOrderBackAdd* add = openBackAdd();
+        QVERIFY(add);
+        SuperList* l1 = add->fieldList1();
+        l1->setComboKeyByKey("cstID", cst);
+        l1->setValueByKey("saleID", "李四");
+        l1->setComboKeyByKey("inDept", m_l.dept);
+        typeLine(add->lineGrid(), 0, goodLine("0.1"));
+        QVERIFY2(add->doSave(), qPrintable(messages().join('|')));
+        const qint32 id = add->id;
+        QVERIFY(add->close());
+
+        cn().execute("UPDATE customer SET visible = 0 WHERE id = ?", {cst});
+        if (denied)
+            var::warrantList = {"frmCstList:ActiveBar21:functionBand:add",
+                                "frmCstList:ActiveBar21:mnuBand:add"};
+        frmSaleOrderBackEdit* edit = handOver<frmSaleOrderBackEdit>(id);
+        QVERIFY(edit);
+        QCOMPARE(edit->fieldList1()->getValueByKey("cstID"), QString("甲"));
+        edit->fieldList2()->setValueByKey("backReason", "包装破损");
+        QVERIFY2(edit->doSave(), qPrintable(messages().join('|')));
+        QCOMPARE(messages(), QStringList{});
+        QCOMPARE(column("orderBack", id, "cstID").toInt(), cst);
+        QCOMPARE(column("orderBack", id, "backReason").toString(), QString("包装破损"));
+        QCOMPARE(cn().scalar("SELECT count(*) FROM customer").toInt(), 1);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
     // A return of 3 pieces adds them at its position after the rebuild; voiding it in the list
     // takes them away; the detail window shows it voided.
     void stockFollowsTheReturn() {
