@@ -163,6 +163,7 @@ void ImageCombo::showPopup() {
     if (m_locked)
         return;
     view()->installEventFilter(this);
+    m_highlightedByUser = false;
     // Text typed while the list is open, through an input method too, is for the field.
     if (isEditable())
         view()->setAttribute(Qt::WA_InputMethodEnabled);
@@ -196,20 +197,37 @@ bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            // The list closes, the focus is back in the combo and Tab goes on from there.
+            // The item the user highlighted is taken, as Return takes it (the list's own handling);
+            // then the list closes, the focus is back in the combo and Tab goes on from there.
+            const QModelIndex highlighted = view()->currentIndex();
+            if (m_highlightedByUser && highlighted.isValid() && highlighted.row() != currentIndex()) {
+                QKeyEvent take(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(view(), &take);
+            }
             hidePopup();
             QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
             QWidget* from = QApplication::focusWidget() ? QApplication::focusWidget() : this;
             QCoreApplication::sendEvent(from, &tab);
             return true;
         }
+        // What the user does in the list (arrow keys, a search) highlights an item; the one the
+        // list opened on is no choice of the user's.
+        if (k->key() != Qt::Key_Escape)
+            m_highlightedByUser = true;
         if (isEditable() && lineEdit() && editsText(k)) {
+            // The field has the keyboard again at once, so that the keys typed after this one
+            // reach it too.
             hidePopup();
+            lineEdit()->setFocus(Qt::PopupFocusReason);
             QCoreApplication::sendEvent(lineEdit(), k);
             return true;
         }
-    } else if (e->type() == QEvent::InputMethod && isEditable() && lineEdit()) {
+    } else if (e->type() == QEvent::InputMethod) {
+        m_highlightedByUser = true;
+    }
+    if (e->type() == QEvent::InputMethod && isEditable() && lineEdit()) {
         hidePopup();
+        lineEdit()->setFocus(Qt::PopupFocusReason);
         QCoreApplication::sendEvent(lineEdit(), e);
         return true;
     }

@@ -55,11 +55,13 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
-    // The open list: Tab closes it and moves on; in an editable combo what the user types goes
-    // into the field (the list closes), not into a search of the list.
+    // The open list: Tab takes the highlighted item (as Return does), closes the list and moves
+    // on; in an editable combo what the user types goes into the field (the list closes), not
+    // into a search of the list.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool m_highlightedByUser = false;  // the open list's item was moved to by the user
     bool m_images = false;
     bool m_locked = false;
     QString m_listText;  // shown text of a drop-down list

@@ -128,6 +128,10 @@ void showAlert(const QString& text, bool centred, bool autoClose, bool modal) {
     frmAlert::showNotice(text, centred, autoClose, modal);
 }
 
+void showConfirmation(const QString& text) {
+    frmAlert::showConfirmation(text);
+}
+
 void setStatus(const QString& text, bool idle, int delayMs) {
     writeStatus(idle ? QStringLiteral("Ready") : text);
     if (delayMs > 0) {

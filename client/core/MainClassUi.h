@@ -39,6 +39,10 @@ QString relayedMessage(int number, const QString& source, const QString& descrip
 // The self-closing notice. Every caller normally passes the defaults: under the mouse
 // pointer, closing itself after four ticks of a second, returning when it has closed.
 void showAlert(const QString& text, bool centred = false, bool autoClose = true, bool modal = true);
+// A notice that only confirms what was done ("保存成功!"): shown as showAlert shows it, but it
+// blocks nothing and leaves the keyboard where it is; the user's next click or key closes it and
+// goes on to where it was aimed. Refusals and questions stay modal.
+void showConfirmation(const QString& text);
 
 // Writes the status tool of the main window ("Ready" when idle; the text is then ignored).
 // A positive delay keeps the text that many milliseconds, then shows "Ready".

@@ -195,7 +195,7 @@ bool frmAccountPassword::doSave() {
         mainClass::showError(e, QStringLiteral("doSave"));
         return false;
     }
-    mainClass::showAlert(QStringLiteral("保存成功!"));
+    mainClass::showConfirmation(QStringLiteral("保存成功!"));
     return true;
 }
 

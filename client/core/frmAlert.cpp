@@ -3,7 +3,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Ticker.h"
 #include "platform/ui/Drawing.h"
+#include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -135,6 +137,10 @@ void frmAlert::onTick() {
 
 void frmAlert::unload() {
     m_Timer1->stop();
+    if (m_confirmsOnly)
+        qApp->removeEventFilter(this);
+    // The keyboard goes back to where it was when the notice took it.
+    const std::unique_ptr<orvo::ui::FocusReturn> back = std::move(m_back);
     close();
 }
 
@@ -179,6 +185,16 @@ void frmAlert::keyPressEvent(QKeyEvent*) {
 }
 
 bool frmAlert::eventFilter(QObject* watched, QEvent* event) {
+    // A notice that only confirms watches the whole program: the user's next click or key closes
+    // it and goes on to where it was aimed.
+    if (m_confirmsOnly && isVisible() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() != this) {
+            unload();
+            return false;
+        }
+    }
     if (watched == m_Label1 && event->type() == QEvent::MouseButtonPress) {
         unload();
         return true;
@@ -186,7 +202,7 @@ bool frmAlert::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, bool modal) {
+frmAlert* frmAlert::create(const QString& text, bool centred, bool autoClose) {
     // A new notice replaces the one on screen and starts its own count.
     unloadCurrent();
     auto* alert = new frmAlert;
@@ -194,15 +210,35 @@ void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, boo
     currentAlert() = alert;
     if (orvo::core::testMode())
         shownTexts().append(text);
+    return alert;
+}
+
+void frmAlert::showNotice(const QString& text, bool centred, bool autoClose, bool modal) {
+    frmAlert* alert = create(text, centred, autoClose);
     if (modal && !orvo::core::testMode()) {
         // Modal without an owner: the call returns when the notice has closed. Timers and
-        // server messages go on being handled meanwhile.
+        // server messages go on being handled meanwhile. Then the keyboard is back in the field
+        // it came from, whatever window the window system chose.
+        const orvo::ui::FocusReturn back;
         alert->exec();
         return;
     }
+    alert->m_back = std::make_unique<orvo::ui::FocusReturn>();
     alert->show();
     alert->activateWindow();
     alert->setFocus();
+}
+
+void frmAlert::showConfirmation(const QString& text) {
+    frmAlert* alert = create(text, false, true);
+    alert->m_confirmsOnly = true;
+    // A window no window system activates: the keyboard stays in the field it was in.
+    alert->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    alert->setAttribute(Qt::WA_ShowWithoutActivating);
+    alert->setFocusPolicy(Qt::NoFocus);
+    alert->m_btnClose->setFocusPolicy(Qt::NoFocus);
+    qApp->installEventFilter(alert);
+    alert->show();
 }
 
 }  // namespace orvo::client

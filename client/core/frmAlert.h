@@ -1,15 +1,23 @@
 #pragma once
 // The self-closing notice: a small rounded window with an icon, the text and a close button,
 // which closes itself at the fourth tick of its one-second timer, at its close button, at a
-// key pressed while it has the focus, or at a mouse press on its surface or text.
+// key pressed while it has the focus, or at a mouse press on its surface or text. When it closes,
+// the keyboard goes back to the window and field it came from. A notice that only
+// confirms (showConfirmation) takes neither the keyboard nor any input: the user's next click or
+// key anywhere in the program closes it and goes on to where it was aimed.
 #include <QDialog>
 #include <QStringList>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
 
 namespace orvo::core {
 class Ticker;
+}
+namespace orvo::ui {
+class FocusReturn;
 }
 
 namespace orvo::client {
@@ -34,6 +42,10 @@ public:
     // Shows a notice (replacing the one on screen). Modal: returns when it has closed; in test
     // mode (ORVO_TEST_MODE) it is always shown without blocking, so a test never hangs.
     static void showNotice(const QString& text, bool centred, bool autoClose, bool modal);
+    // Shows a notice that only confirms what was done ("保存成功!"): under the mouse pointer,
+    // closing itself after four ticks, never blocking and never taking the keyboard.
+    static void showConfirmation(const QString& text);
+    bool confirmsOnly() const { return m_confirmsOnly; }
 
     // The notice on screen, or nullptr.
     static frmAlert* current();
@@ -60,12 +72,15 @@ protected:
 private:
     void onTick();
     void unload();
+    static frmAlert* create(const QString& text, bool centred, bool autoClose);
 
     QLabel* m_Image1 = nullptr;
     QLabel* m_Label1 = nullptr;
     QPushButton* m_btnClose = nullptr;
     orvo::core::Ticker* m_Timer1 = nullptr;
     int m_ticks = 0;
+    bool m_confirmsOnly = false;
+    std::unique_ptr<orvo::ui::FocusReturn> m_back;  // where the keyboard was before it came here
 };
 
 }  // namespace orvo::client

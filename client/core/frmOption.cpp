@@ -143,7 +143,7 @@ bool frmOption::doSave() {
             throw std::runtime_error("服务器名称无法保存到本机设置");
 
         m_changed = false;
-        mainClass::showAlert(QStringLiteral("保存成功！"));
+        mainClass::showConfirmation(QStringLiteral("保存成功！"));
         return true;
     } catch (const orvo::db::DbError& e) {
         mainClass::showError(e, QStringLiteral("doSave"));

@@ -494,7 +494,7 @@ bool frmDicMng::saveKind(const DicKind& kind) {
     rowChanged();
     m_changeFlag = false;
     m_delIDs.clear();
-    mainClass::showAlert(QStringLiteral("保存成功!"));
+    mainClass::showConfirmation(QStringLiteral("保存成功!"));
     return true;
 }
 

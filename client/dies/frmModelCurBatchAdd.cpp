@@ -177,7 +177,7 @@ bool frmModelCurBatchAdd::doSave() {
     activateWindow();
     setFocus();
     m_changed = false;
-    mainClass::showAlert(QStringLiteral("保存成功!共登记%1个模具").arg(added));
+    mainClass::showConfirmation(QStringLiteral("保存成功!共登记%1个模具").arg(added));
     token->clear();
     return true;
 }

@@ -66,7 +66,7 @@ bool OneRecordForm::doSave() {
     m_trackEdits = gate;
     m_changed = false;
     wait.restore();
-    mainClass::showAlert(QStringLiteral("保存成功!"));
+    mainClass::showConfirmation(QStringLiteral("保存成功!"));
     return true;
 }
 

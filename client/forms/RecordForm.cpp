@@ -366,7 +366,7 @@ void RecordForm::finishSave() {
     activateWindow();
     setFocus();
     m_changed = false;
-    mainClass::showAlert(QStringLiteral("保存成功!"));
+    mainClass::showConfirmation(QStringLiteral("保存成功!"));
 }
 
 void RecordForm::dispatchTool(Tool* tool) {

@@ -177,7 +177,7 @@ bool CharacterForm::doSave() {
     m_changed = false;
     wait.restore();
     formkit::ignoringErrors([] { ListForm::refresh(QStringLiteral("characterSet")); });
-    mainClass::showAlert(QStringLiteral("保存成功！"));
+    mainClass::showConfirmation(QStringLiteral("保存成功！"));
     return true;
 }
 

@@ -206,7 +206,7 @@ bool frmWarrantSet::doSave() {
     if (m_rows.recordCount() > 0)
         m_rows.moveFirst();
     TDBGrid1->refresh();
-    mainClass::showAlert(QStringLiteral("保存成功!"));
+    mainClass::showConfirmation(QStringLiteral("保存成功!"));
     return true;
 }
 

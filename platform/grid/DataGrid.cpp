@@ -61,6 +61,7 @@ protected:
         const bool dropKey = event->key() == Qt::Key_F4 ||
                              (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
         if (event->key() == Qt::Key_Delete && state() != EditingState) {
+            m_grid->forgetRefused(currentIndex().row(), currentIndex().column());
             m_grid->deleteSelectedRecords();
         } else if (dropKey && m_grid->openDropDown()) {
         } else {
@@ -72,18 +73,38 @@ protected:
     // Every way of leaving a cell ends its edit here: Enter, Tab and Shift+Tab (the delegate), an
     // arrow key, a click on another cell (a move of the current cell), a click elsewhere (the
     // editor loses the focus) and a tool's click (the finish request). The edit is announced as
-    // ended before the grid moves on; Tab and Shift+Tab then move to the next or previous cell
-    // without starting an edit there, so that the user types into it or moves on again.
+    // ended before the grid moves on; Tab and Shift+Tab then move to the next or previous cell of
+    // the cell that was edited, whatever the host did to the current cell meanwhile, without
+    // starting an edit there, so that the user types into it or moves on again.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
         const bool next = hint == QAbstractItemDelegate::EditNextItem;
         const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
-        QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
-        m_grid->editorClosed(editor);
+        const bool own = editor && editor == m_grid->m_editor;
+        const int row = own ? m_grid->m_editorRow : currentIndex().row();
+        const int col = own ? m_grid->m_editorCol : currentIndex().column();
+        // An editor the view has already let go of (the rows were read again under it) is closed
+        // once only.
+        if (own || state() == EditingState)
+            QTableView::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
+        m_grid->editorClosed(editor, hint == QAbstractItemDelegate::RevertModelCache);
         if (next || previous) {
-            const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+            const QModelIndex to = neighbour(row, col, next);
             if (to.isValid())
                 selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
         }
+    }
+
+    // The next (or previous) shown cell: along the row, then on into the next (previous) row.
+    QModelIndex neighbour(int row, int col, bool next) const {
+        const int rows = model()->rowCount(), cols = model()->columnCount();
+        if (row < 0 || row >= rows)
+            return {};
+        const int step = next ? 1 : -1;
+        for (int r = row, c = col + step; r >= 0 && r < rows; r += step, c = next ? 0 : cols - 1)
+            for (; c >= 0 && c < cols; c += step)
+                if (!isColumnHidden(c))
+                    return model()->index(r, c);
+        return {};
     }
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
@@ -120,13 +141,70 @@ public:
             line->setText(index.data(Qt::EditRole).toString());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            m_grid->m_commitRefused = false;
             model->setData(index, line->text(), Qt::EditRole);
+        }
+    }
+    // A refused value shows in its cell until it is corrected or dropped.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const std::optional<DataGrid::Refused>& refused = m_grid->m_refused;
+        if (refused && refused->row == index.row() && refused->col == index.column()) {
+            option->text = refused->text;
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
     }
     // Stores the editor's text and closes it, as Enter does.
     void finish(QLineEdit* editor) {
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+protected:
+    // Enter, Tab and Shift+Tab store the text at once, before any key typed after them reaches the
+    // editor. A value the field refuses keeps the editor open on its cell, the text for correcting.
+    // While the refusal is being told (a message may take the focus), the editor is not left.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (!editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        // The refusal told, the same text is not stored (and refused) again when the editor loses
+        // the keyboard, to the message among others: it stays in the editor for correcting.
+        const std::optional<DataGrid::Refused>& refused = m_grid->m_refused;
+        if (event->type() == QEvent::FocusOut &&
+            (m_grid->m_reporting || (m_grid->m_commitRefused && editor == m_grid->m_editor && refused &&
+                                     refused->row == m_grid->m_editorRow &&
+                                     refused->col == m_grid->m_editorCol && refused->text == editor->text())))
+            return false;
+        if (event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(object, event);
+        QAbstractItemDelegate::EndEditHint hint;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Tab:
+                hint = QAbstractItemDelegate::EditNextItem;
+                break;
+            case Qt::Key_Backtab:
+                hint = QAbstractItemDelegate::EditPreviousItem;
+                break;
+            case Qt::Key_Enter:
+            case Qt::Key_Return:
+                hint = QAbstractItemDelegate::NoHint;
+                break;
+            default:
+                return QStyledItemDelegate::eventFilter(object, event);
+        }
+        const QPointer<QLineEdit> alive = editor;
+        emit commitData(editor);
+        if (!alive)
+            return true;
+        if (m_grid->m_commitRefused && editor == m_grid->m_editor) {
+            editor->selectAll();
+            return true;
+        }
+        emit closeEditor(editor, hint);
+        return true;
     }
 
 private:
@@ -194,7 +272,12 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_model(new RecordsetMode
     });
     connect(m_model, &RecordsetModel::dataError, this, [this](int r, int c, const QString& text) {
         m_refused = Refused{r, c, text};
+        m_commitRefused = true;
+        m_view->viewport()->update();
+        const bool reporting = m_reporting;
+        m_reporting = true;
         emit dataError(c, text);
+        m_reporting = reporting;
     });
     connect(m_model, &RecordsetModel::beforeDelete, this,
             [this](int, bool* cancel) { emit beforeDelete(cancel); });
@@ -258,16 +341,23 @@ void DataGrid::rebind() {
 }
 
 void DataGrid::refresh() {
+    // While a cell is being typed into (the host refreshes from inside an edit's events), the
+    // values are shown again under the open editor, which stays, as do the keys typed after it.
+    if (m_editor && m_model->refreshValues()) {
+        followRecordset();
+        return;
+    }
     db::Recordset* rs = m_model->recordset();
-    // Resetting the model must not move the cursor the host left.
+    // Resetting the model must not move the cursor the host left, nor the current column.
     const int position = rs && rs->isOpen() ? rs->absolutePosition() : db::Recordset::PosBOF;
+    const int col = m_view->currentIndex().column();
     m_model->reset();
     if (rs && rs->isOpen() && position >= 1 && position <= rs->recordCount())
         rs->setAbsolutePosition(position);
-    followRecordset();
+    followRecordset(col);
 }
 
-void DataGrid::followRecordset() {
+void DataGrid::followRecordset(int preferredCol) {
     db::Recordset* rs = m_model->recordset();
     if (!rs || !rs->isOpen() || m_model->rowCount() == 0)
         return;
@@ -276,7 +366,7 @@ void DataGrid::followRecordset() {
         position >= 1 ? position - 1 : (rs->eof() && m_model->allowAddNew() ? m_model->recordCount() : 0);
     if (row >= m_model->rowCount())
         row = m_model->rowCount() - 1;
-    int col = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+    int col = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : preferredCol;
     if (col < 0 || col >= m_model->columnCount() || m_view->isColumnHidden(col)) {
         col = 0;
         while (col < m_model->columnCount() - 1 && m_view->isColumnHidden(col))
@@ -460,12 +550,20 @@ void DataGrid::focusGrid() {
     m_view->setFocus();
 }
 
-void DataGrid::editorClosed(QWidget* editor) {
+void DataGrid::editorClosed(QWidget* editor, bool reverted) {
     if (!editor || editor != m_editor)
         return;
     const int col = m_editorCol;
     m_editor = nullptr;
     m_editorCol = -1;
+    // A refused value is dropped when its edit is cancelled, when a later value of the cell was
+    // taken, and always in the blank row, which holds nothing that is not a record: only a record
+    // keeps one, for the save to stop at.
+    if (m_refused && m_refused->row == m_editorRow && m_refused->col == col &&
+        (reverted || !m_commitRefused || m_model->isAddNewRow(m_editorRow))) {
+        m_refused.reset();
+        m_view->viewport()->update();
+    }
     m_model->refreshRow(m_editorRow);
     emit afterColEdit(col);
 }
@@ -483,6 +581,13 @@ void DataGrid::editorCreated(QLineEdit* editor, int row, int col) {
         drop->setObjectName(QStringLiteral("dropButton"));
         connect(drop, &QAction::triggered, this, [this] { openDropDown(); });
     }
+}
+
+void DataGrid::forgetRefused(int row, int col) {
+    if (!m_refused || m_refused->row != row || m_refused->col != col)
+        return;
+    m_refused.reset();
+    m_view->viewport()->update();
 }
 
 void DataGrid::editRefused() {

@@ -10,12 +10,16 @@
 //
 // Editing: typing into a cell (or F2, or a double click) starts an edit; Enter, Tab, an arrow
 // key, a click elsewhere or a tool's click (PendingEdit.h) stores it, Esc cancels it; each ends
-// with afterColEdit. Tab moves to the next cell and from the last cell of a row to the first of
-// the next, without starting an edit there; the blank row becomes a record only once something
-// is typed into it. A record selected by its selector is deleted with Delete. What the grid
-// does is announced through the signals below, in the order the windows rely on; the grid never
-// shows a message of its own: a typed value that the field cannot hold raises dataError and is
-// not stored, and the grid keeps it as refused (refusedValue) until the cell is corrected.
+// with afterColEdit. Enter, Tab and Shift+Tab store the text before any key typed after them is
+// handled, so that keys typed ahead of the screen each reach their own cell. Tab moves to the
+// next cell and from the last cell of a row to the first of the next, without starting an edit
+// there; the blank row becomes a record only once something is typed into it. A record selected
+// by its selector is deleted with Delete. What the grid does is announced through the signals
+// below, in the order the windows rely on; the grid never shows a message of its own: a typed
+// value that the field cannot hold raises dataError and is not stored. On Enter or Tab its editor
+// stays open on the cell, holding the text for correcting; otherwise a record's cell keeps it as
+// refused (refusedValue, shown in the cell) until the cell is corrected, emptied or its value
+// deleted, while the blank row drops it.
 #include "platform/grid/Column.h"
 
 #include <QFont>
@@ -101,8 +105,9 @@ public:
     bool fitColumnsToContent() const { return m_fitColumns; }
 
     // --- Refused values ---------------------------------------------------------------------------
-    // A typed value that its field refused (dataError) stays the grid's open matter until that
-    // cell takes a value or its record goes: a window's save asks for it and does not go on.
+    // A typed value that its field refused (dataError) in a record stays the grid's open matter
+    // until that cell takes a value, its edit is cancelled, Delete forgets it or its record goes:
+    // a window's save asks for it and does not go on. The blank row never keeps one.
     struct Refused {
         int row = -1;
         int col = -1;
@@ -148,11 +153,15 @@ private:
     friend class CellDelegate;
     void applyColumn(int index);
     void applyColumns();
-    void followRecordset();
+    // Stands on the recordset's current row, in the current column (or the one given when there
+    // is none, as after a reset).
+    void followRecordset(int preferredCol = -1);
+    // The refused value of the cell is forgotten (the user deleted it).
+    void forgetRefused(int row, int col);
     bool ownsWidget(const QWidget* w) const;
     void editorCreated(QLineEdit* editor, int row, int col);
     // The cell editor has closed: the edit is over (afterColEdit).
-    void editorClosed(QWidget* editor);
+    void editorClosed(QWidget* editor, bool reverted);
     void deleteSelectedRecords();
 
     RecordsetModel* m_model = nullptr;
@@ -168,6 +177,8 @@ private:
     int m_editorRow = -1;
     int m_editorCol = -1;
     std::optional<Refused> m_refused;
+    bool m_commitRefused = false;  // the last value the editor stored was refused
+    bool m_reporting = false;      // a refusal is being told (dataError)
 };
 
 }  // namespace orvo::grid

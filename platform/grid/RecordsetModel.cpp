@@ -11,7 +11,12 @@ namespace orvo::grid {
 
 using db::Recordset;
 
-RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {
+    const auto told = [this] { m_shownRows = rowCount(); };
+    connect(this, &QAbstractItemModel::modelReset, this, told);
+    connect(this, &QAbstractItemModel::rowsInserted, this, told);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, told);
+}
 
 void RecordsetModel::setRecordset(Recordset* recordset) {
     beginResetModel();
@@ -57,6 +62,16 @@ void RecordsetModel::reset() {
     if (!sameFields())
         rebuildColumnsQuietly();
     endResetModel();
+}
+
+bool RecordsetModel::refreshValues() {
+    if (!sameFields() || rowCount() != m_shownRows)
+        return false;
+    if (m_shownRows > 0 && !m_columns.isEmpty()) {
+        emit dataChanged(index(0, 0), index(m_shownRows - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, m_shownRows - 1);
+    }
+    return true;
 }
 
 void RecordsetModel::refreshRow(int row) {

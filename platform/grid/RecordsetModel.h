@@ -36,6 +36,9 @@ public:
     // The recordset changed (rows, filter, sort, values). Keeps the columns while the fields are
     // the same ones; otherwise rebuilds them (captions = field names, widths = defColWidth).
     void reset();
+    // The recordset's values changed but not its rows or fields: shows them again without a reset,
+    // so that an open cell editor stays. False (and nothing done) when the rows or fields changed.
+    bool refreshValues();
     void refreshRow(int row);
     // Rebuilds the columns from the recordset's fields, as a fresh bind does.
     void rebuildColumns();
@@ -100,6 +103,7 @@ private:
     db::Recordset* m_rs = nullptr;
     QList<Column> m_columns;
     QList<QString> m_boundFields;  // field names the columns were built for
+    int m_shownRows = 0;           // the rows the views were last told of
     int m_defColWidth = 1440;
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;

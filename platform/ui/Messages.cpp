@@ -11,6 +11,8 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -132,6 +134,41 @@ int showForReal(const MessageRequest& r, QWidget* parent) {
 
 }  // namespace
 
+FocusReturn::FocusReturn() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        m_chain.append(w);
+}
+
+FocusReturn::~FocusReturn() {
+    restore();
+}
+
+QWidget* FocusReturn::target() const {
+    for (const QPointer<QWidget>& w : m_chain)
+        if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    return nullptr;
+}
+
+void FocusReturn::restore() {
+    QWidget* w = target();
+    m_chain.clear();
+    if (!w)
+        return;
+    // The child window it lies in becomes the frame's active one again, and its window the
+    // active window: the keyboard is back in the field, not in whatever the frame chose.
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+            if (QMdiArea* area = sub->mdiArea(); area && area->activeSubWindow() != sub)
+                area->setActiveSubWindow(sub);
+    QWidget* window = w->window();
+    if (!window->isActiveWindow())
+        window->activateWindow();
+    // Coming back, not a new visit: a drop-down field does not open its list again.
+    if (QApplication::focusWidget() != w)
+        w->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 std::unique_ptr<QMessageBox> Messages::createBox(const MessageRequest& r, QWidget* parent) {
     // Texts break their lines with a bare carriage return; the box needs line feeds. Texts are
     // shown as they are, never read as markup.
@@ -162,6 +199,7 @@ int Messages::show(const QString& text, Buttons buttons, Icon icon, const QStrin
 }
 
 int Messages::show(const MessageRequest& request, QWidget* parent) {
+    const FocusReturn back;
     State& s = state();
     MessageRequest r = request;
     if (r.title.isEmpty())
@@ -201,6 +239,7 @@ DialogAnswer Messages::dialog(const DialogRequest& asked, QWidget* parent) {
 }
 
 DialogAnswer Messages::chosen(const DialogRequest& request, QWidget* parent) {
+    const FocusReturn back;
     State& s = state();
     if (testMode())
         s.dialogsShown.append(request);
@@ -272,6 +311,7 @@ QColor Messages::colour(const QColor& initial, QWidget* parent) {
         const DialogAnswer a = dialog(r, parent);
         return a.accepted ? a.colour : QColor();
     }
+    const FocusReturn back;
     return QColorDialog::getColor(initial, parent);
 }
 

@@ -5,13 +5,14 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 class QPrinter;
 class QMessageBox;
-class QWidget;
 
 namespace orvo::ui {
 
@@ -66,9 +67,29 @@ struct DialogAnswer {
     QString confirmation;  // NewPassword: the password typed again
 };
 
+// Where the keyboard was when a message, notice or question took it: the widget with the focus,
+// its child window in a frame and its window. restore() (and the destructor) give it back, to
+// the nearest of the widget and its parents that is still there to take it (the grid when its
+// cell editor has gone), whatever window the window system activated meanwhile.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+    void restore();
+    // The widget the keyboard goes back to; nullptr when there is none.
+    QWidget* target() const;
+
+private:
+    QList<QPointer<QWidget>> m_chain;  // the focus widget, then its parents up to its window
+};
+
 class Messages {
 public:
-    // A modal message box; returns one of Answer.
+    // A modal message box; returns one of Answer. When it has been answered the keyboard is back
+    // where it was (FocusReturn); so it is after every dialog.
     static int show(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
                     const QString& title = QString(), int defaultAnswer = 0, QWidget* parent = nullptr);
     static int show(const MessageRequest& request, QWidget* parent = nullptr);

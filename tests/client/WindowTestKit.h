@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -149,6 +150,93 @@ inline void typeText(const QString& text) {
         typed.setCommitString(text);
         QApplication::sendEvent(keyTarget(), &typed);
     }
+    QCoreApplication::processEvents();
+}
+
+// One stroke of the keyboard: a key (with its modifiers), or text. Plain characters are typed
+// key by key; any other text arrives as an input method commits it.
+struct Stroke {
+    Stroke(Qt::Key k, Qt::KeyboardModifiers m = {}) : key(k), modifiers(m) {}
+    Stroke(const char* t) : text(QString::fromUtf8(t)) {}
+    Stroke(const QString& t) : text(t) {}
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// Keys typed faster than the program handles them: the whole line is queued at once, as the window
+// system queues what the user typed while the program was busy, and each stroke reaches the window
+// that has the keyboard when its turn comes (an open drop-down first), through the window as the
+// window system delivers it. Returns when every stroke has been delivered.
+inline void typeAhead(const QList<Stroke>& strokes) {
+    class Delivery : public QEvent {
+    public:
+        explicit Delivery(Stroke s) : QEvent(QEvent::User), stroke(std::move(s)) {}
+        Stroke stroke;
+    };
+    class Relay : public QObject {
+    public:
+        int pending = 0;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            --pending;
+            const Stroke& s = static_cast<Delivery*>(e)->stroke;
+            // An open drop-down holds the keyboard; otherwise the active window has it (a list
+            // that just closed hands it back at once, as the window system's grab ends).
+            QWidget* popup = QApplication::activePopupWidget();
+            QWidget* active = popup ? popup : QApplication::activeWindow();
+            QWindow* to = active ? active->window()->windowHandle() : QGuiApplication::focusWindow();
+            if (!to)
+                return true;
+            // Delivered as the window system delivers a key, without handling what else is
+            // queued meanwhile (as QTest's clicks on a window would).
+            const auto key = [to](int code, Qt::KeyboardModifiers modifiers, const QString& text) {
+                qt_handleKeyEvent(to, QEvent::KeyPress, code, modifiers, text);
+                qt_handleKeyEvent(to, QEvent::KeyRelease, code, modifiers, text);
+            };
+            if (s.text.isEmpty()) {
+                const QString text = s.key == Qt::Key_Tab      ? QStringLiteral("\t")
+                                     : s.key == Qt::Key_Return ? QStringLiteral("\r")
+                                                               : QString();
+                key(s.key, s.modifiers,
+                    s.modifiers.testAnyFlags(Qt::ControlModifier | Qt::AltModifier) ? QString() : text);
+                return true;
+            }
+            bool plain = true;
+            for (QChar c : s.text)
+                plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+            if (plain) {
+                for (QChar c : s.text)
+                    key(c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            } else {
+                // As an input method gives it: the text composed first, then committed, each to
+                // whatever has the keyboard by then.
+                const auto target = [] {
+                    QWidget* popup = QApplication::activePopupWidget();
+                    QWidget* w = popup ? (popup->focusWidget() ? popup->focusWidget() : popup)
+                                       : QApplication::focusWidget();
+                    return static_cast<QObject*>(w);
+                };
+                QInputMethodEvent composing(s.text, {});
+                if (QObject* to = target())
+                    QCoreApplication::sendEvent(to, &composing);
+                QInputMethodEvent typed;
+                typed.setCommitString(s.text);
+                if (QObject* to = target())
+                    QCoreApplication::sendEvent(to, &typed);
+            }
+            return true;
+        }
+    };
+    Relay relay;
+    for (const Stroke& s : strokes) {
+        ++relay.pending;
+        QCoreApplication::postEvent(&relay, new Delivery(s));
+    }
+    for (int round = 0; relay.pending > 0 && round < 1000; ++round)
+        QCoreApplication::processEvents();
+    QCoreApplication::removePostedEvents(&relay);
     QCoreApplication::processEvents();
 }
 

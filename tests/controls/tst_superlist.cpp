@@ -114,6 +114,8 @@ private slots:
     void tallContentScrolls();
     void focusBehaviour();
     void typingIntoAnOpenList();
+    void tabTakesTheHighlightedItem_data();
+    void tabTakesTheHighlightedItem();
     void aClickAfterAPickReachesTheWindow();
     void dateElementIsOneTabStop_data();
     void dateElementIsOneTabStop();
@@ -1061,6 +1063,49 @@ void TestSuperList::typingIntoAnOpenList() {
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(l->getValueByKey(QStringLiteral("m")), QStringLiteral("外协厂A"));
     QCOMPARE(l->getValueByKey(QStringLiteral("c")), QString());
+}
+
+// Tab on an open list takes the item the user highlighted, as Return does, and moves on; a list
+// left as it opened takes nothing.
+void TestSuperList::tabTakesTheHighlightedItem_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");  // into the open list: a search, or arrow keys
+    QTest::addColumn<QString>("value");
+    QTest::newRow("list, typed") << int(SuperList::kelcombo) << "乙"
+                                 << "乙";
+    QTest::newRow("list, arrow keys") << int(SuperList::kelcombo) << "Down"
+                                      << "乙";
+    QTest::newRow("list, nothing") << int(SuperList::kelcombo) << ""
+                                   << "";
+    QTest::newRow("typed list, arrow keys") << int(SuperList::kelcombotext) << "Down"
+                                            << "乙";
+    QTest::newRow("typed list, nothing") << int(SuperList::kelcombotext) << ""
+                                         << "";
+}
+void TestSuperList::tabTakesTheHighlightedItem() {
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    Host h;
+    SuperList* l = h.list;
+    l->append(QStringLiteral("名称"), QStringLiteral("n"));
+    l->append(QStringLiteral("类别"), QStringLiteral("c"), SuperList::ControlType(kind));
+    for (const char* item : {"甲", "乙", "丙"})
+        l->AddListItem(QStringLiteral("c"), QString::fromUtf8(item), QString::fromUtf8(item));
+    l->append(QStringLiteral("规格"), QStringLiteral("s"));
+    h.show();
+    l->sText(0)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(0)));
+    press(Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    if (typed == "Down")
+        press(Qt::Key_Down);
+    else if (!typed.isEmpty())
+        press(Qt::Key_unknown, typed);  // the list's search
+    press(Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l->sText(1)));
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(l->getValueByKey(QStringLiteral("c")), value);
 }
 
 // In a child window of a frame, as the business windows are: after an item is picked from a

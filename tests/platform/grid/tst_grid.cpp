@@ -141,10 +141,81 @@ private slots:
         const QVariant before = m_rs.valueAt(1, col);
         typeInto(g, 0, col, typed);
         QCOMPARE(m_rs.valueAt(1, col), before);
+        // The editor stays on the cell with the text, for correcting.
         QCOMPARE(m_events, (QStringList{QString("beforeColEdit %1").arg(col), "change",
-                                        QString("dataError %1 %2").arg(col).arg(typed),
-                                        QString("afterColEdit %1").arg(col)}));
+                                        QString("dataError %1 %2").arg(col).arg(typed)}));
+        QVERIFY(g.editor());
+        QCOMPARE(g.editor()->text(), typed);
+        QCOMPARE(g.col(), col);
         QCOMPARE(g.model()->data(g.model()->index(0, col)).toString(), g.model()->displayText(0, col));
+    }
+
+    // A refused value is kept visible for correcting or dropped, never kept out of sight: in a
+    // record it stays the grid's open matter (shown in its cell) until the cell is corrected,
+    // emptied, cancelled or its value deleted; the blank row drops it when its edit ends.
+    void aRefusedValueIsCorrectedOrDropped_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("steps");  // after typing "ab" into 支数 of the row
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("Tab keeps the editor") << 0 << QStringList{"Tab"} << true << true;
+        QTest::newRow("Tab keeps the editor in the blank row") << 2 << QStringList{"Tab"} << true << true;
+        QTest::newRow("corrected") << 0 << QStringList{"Tab", "7", "Tab"} << false << false;
+        QTest::newRow("BackSpace and Tab in the blank row")
+            << 2 << QStringList{"Tab", "BackSpace", "Tab"} << false << false;
+        QTest::newRow("BackSpace and Tab in a record")
+            << 0 << QStringList{"Tab", "BackSpace", "Tab"} << false << false;
+        QTest::newRow("Esc") << 0 << QStringList{"Tab", "Esc"} << false << false;
+        QTest::newRow("leaving a record") << 0 << QStringList{"click"} << true << false;
+        QTest::newRow("leaving the blank row") << 2 << QStringList{"click"} << false << false;
+        QTest::newRow("Delete on the cell of a record")
+            << 0 << QStringList{"click", "back", "Delete"} << false << false;
+    }
+    void aRefusedValueIsCorrectedOrDropped() {
+        QFETCH(int, row);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, kept);
+        QFETCH(bool, editing);
+        DataGrid& g = shown();
+        g.setAllowAddNew(true);
+        QApplication::setActiveWindow(&g);
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        QTableView* v = g.view();
+        const auto clickCell = [&](int r, int c) {
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                              v->visualRect(g.model()->index(r, c)).center());
+        };
+        clickCell(row, 2);
+        press(Qt::Key_A);
+        QTest::keyClicks(QApplication::focusWidget(), "b");
+        for (const QString& step : steps) {
+            if (step == "click")
+                clickCell(1, 1);
+            else if (step == "back")
+                clickCell(row, 2);
+            else if (step == "Tab")
+                press(Qt::Key_Tab);
+            else if (step == "Esc")
+                press(Qt::Key_Escape);
+            else if (step == "Delete")
+                press(Qt::Key_Delete);
+            else if (step == "BackSpace")
+                press(Qt::Key_Backspace);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), step);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(g.refusedValue().has_value(), kept);
+        if (kept)
+            QCOMPARE(g.refusedValue()->text, QString("ab"));
+        QCOMPARE(g.isEditing(), editing);
+        if (editing) {
+            QCOMPARE(g.editor()->text(), QString("ab"));
+            QCOMPARE(g.row(), row);
+            QCOMPARE(g.col(), 2);
+        }
+        QCOMPARE(m_rs.recordCount(), 2);  // the blank row never became a record
+        QVERIFY(!m_events.contains("onAddNew"));
     }
 
     void emptyingANumberStoresNull() {
