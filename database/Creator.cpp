@@ -1,4 +1,5 @@
 #include "database/Creator.h"
+#include "database/Routines.h"
 
 #include "database/Schema.h"
 #include "database/StockSql.h"
@@ -173,6 +174,17 @@ void upgradeToVersion7(db::Connection& cn) {
     }
 }
 
+// Version 8 -> 9: the stock tables are grouped from sums per key that every save keeps current;
+// the sums are made and filled from the lines, with the indexes the saves' refresh reads by.
+void upgradeToVersion9(db::Connection& cn) {
+    for (const stock::StockShape* shape : {&stock::productShape(), &stock::ingotShape()})
+        cn.execute(createTableStatement(*findTable(shape->sums), cn.engine()));
+    for (const QString& index : stock::indexStatements(cn.engine()))
+        cn.execute(index);
+    updateProStoreInfo(cn);
+    updateIngotStoreInfo(cn);
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -205,6 +217,8 @@ void upgradeSchema(db::Connection& cn) {
         if (version < 8)
             for (const QString& rule : ruleStatements(cn.engine()))
                 cn.execute(rule);
+        if (version < 9)
+            upgradeToVersion9(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -26,7 +26,9 @@
 //    line's own, trimmed spelling), so that the views' sums per key match the tables' rows.
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvo::database::stock {
 
@@ -57,6 +59,39 @@ QString productCodeInfo();
 QStringList indexStatements(db::Engine engine);
 QStringList indexNames(db::Engine engine);
 
+// A text key of a stock table and the dictionary whose live rows give its spelling, if any.
+struct KeyColumn {
+    QString name;
+    QString dictionary;  // the dictionary table, empty when the key has none
+    QString entry;       // the dictionary's column that holds the key
+};
+
+// A stock table: its text keys (besides posID), whether it keys on the cut length too, and its
+// sums table: the movements of the live lines summed per key with texts trimmed ('' for none),
+// posID -1 for none and fixSize 0 for none, with the number of lines summed. The stock table is
+// grouped from the sums (keys compared ignoring case), and a save keeps both current
+// (database/StockChange.h).
+struct StockShape {
+    QString table;  // "sto_proStoreInfo"
+    QString sums;   // "sto_proStoreSum"
+    QList<KeyColumn> keys;
+    bool fixSize = false;
+};
+const StockShape& productShape();
+const StockShape& ingotShape();
+// The stock whose movements a document header table makes; nullptr for any other table.
+const StockShape* shapeOf(const QString& headerTable);
+// One document's movements summed per key as the sums table keeps them: posID, the text keys,
+// fixSize (products), branchNum, weight, lines. The header id is bound `placeholders` times.
+QString documentSums(const QString& headerTable, int* placeholders);
+// The statements that fill the emptied sums tables from the lines.
+QString fillProductSums();
+QString fillIngotSums();
+// The joins that find the product code row `ti` (and its series `tc`) of a code key expression.
+QString codeLookup(const QString& key);
+// COALESCE(pieces x fixSize x ti.unitWeight / 1000, 0): the theoretical weight, as the stock has it.
+QString theoreticalWeight(const QString& pieces, const QString& fixSize);
+
 // The bodies of the three views (SELECT statements).
 QString productMovementsView(db::Engine engine);  // view_stoInfo
 QString totalWeightView();                        // view_getProTotalWeight
@@ -70,7 +105,8 @@ QString productBalance(db::Engine engine);
 // per key and position; the columns of view_IngotInfo but madeDate.
 QString ingotBalance(db::Engine engine);
 
-// The statements that fill the emptied stock tables (INSERT ... SELECT, led by WITH).
+// The statements that fill the emptied stock tables from the filled sums tables (INSERT ...
+// SELECT, led by WITH).
 QString fillProductStock(db::Engine engine);
 QString fillIngotStock(db::Engine engine);
 

@@ -9,6 +9,7 @@
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
+#include "database/StockChange.h"
 #include "platform/db/Values.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/FormRegistry.h"
@@ -708,7 +709,26 @@ void ListForm::doDel() {
         ui::AnswerYes)
         return;
     try {
-        DE::cn().execute(m_setup.voidStatement, {id});
+        // A stock document's void takes its lines out of the stock in the same transaction.
+        static const QRegularExpression voided(QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QString header = voided.match(m_setup.voidStatement).captured(1);
+        db::Connection& cn = DE::cn();
+        if (database::stock::shapeOf(header)) {
+            cn.rollbackTrans();
+            cn.beginTrans();
+            try {
+                database::stock::DocumentChange stock(cn, header, id);
+                cn.execute(m_setup.voidStatement, {id});
+                stock.apply(id);
+                cn.commitTrans();
+            } catch (...) {
+                cn.rollbackTrans();
+                throw;
+            }
+        } else {
+            cn.execute(m_setup.voidStatement, {id});
+        }
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("doDel"));
         return;
