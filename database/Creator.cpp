@@ -175,12 +175,16 @@ void upgradeToVersion7(db::Connection& cn) {
 }
 
 // Version 8 -> 9: the stock tables are grouped from sums per key that every save keeps current;
-// the sums are made and filled from the lines, with the indexes the saves' refresh reads by.
+// the sums are made and filled from the lines, with the indexes the saves' refresh reads by; the
+// ingot receipts get the index their list reads by.
 void upgradeToVersion9(db::Connection& cn) {
     for (const stock::StockShape* shape : {&stock::productShape(), &stock::ingotShape()})
-        cn.execute(createTableStatement(*findTable(shape->sums), cn.engine()));
+        cn.execute(
+            createTableStatement(*findTable(shape->sums), cn.engine())
+                .replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
     for (const QString& index : stock::indexStatements(cn.engine()))
         cn.execute(index);
+    addMissingIndexes(cn);
     updateProStoreInfo(cn);
     updateIngotStoreInfo(cn);
 }

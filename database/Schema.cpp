@@ -146,6 +146,8 @@ QList<Table> buildTables() {
     // Ingot receipts, issues, relocations.
     t << header("ingotIn", {date("inDate"), integer("typeID"), text("inCstName", LongText),
                             text("checkPsn", PersonName), integer("inDept"), text("inStoPsn", PersonName)});
+    // Its list reads live, saved receipts newest first.
+    t.last().indexes << QStringLiteral("visible, valid, inDate, id");
     t << lines("ingotInDetail",
                {text("metal", Code), text("agreeNum", Code), text("token", Code), integer("branchNum"),
                 dbl("weight"), integer("posID"), text("remark", LineRemark)});

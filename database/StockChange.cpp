@@ -33,10 +33,9 @@ struct Group {
     }
 };
 
-// "col = <folded key>" on a stock table, as its index on the key ignoring case serves it.
-QString foldedEquals(db::Engine engine, const QString& column) {
-    return engine == db::Engine::PostgreSQL ? QStringLiteral("lower(%1) = ?").arg(column)
-                                            : QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
+// "col = <folded key>" on a stock table, as its index on the key serves it.
+QString foldedEquals(db::Engine, const QString& column) {
+    return stockKey(column) + QStringLiteral(" = ?");
 }
 
 }  // namespace

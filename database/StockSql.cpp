@@ -418,6 +418,10 @@ QString textKey(const QString& column) {
     return folded(column);
 }
 
+QString stockKey(const QString& column) {
+    return QStringLiteral("lower(rtrim(%1))").arg(column);
+}
+
 QString keySpelling(const QString& column) {
     return trimmed(column);
 }
@@ -442,11 +446,13 @@ QStringList indexStatements(db::Engine engine) {
     for (const Stock& s : {productStock(), ingotStock()}) {
         QStringList key{QStringLiteral("posID")};
         for (const KeyColumn& k : s.keys) {
-            // A stock row by its key ignoring letter case: the save's refresh of its rows and the
-            // narrowed pick lists.
-            out << (pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 ((lower(%2)))")
-                       : QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2 COLLATE NOCASE)"))
-                       .arg(s.table, k.name);
+            // The views look a key up ignoring letter case (SQLite); the saves' refresh of their
+            // rows and the narrowed pick lists look it up ignoring letter case and trailing blanks.
+            if (!pg)
+                out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2 COLLATE NOCASE)")
+                           .arg(s.table, k.name);
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2_key ON %1 ((%3))")
+                       .arg(s.table, k.name, stockKey(k.name));
             // The first spelling of a key among the sums.
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 ((lower(%2)), %2%3)")
                        .arg(s.sums, k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString());

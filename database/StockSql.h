@@ -50,6 +50,9 @@ QString codeKey(const QString& column);
 // so that their rows are the stock's rows.
 QString textKey(const QString& column);
 QString keySpelling(const QString& column);
+// The key by which a column of a stock table is looked up: in lower case, trailing blanks
+// ignored. Each text key of the stock tables has an index on it.
+QString stockKey(const QString& column);
 // One row per product code, by its key (trimmed, lower case): token (the key), name (the live
 // row's trimmed spelling, NULL when only deleted rows have the code), catLog, unitWeight.
 QString productCodeInfo();

@@ -938,20 +938,10 @@ void ListForm::readAfterSave() {
         mainClass::showError(e, QString());
         return;
     }
+    // The count is not taken again: a count of every row would cost the save more than the save
+    // itself. A record a save takes out of the result (another status) leaves the count at the
+    // next read, as another user's changes do.
     showList(-1, true);
-    // A saved record may also have left the result (voided, another status): the rows are counted
-    // again once the event loop runs, after the save has returned.
-    if (m_recountQueued)
-        return;
-    m_recountQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_recountQueued = false;
-            m_countStale = true;
-            showList(-1, true);
-        },
-        Qt::QueuedConnection);
 }
 
 const mainClass::IdArray& ListIds::ids() const {
