@@ -458,6 +458,9 @@ QStringList indexStatements(db::Engine engine) {
                        .arg(s.sums, k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString());
             key << k.name;
         }
+        // A relocation's pick list is narrowed by its source position's name.
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_posName_key ON %1 ((%2))")
+                   .arg(s.table, stockKey(QStringLiteral("posName")));
         if (s.fixSize)
             key << QStringLiteral("fixSize");
         out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_%1_key ON %1 (%2)")
