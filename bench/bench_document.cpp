@@ -9,9 +9,11 @@
 //  2. the receipt statistics over 1,000,000 receipt lines of 10,000 receipts: the statistics
 //     window's run (btnExe_Click: statement, detached result, grid) beside the same GROUP BY
 //     statement run bare on the same connection; the goal is the window within 2x of the statement.
-//  3. a receipt save with 1,000,000 receipts stored and the receipt list open: the number
-//     reserved, header and lines written, the open list's page read again with the rows added
-//     counted (goal: 50 ms); then, apart, the count of the whole list that follows in the event loop.
+//  3. a receipt save with 1,000,000 receipts stored, the stock of the 1,000,000 receipt lines of 2.
+//     built, and the receipt list open: the number reserved, header and lines written with the
+//     stock of their keys in the same transaction, the open list's page read again with the rows
+//     added counted (goal: 50 ms), beside the same rows by plain prepared inserts; then, apart,
+//     what follows in the event loop.
 //
 //   bench_document [--engine sqlite|postgres] [--clients N] [--receipts N] [--lines N]
 //                  [--stat-lines N] [--stored N] [--runs R]
@@ -27,6 +29,7 @@
 #include "client/products/frmInstoreInTotal.h"
 #include "controls/Editors.h"
 #include "database/Creator.h"
+#include "database/Routines.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 
@@ -245,21 +248,45 @@ void saveBesideTheList(int stored, int lines, int saves) {
                                       &client::FormFactory::loaded<client::frmInStoreList>);
     auto* list = qobject_cast<client::ListForm*>(client::FormFactory::open(QStringLiteral("proInStore")));
     list->show();
+    // The stock of every receipt line (the statistics' lines): what a save used to wait for the
+    // server to rebuild, and what each save now carries its own lines into.
+    QElapsedTimer rebuild;
+    rebuild.start();
+    database::updateProStoreInfo(cn());
+    const double rebuildMs = rebuild.nsecsElapsed() / 1e6;
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
-    QList<double> times, reads;
+    QList<double> times, reads, floor;
     for (int s = 0; s < saves; ++s) {
+        // The floor: the same header and lines by plain prepared inserts, then gone again.
+        QElapsedTimer f;
+        f.start();
+        insertReceipt(cn(), 1, s, lines);
+        floor << f.nsecsElapsed() / 1e6;
+        cn().execute(QStringLiteral("DELETE FROM sto_InDetail WHERE mainID = (SELECT max(id) FROM sto_In)"));
+        cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id = (SELECT max(id) FROM sto_In)"));
         QElapsedTimer t;
         t.start();
         saveReceipt(cn(), prefix, 0, s, lines);
         client::ListForm::refresh(QStringLiteral("proInStore"));
         times << t.nsecsElapsed() / 1e6;
-        // What follows once the entry window is back in the event loop: the open list counted again.
+        // What follows once the entry window is back in the event loop (no count of the whole list).
         t.restart();
         QCoreApplication::processEvents();
         reads << t.nsecsElapsed() / 1e6;
     }
     std::sort(times.begin(), times.end());
     std::sort(reads.begin(), reads.end());
+    std::sort(floor.begin(), floor.end());
+    std::printf(
+        "stock of %lld receipt lines: %lld stock rows; the whole rebuild %.1f ms\n",
+        static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_InDetail")).toLongLong()),
+        static_cast<long long>(
+            cn().scalar(QStringLiteral("SELECT count(*) FROM sto_proStoreInfo")).toLongLong()),
+        rebuildMs);
+    std::printf(
+        "  the same receipt by plain prepared inserts (floor): median %.1f ms, fastest %.1f ms, "
+        "slowest %.1f ms\n",
+        floor.at(floor.size() / 2), floor.first(), floor.last());
     std::printf(
         "a receipt of %d lines saved with %lld receipts stored and the list open (%d saves): "
         "median %.1f ms, fastest %.1f ms, slowest %.1f ms; the list shows %d receipts\n",
@@ -267,7 +294,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
         static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_In")).toLongLong()),
         saves, times.at(times.size() / 2), times.first(), times.last(), list->recordCount);
     std::printf(
-        "  the open list counted again after each save, in the event loop: median %.1f ms, fastest %.1f ms, "
+        "  what follows each save in the event loop: median %.1f ms, fastest %.1f ms, "
         "slowest %.1f ms\n",
         reads.at(reads.size() / 2), reads.first(), reads.last());
     delete list;

@@ -9,8 +9,11 @@
 //     idle client, the next page, a header sort and a quick search over the whole result, the last
 //     page, and the ids read for a hand-over.
 //
+//  3. the ingot receipt table filled with 1,000,000 receipts (by default) over some 2,000 days, and
+//     the same for the ingot receipt list (newest receipt date first).
+//
 //   bench_list [--engine sqlite|postgres] [--customers N] [--receipts N] [--stat-customers N]
-//              [--runs R]
+//              [--ingots N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "bench/ListBench.h"
@@ -18,6 +21,7 @@
 #include "client/core/var.h"
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
+#include "client/ingots/frmIngotList.h"
 #include "client/products/frmInStoreList.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -78,6 +82,23 @@ void fillReceipts(db::Connection& c, int receipts) {
         {QDate(2024, 1, 5), receipts});
 }
 
+// Ingot receipts over some 2,000 days, one in fifty voided, each of one of three receipt types.
+void fillIngotReceipts(db::Connection& c, int receipts) {
+    const db::Engine e = c.engine();
+    c.execute(
+        QStringLiteral(
+            "INSERT INTO ingotIn (token, inDate, typeID, inCstName, checkPsn, inDept, inStoPsn, madeBy, "
+            "valid, visible) ") +
+            bench::numbered(e, QStringLiteral("'I' || (10000000 + i), ?, 1 + i % 3, '供方' || (i % 30), "
+                                              "'验货' || (i % 9), 1, '入库' || (i % 12), '记录', 1, "
+                                              "CASE WHEN i % 50 = 0 THEN 0 ELSE 1 END")),
+        {QDate(2020, 1, 1), receipts});
+    c.execute(
+        e == db::Engine::PostgreSQL
+            ? QStringLiteral("UPDATE ingotIn SET inDate = inDate + (id % 2000) * INTERVAL '1 day'")
+            : QStringLiteral("UPDATE ingotIn SET inDate = datetime(inDate, '+' || (id % 2000) || ' days')"));
+}
+
 void analyse(db::Connection& c) {
     if (c.engine() == db::Engine::PostgreSQL)
         c.execute(QStringLiteral("VACUUM ANALYZE"));
@@ -123,7 +144,7 @@ void statistics(int runs) {
 int main(int argc, char** argv) {
     bench::headless();
     QApplication app(argc, argv);
-    int customers = 1000000, receipts = 1000000, statCustomers = 100000;
+    int customers = 1000000, receipts = 1000000, statCustomers = 100000, ingots = 1000000;
     int runs = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -135,6 +156,8 @@ int main(int argc, char** argv) {
             receipts = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--stat-customers"))
             statCustomers = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--ingots"))
+            ingots = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
     }
@@ -161,6 +184,8 @@ int main(int argc, char** argv) {
         if (customers > statCustomers)
             fillCustomers(cn(), statCustomers + 1, customers);
         fillReceipts(cn(), receipts);
+        if (ingots > 0)
+            fillIngotReceipts(cn(), ingots);
         analyse(cn());
         std::printf("fill of %d customers and %d receipts: %.1f s\n", customers, receipts,
                     t.nsecsElapsed() / 1e9);
@@ -171,6 +196,10 @@ int main(int argc, char** argv) {
         list<client::frmInStoreList>("receipt list (newest number first)",
                                      QStringLiteral("\"单据编号\" DESC, \"id\" DESC"), 1,
                                      QStringLiteral("车间3"), runs);
+        if (ingots > 0)
+            list<client::frmIngotList>("ingot receipt list (newest receipt date first)",
+                                       QStringLiteral("\"入库日期\" DESC, \"id\" DESC"), 1,
+                                       QStringLiteral("供方7"), runs);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

@@ -1,8 +1,9 @@
-// Stock pick list benchmark: current stock of N rows (10,000 by default), a stock document's pick
+// Stock pick list benchmark: current stock of N rows (100,000 by default), a stock document's pick
 // list hung on a real line grid, opened with the user's keys (a click on the cell, Alt+Down) on a
-// line whose narrowing fields change before every opening, so that every opening narrows the rows
-// held anew. Prints the time of one opening, from the key to the open list (best and mean), and the
-// rows it showed.
+// line whose narrowing fields change before every opening, so that every opening reads the rows of
+// its line anew. Prints the time of one opening, from the key to the open list (best, mean, median,
+// p90), and the rows it showed, beside the bare statement that reads the same rows; then openings
+// on an empty line (every row), beside the bare statement of every row.
 //   --kind ingot       the ingot issue's list under 货位 over the ingot stock (100 alloy and
 //                      size pairs of 100 rows each), narrowed by the line's alloy and
 //                      size (the default)
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
-    int rows = 10000, openings = 200;
+    int rows = 100000, openings = 200;
     bool ingot = true;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -95,6 +96,21 @@ int main(int argc, char** argv) {
         const QPoint cell = v->visualRect(g.model()->index(0, g.columnIndex(column))).center();
         double best = 1e300, total = 0;
         qint64 shown = 0;
+        QList<double> times;
+        // One opening by the user's keys, its time in ms; the rows it showed are added up.
+        const auto open = [&]() -> double {
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+            const double ms = t.nsecsElapsed() / 1e6;
+            grid::DropDown* drop = pick.dropDown();
+            if (!drop->isOpen())
+                return -1;
+            shown += drop->model()->rowCount();
+            drop->close();
+            return ms;
+        };
         for (int i = 0; i < openings; ++i) {
             if (ingot) {
                 lines.setValue(QStringLiteral("合金牌"), QStringLiteral("A%1").arg(i % 100));
@@ -102,23 +118,54 @@ int main(int argc, char** argv) {
             } else {
                 lines.setValue(QStringLiteral("货位"), QStringLiteral("P%1").arg(i % 100));
             }
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
-            QElapsedTimer t;
-            t.start();
-            QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
-            const double ms = t.nsecsElapsed() / 1e6;
-            grid::DropDown* drop = pick.dropDown();
-            if (!drop->isOpen()) {
+            const double ms = open();
+            if (ms < 0) {
                 std::fprintf(stderr, "bench_stockpick: the list did not open\n");
                 return 1;
             }
-            shown += drop->model()->rowCount();
-            drop->close();
             best = std::min(best, ms);
             total += ms;
+            times << ms;
         }
-        std::printf("one opening (narrowed)  %8.2f ms best, %.2f ms mean, %lld rows shown on average\n", best,
-                    total / openings, static_cast<long long>(shown / openings));
+        std::sort(times.begin(), times.end());
+        std::printf(
+            "one opening (narrowed)  %8.2f ms best, %.2f ms mean, median %.2f ms, p90 %.2f ms, "
+            "%lld rows shown on average\n",
+            best, total / openings, times.at(times.size() / 2), times.at(times.size() * 9 / 10),
+            static_cast<long long>(shown / openings));
+        // The floor: the same narrowed rows read by their bare statement on the same connection.
+        QList<double> bare;
+        for (int i = 0; i < openings; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const db::Recordset r =
+                ingot ? cn.query(
+                            pick.statement(QStringLiteral("lower(rtrim(metal)) = lower(CAST(? AS TEXT)) AND "
+                                                          "lower(rtrim(token)) = lower(CAST(? AS TEXT))")),
+                            {QStringLiteral("A%1").arg(i % 100), QStringLiteral("φ%1").arg(i % 100)})
+                      : cn.query(
+                            pick.statement(QStringLiteral("lower(rtrim(posName)) = lower(CAST(? AS TEXT))")),
+                            {QStringLiteral("P%1").arg(i % 100)});
+            bare << t.nsecsElapsed() / 1e6;
+        }
+        std::sort(bare.begin(), bare.end());
+        std::printf("  its bare statement    %8.2f ms best, median %.2f ms, p90 %.2f ms\n", bare.first(),
+                    bare.at(bare.size() / 2), bare.at(bare.size() * 9 / 10));
+        // A line that holds none of the narrowing fields: every row of the stock.
+        for (int f = 0; f < lines.fields().size(); ++f)
+            lines.setValue(lines.fields().at(f).name, QVariant());
+        QList<double> empty;
+        shown = 0;
+        for (int i = 0; i < 5; ++i)
+            empty << open();
+        std::sort(empty.begin(), empty.end());
+        QElapsedTimer whole;
+        whole.start();
+        const db::Recordset all = cn.query(pick.statement());
+        std::printf(
+            "one opening (empty line) %7.2f ms best, %.2f ms slowest, %lld rows shown; "
+            "its bare statement %.2f ms\n",
+            empty.first(), empty.last(), static_cast<long long>(shown / 5), whole.nsecsElapsed() / 1e6);
         cn.close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stockpick: %s\n", qPrintable(e.description));

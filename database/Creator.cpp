@@ -1,4 +1,5 @@
 #include "database/Creator.h"
+#include "database/Routines.h"
 
 #include "database/Schema.h"
 #include "database/StockSql.h"
@@ -208,6 +209,21 @@ void holdBackFromReadLogin(db::Connection& cn) {
         grantReading(cn, name);
 }
 
+// Version 8 -> 9: the stock tables are grouped from sums per key that every save keeps current;
+// the sums are made and filled from the lines, with the indexes the saves' refresh reads by; the
+// ingot receipts get the index their list reads by.
+void upgradeToVersion9(db::Connection& cn) {
+    for (const stock::StockShape* shape : {&stock::productShape(), &stock::ingotShape()})
+        cn.execute(
+            createTableStatement(*findTable(shape->sums), cn.engine())
+                .replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
+    for (const QString& index : stock::indexStatements(cn.engine()))
+        cn.execute(index);
+    addMissingIndexes(cn);
+    updateProStoreInfo(cn);
+    updateIngotStoreInfo(cn);
+}
+
 }  // namespace
 
 void upgradeSchema(db::Connection& cn) {
@@ -240,8 +256,10 @@ void upgradeSchema(db::Connection& cn) {
         if (version < 8)
             for (const QString& rule : ruleStatements(cn.engine()))
                 cn.execute(rule);
-        if (version < 9)
+        if (version < 9) {
+            upgradeToVersion9(cn);
             holdBackFromReadLogin(cn);
+        }
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

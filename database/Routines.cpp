@@ -7,18 +7,23 @@ namespace orvo::database {
 
 namespace {
 
-// Empties `table` and fills it with `fill`, atomically.
-void rebuild(db::Connection& cn, const QString& table, const QString& fill) {
+// Empties the stock table and its sums and fills them from the lines, atomically.
+void rebuild(db::Connection& cn, const stock::StockShape& shape, const QString& fillSums,
+             const QString& fill) {
+    const QString& table = shape.table;
     const bool own = !cn.inTransaction();
     if (own)
         cn.beginTrans();
     try {
         if (cn.engine() == db::Engine::PostgreSQL) {
-            // Plain readers (ACCESS SHARE) go on reading the committed table; a second rebuild
-            // waits here instead of deleting rows it cannot see yet and doubling the stock.
+            // Plain readers (ACCESS SHARE) go on reading the committed table; a second rebuild, or a
+            // save that changes the stock (stock::DocumentChange), waits here instead of changing
+            // rows it cannot see yet.
             cn.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
         }
         cn.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        cn.execute(QStringLiteral("DELETE FROM %1").arg(shape.sums));
+        cn.execute(fillSums);
         cn.execute(fill);
         if (own)
             cn.commitTrans();
@@ -32,11 +37,11 @@ void rebuild(db::Connection& cn, const QString& table, const QString& fill) {
 }  // namespace
 
 void updateProStoreInfo(db::Connection& cn) {
-    rebuild(cn, QStringLiteral("sto_proStoreInfo"), stock::fillProductStock(cn.engine()));
+    rebuild(cn, stock::productShape(), stock::fillProductSums(), stock::fillProductStock(cn.engine()));
 }
 
 void updateIngotStoreInfo(db::Connection& cn) {
-    rebuild(cn, QStringLiteral("sto_IngotStoreInfo"), stock::fillIngotStock(cn.engine()));
+    rebuild(cn, stock::ingotShape(), stock::fillIngotSums(), stock::fillIngotStock(cn.engine()));
 }
 
 void clearLog(db::Connection& cn) {

@@ -146,6 +146,8 @@ QList<Table> buildTables() {
     // Ingot receipts, issues, relocations.
     t << header("ingotIn", {date("inDate"), integer("typeID"), text("inCstName", LongText),
                             text("checkPsn", PersonName), integer("inDept"), text("inStoPsn", PersonName)});
+    // Its list reads live, saved receipts newest first.
+    t.last().indexes << QStringLiteral("visible, valid, inDate, id");
     t << lines("ingotInDetail",
                {text("metal", Code), text("agreeNum", Code), text("token", Code), integer("branchNum"),
                 dbl("weight"), integer("posID"), text("remark", LineRemark)});
@@ -240,6 +242,18 @@ QList<Table> buildTables() {
     t << Table{QStringLiteral("sto_IngotStoreInfo"),
                {text("token", Code), text("agreeNum", Code), text("metal", Code), integer("posID"),
                 text("posName", Lookup), integer("branchNum"), dbl("weight")},
+               {}};
+    // The movements of the live lines summed per key as stock counts it (texts trimmed, an empty
+    // text stored as '', no position as -1, no cut length as 0) with the number of lines: what the
+    // stock tables are grouped from, kept current by every save (stock::DocumentChange).
+    t << Table{
+        QStringLiteral("sto_proStoreSum"),
+        {integer("posID"), text("token", Code), dbl("fixSize"), text("oxColor", Code), text("metal", Code),
+         text("agreeNum", Code), integer("branchNum"), dbl("weight"), integer("lines")},
+        {}};
+    t << Table{QStringLiteral("sto_IngotStoreSum"),
+               {integer("posID"), text("token", Code), text("agreeNum", Code), text("metal", Code),
+                integer("branchNum"), dbl("weight"), integer("lines")},
                {}};
 
     // The version of this schema the database holds (one row), for upgradeSchema().

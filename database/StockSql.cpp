@@ -24,7 +24,7 @@ enum class Sign { Plus, Minus };
 // `pos`, dated by the header's `dateColumn`. A kind without a weight column (relocations) moves
 // pieces only.
 QString productBranch(const QString& header, const QString& lines, const QString& dateColumn,
-                      const QString& pos, bool hasWeight, Sign sign, Keys keys) {
+                      const QString& pos, bool hasWeight, Sign sign, Keys keys, const QString& only) {
     const bool raw = keys == Keys::Raw;
     const auto k = [raw](const char* column) {
         const QString c = QStringLiteral("d.") + QLatin1String(column);
@@ -40,13 +40,13 @@ QString productBranch(const QString& header, const QString& lines, const QString
                "%12 AS fixSize, %6 AS oxColor, %7 AS metal, %8 AS agreeNum, "
                "%9COALESCE(d.branchNum, 0) AS branchNum, %10 AS weight\n"
                "  FROM %2 d INNER JOIN %1 h ON h.id = d.mainID\n"
-               "  WHERE h.valid = 1 AND h.visible = 1 AND d.visible = 1 AND %11")
+               "  WHERE h.valid = 1 AND h.visible = 1 AND d.visible = 1 AND %11%13")
         .arg(header, lines, dateColumn, pos, k("token"), k("oxColor"), k("metal"), k("agreeNum"), s, weight,
-             moves, raw ? QStringLiteral("d.fixSize") : QStringLiteral("COALESCE(d.fixSize, 0)"));
+             moves, raw ? QStringLiteral("d.fixSize") : QStringLiteral("COALESCE(d.fixSize, 0)"), only);
 }
 
 QString ingotBranch(const QString& header, const QString& lines, const QString& dateColumn,
-                    const QString& pos, Sign sign, Keys keys) {
+                    const QString& pos, Sign sign, Keys keys, const QString& only) {
     const bool raw = keys == Keys::Raw;
     const auto k = [raw](const char* column) {
         const QString c = QStringLiteral("d.") + QLatin1String(column);
@@ -59,44 +59,57 @@ QString ingotBranch(const QString& header, const QString& lines, const QString& 
                "%8COALESCE(d.weight, 0) AS weight\n"
                "  FROM %2 d INNER JOIN %1 h ON h.id = d.mainID\n"
                "  WHERE h.valid = 1 AND h.visible = 1 AND d.visible = 1 "
-               "AND (d.branchNum IS NOT NULL OR d.weight IS NOT NULL)")
-        .arg(header, lines, dateColumn, pos, k("token"), k("agreeNum"), k("metal"), s);
+               "AND (d.branchNum IS NOT NULL OR d.weight IS NOT NULL)%9")
+        .arg(header, lines, dateColumn, pos, k("token"), k("agreeNum"), k("metal"), s, only);
 }
 
 const QString kUnion = QStringLiteral("\nUNION ALL\n");
 
-// A text key of a stock table and the dictionary whose live rows give its spelling, if any.
-struct KeyColumn {
-    QString name;
-    QString dictionary;  // the dictionary table, empty when the key has none
-    QString entry;       // the dictionary's column that holds the key
-};
-
-// What the two stock tables have in common: the keys, and the movements they are summed from.
-struct Stock {
-    QString table;
-    QList<KeyColumn> keys;  // the text keys
-    bool fixSize;           // products also key on the cut length
-    QString rawMovements;
-};
+using Stock = StockShape;
 
 Stock productStock() {
-    return {QStringLiteral("sto_proStoreInfo"),
-            {{QStringLiteral("token"), QStringLiteral("pro_Token"), QStringLiteral("token")},
-             {QStringLiteral("oxColor"), QStringLiteral("pro_OxColor"), QStringLiteral("oxColor")},
-             {QStringLiteral("metal"), QStringLiteral("pro_Metal"), QStringLiteral("metal")},
-             {QStringLiteral("agreeNum"), {}, {}}},
-            true,
-            productMovements(Keys::Raw)};
+    return productShape();
 }
 
 Stock ingotStock() {
-    return {QStringLiteral("sto_IngotStoreInfo"),
-            {{QStringLiteral("token"), {}, {}},
-             {QStringLiteral("agreeNum"), {}, {}},
-             {QStringLiteral("metal"), QStringLiteral("pro_Metal"), QStringLiteral("metal")}},
-            false,
-            ingotMovements(Keys::Raw)};
+    return ingotShape();
+}
+
+// The sums table read as movements: keys as the movements give them (Null for none), so that the
+// stock is grouped from it exactly as from the lines.
+QString sumsAsMovements(const Stock& s) {
+    QStringList cols{QStringLiteral("NULLIF(s.posID, -1) AS posID")};
+    for (const KeyColumn& k : s.keys)
+        cols << QStringLiteral("NULLIF(s.%1, '') AS %1").arg(k.name);
+    if (s.fixSize)
+        cols << QStringLiteral("s.fixSize AS fixSize");
+    cols << QStringLiteral("s.branchNum AS branchNum") << QStringLiteral("s.weight AS weight");
+    return QStringLiteral("SELECT %1 FROM %2 s").arg(cols.join(QStringLiteral(", ")), s.sums);
+}
+
+// Movements summed per key as the sums table keeps it (posID, the text keys, fixSize, branchNum,
+// weight, lines): first per key as stored, which is cheap, then the few sums per trimmed key.
+QString encodedSums(const Stock& s, const QString& movements) {
+    QStringList raw{QStringLiteral("m.posID")}, enc{QStringLiteral("COALESCE(r.posID, -1) AS posID")},
+        group{QStringLiteral("COALESCE(r.posID, -1)")};
+    for (const KeyColumn& k : s.keys) {
+        raw << QStringLiteral("m.") + k.name;
+        const QString e = QStringLiteral("COALESCE(%1, '')").arg(trimmed(QStringLiteral("r.") + k.name));
+        enc << QStringLiteral("%1 AS %2").arg(e, k.name);
+        group << e;
+    }
+    if (s.fixSize) {
+        raw << QStringLiteral("m.fixSize");
+        enc << QStringLiteral("COALESCE(r.fixSize, 0) AS fixSize");
+        group << QStringLiteral("COALESCE(r.fixSize, 0)");
+    }
+    return QStringLiteral(
+               "SELECT %1, SUM(r.branchNum) AS branchNum, SUM(r.weight) AS weight, SUM(r.lines) AS lines\n"
+               "FROM (SELECT %2, SUM(m.branchNum) AS branchNum, SUM(m.weight) AS weight, COUNT(*) AS lines\n"
+               "  FROM (\n%3\n) m GROUP BY %2) r\n"
+               "GROUP BY %4")
+        .arg(enc.join(QStringLiteral(", ")), raw.join(QStringLiteral(", ")), movements,
+             group.join(QStringLiteral(", ")));
 }
 
 // The joins that give each row the series and unit weight of its product code key `key`, and the
@@ -113,12 +126,7 @@ CodeJoin codeJoin(db::Engine engine, const QString& key) {
     if (engine == db::Engine::PostgreSQL)
         return {QStringLiteral("LEFT JOIN (\n%1\n) ti ON ti.token = %2").arg(productCodeInfo(), key),
                 QStringLiteral("ti.catLog"), QStringLiteral("ti.unitWeight")};
-    return {QStringLiteral("LEFT JOIN pro_Token ti ON ti.id = (SELECT w.id FROM pro_Token w\n"
-                           "    WHERE %1 = %2\n"
-                           "    ORDER BY COALESCE(w.visible, 0) DESC, w.id DESC LIMIT 1)\n"
-                           "LEFT JOIN pro_Catlog tc ON tc.id = ti.catlogID")
-                .arg(folded(QStringLiteral("w.token")), key),
-            QStringLiteral("tc.catlog"), QStringLiteral("ti.unitWeight")};
+    return {codeLookup(key), QStringLiteral("tc.catlog"), QStringLiteral("ti.unitWeight")};
 }
 
 // Theoretical weight of `pieces` of `fixSize` at `unitWeight` kilograms per unit length.
@@ -199,7 +207,7 @@ QString fillStock(const Stock& s, db::Engine engine) {
                "FROM g\n"
                "LEFT JOIN sto_Pos p ON p.id = g.posID\n"
                "%12")
-        .arg(rKeys.join(QStringLiteral(", ")), sums.arg(QStringLiteral("m.")), s.rawMovements,
+        .arg(rKeys.join(QStringLiteral(", ")), sums.arg(QStringLiteral("m.")), sumsAsMovements(s),
              rawKeys.join(QStringLiteral(", ")), gKeys.join(QStringLiteral(", ")), sums.arg(QString()),
              gGroup.join(QStringLiteral(", ")), ctes.join(QStringLiteral(",\n")), s.table,
              insert.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
@@ -266,40 +274,140 @@ QString spelledIngotMovements(db::Engine engine, const QString& movements, const
 
 }  // namespace
 
-QString productMovements(Keys keys) {
+// The movements of every live document, or of one document of `header` (its id bound once per
+// branch).
+QString productMovementsOf(Keys keys, const QString& header, int* branches) {
     const QString madeDate = QStringLiteral("madeDate");
     const QString posID = QStringLiteral("posID");
-    return QStringList{
-        productBranch(QStringLiteral("sto_In"), QStringLiteral("sto_InDetail"), madeDate, posID, true,
-                      Sign::Plus, keys),
-        productBranch(QStringLiteral("sto_Out"), QStringLiteral("sto_OutDetail"), madeDate, posID, true,
-                      Sign::Minus, keys),
-        productBranch(QStringLiteral("sto_ProStoreChangePos"), QStringLiteral("sto_ProStoreChangeDetail"),
-                      madeDate, posID, false, Sign::Minus, keys),
-        productBranch(QStringLiteral("sto_ProStoreChangePos"), QStringLiteral("sto_ProStoreChangeDetail"),
-                      madeDate, QStringLiteral("toPosID"), false, Sign::Plus, keys),
-        productBranch(QStringLiteral("orderForm"), QStringLiteral("orderDetail"), madeDate, posID, true,
-                      Sign::Minus, keys),
-        productBranch(QStringLiteral("orderBack"), QStringLiteral("orderBackDetail"), madeDate, posID, true,
-                      Sign::Plus, keys),
+    struct Branch {
+        const char* header;
+        const char* lines;
+        const char* pos;
+        bool hasWeight;
+        Sign sign;
+    };
+    static const Branch all[] = {
+        {"sto_In", "sto_InDetail", "posID", true, Sign::Plus},
+        {"sto_Out", "sto_OutDetail", "posID", true, Sign::Minus},
+        {"sto_ProStoreChangePos", "sto_ProStoreChangeDetail", "posID", false, Sign::Minus},
+        {"sto_ProStoreChangePos", "sto_ProStoreChangeDetail", "toPosID", false, Sign::Plus},
+        {"orderForm", "orderDetail", "posID", true, Sign::Minus},
+        {"orderBack", "orderBackDetail", "posID", true, Sign::Plus},
+    };
+    QStringList out;
+    for (const Branch& b : all) {
+        const bool one = !header.isEmpty();
+        if (one && header.compare(QLatin1String(b.header), Qt::CaseInsensitive) != 0)
+            continue;
+        out << productBranch(QLatin1String(b.header), QLatin1String(b.lines), madeDate, QLatin1String(b.pos),
+                             b.hasWeight, b.sign, keys, one ? QStringLiteral(" AND h.id = ?") : QString());
     }
-        .join(kUnion);
+    if (branches)
+        *branches = int(out.size());
+    return out.join(kUnion);
+}
+
+QString ingotMovementsOf(Keys keys, const QString& header, int* branches) {
+    struct Branch {
+        const char* header;
+        const char* lines;
+        const char* date;
+        const char* pos;
+        Sign sign;
+    };
+    static const Branch all[] = {
+        {"ingotIn", "ingotInDetail", "inDate", "posID", Sign::Plus},
+        {"ingotOut", "ingotOutDetail", "madeDate", "posID", Sign::Minus},
+        {"ingotChangePos", "ingotChangePosDetail", "madeDate", "posID", Sign::Minus},
+        {"ingotChangePos", "ingotChangePosDetail", "madeDate", "toPosID", Sign::Plus},
+    };
+    QStringList out;
+    for (const Branch& b : all) {
+        const bool one = !header.isEmpty();
+        if (one && header.compare(QLatin1String(b.header), Qt::CaseInsensitive) != 0)
+            continue;
+        out << ingotBranch(QLatin1String(b.header), QLatin1String(b.lines), QLatin1String(b.date),
+                           QLatin1String(b.pos), b.sign, keys,
+                           one ? QStringLiteral(" AND h.id = ?") : QString());
+    }
+    if (branches)
+        *branches = int(out.size());
+    return out.join(kUnion);
+}
+
+QString productMovements(Keys keys) {
+    return productMovementsOf(keys, QString(), nullptr);
 }
 
 QString ingotMovements(Keys keys) {
-    const QString madeDate = QStringLiteral("madeDate");
-    const QString posID = QStringLiteral("posID");
-    return QStringList{
-        ingotBranch(QStringLiteral("ingotIn"), QStringLiteral("ingotInDetail"), QStringLiteral("inDate"),
-                    posID, Sign::Plus, keys),
-        ingotBranch(QStringLiteral("ingotOut"), QStringLiteral("ingotOutDetail"), madeDate, posID,
-                    Sign::Minus, keys),
-        ingotBranch(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"), madeDate, posID,
-                    Sign::Minus, keys),
-        ingotBranch(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"), madeDate,
-                    QStringLiteral("toPosID"), Sign::Plus, keys),
-    }
-        .join(kUnion);
+    return ingotMovementsOf(keys, QString(), nullptr);
+}
+
+const StockShape& productShape() {
+    static const StockShape s{
+        QStringLiteral("sto_proStoreInfo"),
+        QStringLiteral("sto_proStoreSum"),
+        {{QStringLiteral("token"), QStringLiteral("pro_Token"), QStringLiteral("token")},
+         {QStringLiteral("oxColor"), QStringLiteral("pro_OxColor"), QStringLiteral("oxColor")},
+         {QStringLiteral("metal"), QStringLiteral("pro_Metal"), QStringLiteral("metal")},
+         {QStringLiteral("agreeNum"), {}, {}}},
+        true};
+    return s;
+}
+
+const StockShape& ingotShape() {
+    static const StockShape s{
+        QStringLiteral("sto_IngotStoreInfo"),
+        QStringLiteral("sto_IngotStoreSum"),
+        {{QStringLiteral("token"), {}, {}},
+         {QStringLiteral("agreeNum"), {}, {}},
+         {QStringLiteral("metal"), QStringLiteral("pro_Metal"), QStringLiteral("metal")}},
+        false};
+    return s;
+}
+
+const StockShape* shapeOf(const QString& headerTable) {
+    int branches = 0;
+    productMovementsOf(Keys::Raw, headerTable, &branches);
+    if (branches > 0)
+        return &productShape();
+    ingotMovementsOf(Keys::Raw, headerTable, &branches);
+    return branches > 0 ? &ingotShape() : nullptr;
+}
+
+QString documentSums(const QString& headerTable, int* placeholders) {
+    *placeholders = 0;
+    const StockShape* s = shapeOf(headerTable);
+    if (!s)
+        return {};
+    const QString movements = s == &productShape() ? productMovementsOf(Keys::Raw, headerTable, placeholders)
+                                                   : ingotMovementsOf(Keys::Raw, headerTable, placeholders);
+    return encodedSums(*s, movements);
+}
+
+QString fillSums(const StockShape& s) {
+    QStringList cols{QStringLiteral("posID")};
+    for (const KeyColumn& k : s.keys)
+        cols << k.name;
+    if (s.fixSize)
+        cols << QStringLiteral("fixSize");
+    cols << QStringLiteral("branchNum") << QStringLiteral("weight") << QStringLiteral("lines");
+    const QString movements = &s == &productShape() ? productMovements(Keys::Raw) : ingotMovements(Keys::Raw);
+    return QStringLiteral("INSERT INTO %1 (%2)\n").arg(s.sums, cols.join(QStringLiteral(", "))) +
+           encodedSums(s, movements);
+}
+
+QString codeLookup(const QString& key) {
+    return QStringLiteral(
+               "LEFT JOIN pro_Token ti ON ti.id = (SELECT w.id FROM pro_Token w\n"
+               "    WHERE %1 = %2\n"
+               "    ORDER BY COALESCE(w.visible, 0) DESC, w.id DESC LIMIT 1)\n"
+               "LEFT JOIN pro_Catlog tc ON tc.id = ti.catlogID")
+        .arg(folded(QStringLiteral("w.token")), key);
+}
+
+QString theoreticalWeight(const QString& pieces, const QString& fixSize) {
+    return calWeight(pieces, fixSize, QStringLiteral("ti.unitWeight"));
 }
 
 QString codeKey(const QString& column) {
@@ -308,6 +416,10 @@ QString codeKey(const QString& column) {
 
 QString textKey(const QString& column) {
     return folded(column);
+}
+
+QString stockKey(const QString& column) {
+    return QStringLiteral("lower(rtrim(%1))").arg(column);
 }
 
 QString keySpelling(const QString& column) {
@@ -327,20 +439,40 @@ QString productCodeInfo() {
 }
 
 QStringList indexStatements(db::Engine engine) {
-    QStringList out{
-        QStringLiteral("CREATE INDEX ix_pro_Token_code ON pro_Token ((%1), (COALESCE(visible, 0)), id)")
-            .arg(folded(QStringLiteral("token")))};
-    if (engine == db::Engine::SQLite) {
-        for (const Stock& s : {productStock(), ingotStock()})
-            for (const KeyColumn& k : s.keys)
-                out << QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%2 COLLATE NOCASE)").arg(s.table, k.name);
+    QStringList out{QStringLiteral("CREATE INDEX IF NOT EXISTS ix_pro_Token_code ON pro_Token ((%1), "
+                                   "(COALESCE(visible, 0)), id)")
+                        .arg(folded(QStringLiteral("token")))};
+    const bool pg = engine == db::Engine::PostgreSQL;
+    for (const Stock& s : {productStock(), ingotStock()}) {
+        QStringList key{QStringLiteral("posID")};
+        for (const KeyColumn& k : s.keys) {
+            // The views look a key up ignoring letter case (SQLite); the saves' refresh of their
+            // rows and the narrowed pick lists look it up ignoring letter case and trailing blanks.
+            if (!pg)
+                out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2 COLLATE NOCASE)")
+                           .arg(s.table, k.name);
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2_key ON %1 ((%3))")
+                       .arg(s.table, k.name, stockKey(k.name));
+            // The first spelling of a key among the sums.
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 ((lower(%2)), %2%3)")
+                       .arg(s.sums, k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString());
+            key << k.name;
+        }
+        // A relocation's pick list is narrowed by its source position's name.
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_posName_key ON %1 ((%2))")
+                   .arg(s.table, stockKey(QStringLiteral("posName")));
+        if (s.fixSize)
+            key << QStringLiteral("fixSize");
+        out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_%1_key ON %1 (%2)")
+                   .arg(s.sums, key.join(QStringLiteral(", ")));
     }
     return out;
 }
 
 QStringList indexNames(db::Engine engine) {
     QStringList out;
-    static const QRegularExpression name(QStringLiteral("^CREATE INDEX (\\w+) "));
+    static const QRegularExpression name(
+        QStringLiteral("^CREATE (?:UNIQUE )?INDEX (?:IF NOT EXISTS )?(\\w+) "));
     for (const QString& s : indexStatements(engine))
         out << name.match(s).captured(1);
     return out;
@@ -400,6 +532,14 @@ QString ingotBalance(db::Engine engine) {
                              .arg(ingotMovements(Keys::Raw), trimmed(QStringLiteral("r.token")),
                                   trimmed(QStringLiteral("r.agreeNum")), trimmed(QStringLiteral("r.metal")));
     return spelledIngotMovements(engine, sums, QString());
+}
+
+QString fillProductSums() {
+    return fillSums(productShape());
+}
+
+QString fillIngotSums() {
+    return fillSums(ingotShape());
 }
 
 QString fillProductStock(db::Engine engine) {

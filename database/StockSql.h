@@ -26,7 +26,9 @@
 //    line's own, trimmed spelling), so that the views' sums per key match the tables' rows.
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvo::database::stock {
 
@@ -48,6 +50,9 @@ QString codeKey(const QString& column);
 // so that their rows are the stock's rows.
 QString textKey(const QString& column);
 QString keySpelling(const QString& column);
+// The key by which a column of a stock table is looked up: in lower case, trailing blanks
+// ignored. Each text key of the stock tables has an index on it.
+QString stockKey(const QString& column);
 // One row per product code, by its key (trimmed, lower case): token (the key), name (the live
 // row's trimmed spelling, NULL when only deleted rows have the code), catLog, unitWeight.
 QString productCodeInfo();
@@ -56,6 +61,39 @@ QString productCodeInfo();
 // case (used by the views).
 QStringList indexStatements(db::Engine engine);
 QStringList indexNames(db::Engine engine);
+
+// A text key of a stock table and the dictionary whose live rows give its spelling, if any.
+struct KeyColumn {
+    QString name;
+    QString dictionary;  // the dictionary table, empty when the key has none
+    QString entry;       // the dictionary's column that holds the key
+};
+
+// A stock table: its text keys (besides posID), whether it keys on the cut length too, and its
+// sums table: the movements of the live lines summed per key with texts trimmed ('' for none),
+// posID -1 for none and fixSize 0 for none, with the number of lines summed. The stock table is
+// grouped from the sums (keys compared ignoring case), and a save keeps both current
+// (database/StockChange.h).
+struct StockShape {
+    QString table;  // "sto_proStoreInfo"
+    QString sums;   // "sto_proStoreSum"
+    QList<KeyColumn> keys;
+    bool fixSize = false;
+};
+const StockShape& productShape();
+const StockShape& ingotShape();
+// The stock whose movements a document header table makes; nullptr for any other table.
+const StockShape* shapeOf(const QString& headerTable);
+// One document's movements summed per key as the sums table keeps them: posID, the text keys,
+// fixSize (products), branchNum, weight, lines. The header id is bound `placeholders` times.
+QString documentSums(const QString& headerTable, int* placeholders);
+// The statements that fill the emptied sums tables from the lines.
+QString fillProductSums();
+QString fillIngotSums();
+// The joins that find the product code row `ti` (and its series `tc`) of a code key expression.
+QString codeLookup(const QString& key);
+// COALESCE(pieces x fixSize x ti.unitWeight / 1000, 0): the theoretical weight, as the stock has it.
+QString theoreticalWeight(const QString& pieces, const QString& fixSize);
 
 // The bodies of the three views (SELECT statements).
 QString productMovementsView(db::Engine engine);  // view_stoInfo
@@ -70,7 +108,8 @@ QString productBalance(db::Engine engine);
 // per key and position; the columns of view_IngotInfo but madeDate.
 QString ingotBalance(db::Engine engine);
 
-// The statements that fill the emptied stock tables (INSERT ... SELECT, led by WITH).
+// The statements that fill the emptied stock tables from the filled sums tables (INSERT ...
+// SELECT, led by WITH).
 QString fillProductStock(db::Engine engine);
 QString fillIngotStock(db::Engine engine);
 

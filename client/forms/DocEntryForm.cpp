@@ -146,8 +146,8 @@ void DocEntryForm::saveAndNew() {
     // The saved document leaves the window before the wait: nothing of it can be saved again.
     clearLines();
     m_changed = false;
-    if (!waitForStock(this))
-        return;
+    // The save carried its lines into the stock in its own transaction (as every save does): the
+    // stock is current without waiting for the server's rebuild, which stays as the periodic check.
     readStock(QStringLiteral("setDefaultValue"));
     const bool gate = editEvents();
     setEditEvents(false);

@@ -384,6 +384,12 @@ bool DocumentParts::checkData() {
                     }
                     break;
                 case DocLineCheck::NotInList: {
+                    // The stock pick list asks the stock; it holds the rows of one line at most.
+                    if (m_stock && isStockPick(m_stock.get(), c.other)) {
+                        if (!m_stock->hasValue(value))
+                            return failLine(c.message);
+                        break;
+                    }
                     db::Recordset* rows = pickRows(c.other);
                     if (rows && rows->isOpen() &&
                         mainClass::notInComboList(value, *rows, pickValueField(c.other)))

@@ -9,6 +9,7 @@
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
+#include "database/StockChange.h"
 #include "platform/db/Values.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/FormRegistry.h"
@@ -711,7 +712,26 @@ void ListForm::doDel() {
         ui::AnswerYes)
         return;
     try {
-        DE::cn().execute(m_setup.voidStatement, {id});
+        // A stock document's void takes its lines out of the stock in the same transaction.
+        static const QRegularExpression voided(QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QString header = voided.match(m_setup.voidStatement).captured(1);
+        db::Connection& cn = DE::cn();
+        if (database::stock::shapeOf(header)) {
+            cn.rollbackTrans();
+            cn.beginTrans();
+            try {
+                database::stock::DocumentChange stock(cn, header, id);
+                cn.execute(m_setup.voidStatement, {id});
+                stock.apply(id);
+                cn.commitTrans();
+            } catch (...) {
+                cn.rollbackTrans();
+                throw;
+            }
+        } else {
+            cn.execute(m_setup.voidStatement, {id});
+        }
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("doDel"));
         return;
@@ -921,20 +941,10 @@ void ListForm::readAfterSave() {
         mainClass::showError(e, QString());
         return;
     }
+    // The count is not taken again: a count of every row would cost the save more than the save
+    // itself. A record a save takes out of the result (another status) leaves the count at the
+    // next read, as another user's changes do.
     showList(-1, true);
-    // A saved record may also have left the result (voided, another status): the rows are counted
-    // again once the event loop runs, after the save has returned.
-    if (m_recountQueued)
-        return;
-    m_recountQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_recountQueued = false;
-            m_countStale = true;
-            showList(-1, true);
-        },
-        Qt::QueuedConnection);
 }
 
 const mainClass::IdArray& ListIds::ids() const {

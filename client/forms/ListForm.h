@@ -318,13 +318,12 @@ private:
     db::Recordset m_rs;
     db::Recordset m_openingColumns;  // the columns of the opening read, which the query panel offers
     QString m_status;
-    QString m_rows;                // the rows' statement of the last read
-    QString m_idColumn;            // the result column that holds the id, quoted
-    qint64 m_lastId = 0;           // the largest id of the last read's result
-    QString m_sort;                // the header sort
-    db::Sql::Fragment m_search;    // the search
-    bool m_countStale = true;      // the search changed since the rows were counted
-    bool m_recountQueued = false;  // readAfterSave's count waits for the event loop
+    QString m_rows;              // the rows' statement of the last read
+    QString m_idColumn;          // the result column that holds the id, quoted
+    qint64 m_lastId = 0;         // the largest id of the last read's result
+    QString m_sort;              // the header sort
+    db::Sql::Fragment m_search;  // the search
+    bool m_countStale = true;    // the search changed since the rows were counted
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
     RecordWindow* m_printer = nullptr;  // the hidden detail window that prints
     QPointer<QWidget> m_printerWindow;

@@ -1,6 +1,7 @@
 #include "client/forms/RecordWrite.h"
 
 #include "client/forms/FormKit.h"
+#include "database/StockChange.h"
 
 #include <QStringList>
 
@@ -60,6 +61,8 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
     cn.rollbackTrans();
     cn.beginTrans();
     try {
+        // A stock document carries its lines into the stock in this transaction.
+        database::stock::DocumentChange stock(cn, write.headerTable, write.headerId);
         qint32 headerId = write.headerId;
         const ColumnValues header = resolved(cn, write.header);
         if (headerId == 0) {
@@ -109,6 +112,7 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
                 }
             }
         }
+        stock.apply(headerId);
         cn.commitTrans();
         written.headerId = headerId;
         return written;

@@ -1,6 +1,9 @@
 #include "client/forms/StockPickList.h"
 
+#include "client/core/MainClassUi.h"
 #include "client/forms/FormKit.h"
+#include "database/Schema.h"
+#include "database/StockSql.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
@@ -65,23 +68,85 @@ StockPickList::StockPickList(StockPickSetup setup, grid::DataGrid* grid, db::Rec
 
 StockPickList::~StockPickList() = default;
 
-QString StockPickList::statement() const {
+QString StockPickList::statement(const QString& where) const {
     QStringList select;
     for (const StockPickColumn& c : m_setup.columns)
         select << db::Sql::as(c.column, c.caption);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), m_setup.table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     if (!m_setup.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + m_setup.orderBy;
     return sql;
 }
 
 void StockPickList::load(db::Connection& cn) {
-    db::Recordset fresh = cn.query(statement());
+    // Read when first needed: a save that starts a new document does not wait for the stock, and
+    // an opening reads the rows of its line alone.
+    m_cn = &cn;
+    m_pending = true;
+}
+
+db::Recordset& StockPickList::rows() {
+    if (m_pending)
+        read({});
+    return m_rows;
+}
+
+bool StockPickList::read(const db::Sql::Fragment& where) {
+    db::Recordset fresh;
+    try {
+        fresh = m_cn->query(statement(where.sql), where.params);
+    } catch (const db::DbError& e) {
+        // Read again at the next use.
+        mainClass::showError(e, QStringLiteral("setDropList"));
+        return false;
+    }
+    m_pending = false;
     m_dropDown->setDataSource(nullptr);
     m_rows = std::move(fresh);
     m_dropDown->setDataSource(&m_rows);
     m_dropDown->setDataField(m_setup.valueField);
     layOut();
+    return true;
+}
+
+QString StockPickList::columnOf(const QString& field) const {
+    for (const StockPickColumn& c : m_setup.columns)
+        if (c.caption.compare(field, Qt::CaseInsensitive) == 0)
+            return c.column;
+    return {};
+}
+
+StockPickList::Condition StockPickList::equals(const QString& field, const QVariant& value) const {
+    Condition out;
+    if (!value.isValid() || value.isNull())
+        return out;
+    QString text = formkit::cellText(value);
+    if (text.isEmpty())
+        return out;
+    text = text.trimmed();
+    const QString column = columnOf(field);
+    const database::Column* c = database::findColumn(m_setup.table, column);
+    if (!c) {
+        out.cannot = true;
+        return out;
+    }
+    if (c->type == database::ColumnType::Text) {
+        // Stock keys as the stock compares them: ignoring letter case and trailing blanks (the index
+        // of each key column serves this).
+        out.where = {database::stock::stockKey(column) + QStringLiteral(" = lower(CAST(? AS TEXT))"), {text}};
+        return out;
+    }
+    // A number column: the value read as a number, or the list cannot hold it.
+    bool ok = false;
+    const double number = db::values::isNumber(value) ? value.toDouble(&ok) : text.toDouble(&ok);
+    if (!ok) {
+        out.cannot = true;
+        return out;
+    }
+    out.where = {QStringLiteral("%1 = ?").arg(column), {number}};
+    return out;
 }
 
 QString StockPickList::filterFor(const std::function<QVariant(const QString&)>& value) const {
@@ -102,6 +167,26 @@ QString StockPickList::filterFor(const std::function<QVariant(const QString&)>& 
 }
 
 void StockPickList::narrow(const std::function<QVariant(const QString&)>& value) {
+    if (m_cn) {
+        // The rows of the line's keys, read from the stock as it is now.
+        QStringList sql;
+        QVariantList params;
+        for (const StockMatch& m : m_setup.match) {
+            const Condition c = equals(orSame(m.listField, m.lineField), value(m.lineField));
+            if (c.cannot) {
+                // A value the list's field cannot hold narrows nothing.
+                sql.clear();
+                params.clear();
+                break;
+            }
+            if (!c.where.isEmpty()) {
+                sql << c.where.sql;
+                params << c.where.params;
+            }
+        }
+        read({sql.join(QStringLiteral(" AND ")), params});
+        return;
+    }
     if (!m_rows.isOpen())
         return;
     const QString filter = filterFor(value);
@@ -113,26 +198,58 @@ void StockPickList::narrow(const std::function<QVariant(const QString&)>& value)
     }
 }
 
+bool StockPickList::hasValue(const QVariant& value) {
+    const Condition c = equals(m_setup.valueField, value);
+    if (c.where.isEmpty())
+        return !c.cannot;
+    if (!m_cn)
+        return true;
+    return m_cn
+        ->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(m_setup.table, c.where.sql) +
+                     QStringLiteral(" LIMIT 1"),
+                 c.where.params)
+        .isValid();
+}
+
 bool StockPickList::holds(const std::function<QVariant(const QString&)>& value) {
     if (m_setup.rowKey.isEmpty())
         return true;
-    if (!m_rows.isOpen())
+    if (!m_cn)
         return false;
-    m_rows.setFilter(QString());
-    QList<QVariant> wanted;
-    QList<int> fields;
+    // One stock row with the line's row key, found in the stock as it is now.
+    QStringList sql;
+    QVariantList params;
     for (const StockMatch& k : m_setup.rowKey) {
-        wanted << value(k.lineField);
-        fields << m_rows.fieldIndex(orSame(k.listField, k.lineField));
+        const QString field = orSame(k.listField, k.lineField);
+        const QString column = columnOf(field);
+        const database::Column* c = database::findColumn(m_setup.table, column);
+        if (!c)
+            return false;
+        const QVariant v = value(k.lineField);
+        if (c->type == database::ColumnType::Text) {
+            if (isBlank(v)) {
+                sql << QStringLiteral("(%1 IS NULL OR rtrim(%1) = '')").arg(column);
+            } else {
+                sql << database::stock::stockKey(column) + QStringLiteral(" = lower(CAST(? AS TEXT))");
+                params << formkit::cellText(v).trimmed();
+            }
+            continue;
+        }
+        double number = 0;
+        if (!isBlank(v)) {
+            bool ok = false;
+            number = db::values::isNumber(v) ? v.toDouble(&ok) : formkit::cellText(v).trimmed().toDouble(&ok);
+            if (!ok)
+                return false;
+        }
+        sql << QStringLiteral("COALESCE(%1, 0) = ?").arg(column);
+        params << number;
     }
-    for (const QVariantList& row : m_rows.visibleRows()) {
-        bool same = true;
-        for (int i = 0; same && i < fields.size(); ++i)
-            same = fields.at(i) >= 0 && sameKey(wanted.at(i), row.value(fields.at(i)));
-        if (same)
-            return true;
-    }
-    return false;
+    return m_cn
+        ->scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                     .arg(m_setup.table, sql.join(QStringLiteral(" AND "))),
+                 params)
+        .isValid();
 }
 
 QVariant StockPickList::currentLineValue(const QString& field) const {

@@ -2,8 +2,10 @@
 // StockPickList: the pick list of current stock that the lines of a stock document draw on (product
 // issues, sales orders and product relocations on sto_proStoreInfo, ingot issues on
 // sto_IngotStoreInfo). It hangs under one column of the line grid (the position, or the product
-// code of a relocation) and is read once after each wait for the server's stock rebuild; opening it
-// and checking against it only filter the rows held, they never query.
+// code of a relocation). After a load (after a wait for the server's stock rebuild, or after a
+// save, which carries its own lines into the stock) nothing is read until it is used: an opening
+// reads the rows of the line's match columns alone, and the checks ask the stock for the one
+// row or value they look for.
 //
 // What a kind gives (StockPickSetup, a member of its DocumentKind):
 //   - the stock table and the list's columns: each a stock column under a caption, which is the
@@ -48,6 +50,7 @@
 //   s.questions = {{"支数", "库存支数", "当前货位记录的支数不够,是否继续出库!"}, ...};
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Sql.h"
 
 #include <QList>
 #include <QObject>
@@ -126,24 +129,30 @@ public:
 
     const StockPickSetup& setup() const { return m_setup; }
     grid::DropDown* dropDown() const { return m_dropDown; }
-    // The rows read by the last load (empty and closed before the first).
-    db::Recordset& rows() { return m_rows; }
+    // The rows of the last load, read now if they were not yet (empty and closed before the
+    // first load).
+    db::Recordset& rows();
 
-    // Reads every row of the stock anew (setDropList). Errors reach the caller; the rows held
-    // before stay then.
+    // Makes the next use of the rows (an opening, a check, rows()) read every row of the stock
+    // anew from `cn` (setDropList), which must outlive the list. An error of that read is shown
+    // (mainClass::showError) and the read tried again at the next use; the rows held before stay.
     void load(db::Connection& cn);
-    // The statement load() reads.
-    QString statement() const;
+    // The statement that reads the rows, narrowed by `where` (none: every row).
+    QString statement(const QString& where = QString()) const;
 
-    // Narrows the rows to a line: the filter of the match columns the line holds (see above).
-    // `value` gives a line field's value (an invalid QVariant: not readable, counted as empty).
+    // Narrows the rows to a line: the rows of the match columns the line holds (see above), read
+    // from the stock as it is now after a load, else filtered from the rows held. `value` gives a
+    // line field's value (an invalid QVariant: not readable, counted as empty).
     void narrow(const std::function<QVariant(const QString& lineField)>& value);
     // The filter text narrow() sets for these values ("" for none).
     QString filterFor(const std::function<QVariant(const QString& lineField)>& value) const;
 
-    // Whether a row of the stock has the line's row key (see above); true without a row key. Every
-    // row held is searched, and the list is left unfiltered.
+    // Whether a row of the stock has the line's row key (see above); true without a row key; false
+    // before the first load. The stock is asked, the rows held stay as they are.
     bool holds(const std::function<QVariant(const QString& lineField)>& value);
+    // Whether a row of the stock holds `value` in the value field, compared as the match columns
+    // compare (a blank value: true); true before the first load, when there is nothing to ask.
+    bool hasValue(const QVariant& value);
 
     // Copies the rows' current row into the line store's current line (what a pick does).
     void take();
@@ -152,12 +161,23 @@ private:
     QVariant currentLineValue(const QString& field) const;
     void layOut();
     void forget(int column);
+    // A list field equal to a line's value: no condition for a blank value; `cannot` for a value
+    // the field cannot hold.
+    struct Condition {
+        db::Sql::Fragment where;
+        bool cannot = false;
+    };
+    Condition equals(const QString& field, const QVariant& value) const;
+    QString columnOf(const QString& field) const;
+    bool read(const db::Sql::Fragment& where);
 
     StockPickSetup m_setup;
     QPointer<grid::DataGrid> m_grid;
     db::Recordset* m_lines = nullptr;
     grid::DropDown* m_dropDown = nullptr;
     db::Recordset m_rows;
+    db::Connection* m_cn = nullptr;  // the connection of the last load
+    bool m_pending = false;          // loaded, not read since
 };
 
 }  // namespace orvo::client

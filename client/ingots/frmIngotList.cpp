@@ -8,10 +8,11 @@ ListSetup frmIngotList::listSetup() {
     s.windowKey = QStringLiteral("ingotInStore");
     s.caption = QStringLiteral("铸锭入库列表");
     s.baseQuery = QStringLiteral(
-        "SELECT id, inDate AS \"入库日期\", "
-        "(SELECT inType FROM sto_InType WHERE sto_InType.id = ingotIn.typeID) AS \"入库类型\", "
-        "token AS \"单据编号\", inCstName AS \"货品来源\", checkPsn AS \"验货人\", inStoPsn AS \"入库人\" "
-        "FROM ingotIn WHERE visible = 1 AND valid = 1");
+        "SELECT ingotIn.id, ingotIn.inDate AS \"入库日期\", sto_InType.inType AS \"入库类型\", "
+        "ingotIn.token AS \"单据编号\", ingotIn.inCstName AS \"货品来源\", ingotIn.checkPsn AS \"验货人\", "
+        "ingotIn.inStoPsn AS \"入库人\" "
+        "FROM ingotIn LEFT JOIN sto_InType ON sto_InType.id = ingotIn.typeID "
+        "WHERE ingotIn.visible = 1 AND ingotIn.valid = 1");
     s.columns = {{QStringLiteral("单据编号"), {}, 1400}, {QStringLiteral("入库日期"), {}, 1200},
                  {QStringLiteral("入库类型"), {}, 1200}, {QStringLiteral("货品来源"), {}, 2000},
                  {QStringLiteral("验货人"), {}, 1000},   {QStringLiteral("入库人"), {}, 1000}};

@@ -9,11 +9,11 @@ ListSetup frmIngotOutList::listSetup() {
     s.caption = QStringLiteral("铸锭出库列表");
     // The type and the issuer are named whether or not their rows are still live.
     s.baseQuery = QStringLiteral(
-        "SELECT id, token AS \"单据编号\", totalWeight AS \"出库重量\", totalBranch AS \"出库支数\", "
-        "madeDate AS \"出库日期\", useDept AS \"货品去向\", "
-        "(SELECT outType FROM sto_OutType WHERE sto_OutType.id = ingotOut.outType) AS \"出库类型\", "
-        "(SELECT name FROM person WHERE person.id = ingotOut.outPsn) AS \"出库人\" "
-        "FROM ingotOut WHERE visible = 1 AND valid = 1");
+        "SELECT ingotOut.id, ingotOut.token AS \"单据编号\", ingotOut.totalWeight AS \"出库重量\", "
+        "ingotOut.totalBranch AS \"出库支数\", ingotOut.madeDate AS \"出库日期\", "
+        "ingotOut.useDept AS \"货品去向\", sto_OutType.outType AS \"出库类型\", person.name AS \"出库人\" "
+        "FROM ingotOut LEFT JOIN sto_OutType ON sto_OutType.id = ingotOut.outType "
+        "LEFT JOIN person ON person.id = ingotOut.outPsn WHERE ingotOut.visible = 1 AND ingotOut.valid = 1");
     s.columns = {{QStringLiteral("单据编号"), {}, 1200},
                  {QStringLiteral("出库日期"), {}, 1200},
                  {QStringLiteral("出库类型"), {}, 1500},

@@ -265,6 +265,41 @@ private slots:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT simpleName FROM customer")).toString(), QString("甲"));
     }
 
+    // A database of version 8 gets the sums the saves keep the stock by, filled from its lines, and
+    // the index the ingot receipt list reads by.
+    void upgradeMakesTheStockSums() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const qint64 h =
+            cn.insert(QStringLiteral("INSERT INTO sto_In (token, valid, visible) VALUES ('R', 1, 1)"));
+        cn.execute(
+            QStringLiteral("INSERT INTO sto_InDetail (mainID, token, fixSize, branchNum, weight, visible) "
+                           "VALUES (?, ' P1', 6, 10, 0.5, 1)"),
+            {h});
+        cn.execute(QStringLiteral("DROP TABLE sto_proStoreSum"));
+        cn.execute(QStringLiteral("DROP TABLE sto_IngotStoreSum"));
+        cn.execute(QStringLiteral("DROP INDEX ix_ingotIn_visible_valid_inDate_id"));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 8"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT lines FROM sto_proStoreSum WHERE token = 'P1'")).toInt(),
+                 1);
+        QCOMPARE(
+            cn.scalar(QStringLiteral("SELECT branchNum FROM sto_proStoreInfo WHERE token = 'P1'")).toInt(),
+            10);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT count(*) FROM sto_IngotStoreSum")).toInt(), 0);
+        const QString index = db.engine() == db::Engine::SQLite
+                                  ? QStringLiteral(
+                                        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                        "lower(name) = 'ix_ingotin_visible_valid_indate_id'")
+                                  : QStringLiteral(
+                                        "SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                        "current_schema() AND indexname = "
+                                        "'ix_ingotin_visible_valid_indate_id'");
+        QCOMPARE(cn.scalar(index).toInt(), 1);
+    }
+
     // A database of version 3 gets the indexes the customer detail reads its sales documents by.
     void upgradeAddsTheCustomerIndexesOfSalesDocuments() {
         test::TestDb db;

@@ -7,6 +7,7 @@
 #include "client/core/frmError.h"
 #include "client/core/var.h"
 #include "client/forms/ListForm.h"
+#include "database/Routines.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
 
@@ -224,6 +225,46 @@ private slots:
         // No connection server in a test: the request reports that it could not be sent.
         QCOMPARE(frmError::shown().size(), 1);
         QCOMPARE(frmError::shown().first().procName, QString("updateProStoreInfo"));
+    }
+
+    // A save with the list open counts the rows it added by their ids, and the whole list is not
+    // counted again, not even once the event loop runs: another user's void of a row read before
+    // shows at the next read.
+    void saveCountsTheAddedRowsAlone() {
+        receipt("R1", QDate(2003, 12, 5), "一车间", 1);
+        const qint32 second = receipt("R2", QDate(2003, 12, 6), "一车间", 1);
+        ReceiptList list;
+        list.load();
+        list.show();
+        QCOMPARE(list.recordCount, 2);
+        DE::cn().execute("UPDATE sto_In SET visible = 0 WHERE id = ?", {second});
+        receipt("R3", QDate(2003, 12, 7), "一车间", 1);
+        list.readAfterSave();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.recordCount, 3);
+        QCOMPARE(column(&list, 0), (QStringList{"R3", "R1"}));
+        list.showList(1, false);
+        QCOMPARE(list.recordCount, 2);
+    }
+
+    // A void takes the document's lines out of the stock in its own transaction.
+    void voidTakesTheLinesOutOfTheStock() {
+        DE::cn().execute("DELETE FROM sto_InDetail");
+        const qint32 id = receipt("R001", QDate(2003, 12, 5), "一车间", 9);
+        DE::cn().execute(
+            "INSERT INTO sto_InDetail (mainID, token, fixSize, branchNum, weight, visible) "
+            "VALUES (?, 'P1', 6, 10, 0.5, 1)",
+            {id});
+        orvo::database::updateProStoreInfo(DE::cn());
+        QCOMPARE(DE::cn().scalar("SELECT branchNum FROM sto_proStoreInfo WHERE token = 'P1'").toInt(), 10);
+        ReceiptList list;
+        list.load();
+        list.show();
+        orvo::ui::Messages::queueAnswers({orvo::ui::AnswerYes});
+        list.doDel();
+        QCOMPARE(DE::cn().scalar("SELECT count(*) FROM sto_proStoreInfo WHERE token = 'P1'").toInt(), 0);
+        QVERIFY(!DE::cn().inTransaction());
     }
 };
 

@@ -171,6 +171,66 @@ private slots:
         QCOMPARE(lines.value(QStringLiteral("库存块数")).toInt(), 10);
         QCOMPARE(lines.value(QStringLiteral("批号")).toString(), QString("B'1"));
     }
+
+    // After a load nothing is read until the list is used; an opening reads the rows of its line
+    // from the stock as it is then, and the checks ask the stock for the one row or value.
+    void opensAndChecksOnTheStockAsItIsNow() {
+        StockPickList pick(ingotPick(), nullptr, nullptr, nullptr);
+        // Before a load there is nothing to ask.
+        QVERIFY(pick.hasValue(QStringLiteral("F区")));
+        pick.load(cn());
+        const auto line = [](const QVariant& metal) {
+            return [metal](const QString& field) {
+                return field == QStringLiteral("合金牌") ? metal : QVariant();
+            };
+        };
+        cn().execute(
+            "INSERT INTO sto_IngotStoreInfo (posName, metal, agreeNum, branchNum, posID) "
+            "VALUES ('D区', '7075 ', 'B7', 5, 4)");
+        pick.narrow(line(QStringLiteral(" 7075")));
+        QCOMPARE(held(pick), QStringList{"D区 B7"});
+        cn().execute(
+            "INSERT INTO sto_IngotStoreInfo (posName, metal, agreeNum, branchNum, posID) "
+            "VALUES ('E区', '7075', 'B8', 1, 5)");
+        pick.narrow(line(QStringLiteral("7075")));
+        QCOMPARE(held(pick), (QStringList{"D区 B7", "E区 B8"}));
+        QVERIFY(pick.hasValue(QStringLiteral("e区 ")));
+        QVERIFY(!pick.hasValue(QStringLiteral("F区")));
+        QVERIFY(pick.hasValue(QString()));
+        cn().execute("DELETE FROM sto_IngotStoreInfo WHERE posName IN ('D区', 'E区')");
+        QVERIFY(!pick.hasValue(QStringLiteral("E区")));
+        pick.narrow(line(QStringLiteral("7075")));
+        QCOMPARE(held(pick), QStringList{});
+    }
+
+    // The row key is looked up in the stock: texts ignoring case and trailing blanks, a blank text
+    // as a Null or empty one, a blank number as 0.
+    void holdsAsksForTheRowKey_data() {
+        QTest::addColumn<QVariant>("position");
+        QTest::addColumn<QVariant>("metal");
+        QTest::addColumn<QVariant>("batch");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("as stored") << QVariant("A区") << QVariant("6061") << QVariant("B2") << true;
+        QTest::newRow("case and blanks") << QVariant(" a区") << QVariant("6061 ") << QVariant("b2") << true;
+        QTest::newRow("another batch") << QVariant("A区") << QVariant("6061") << QVariant("B3") << false;
+        QTest::newRow("no batch") << QVariant("A区") << QVariant("6061") << QVariant() << false;
+    }
+    void holdsAsksForTheRowKey() {
+        QFETCH(QVariant, position);
+        QFETCH(QVariant, metal);
+        QFETCH(QVariant, batch);
+        QFETCH(bool, held);
+        StockPickSetup s = ingotPick();
+        s.rowKey = {{QStringLiteral("货位")}, {QStringLiteral("合金牌")}, {QStringLiteral("批号")}};
+        StockPickList pick(s, nullptr, nullptr, nullptr);
+        pick.load(cn());
+        const auto value = [&](const QString& field) {
+            return field == QStringLiteral("货位")     ? position
+                   : field == QStringLiteral("合金牌") ? metal
+                                                       : batch;
+        };
+        QCOMPARE(pick.holds(value), held);
+    }
 };
 
 QTEST_MAIN(TestStockPickList)

@@ -291,15 +291,17 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
-    // 保存并新增 takes the saved issue out of the window before it waits for the next stock, and
-    // the window's tools and its closing wait with it: a save meanwhile issues nothing twice.
+    // 保存并新增 carries the saved issue into the stock in its own transaction and begins the next
+    // issue without waiting for a rebuild: a save right after it issues nothing twice.
     void toolsWaitWhileTheNextIssueWaits() {
         frmIngotOutAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add);
         pickedLine(add->lineGrid(), "2", "0.2");
         const auto [linesMeanwhile, closedMeanwhile] = saveAndCloseWhileTheNextWaits(add);
-        QCOMPARE(linesMeanwhile, 0);
-        QVERIFY(!closedMeanwhile);
+        QCOMPARE(linesMeanwhile, -1);
+        QCOMPARE(count("SELECT SUM(branchNum) FROM sto_IngotStoreInfo"), 98);
+        add->bar()->clickTool("myBand", "save");
+        QVERIFY(add->isVisible());
         QCOMPARE(savedIssues(), 1);
         QCOMPARE(count("SELECT count(*) FROM ingotOutDetail"), 1);
         QCOMPARE(add->fieldList1()->getValueByKey("token"), today() + "002");

@@ -296,11 +296,11 @@ private slots:
             shownColumns += drop->listView()->isColumnHidden(c) ? 0 : 1;
         QCOMPARE(shownColumns, 8);  // the position's id travels hidden
         drop->close();
-        // The position check looks at the whole list and leaves it whole.
+        // The position check asks the stock; the rows the opening read stay as they were.
         typeLine(g, 0, goodLine("0.1"));
         fillHeader(add);
         QVERIFY(add->doSave());
-        QCOMPARE(add->parts().stockPick()->rows().recordCount(), 4);
+        QCOMPARE(add->parts().stockPick()->rows().recordCount(), rows.size());
     }
 
     // A pick writes the position and copies the row's keys, batch and figures into the line,
@@ -452,9 +452,13 @@ private slots:
         typeInto(g, 0, g->columnIndex("产品编号"), "P100");
         QVERIFY(pickStock(g, 0, 0));
         typeLine(g, 0, {{"支数", "2"}, {"重量(t)", "0.01"}});
+        const int stock = count("SELECT SUM(branchNum) FROM sto_proStoreInfo");
         const auto [linesMeanwhile, closedMeanwhile] = saveAndCloseWhileTheNextWaits(add);
-        QCOMPARE(linesMeanwhile, 0);
-        QVERIFY(!closedMeanwhile);
+        // The save carried its line into the stock: the next issue begins without a rebuild.
+        QCOMPARE(linesMeanwhile, -1);
+        QCOMPARE(count("SELECT SUM(branchNum) FROM sto_proStoreInfo"), stock - 2);
+        QVERIFY(add->isVisible());
+        QCOMPARE(add->lines().recordCount(), 0);
         QCOMPARE(SharedForm<frmProOutStoreAdd>::current(), add);
         QCOMPARE(count("SELECT count(*) FROM sto_Out WHERE valid = 1"), 1);
         QCOMPARE(count("SELECT count(*) FROM sto_OutDetail"), 1);
@@ -582,9 +586,10 @@ private slots:
         // The pop-up menu prints too.
         QVERIFY(add->bar()->tool("mnuBand", "print"));
 
+        // The save carries its lines into the stock: the next issue begins without a rebuild.
         const int before = rebuilds();
         add->bar()->clickTool("myBand", "add");
-        QCOMPARE(rebuilds(), before + 1);
+        QCOMPARE(rebuilds(), before);
         QCOMPARE(add->fieldList1()->getValueByKey("token"), today() + "002");
         QVERIFY(add->id != id);
         QCOMPARE(add->fieldList1()->getValueByKey("outDept"), QString());

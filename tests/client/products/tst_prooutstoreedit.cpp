@@ -112,9 +112,10 @@ private slots:
         QVERIFY(messages().isEmpty());
         QCOMPARE(column("sto_Out", id, "madeBy").toString(), QString("王五"));
         QCOMPARE(cn().scalar("SELECT branchNum FROM sto_OutDetail WHERE visible = 1").toInt(), 50);
-        // ... until its position is picked again.
+        // ... until its position is picked again: the stock as it now stands, with the save's
+        // 50 pieces taken instead of 6.
         QVERIFY(pickStock(g, 0, 0));
-        QCOMPARE(cell(edit, 0, "库存支数").toInt(), 4);
+        QCOMPARE(cell(edit, 0, "库存支数").toInt(), -40);
         answer({orvo::ui::AnswerNo});
         QVERIFY(!edit->doSave());
         QCOMPARE(messages(), QStringList{"当前货位记录的支数不够,是否继续出库!"});

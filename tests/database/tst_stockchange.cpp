@@ -1,0 +1,273 @@
+// ORVO_DB_TEST: runs on SQLite and PostgreSQL.
+// A document's change carried into the stock by its own transaction: after any sequence of saves,
+// edits, voids, revivals and deletions of every stock document kind, with keys spelled in several
+// ways (case, blanks, empty texts, Nulls), the stock tables equal a rebuild from the lines.
+#include "database/Creator.h"
+#include "database/Routines.h"
+#include "database/StockChange.h"
+#include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace orvo;
+
+namespace {
+
+const QVariant N;  // NULL
+
+struct Kind {
+    const char* header;
+    const char* lines;
+    bool ingot;
+    bool move;       // lines carry toPosID
+    bool hasWeight;  // lines carry a weight
+};
+
+const Kind kKinds[] = {
+    {"sto_In", "sto_InDetail", false, false, true},
+    {"sto_Out", "sto_OutDetail", false, false, true},
+    {"sto_ProStoreChangePos", "sto_ProStoreChangeDetail", false, true, false},
+    {"orderForm", "orderDetail", false, false, true},
+    {"orderBack", "orderBackDetail", false, false, true},
+    {"ingotIn", "ingotInDetail", true, false, true},
+    {"ingotOut", "ingotOutDetail", true, false, true},
+    {"ingotChangePos", "ingotChangePosDetail", true, true, true},
+};
+
+// A stock table's rows in one order, each as text; the weights rounded, since sums of reals
+// added up in another order may differ in their last bits.
+QStringList stockRows(db::Connection& cn, const QString& table) {
+    const db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM %1").arg(table));
+    QStringList out;
+    for (const QVariantList& row : rs.visibleRows()) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant& v = row.at(i);
+            const QString name = rs.fields().at(i).name.toLower();
+            if (v.isNull())
+                cells << QStringLiteral("<null>");
+            else if (name == QLatin1String("weight") || name == QLatin1String("calweight"))
+                cells << QString::number(std::round(v.toDouble() * 1e6) / 1e6, 'f', 6);
+            else if (name == QLatin1String("fixsize"))
+                cells << QString::number(v.toDouble(), 'g', 12);
+            else
+                cells << name + QLatin1Char('=') + v.toString();
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+class Plant {
+public:
+    Plant(db::Connection& cn, quint32 seed) : cn(cn), rnd(seed) {}
+
+    void setUp() {
+        for (const char* name : {"A区", "B区", "C区"})
+            positions << cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES (?, 1)"),
+                                   {QString::fromUtf8(name)});
+        cn.execute(QStringLiteral("UPDATE sto_Pos SET visible = 0 WHERE id = ?"), {positions.at(1)});
+        const qint64 series = cn.insert(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('门窗')"));
+        cn.insert(
+            QStringLiteral("INSERT INTO pro_Token (token, catlogID, unitWeight) VALUES ('T100', ?, 2.0)"),
+            {series});
+        cn.insert(
+            QStringLiteral(
+                "INSERT INTO pro_Token (token, catlogID, unitWeight, visible) VALUES ('t200 ', ?, 1.5, 0)"),
+            {series});
+        cn.insert(QStringLiteral("INSERT INTO pro_OxColor (oxColor) VALUES ('Silver')"));
+        cn.insert(QStringLiteral("INSERT INTO pro_Metal (metal) VALUES (' 6063 ')"));
+    }
+
+    template <typename T>
+    T pick(const QList<T>& from) {
+        return from.at(int(rnd.bounded(quint32(from.size()))));
+    }
+
+    QVariant pos() { return rnd.bounded(8u) == 0 ? N : QVariant(pick(positions)); }
+
+    QVariantList line(const Kind& k) {
+        const QVariant pieces = rnd.bounded(6u) == 0 ? N : QVariant(int(rnd.bounded(40u)) - 5);
+        const QVariant weight = rnd.bounded(5u) == 0 ? N : QVariant(double(rnd.bounded(1000u)) / 97.0);
+        if (k.ingot)
+            return {pick<QVariant>({"φ178", "Φ178", " φ178", "A1", "a1 ", "", N}),
+                    pick<QVariant>({"B1", "b1", " B1 ", "B2", "", N}),
+                    pick<QVariant>({"6063", " 6063", "6061", "", N}),
+                    pieces,
+                    weight,
+                    pos(),
+                    pos()};
+        return {pick<QVariant>({"T100", "t100", " T100 ", "T200", "t200", "T300", "", N}),
+                pick<QVariant>({6.0, 4.0, 0.0, N}),
+                pick<QVariant>({"银白", "银白 ", "silver", "SILVER", "Bronze", "bronze ", "", N}),
+                pick<QVariant>({"6063", "6063 ", "6061", N}),
+                pick<QVariant>({"B1", "b1", " B1 ", "B2", "", N}),
+                pieces,
+                weight,
+                pos(),
+                pos()};
+    }
+
+    void insertLine(const Kind& k, qint64 mainID) {
+        const QVariantList v = line(k);
+        QStringList cols{QStringLiteral("mainID")};
+        QVariantList params{mainID};
+        if (k.ingot) {
+            cols << "token"
+                 << "agreeNum"
+                 << "metal"
+                 << "branchNum"
+                 << "weight"
+                 << "posID";
+            params << v.mid(0, 6);
+            if (k.move) {
+                cols << "toPosID";
+                params << v.at(6);
+            }
+        } else {
+            cols << "token"
+                 << "fixSize"
+                 << "oxColor"
+                 << "metal"
+                 << "agreeNum"
+                 << "branchNum"
+                 << "posID";
+            params << v.mid(0, 6) << v.at(7);
+            if (k.hasWeight) {
+                cols << "weight";
+                params << v.at(6);
+            }
+            if (k.move) {
+                cols << "toPosID";
+                params << v.at(8);
+            }
+        }
+        cn.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(k.lines), cols.join(QStringLiteral(", ")),
+                           QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  params);
+    }
+
+    // One change of one document, in its own transaction, as the windows make them.
+    void change() {
+        const Kind& k = kKinds[rnd.bounded(quint32(std::size(kKinds)))];
+        const QString header = QLatin1String(k.header);
+        const QList<qint64> ids = cn.integers(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(header));
+        const int what = ids.isEmpty() ? 0 : int(rnd.bounded(7u));
+        const qint64 id = ids.isEmpty() ? 0 : pick(ids);
+        cn.beginTrans();
+        database::stock::DocumentChange stock(cn, header, what == 0 ? 0 : id);
+        qint64 written = id;
+        switch (what) {
+            case 0: {  // a new document: a reserved number first, or saved at once
+                const QString dateCol = k.ingot && QByteArray(k.header) == "ingotIn"
+                                            ? QStringLiteral("inDate")
+                                            : QStringLiteral("madeDate");
+                written =
+                    cn.insert(QStringLiteral("INSERT INTO %1 (token, %2, valid, visible) VALUES (?, ?, ?, 1)")
+                                  .arg(header, dateCol),
+                              {QStringLiteral("20240101001"), QDate(2024, 1, 10), rnd.bounded(5u) ? 1 : 0});
+                for (int i = int(rnd.bounded(5u)); i > 0; --i)
+                    insertLine(k, written);
+                break;
+            }
+            case 1:  // an edit: a line more, a line removed, a line changed
+                insertLine(k, id);
+                [[fallthrough]];
+            case 2: {
+                const QList<qint64> lines =
+                    cn.integers(QStringLiteral("SELECT id FROM %1 WHERE mainID = ? ORDER BY id")
+                                    .arg(QLatin1String(k.lines)),
+                                {id});
+                if (!lines.isEmpty()) {
+                    const qint64 lineId = pick(lines);
+                    cn.execute(
+                        QStringLiteral("UPDATE %1 SET visible = ? WHERE id = ?").arg(QLatin1String(k.lines)),
+                        {rnd.bounded(2u) ? 0 : 1, lineId});
+                    cn.execute(QStringLiteral("UPDATE %1 SET branchNum = ?, metal = ? WHERE id = ?")
+                                   .arg(QLatin1String(k.lines)),
+                               {int(rnd.bounded(30u)), pick<QVariant>({"6063", "6061 ", N}), lineId});
+                }
+                break;
+            }
+            case 3:  // a void
+                cn.execute(QStringLiteral("UPDATE %1 SET visible = 0 WHERE id = ?").arg(header), {id});
+                break;
+            case 4:  // an edit that brings a voided document back, saved
+                cn.execute(QStringLiteral("UPDATE %1 SET visible = 1, valid = 1 WHERE id = ?").arg(header),
+                           {id});
+                break;
+            case 5:  // a reserved number given up: the header and its lines go
+                cn.execute(QStringLiteral("DELETE FROM %1 WHERE mainID = ?").arg(QLatin1String(k.lines)),
+                           {id});
+                cn.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(header), {id});
+                written = 0;
+                break;
+            default:  // a save that changes nothing of the stock
+                cn.execute(QStringLiteral("UPDATE %1 SET madeBy = 'other' WHERE id = ?").arg(header), {id});
+                break;
+        }
+        stock.apply(written);
+        cn.commitTrans();
+    }
+
+    db::Connection& cn;
+    QRandomGenerator rnd;
+    QList<qint64> positions;
+};
+
+}  // namespace
+
+class TstStockChange : public QObject {
+    Q_OBJECT
+
+private slots:
+    // After every few changes, the stock tables as the changes left them equal a rebuild from the
+    // lines (run in a transaction that is rolled back, so the changes go on from their own state).
+    void changesEqualRebuild_data() {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {1u, 2u, 3u, 4u})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void changesEqualRebuild() {
+        QFETCH(quint32, seed);
+        test::TestDb db;
+        db::Connection& cn = db.cn();
+        database::createSchema(cn);
+        Plant plant(cn, seed);
+        plant.setUp();
+        for (int step = 1; step <= 120; ++step) {
+            plant.change();
+            if (step % 10 != 0)
+                continue;
+            for (const QString& table :
+                 {QStringLiteral("sto_proStoreInfo"), QStringLiteral("sto_IngotStoreInfo")}) {
+                const QStringList kept = stockRows(cn, table);
+                cn.beginTrans();
+                database::updateProStoreInfo(cn);
+                database::updateIngotStoreInfo(cn);
+                const QStringList rebuilt = stockRows(cn, table);
+                cn.rollbackTrans();
+                if (kept != rebuilt) {
+                    for (const QString& r : rebuilt)
+                        if (!kept.contains(r))
+                            qWarning("rebuild only: %s", qPrintable(r));
+                    for (const QString& r : kept)
+                        if (!rebuilt.contains(r))
+                            qWarning("kept only:    %s", qPrintable(r));
+                }
+                QCOMPARE(kept, rebuilt);
+            }
+        }
+        QVERIFY(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_proStoreInfo")).toInt() > 0);
+        QVERIFY(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_IngotStoreInfo")).toInt() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStockChange)
+#include "tst_stockchange.moc"
