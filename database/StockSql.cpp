@@ -367,6 +367,9 @@ const StockShape& ingotShape() {
 }
 
 const StockShape* shapeOf(const QString& headerTable) {
+    // No table names no document (the movements' builders read an empty name as every document).
+    if (headerTable.trimmed().isEmpty())
+        return nullptr;
     int branches = 0;
     productMovementsOf(Keys::Raw, headerTable, &branches);
     if (branches > 0)

@@ -227,6 +227,15 @@ class TstStockChange : public QObject {
     Q_OBJECT
 
 private slots:
+    // Only the stock documents' headers move stock: no table, or any other, names no stock.
+    void onlyDocumentHeadersMoveStock() {
+        QVERIFY(database::stock::shapeOf(QStringLiteral("sto_In")) == &database::stock::productShape());
+        QVERIFY(database::stock::shapeOf(QStringLiteral("ingotOut")) == &database::stock::ingotShape());
+        for (const QString& other :
+             {QString(), QStringLiteral(" "), QStringLiteral("character"), QStringLiteral("sto_InDetail")})
+            QVERIFY2(!database::stock::shapeOf(other), qPrintable(other));
+    }
+
     // After every few changes, the stock tables as the changes left them equal a rebuild from the
     // lines (run in a transaction that is rolled back, so the changes go on from their own state).
     void changesEqualRebuild_data() {
