@@ -293,13 +293,23 @@ DialogAnswer Messages::chosen(const DialogRequest& request, QWidget* parent) {
 
 QString Messages::openFileName(const QString& title, const QString& filter, const QString& dir,
                                QWidget* parent) {
-    const DialogAnswer a = dialog({DialogKind::OpenFile, title, filter, dir}, parent);
+    DialogRequest request;
+    request.kind = DialogKind::OpenFile;
+    request.title = title;
+    request.filter = filter;
+    request.directory = dir;
+    const DialogAnswer a = dialog(request, parent);
     return a.accepted ? a.fileName : QString();
 }
 
 QString Messages::saveFileName(const QString& title, const QString& filter, const QString& dir,
                                QWidget* parent) {
-    const DialogAnswer a = dialog({DialogKind::SaveFile, title, filter, dir}, parent);
+    DialogRequest request;
+    request.kind = DialogKind::SaveFile;
+    request.title = title;
+    request.filter = filter;
+    request.directory = dir;
+    const DialogAnswer a = dialog(request, parent);
     return a.accepted ? a.fileName : QString();
 }
 
