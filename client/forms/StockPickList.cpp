@@ -24,25 +24,6 @@ QString orSame(const QString& field, const QString& fallback) {
     return field.isEmpty() ? fallback : field;
 }
 
-// Two values of one stock key equal as stock keys do (see StockPickSetup::rowKey).
-bool sameKey(const QVariant& line, const QVariant& stock) {
-    if (db::values::isNumber(line) || db::values::isNumber(stock)) {
-        auto number = [](const QVariant& v) -> std::optional<double> {
-            if (isBlank(v))
-                return 0.0;
-            bool ok = false;
-            const double d =
-                db::values::isNumber(v) ? v.toDouble() : formkit::cellText(v).trimmed().toDouble(&ok);
-            return db::values::isNumber(v) || ok ? std::optional<double>(d) : std::nullopt;
-        };
-        const std::optional<double> a = number(line), b = number(stock);
-        return a && b && *a == *b;
-    }
-    const QString a = isBlank(line) ? QString() : formkit::cellText(line).trimmed();
-    const QString b = isBlank(stock) ? QString() : formkit::cellText(stock).trimmed();
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 StockPickList::StockPickList(StockPickSetup setup, grid::DataGrid* grid, db::Recordset* lines,
