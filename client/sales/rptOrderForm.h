@@ -6,31 +6,20 @@
 // the stored totals once after the last line. One report for the whole client: the callers set id
 // and call setPrintInfo, which reads the order again and brings the preview to the front; an order
 // that no longer exists gives "该订货单已被其它用户删除!" and no preview.
-#include "client/reports/ReportHost.h"
+#include "client/reports/FixedPrintout.h"
 
 namespace orvo::client {
 
-class rptOrderForm : public ReportHost, public SharedReport<rptOrderForm> {
+class rptOrderForm : public SharedPrintout<rptOrderForm> {
 public:
-    qint32 id = 0;  // the order to print
-
-    void setPrintInfo();
-
-    const report::ReportLayout& layout() const { return m_layout; }
     // The fixed layout, empty fields (tests read the geometry).
     static report::ReportLayout design();
-
-protected:
-    void pageSetupConfirmed() override;
-    void previewClosed() override;
 
 private:
     rptOrderForm();
     friend class SharedReport<rptOrderForm>;
     friend struct std::default_delete<rptOrderForm>;
     ~rptOrderForm() override = default;
-
-    report::ReportLayout m_layout;
 };
 
 }  // namespace orvo::client

@@ -6,31 +6,20 @@
 // "n/m" at the foot of every page. Laid out 10245 twips wide on A4 portrait, with side margins
 // narrowed as far as that width needs. One report for the whole client: the callers set id and
 // call setPrintInfo; a return that no longer exists gives "未找到相关记录，请确认是否已保存记录。".
-#include "client/reports/ReportHost.h"
+#include "client/reports/FixedPrintout.h"
 
 namespace orvo::client {
 
-class rptSaleOrderBack : public ReportHost, public SharedReport<rptSaleOrderBack> {
+class rptSaleOrderBack : public SharedPrintout<rptSaleOrderBack> {
 public:
-    qint32 id = 0;  // the return to print
-
-    void setPrintInfo();
-
-    const report::ReportLayout& layout() const { return m_layout; }
     // The fixed layout, empty fields (tests read the geometry).
     static report::ReportLayout design();
-
-protected:
-    void pageSetupConfirmed() override;
-    void previewClosed() override;
 
 private:
     rptSaleOrderBack();
     friend class SharedReport<rptSaleOrderBack>;
     friend struct std::default_delete<rptSaleOrderBack>;
     ~rptSaleOrderBack() override = default;
-
-    report::ReportLayout m_layout;
 };
 
 }  // namespace orvo::client

@@ -1,19 +1,30 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // Every printout of the client from a database whose every field is filled to its length with
 // Chinese and Latin text and whose numbers are as large as their fields hold: in the PDF, every
-// value prints whole inside its box, and nothing lies outside the paper's margins.
+// value prints whole inside its box, and nothing lies outside the paper's margins. The stock
+// documents print as their detail windows print them, through the windows' own print tool.
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
+#include "client/core/var.h"
 #include "client/customers/rptCst.h"
 #include "client/dies/rptModelTotal.h"
+#include "client/forms/RecordWindow.h"
+#include "client/ingots/frmIngotChangePosDetail.h"
+#include "client/ingots/frmIngotDetail.h"
+#include "client/ingots/frmIngotOutDetail.h"
+#include "client/products/frmInstoreDetail.h"
+#include "client/products/frmInstoreProChangePosDetail.h"
+#include "client/products/frmProOutStoreDetail.h"
 #include "client/reports/AutoReport.h"
 #include "client/reports/rptAutoReport.h"
 #include "client/reports/rptCompanyInfo.h"
 #include "client/sales/rptOrderForm.h"
 #include "client/sales/rptSaleOrderBack.h"
 #include "database/Schema.h"
+#include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
@@ -114,6 +125,37 @@ QStringList faultsOf(const report::ReportDocument& doc, const QString& file, con
     return faults;
 }
 
+// Opens the document in its detail window and prints it with the window's own print tool.
+template <class W>
+void printFromDetailWindow(qint32 id) {
+    W* w = SharedForm<W>::instance();
+    if (!w)
+        return;
+    w->id = id;
+    w->arrID.reset();
+    w->setDefaultValue();
+    w->showAndFocus();
+    w->bar()->clickTool(QStringLiteral("myBand"), QStringLiteral("print"));
+}
+
+// A stock document: its header and line tables and how its detail window prints it.
+struct StockDocument {
+    const char* name;
+    const char* header;
+    const char* lines;
+    void (*print)(qint32 id);
+};
+const StockDocument kStockDocuments[] = {
+    {"product receipt", "sto_In", "sto_InDetail", &printFromDetailWindow<frmInstoreDetail>},
+    {"product issue", "sto_Out", "sto_OutDetail", &printFromDetailWindow<frmProOutStoreDetail>},
+    {"product relocation", "sto_ProStoreChangePos", "sto_ProStoreChangeDetail",
+     &printFromDetailWindow<frmInstoreProChangePosDetail>},
+    {"ingot receipt", "ingotIn", "ingotInDetail", &printFromDetailWindow<frmIngotDetail>},
+    {"ingot issue", "ingotOut", "ingotOutDetail", &printFromDetailWindow<frmIngotOutDetail>},
+    {"ingot relocation", "ingotChangePos", "ingotChangePosDetail",
+     &printFromDetailWindow<frmIngotChangePosDetail>},
+};
+
 }  // namespace
 
 class TestPrintouts : public QObject {
@@ -130,6 +172,9 @@ private slots:
         rptCst::end();
         rptModelTotal::end();
         rptAutoReport::end();
+        for (QWidget* w : ui::FormRegistry::forms())
+            delete w;
+        ui::FormRegistry::clear();
         m_db.reset();
     }
     void init() {
@@ -250,6 +295,63 @@ private slots:
         for (const char* c : {"token", "oxColor", "metal", "agreeNum", "remark"})
             values << line[c].toString();
         const QStringList faults = faultsOf(*doc, m_dir.filePath("receipt.pdf"), values);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        rptAutoReport::end();
+    }
+
+    void stockDocumentsFromTheirDetailWindows_data() {
+        QTest::addColumn<int>("document");
+        for (int i = 0; i < int(std::size(kStockDocuments)); ++i)
+            QTest::newRow(kStockDocuments[i].name) << i;
+    }
+
+    // Every stock document as its detail window prints it: the names its keys stand for, its
+    // header and its lines filled to their length.
+    void stockDocumentsFromTheirDetailWindows() {
+        QFETCH(int, document);
+        const StockDocument& d = kStockDocuments[document];
+        var::warrantLoaded = true;
+        var::warrantList.clear();
+        var::autoPy = false;
+        const int salt = 100 + 20 * document;
+        QVariantMap inType, outType, dept, person, pos, toPos, header, line;
+        const QVariantMap keys{
+            {"typeID", insertFull("sto_InType", {{"visible", 1}}, &inType, salt)},
+            {"outType", insertFull("sto_OutType", {{"visible", 1}}, &outType, salt + 1)},
+            {"person", insertFull("person", {{"visible", 1}}, &person, salt + 2)},
+        };
+        const qint32 deptId = insertFull("department", {{"topID", 0}, {"visible", 1}}, &dept, salt + 3);
+        const qint32 posId = insertFull("sto_Pos", {{"visible", 1}}, &pos, salt + 4);
+        const qint32 toPosId = insertFull("sto_Pos", {{"visible", 1}}, &toPos, salt + 5);
+        const qint32 id = insertFull(d.header,
+                                     {{"typeID", keys["typeID"]},
+                                      {"outType", keys["outType"]},
+                                      {"outPsn", keys["person"]},
+                                      {"stoInCop", deptId},
+                                      {"outDept", deptId},
+                                      {"inDept", deptId},
+                                      {"visible", 1},
+                                      {"valid", 1}},
+                                     &header, salt + 6);
+        for (int i = 0; i < 3; ++i)
+            insertFull(d.lines, {{"mainID", id}, {"posID", posId}, {"toPosID", toPosId}}, &line,
+                       salt + 7 + i);
+        rptAutoReport::end();
+        d.print(id);
+        QVERIFY(frmError::shown().isEmpty());
+        QVERIFY(rptAutoReport::current());
+        const auto doc = rptAutoReport::current()->document();
+        QStringList values{header["token"].toString(), pos["pos"].toString()};
+        for (const auto& item : rptAutoReport::current()->dicArray)
+            if (!item.second.isEmpty())
+                values << item.second;
+        for (const char* c : {"token", "oxColor", "metal", "agreeNum", "remark"})
+            if (line.contains(c))
+                values << line[c].toString();
+        if (line.contains("toPosID"))
+            values << toPos["pos"].toString();
+        const QStringList faults =
+            faultsOf(*doc, m_dir.filePath(QStringLiteral("%1.pdf").arg(d.header)), values);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         rptAutoReport::end();
     }
