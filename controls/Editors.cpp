@@ -192,8 +192,23 @@ bool editsText(const QKeyEvent* k) {
 }  // namespace
 
 bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != view() || !view()->isVisible())
+    if (watched != view())
         return QComboBox::eventFilter(watched, e);
+    if (!view()->isVisible()) {
+        // Keys the window system had already addressed to the list while it was open (typed
+        // faster than it closed) arrive after it has closed: they are the field's, as the keys
+        // after them are.
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod &&
+            t != QEvent::ShortcutOverride)
+            return QComboBox::eventFilter(watched, e);
+        QWidget* field = isEditable() && lineEdit() ? static_cast<QWidget*>(lineEdit()) : this;
+        if (t == QEvent::KeyPress && !isAncestorOf(QApplication::focusWidget()) &&
+            QApplication::focusWidget() != this)
+            setFocus(Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(field, e);
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
