@@ -196,17 +196,20 @@ bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
         return QComboBox::eventFilter(watched, e);
     if (!view()->isVisible()) {
         // Keys the window system had already addressed to the list while it was open (typed
-        // faster than it closed) arrive after it has closed: they are the field's, as the keys
-        // after them are.
+        // faster than it closed) arrive after it has closed: they go where the keyboard is now
+        // (the field, or the field Tab moved on to), as the keys typed after them do.
         const QEvent::Type t = e->type();
         if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod &&
             t != QEvent::ShortcutOverride)
             return QComboBox::eventFilter(watched, e);
-        QWidget* field = isEditable() && lineEdit() ? static_cast<QWidget*>(lineEdit()) : this;
-        if (t == QEvent::KeyPress && !isAncestorOf(QApplication::focusWidget()) &&
-            QApplication::focusWidget() != this)
-            setFocus(Qt::PopupFocusReason);
-        QCoreApplication::sendEvent(field, e);
+        QWidget* to = nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            to = popup->focusWidget() ? popup->focusWidget() : popup;
+        else
+            to = QApplication::focusWidget();
+        if (!to || to == view())
+            to = isEditable() && lineEdit() ? static_cast<QWidget*>(lineEdit()) : this;
+        QCoreApplication::sendEvent(to, e);
         return true;
     }
     if (e->type() == QEvent::KeyPress) {
