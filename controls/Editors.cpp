@@ -164,6 +164,7 @@ void ImageCombo::showPopup() {
         return;
     view()->installEventFilter(this);
     m_highlightedByUser = false;
+    m_closingKey = 0;
     // Text typed while the list is open, through an input method too, is for the field.
     if (isEditable())
         view()->setAttribute(Qt::WA_InputMethodEnabled);
@@ -194,14 +195,18 @@ bool editsText(const QKeyEvent* k) {
 bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
     if (watched != view())
         return QComboBox::eventFilter(watched, e);
+    const QEvent::Type t = e->type();
     if (!view()->isVisible()) {
+        if (t != QEvent::KeyPress && t != QEvent::InputMethod && t != QEvent::ShortcutOverride)
+            return QComboBox::eventFilter(watched, e);
+        // The stroke whose shortcut check closed the list (Esc) ends where it always did.
+        if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == m_closingKey) {
+            m_closingKey = 0;
+            return QComboBox::eventFilter(watched, e);
+        }
         // Keys the window system had already addressed to the list while it was open (typed
         // faster than it closed) arrive after it has closed: they go where the keyboard is now
         // (the field, or the field Tab moved on to), as the keys typed after them do.
-        const QEvent::Type t = e->type();
-        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod &&
-            t != QEvent::ShortcutOverride)
-            return QComboBox::eventFilter(watched, e);
         QWidget* to = nullptr;
         if (QWidget* popup = QApplication::activePopupWidget())
             to = popup->focusWidget() ? popup->focusWidget() : popup;
@@ -212,6 +217,10 @@ bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
         QCoreApplication::sendEvent(to, e);
         return true;
     }
+    if (t == QEvent::ShortcutOverride)
+        m_closingKey = static_cast<QKeyEvent*>(e)->key();
+    else if (t == QEvent::KeyPress)
+        m_closingKey = 0;
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
