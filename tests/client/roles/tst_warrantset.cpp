@@ -32,6 +32,19 @@ void typeRole(frmWarrantSet* w, int row, const QString& name) {
     windowtest::typeInto(w->grid(), row, w->grid()->columnIndex(QStringLiteral("角色名称")), name);
 }
 
+// The window shown and active, the keyboard in the role cell of the second person.
+bool atSecondRole(frmWarrantSet* w) {
+    w->resize(800, 500);
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        return false;
+    QTableView* v = w->grid()->view();
+    v->setFocus();
+    v->setCurrentIndex(w->grid()->model()->index(1, w->grid()->columnIndex(QStringLiteral("角色名称"))));
+    return true;
+}
+
 QVariant roleOf(qint32 person) {
     return psntest::column(person, "characterID");
 }
@@ -100,14 +113,9 @@ private slots:
     void roleListInChinese() {
         frmWarrantSet* w = openWindow();
         QVERIFY(w);
-        w->resize(800, 500);
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(atSecondRole(w));
         orvo::grid::DataGrid* g = w->grid();
         QTableView* v = g->view();
-        v->setFocus();
-        v->setCurrentIndex(g->model()->index(1, g->columnIndex(QStringLiteral("角色名称"))));
         QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
         QVERIFY(QApplication::activePopupWidget());
         auto* list = QApplication::activePopupWidget()->findChild<QTableView*>();
@@ -133,14 +141,8 @@ private slots:
         QFETCH(bool, listOpen);
         QPointer<frmWarrantSet> w = openWindow();
         QVERIFY(w);
-        w->resize(800, 500);
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(atSecondRole(w));
         orvo::grid::DataGrid* g = w->grid();
-        QTableView* v = g->view();
-        v->setFocus();
-        v->setCurrentIndex(g->model()->index(1, g->columnIndex(QStringLiteral("角色名称"))));
         windowtest::typeText("x");
         QVERIFY(g->editor());
         if (listOpen) {
