@@ -164,6 +164,7 @@ void ImageCombo::showPopup() {
         return;
     view()->installEventFilter(this);
     m_highlightedByUser = false;
+    m_closingKey = 0;
     // Text typed while the list is open, through an input method too, is for the field.
     if (isEditable())
         view()->setAttribute(Qt::WA_InputMethodEnabled);
@@ -192,8 +193,34 @@ bool editsText(const QKeyEvent* k) {
 }  // namespace
 
 bool ImageCombo::eventFilter(QObject* watched, QEvent* e) {
-    if (watched != view() || !view()->isVisible())
+    if (watched != view())
         return QComboBox::eventFilter(watched, e);
+    const QEvent::Type t = e->type();
+    if (!view()->isVisible()) {
+        if (t != QEvent::KeyPress && t != QEvent::InputMethod && t != QEvent::ShortcutOverride)
+            return QComboBox::eventFilter(watched, e);
+        // The stroke whose shortcut check closed the list (Esc) ends where it always did.
+        if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == m_closingKey) {
+            m_closingKey = 0;
+            return QComboBox::eventFilter(watched, e);
+        }
+        // Keys the window system had already addressed to the list while it was open (typed
+        // faster than it closed) arrive after it has closed: they go where the keyboard is now
+        // (the field, or the field Tab moved on to), as the keys typed after them do.
+        QWidget* to = nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            to = popup->focusWidget() ? popup->focusWidget() : popup;
+        else
+            to = QApplication::focusWidget();
+        if (!to || to == view())
+            to = isEditable() && lineEdit() ? static_cast<QWidget*>(lineEdit()) : this;
+        QCoreApplication::sendEvent(to, e);
+        return true;
+    }
+    if (t == QEvent::ShortcutOverride)
+        m_closingKey = static_cast<QKeyEvent*>(e)->key();
+    else if (t == QEvent::KeyPress)
+        m_closingKey = 0;
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {

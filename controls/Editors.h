@@ -62,6 +62,7 @@ protected:
 
 private:
     bool m_highlightedByUser = false;  // the open list's item was moved to by the user
+    int m_closingKey = 0;              // the key whose shortcut check reached the open list last
     bool m_images = false;
     bool m_locked = false;
     QString m_listText;  // shown text of a drop-down list

@@ -207,14 +207,17 @@ void frmDicMng::chooseKind(Tool* tool) {
 
 QSize frmDicMng::sizeHint() const {
     const QSize laidOut = QMainWindow::sizeHint();
+    // The kinds list their shown columns only (their key columns are hidden besides).
     int columns = 0;
     for (const DicKind& k : dicKinds())
-        columns = std::max(columns, int(k.columns.size() - k.hiddenColumns().size()));
+        columns = std::max(columns, int(k.columns.size()));
     QTableView* view = m_TDBGrid1->view();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // A few pixels over the sum: the grid's own margins, so that no column needs scrolling to.
-    const int gridWidth = 2 * view->frameWidth() + view->verticalHeader()->sizeHint().width() +
-                          columns * ui::px(kColumnWidth) + scrollBar + 8;
+    // A few pixels over the sum: the grid's own margins, so that no column needs scrolling to. A
+    // kind shown with columns widened to their content asks for those widths.
+    const int columnsWidth = std::max(columns * ui::px(kColumnWidth), view->horizontalHeader()->length());
+    const int gridWidth =
+        2 * view->frameWidth() + view->verticalHeader()->sizeHint().width() + columnsWidth + scrollBar + 8;
     const int rowHeight = view->verticalHeader()->defaultSectionSize();
     const int gridHeight =
         2 * view->frameWidth() + view->horizontalHeader()->sizeHint().height() + 12 * rowHeight;

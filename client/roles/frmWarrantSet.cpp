@@ -17,7 +17,10 @@
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QSet>
+#include <QStyle>
+#include <QTableView>
 
 #include <utility>
 
@@ -61,6 +64,14 @@ frmWarrantSet::frmWarrantSet(QWidget* parent) : ChildForm(QStringLiteral("frmWar
     connect(TDBGrid1, &grid::DataGrid::change, this, [this] { m_changed = true; });
     connect(TDBGrid1, &grid::DataGrid::afterColEdit, this,
             [this](int) { m_changed = !changedRows().isEmpty(); });
+}
+
+frmWarrantSet::~frmWarrantSet() {
+    // The grid and the role list go with the window's children, after the rows they show: an edit
+    // still open then (the window closing takes its focus) is dropped, not written into them.
+    TDBGrid1->disconnect(this);
+    TDBGrid1->setDataSource(nullptr);
+    characterDropDown->setDataSource(nullptr);
 }
 
 void frmWarrantSet::load() {
@@ -107,6 +118,20 @@ void frmWarrantSet::load() {
     TDBGrid1->show();
     m_changed = false;
     mainClass::checkWarrant(this);
+}
+
+QSize frmWarrantSet::sizeHint() const {
+    const QSize laidOut = ChildForm::sizeHint();
+    const QTableView* view = TDBGrid1->view();
+    const int frame = 2 * view->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const QSize wanted(frame + view->verticalHeader()->sizeHint().width() +
+                           view->horizontalHeader()->length() + scrollBar + 2,
+                       frame + view->horizontalHeader()->sizeHint().height() +
+                           15 * view->verticalHeader()->defaultSectionSize() + scrollBar);
+    // The bars and margins around the grid come on top.
+    const QSize around = laidOut - view->sizeHint();
+    return laidOut.expandedTo(wanted + around);
 }
 
 void frmWarrantSet::refuse(const QString& message, int row) {

@@ -25,6 +25,7 @@ class frmWarrantSet : public ChildForm {
     Q_OBJECT
 public:
     explicit frmWarrantSet(QWidget* parent = nullptr);
+    ~frmWarrantSet() override;
     void load();
 
     bool checkData();
@@ -32,6 +33,8 @@ public:
     void doPrint();
 
     bool isChanged() const { return m_changed; }
+    // Room for every column whole and a page of persons, besides the bars.
+    QSize sizeHint() const override;
     grid::DataGrid* grid() const { return TDBGrid1; }
     db::Recordset& rows() { return m_rows; }
 

@@ -189,6 +189,75 @@ private slots:
         QCOMPARE(l->getValueByKey(field).section('|', -1), item);
     }
 
+    // Header fields typed at once, drop-down fields among them: the list each field opens as the
+    // keyboard arrives takes none of the keys meant for the field. A stroke "\t" is Tab; the field
+    // the typing starts from is a key of either field list; what each field holds afterwards.
+    void headerFieldsTypedAheadKeepEveryKey_data() {
+        QTest::addColumn<QString>("listKey");
+        QTest::addColumn<QString>("entryForm");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("strokes");
+        QTest::addColumn<QStringList>("expected");  // key=value
+        QTest::newRow("receipt type, workshop and person")
+            << "proInStore"
+            << "frmInstoreAdd"
+            << "madeDate" << QStringList{"\t", "生产入库", "\t", "W12", "\t", "Zhang", "\t"}
+            << QStringList{"typeID=生产入库", "submitCop=W12", "submitPsn=Zhang"};
+        QTest::newRow("receipt workshop from the list's item")
+            << "proInStore"
+            << "frmInstoreAdd"
+            << "typeID" << QStringList{"\t", "一车间", "\t", "Li"}
+            << QStringList{"submitCop=一车间", "submitPsn=Li"};
+        QTest::newRow("issue destination")
+            << "proOutStore"
+            << "frmProOutStoreAdd"
+            << "useDept" << QStringList{"East9", "\t"} << QStringList{"useDept=East9"};
+        QTest::newRow("relocating person")
+            << "proStoreChange"
+            << "frmInstoreProChangePosAdd"
+            << "madeDate" << QStringList{"\t", "Wang", "\t"} << QStringList{"changePsn=Wang"};
+        QTest::newRow("sales customer") << "saleOrderForm"
+                                        << "frmSaleOrderFormAdd"
+                                        << "cstID" << QStringList{"C017", "\t", "\t", "Zhao"}
+                                        << QStringList{"cstID=C017", "pickUpPsn=Zhao"};
+        QTest::newRow("sales carrier and deliverer")
+            << "saleOrderForm"
+            << "frmSaleOrderFormAdd"
+            << "transeWay" << QStringList{"Truck", "\t", "\t", "Sun", "\t", "Rd 8"}
+            << QStringList{"transeWay=Truck", "transePsn=Sun", "transeAddress=Rd 8"};
+        QTest::newRow("ingot source")
+            << "ingotInStore"
+            << "frmIngotAdd"
+            << "inCstName" << QStringList{"ACME", "\t"} << QStringList{"inCstName=ACME"};
+    }
+    void headerFieldsTypedAheadKeepEveryKey() {
+        QFETCH(QString, listKey);
+        QFETCH(QString, entryForm);
+        QFETCH(QString, from);
+        QFETCH(QStringList, strokes);
+        QFETCH(QStringList, expected);
+        RecordForm* add = openEntry(listKey.toLatin1().constData(), entryForm.toLatin1().constData());
+        QVERIFY(add);
+        const auto listOf = [add](const QString& key) {
+            for (SuperList* l : {add->fieldList1(), add->fieldList2()})
+                if (l && l->keyList().contains(key))
+                    return l;
+            return static_cast<SuperList*>(nullptr);
+        };
+        QVERIFY(listOf(from));
+        listOf(from)->setFocusByKey(from);
+        QList<Stroke> keys;
+        for (const QString& s : strokes)
+            keys << (s == "\t" ? Stroke(Qt::Key_Tab) : Stroke(s));
+        typeAhead(keys);
+        for (const QString& e : expected) {
+            const QString key = e.section('=', 0, 0);
+            SuperList* l = listOf(key);
+            QVERIFY(l);
+            QCOMPARE(key + "=" + l->getValueByKey(key).section('|', -1), e);
+        }
+    }
+
     // A value the line grid refuses: the notice, and once it has closed (even after the frame gave
     // the keyboard to another window meanwhile) the keyboard is back in the cell, holding the text
     // for correcting; what is typed next lands there.

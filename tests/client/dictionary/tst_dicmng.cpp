@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QFile>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace dictest;
@@ -321,6 +323,73 @@ private slots:
         QCOMPARE(cn().scalar("SELECT visible FROM sto_Pos WHERE id = ?", {id}).toInt(), 0);
         QCOMPARE(frmAlert::shown(), QStringList(3, "保存成功!"));
         delete w.data();
+    }
+
+    // Right after 保存成功! the clerk clicks the next kind and types on: the click reaches the kind
+    // (the notice takes nothing for itself), and what is typed then is saved under the kind clicked.
+    void theKindClickedRightAfterASaveTakesTheTyping_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colour") << "oxColor"
+                                << "香槟";
+        QTest::newRow("alloy") << "metal"
+                               << "6061-T6";
+    }
+    void theKindClickedRightAfterASaveTakesTheTyping() {
+        QFETCH(QString, next);
+        QFETCH(QString, name);
+        DicDb db;
+        QPointer<frmDicMng> w = openWindow("catlog");
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        typeRow(w->grid(), {"S3"});
+        QWidget* save = w->bar()->tool("myBand", "save")->widget();
+        windowtest::click(save);
+        QCOMPARE(frmAlert::shown(), QStringList{"保存成功!"});
+        QVERIFY(frmAlert::current());
+        windowtest::click(w->bar()->tool("dicMng", next)->widget());
+        QVERIFY(!frmAlert::current());
+        QCOMPARE(w->curKind(), next);
+        typeRow(w->grid(), {name});
+        windowtest::click(save);
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(frmAlert::shown(), QStringList(2, "保存成功!"));
+        QVERIFY(liveNames(*findDicKind(next)).contains(name));
+        QCOMPARE(liveNames(*findDicKind("catlog")), (QStringList{"S1", "S2", "S3"}));
+        delete w.data();
+    }
+
+    // At the size it asks for, every kind's columns show whole, the last one included, with no
+    // scrolling sideways, in the font of the screen's size too.
+    void everyColumnShowsWithoutScrolling_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the usual font") << 0;
+        QTest::newRow("a large font") << 14;
+    }
+    void everyColumnShowsWithoutScrolling() {
+        QFETCH(int, pointSize);
+        DicDb db;
+        const QFont before = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = before;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+        cn().execute("UPDATE pro_Token SET unitWeight = 12345.678 WHERE token = 'T2'");
+        auto* w = new frmDicMng;
+        QVERIFY(w->load());
+        w->resize(w->sizeHint());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (const DicKind& k : dicKinds()) {
+            w->bar()->clickTool("dicMng", k.key);
+            QCoreApplication::processEvents();
+            QTableView* v = w->grid()->view();
+            QCOMPARE(k.key + ": " + windowtest::cutColumns(v, v->horizontalHeader()).join(","), k.key + ": ");
+            QCOMPARE(k.key + ": " + QString::number(v->horizontalScrollBar()->maximum()), k.key + ": 0");
+        }
+        delete w;
     }
 
     void savesWithoutNewRows() {

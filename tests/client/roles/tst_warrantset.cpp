@@ -9,6 +9,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/client/roles/RoleTestKit.h"
 
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace roletest;
@@ -29,6 +30,19 @@ QStringList column(frmWarrantSet* w, int c) {
 // Types a role name into a row's role cell.
 void typeRole(frmWarrantSet* w, int row, const QString& name) {
     windowtest::typeInto(w->grid(), row, w->grid()->columnIndex(QStringLiteral("角色名称")), name);
+}
+
+// The window shown and active, the keyboard in the role cell of the second person.
+bool atSecondRole(frmWarrantSet* w) {
+    w->resize(800, 500);
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        return false;
+    QTableView* v = w->grid()->view();
+    v->setFocus();
+    v->setCurrentIndex(w->grid()->model()->index(1, w->grid()->columnIndex(QStringLiteral("角色名称"))));
+    return true;
 }
 
 QVariant roleOf(qint32 person) {
@@ -99,14 +113,9 @@ private slots:
     void roleListInChinese() {
         frmWarrantSet* w = openWindow();
         QVERIFY(w);
-        w->resize(800, 500);
-        w->show();
-        QApplication::setActiveWindow(w);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(atSecondRole(w));
         orvo::grid::DataGrid* g = w->grid();
         QTableView* v = g->view();
-        v->setFocus();
-        v->setCurrentIndex(g->model()->index(1, g->columnIndex(QStringLiteral("角色名称"))));
         QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
         QVERIFY(QApplication::activePopupWidget());
         auto* list = QApplication::activePopupWidget()->findChild<QTableView*>();
@@ -118,6 +127,48 @@ private slots:
         QCOMPARE(headings, (QStringList{"角色名称", "描述"}));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(w->close());
+    }
+
+    // The window deleted while a role cell is being typed into, its drop-down open or closed: the
+    // edit goes with the window, and nothing touches the window's rows on the way.
+    void deletedWithACellOpen_data() {
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("typing") << false;
+        QTest::newRow("its list open") << true;
+    }
+    void deletedWithACellOpen() {
+        QFETCH(bool, listOpen);
+        QPointer<frmWarrantSet> w = openWindow();
+        QVERIFY(w);
+        QVERIFY(atSecondRole(w));
+        orvo::grid::DataGrid* g = w->grid();
+        windowtest::typeText("x");
+        QVERIFY(g->editor());
+        if (listOpen) {
+            QTest::keyClick(g->editor(), Qt::Key_Down, Qt::AltModifier);
+            QVERIFY(QApplication::activePopupWidget());
+        }
+        delete w.data();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isNull());
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(roleOf(p2).toInt() == 0);
+    }
+
+    // Opened at the size it asks for, the window shows every column whole without scrolling
+    // sideways, and a page of persons.
+    void opensShowingItsColumnsWhole() {
+        frmWarrantSet* w = openWindow();
+        QVERIFY(w);
+        w->resize(w->sizeHint());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTableView* v = w->grid()->view();
+        QCOMPARE(windowtest::cutColumns(v, v->horizontalHeader()), QStringList());
+        QCOMPARE(v->horizontalScrollBar()->maximum(), 0);
+        QVERIFY2(v->viewport()->height() >= 10 * v->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QString::number(v->viewport()->height())));
         QVERIFY(w->close());
     }
 
