@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
 
 namespace orvo::client {
 
@@ -33,7 +34,12 @@ const QString kPasswordOK = QStringLiteral("passwordOK");
 // The wait pointer for the span of a save.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    ~WaitCursor() { restore(); }
+    void restore() {
+        if (std::exchange(on, false))
+            QApplication::restoreOverrideCursor();
+    }
+    bool on = true;
 };
 
 }  // namespace
@@ -166,7 +172,18 @@ bool frmAccountPassword::checkData() {
     return true;
 }
 
+void frmAccountPassword::tellRowDeleted() {
+    orvo::ui::Messages::show(QStringLiteral("该记录已被其他用户删除，所做修改未保存。"),
+                             orvo::ui::Buttons::OK, orvo::ui::Icon::Information, QString(), 0, this);
+    m_changed = false;
+}
+
 bool frmAccountPassword::doSave() {
+    // The user's row was already gone when the window opened: there is nothing to check or save.
+    if (!m_hasRow) {
+        tellRowDeleted();
+        return false;
+    }
     if (!checkData())
         return false;
     try {
@@ -174,8 +191,12 @@ bool frmAccountPassword::doSave() {
         orvo::db::Connection& cn = DE::cn();
         const QVariant live =
             cn.scalar(QStringLiteral("select id from person where id = ? and visible = 1"), {var::userID});
-        if (!live.isValid() || live.isNull())
-            return false;  // the person was deleted meanwhile: nothing is written
+        if (!live.isValid() || live.isNull()) {
+            // The person was deleted meanwhile: nothing is written, and the user is told so.
+            wait.restore();
+            tellRowDeleted();
+            return false;
+        }
 
         const QString password = m_SuperList1->getValueByKey(kPassword);
         if (isAdministrator()) {

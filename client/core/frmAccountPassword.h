@@ -44,6 +44,9 @@ protected:
 
 private:
     void information(const QString& text, const QString& focusKey);
+    // The user's row is no longer live: says so; the edits can never be saved, so closing asks
+    // nothing.
+    void tellRowDeleted();
 
     orvo::bar::ActionBar* m_ActiveBar21 = nullptr;
     orvo::controls::SuperList* m_SuperList1 = nullptr;

@@ -122,7 +122,8 @@ frmModelDetail* frmModelDetail::showDie(const QString& token, qint32 dieId, cons
 }
 
 void frmModelDetail::setPreNext() {
-    const bool none = !arrID;
+    // Id 0 (no die, or a step from one the browser's ids no longer hold) has no place to step from.
+    const bool none = !arrID || id == 0;
     ActiveBar21->setEnabled(QStringLiteral("pre"), !none && !mainClass::isFirstID(id, *arrID), kBothBands);
     ActiveBar21->setEnabled(QStringLiteral("next"), !none && !mainClass::isLastID(id, *arrID), kBothBands);
 }

@@ -43,6 +43,45 @@ void makeDurable(db::Connection& cn, const QString& table, qint32 id) {
     cn.execute(QStringLiteral("UPDATE %1 SET token = token WHERE id = ?").arg(table), {id});
 }
 
+// On SQLite the reservation's commit does not wait for the disk: the write lock it holds is the
+// one every save of every table waits for, and the wait for the disk is most of so short a
+// transaction. In write-ahead logging a commit that does wait writes the log to disk up to itself,
+// so the first save after a reservation (its own document's, or any other workstation's) makes it
+// durable as well. Until then only a crash of the machine loses it, which ends every workstation
+// that could have seen its number, since all connections to a logged SQLite file run on the
+// machine that holds it; and a number reserved but never saved may be issued again anyway.
+class ReservationCommit {
+public:
+    explicit ReservationCommit(db::Connection& cn) : m_cn(cn) {
+        if (cn.engine() != db::Engine::SQLite ||
+            cn.scalar(QStringLiteral("PRAGMA journal_mode"))
+                    .toString()
+                    .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return;
+        const int level = cn.scalar(QStringLiteral("PRAGMA synchronous")).toInt();
+        if (level <= kNormal)
+            return;
+        cn.execute(QStringLiteral("PRAGMA synchronous = %1").arg(kNormal));
+        m_restore = level;
+    }
+    ~ReservationCommit() {
+        if (m_restore > 0) {
+            try {
+                m_cn.execute(QStringLiteral("PRAGMA synchronous = %1").arg(m_restore));
+            } catch (...) {
+                // A connection opened again has its durable default.
+            }
+        }
+    }
+    ReservationCommit(const ReservationCommit&) = delete;
+    ReservationCommit& operator=(const ReservationCommit&) = delete;
+
+private:
+    static constexpr int kNormal = 1;
+    db::Connection& m_cn;
+    int m_restore = 0;
+};
+
 void runHook(db::Connection& cn) {
     std::function<void(db::Connection&)> h;
     {
@@ -79,6 +118,7 @@ QString nextToken(const QString& prefix, const QVariant& newest) {
 
 Reserved reserveToken(db::Connection& cn, const QString& table, const QString& prefix) {
     cn.rollbackTrans();
+    const ReservationCommit commit(cn);
     cn.beginTrans();
     try {
         serialise(cn, table);

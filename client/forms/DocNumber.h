@@ -23,6 +23,9 @@
 // transaction advisory lock on the table's name, which leaves saves and voids free meanwhile).
 // Two workstations that reserve at the same moment therefore get consecutive numbers, never the
 // same one.
+// The reservation's commit does not wait for the disk on either engine: on PostgreSQL the number
+// is handed out after a durable commit outside the lock; on SQLite the next save's durable commit
+// writes the reservation to disk with it.
 #include "platform/db/Connection.h"
 
 #include <QDate>

@@ -55,8 +55,9 @@ bool OneRecordForm::doSave() {
     // Reading a rich-text element reports a change: that is no edit of the user's.
     const bool gate = m_trackEdits;
     m_trackEdits = false;
+    bool written = false;
     try {
-        writeRecord();
+        written = writeRecord();
     } catch (const std::exception& e) {
         m_trackEdits = gate;
         wait.restore();
@@ -64,8 +65,19 @@ bool OneRecordForm::doSave() {
         return false;
     }
     m_trackEdits = gate;
-    m_changed = false;
     wait.restore();
+    if (!written) {
+        // The record is gone: what the user typed can never be saved here, so closing asks
+        // nothing and the window offers no further save.
+        ui::Messages::show(QStringLiteral("该记录已被其他用户删除，所做修改未保存。"), ui::Buttons::OK,
+                           ui::Icon::Information, QString(), 0, this);
+        m_changed = false;
+        m_trackEdits = false;
+        SuperList1->setLocked(true);
+        ActiveBar21->setEnabled(QStringLiteral("save"), false, {QStringLiteral("myBand")});
+        return false;
+    }
+    m_changed = false;
     mainClass::showConfirmation(QStringLiteral("保存成功!"));
     return true;
 }

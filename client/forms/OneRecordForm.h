@@ -12,13 +12,16 @@
 //
 //   void setDefaultValue() override;  // appends the fields with the record's values
 //   bool checkData() override;        // messages and focus on a refusal
-//   void writeRecord() override;      // the write (throws on a failure)
+//   bool writeRecord() override;      // the write (throws on a failure); false: the record is
+//                                     // gone (deleted by another user), nothing was written
 //
 // Opening (load): caption, field-list layout, setDefaultValue with edit events off (a failure goes
 // to the error dialog "setDefaultValue" and edits then never count), no unsaved changes, the
 // deny-list when the setup asks for it. Saving (doSave): checkData, then writeRecord under the
 // hourglass; a failure shows the error dialog "doSave" and keeps the fields and the unsaved
-// changes; success clears them and shows "保存成功!".
+// changes; success clears them and shows "保存成功!". A record another user deleted meanwhile is
+// not brought back: the window says so ("该记录已被其他用户删除，所做修改未保存。"), drops the
+// unsaved changes and locks its fields and `save`.
 #include "client/forms/ChildForm.h"
 
 namespace orvo::controls {
@@ -49,7 +52,7 @@ protected:
 
     virtual void setDefaultValue() = 0;
     virtual bool checkData() { return true; }
-    virtual void writeRecord() = 0;
+    virtual bool writeRecord() = 0;
 
     void closeEvent(QCloseEvent* event) override;
 

@@ -141,8 +141,11 @@ bool RecordForm::readRecord(qint32 recordId, const QString& missingCaption) {
 void RecordForm::setPreNextTools(qint32 recordId, const std::optional<mainClass::IdArray>& arr) {
     const mainClass::IdArray* ids = arr ? &*arr : nullptr;
     const QStringList bands{QStringLiteral("myBand"), QStringLiteral("mnuBand")};
-    ActiveBar21->setEnabled(QStringLiteral("pre"), !mainClass::isFirstID(recordId, ids), bands);
-    ActiveBar21->setEnabled(QStringLiteral("next"), !mainClass::isLastID(recordId, ids), bands);
+    // Id 0 (the deleted state after a step from a record the list no longer holds) has no place in
+    // the list: neither step leads anywhere from it.
+    const bool listed = recordId != 0;
+    ActiveBar21->setEnabled(QStringLiteral("pre"), listed && !mainClass::isFirstID(recordId, ids), bands);
+    ActiveBar21->setEnabled(QStringLiteral("next"), listed && !mainClass::isLastID(recordId, ids), bands);
 }
 
 RecordForm::Settled RecordForm::askSaveChanges(const QString& question, const std::function<bool()>& save) {

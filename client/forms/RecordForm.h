@@ -144,7 +144,7 @@ protected:
     // Appends the record's live lines (appendLine).
     virtual void loadLines(qint32 recordId) { Q_UNUSED(recordId); }
     // `pre` and `next` of myBand and mnuBand by the record's place in the id array (none, an empty
-    // array or one of the end slot alone: both off).
+    // array or one of the end slot alone, or id 0: both off).
     void setPreNextTools(qint32 recordId, const std::optional<mainClass::IdArray>& arr);
 
     // --- Unsaved changes ---------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "controls/SuperList.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 
 namespace orvo::client {
@@ -67,10 +66,10 @@ void frmAccountSet::setDefaultValue() {
     }
 }
 
-void frmAccountSet::writeRecord() {
+bool frmAccountSet::writeRecord() {
     const qint32 userId = var::userID;
     if (administrator::isUser())
-        return;
+        return true;
     QStringList sets;
     QVariantList values;
     for (const auto& field : kEditable) {
@@ -82,9 +81,8 @@ void frmAccountSet::writeRecord() {
     const int written = DE::cn().execute(QStringLiteral("UPDATE person SET %1 WHERE visible = 1 AND id = ?")
                                              .arg(sets.join(QStringLiteral(", "))),
                                          values);
-    // The user was deleted while logged in: nothing is written, and the user is told so.
-    if (written == 0)
-        throw db::DbError(db::DbError::Failed, QStringLiteral("ORVO"), QStringLiteral("记录已被删除"));
+    // The user was deleted while logged in: nothing is written, and the window says so.
+    return written > 0;
 }
 
 }  // namespace orvo::client

@@ -13,7 +13,7 @@ public:
 
 protected:
     void setDefaultValue() override;
-    void writeRecord() override;
+    bool writeRecord() override;
 };
 
 }  // namespace orvo::client

@@ -49,7 +49,7 @@ bool frmCompanySet::checkData() {
     return false;
 }
 
-void frmCompanySet::writeRecord() {
+bool frmCompanySet::writeRecord() {
     QStringList columns;
     QVariantList values;
     for (const auto& field : kFields) {
@@ -64,7 +64,7 @@ void frmCompanySet::writeRecord() {
         DE::cn().insert(QStringLiteral("INSERT INTO company (%1) VALUES (%2)")
                             .arg(columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size())),
                         values);
-        return;
+        return true;
     }
     QStringList sets;
     for (const QString& c : columns)
@@ -72,6 +72,7 @@ void frmCompanySet::writeRecord() {
     values << row.value(QStringLiteral("id"));
     DE::cn().execute(
         QStringLiteral("UPDATE company SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))), values);
+    return true;
 }
 
 }  // namespace orvo::client

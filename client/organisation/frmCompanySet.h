@@ -14,7 +14,7 @@ public:
 protected:
     void setDefaultValue() override;
     bool checkData() override;
-    void writeRecord() override;
+    bool writeRecord() override;
 };
 
 }  // namespace orvo::client

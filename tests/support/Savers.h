@@ -32,7 +32,8 @@ inline const char* saverOption() {
 struct SaverResult {
     int saves = 0;
     int failures = 0;
-    qint64 worstMs = 0;  // the longest save: the header and lines, the list read, the next number
+    qint64 worstMs = 0;           // the longest save: the header and lines, the list read, the next number
+    std::vector<qint64> savesMs;  // every save's time, in the order saved
     QString firstFailure;
     bool ran = false;  // the process ended and reported
 };
@@ -58,7 +59,8 @@ inline client::RecordWrite saverReceipt(int workstation, int n, qint32 id, const
 }
 
 // One workstation: `saves` receipts on the database of `connectionString`, with the command
-// time-out `timeoutSeconds`. Prints "saves failures worstMs" and the first failure's text.
+// time-out `timeoutSeconds`. Prints "saves failures worstMs", the first failure's text and every
+// save's time in milliseconds.
 inline int runSaver(const QString& connectionString, int workstation, int saves, int timeoutSeconds) {
     db::Connection cn;
     cn.open(connectionString);
@@ -109,11 +111,15 @@ inline int runSaver(const QString& connectionString, int workstation, int saves,
         } catch (const db::DbError& e) {
             failed(e.description);
         }
-        r.worstMs = std::max(r.worstMs, clock.elapsed());
+        r.savesMs.push_back(clock.elapsed());
+        r.worstMs = std::max(r.worstMs, r.savesMs.back());
         QCoreApplication::processEvents();
     }
-    std::printf("%d %d %lld\n%s\n", r.saves, r.failures, static_cast<long long>(r.worstMs),
-                qPrintable(r.firstFailure));
+    QStringList times;
+    for (const qint64 ms : r.savesMs)
+        times << QString::number(ms);
+    std::printf("%d %d %lld\n%s\n%s\n", r.saves, r.failures, static_cast<long long>(r.worstMs),
+                qPrintable(r.firstFailure.simplified()), qPrintable(times.join(QLatin1Char(' '))));
     std::fflush(stdout);
     return 0;
 }
@@ -158,6 +164,8 @@ inline std::vector<SaverResult> runSavers(const QString& connectionString, int w
                 r.failures = figures.at(1).toInt();
                 r.worstMs = figures.at(2).toLongLong();
                 r.firstFailure = lines.value(1);
+                for (const QString& ms : lines.value(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    r.savesMs.push_back(ms.toLongLong());
             }
         }
         if (!r.ran)

@@ -234,15 +234,35 @@ private slots:
         QVERIFY(holds(m_admin, " Admin", "pw"));
     }
 
-    // The user's row was deleted meanwhile: no fields, and a save writes nothing.
+    // The user's row was deleted before the window opened (no fields) or while it was open: a save
+    // writes nothing and says why, and closing then asks nothing.
+    void deletedRow_data() {
+        QTest::addColumn<bool>("beforeOpening");
+        QTest::newRow("before opening") << true;
+        QTest::newRow("while open") << false;
+    }
     void deletedRow() {
-        DE::cn().execute("update person set visible = 0 where id = ?", {m_zhang});
+        QFETCH(bool, beforeOpening);
+        if (beforeOpening)
+            DE::cn().execute("update person set visible = 0 where id = ?", {m_zhang});
         auto w = loaded();
-        QCOMPARE(w->fields()->elementCount(), 0);
+        w->show();
+        QCOMPARE(w->fields()->elementCount(), beforeOpening ? 0 : 3);
+        if (!beforeOpening) {
+            QTest::keyClicks(editor(w.get(), 1), "new");
+            QTest::keyClicks(editor(w.get(), 2), "new");
+            QVERIFY(w->isChanged());
+            DE::cn().execute("update person set visible = 0 where id = ?", {m_zhang});
+        }
         const QVariantList before = row(m_zhang);
-        QVERIFY(!w->doSave());
+        QVERIFY(w->bar()->clickTool("myBand", "save"));
+        QCOMPARE(clienttest::messagesShown(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
         QCOMPARE(row(m_zhang), before);
         QVERIFY(frmAlert::shown().isEmpty());
+        QVERIFY(frmError::shown().isEmpty());
+        QVERIFY(!w->isChanged());
+        QVERIFY(w->close());
+        QCOMPARE(Messages::shown().size(), 1);
     }
 
     void loadFailureIsReported() {

@@ -202,6 +202,15 @@ private slots:
         QCOMPARE(detail("报废日期").left(10), QString("2026-04-01"));
         QVERIFY(!h->bar()->tool("myBand", "next")->isEnabled());
         QVERIFY(h->bar()->tool("myBand", "pre")->isEnabled());
+        // A die the browser's ids no longer hold: a step finds none (id 0), and from there neither
+        // step leads anywhere.
+        frmModelDetail::showDie(QStringLiteral("H1"), a, mainClass::makeIdArray({b2}));
+        QVERIFY(h->bar()->tool("myBand", "pre")->isEnabled());
+        h->bar()->clickTool("myBand", "pre");
+        QCOMPARE(h->id, 0);
+        for (const char* band : {"myBand", "mnuBand"})
+            for (const char* tool : {"pre", "next"})
+                QVERIFY2(!h->bar()->tool(band, tool)->isEnabled(), tool);
         QVERIFY(errorProcs().isEmpty());
     }
 };

@@ -122,6 +122,20 @@ private slots:
         QCOMPARE(docnumber::reserveToken(cn(), "sto_In", "20240106").token, QString("20240106001"));
     }
 
+    // A reservation commits without waiting for the disk, but the connection's later commits (the
+    // saves) still wait for it, after a reservation that worked and after one that failed.
+    void savesStayDurableAfterAReservation() {
+        const QString setting = cn().engine() == orvo::db::Engine::SQLite
+                                    ? QStringLiteral("PRAGMA synchronous")
+                                    : QStringLiteral("SHOW synchronous_commit");
+        const QString durable = cn().scalar(setting).toString();
+        docnumber::reserveToken(cn(), "sto_In", kToday);
+        QCOMPARE(cn().scalar(setting).toString(), durable);
+        header(kToday + "32767");
+        QVERIFY_THROWS_EXCEPTION(DbError, docnumber::reserveToken(cn(), "sto_In", kToday));
+        QCOMPARE(cn().scalar(setting).toString(), durable);
+    }
+
     // Only a row that was never saved goes; a saved document stays, also with an empty recorder.
     void removingAnUnusedReservation() {
         const qint32 reserved = docnumber::reserveToken(cn(), "sto_In", kToday).id;

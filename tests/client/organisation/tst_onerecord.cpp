@@ -125,6 +125,39 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
+    // The user's own row deleted while the window is open (or before it opened): the save writes
+    // nothing, says so in words, and leaves nothing to save; closing asks nothing.
+    void ownDetailsOfADeletedPerson_data() {
+        QTest::addColumn<bool>("deletedBeforeOpening");
+        QTest::newRow("deleted while open") << false;
+        QTest::newRow("deleted before opening") << true;
+    }
+    void ownDetailsOfADeletedPerson() {
+        QFETCH(bool, deletedBeforeOpening);
+        const qint32 me = person({QStringLiteral("张三"), QStringLiteral("zs"), 0});
+        var::userID = me;
+        var::userAccount = QStringLiteral("zs");
+        if (deletedBeforeOpening)
+            cn().execute("UPDATE person SET visible = 0 WHERE id = ?", {me});
+        auto* w = open<frmAccountSet>("accountSet");
+        QVERIFY(w);
+        if (!deletedBeforeOpening) {
+            w->fields()->setValueByKey("mobile", "139");
+            QVERIFY(w->isChanged());
+            cn().execute("UPDATE person SET visible = 0 WHERE id = ?", {me});
+        }
+        const QVariantList before = personRow(me);
+        w->bar()->clickTool("myBand", "save");
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
+        QVERIFY(frmAlert::shown().isEmpty());
+        QVERIFY(errorProcs().isEmpty());
+        QCOMPARE(personRow(me), before);
+        QVERIFY(!w->isChanged());
+        QVERIFY(!w->bar()->tool("myBand", "save")->isEnabled());
+        QVERIFY(w->close());
+        QCOMPARE(messages().size(), 1);
+    }
+
     void administratorSeesItsNameOnly() {
         var::userID = cn().scalar("SELECT id FROM person WHERE account = 'admin'").toInt();
         var::userAccount = QStringLiteral("admin");

@@ -200,6 +200,10 @@ W* handOver(qint32 id, const QList<qint32>& list = {}) {
 inline bool enabled(RecordForm* w, const char* key) {
     return w->bar()->tool("myBand", key)->isEnabled() && w->bar()->tool("mnuBand", key)->isEnabled();
 }
+// Whether a tool is disabled in both bands that carry it.
+inline bool disabled(RecordForm* w, const char* key) {
+    return !w->bar()->tool("myBand", key)->isEnabled() && !w->bar()->tool("mnuBand", key)->isEnabled();
+}
 
 // The slots every receipt window test starts from: the database for the whole test, and before
 // each test function every window gone, the tables emptied and the lookups made again (m_l).

@@ -105,6 +105,19 @@ private slots:
         detail->arrID = mainClass::makeIdArray({a});
         detail->setDefaultValue();
         QVERIFY(!enabled(detail, "pre") && !enabled(detail, "next"));
+        // Handed a receipt its list's ids no longer hold (voided before the list read them): a step
+        // finds no neighbour and shows the deleted state, from which neither step leads anywhere.
+        const qint32 c = receipt("20240105003", QDate(2024, 1, 5), m_l.typeIn, m_l.dept);
+        detail->id = a;
+        detail->arrID = mainClass::makeIdArray({b, c});
+        detail->setDefaultValue();
+        QVERIFY(enabled(detail, "pre") && enabled(detail, "next"));
+        detail->bar()->clickTool("myBand", "next");
+        QCOMPARE(detail->id, 0);
+        QCOMPARE(detail->windowTitle(), QString("入库单详情-记录已被删除!"));
+        QVERIFY(disabled(detail, "pre"));
+        QVERIFY(disabled(detail, "next"));
+        QVERIFY(disabled(detail, "print"));
     }
 
     void printedReceipt() {

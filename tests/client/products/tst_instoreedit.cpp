@@ -130,6 +130,17 @@ private slots:
         QCOMPARE(edit->shownId(), c);
         QVERIFY(!enabled(edit, "pre"));
         QVERIFY(!enabled(edit, "next"));
+        // Handed a receipt its list's ids no longer hold: a step finds no neighbour and shows the
+        // deleted state (id 0), from which neither step leads anywhere.
+        edit->id = c;
+        edit->arrID = mainClass::makeIdArray({a, b});
+        edit->setDefaultValue();
+        edit->bar()->clickTool("mnuBand", "pre");
+        QCOMPARE(edit->shownId(), 0);
+        QCOMPARE(edit->windowTitle(), QString("修改入库单-记录已被删除!"));
+        QVERIFY(disabled(edit, "pre"));
+        QVERIFY(disabled(edit, "next"));
+        QVERIFY(disabled(edit, "save"));
     }
 
     void loadingAnotherReceiptAsksFirst() {
