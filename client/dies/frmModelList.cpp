@@ -104,24 +104,28 @@ public:
     }
 
 private:
+    // The ids of the block are found first, by what the order and the conditions need alone; only
+    // the block's own dies are then read with every value (their scrap state, position ...).
     QList<QVariantList> read(qint64 block) const {
         const qint64 first = block * kBlock;
         const qint64 rows = qMin<qint64>(kBlock, m_count - first);
         QVariantList params = m_where.params;
-        QString sql;
-        const QString from =
-            QStringLiteral(" FROM (") + m_rows + QStringLiteral(") list WHERE ") + m_where.sql;
+        const QString from = QStringLiteral(" FROM (") + m_rows + QStringLiteral(") list");
+        QString ids = QStringLiteral("SELECT \"id\"") + from + QStringLiteral(" WHERE ") + m_where.sql;
         if (first > m_count / 2) {
-            // A block in the back half is read from the end and put back in order: the database
-            // skips the rows after it, not the many before it.
+            // A block in the back half is found from the end: the database skips the rows after
+            // it, not the many before it.
+            ids += m_back;
             params << rows << qMax<qint64>(0, m_count - first - rows);
-            sql = QStringLiteral("SELECT * FROM (SELECT *") + from + m_back +
-                  QStringLiteral(" LIMIT ? OFFSET ?) AS block") + m_order;
         } else {
+            ids += m_order;
             params << rows << first;
-            sql = QStringLiteral("SELECT *") + from + m_order + QStringLiteral(" LIMIT ? OFFSET ?");
         }
-        return DE::cn().query(sql, params).visibleRows();
+        return DE::cn()
+            .query(QStringLiteral("SELECT *") + from + QStringLiteral(" WHERE \"id\" IN (") + ids +
+                       QStringLiteral(" LIMIT ? OFFSET ?)") + m_order,
+                   params)
+            .visibleRows();
     }
 
     QString m_rows;
@@ -346,7 +350,9 @@ void frmModelList::showTree() {
 void frmModelList::readDies() {
     m_rowsSql = dierecord::derivedRows();
     const QString from = QStringLiteral(" FROM (") + m_rowsSql + QStringLiteral(") list");
-    const QVariant last = DE::cn().scalar(QStringLiteral("SELECT max(id)") + from);
+    // The largest id read from the newest end, which both engines stop at once.
+    const QVariant last = DE::cn().scalar(QStringLiteral("SELECT \"id\"") + from +
+                                          QStringLiteral(" ORDER BY \"id\" DESC") + db::Sql::limit(1));
     m_lastId = last.isNull() ? 0 : last.toLongLong();
     // The columns, as a block of rows gives them (their types from the values where the
     // statement declares none).
