@@ -231,7 +231,7 @@ void upgradeToVersion9(db::Connection& cn) {
 }
 
 // Version 9 -> 10: a die keeps the tonnes of its live uses (modelIn.usedWeight), filled from the
-// uses; the rules keep it from then on.
+// uses; the rules keep it from then on. The die browser's series get their index.
 void upgradeToVersion10(db::Connection& cn) {
     const QString has = cn.engine() == db::Engine::SQLite
                             ? QStringLiteral(
@@ -249,6 +249,7 @@ void upgradeToVersion10(db::Connection& cn) {
     sumDieUses(cn);
     for (const QString& rule : ruleStatements(cn.engine()))
         cn.execute(rule);
+    addMissingIndexes(cn);
 }
 
 }  // namespace

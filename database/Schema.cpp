@@ -183,9 +183,11 @@ QList<Table> buildTables() {
                 // The tonnes of the die's live uses, kept by the rules on modelUse (ruleStatements)
                 // in the transaction of every write of a use, so that no read sums the uses again.
                 {QStringLiteral("usedWeight"), T::Double, 0, QStringLiteral("0")}},
-               // The list reads live dies by number; the existence check compares the number
+               // The list reads live dies by number, the browser also those of a series (its name
+               // ignoring case and trailing blanks); the existence check compares the number
                // trimmed and ignoring case.
-               {QStringLiteral("visible, token, id"), QStringLiteral("lower(trim(token))")}};
+               {QStringLiteral("visible, token, id"), QStringLiteral("lower(trim(token))"),
+                QStringLiteral("visible, lower(rtrim(catLog)), token, id")}};
     t << Table{QStringLiteral("modelUse"),
                {id(), text("formNo", ShortText), integer("modelID"), date("useDate"), text("ingotType", Code),
                 dbl("ingotLength"), dbl("ingotBranch"), dbl("pinchWeight"), dbl("thick"), integer("useTeam"),

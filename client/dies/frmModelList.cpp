@@ -278,6 +278,8 @@ frmModelList::frmModelList(QWidget* parent) : ChildForm(QStringLiteral("frmModel
     auto* model = new DieRowsModel(*m_pages, this);
     m_model = model;
     List->setModel(model);
+    // Columns fit the rows on the screen, not rows further down the read, which would be read for it.
+    List->header()->setResizeContentsPrecision(0);
     List->header()->setSectionsClickable(true);
     List->header()->setSectionsMovable(true);
     connect(List->header(), &QHeaderView::sectionClicked, this, &frmModelList::sortByColumn);

@@ -313,19 +313,34 @@ private slots:
         if (db.engine() == db::Engine::SQLite) {
             for (const char* t : {"modelUse_usedAdded", "modelUse_usedChanged", "modelUse_usedRemoved"})
                 cn.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
-            // SQLite drops no column that an older program's table lacks: the table is made again.
-            cn.execute(QStringLiteral("CREATE TABLE modelIn_old AS SELECT id, token, visible FROM modelIn"));
+            // The table as the older program made it: without the column and its indexes.
+            QStringList older;
+            for (const database::Column& c : database::findTable(QStringLiteral("modelIn"))->columns)
+                if (c.name != QLatin1String("usedWeight"))
+                    older << c.name;
+            cn.execute(QStringLiteral("CREATE TABLE modelIn_old AS SELECT %1 FROM modelIn")
+                           .arg(older.join(QStringLiteral(", "))));
             cn.execute(QStringLiteral("DROP TABLE modelIn"));
             cn.execute(QStringLiteral("ALTER TABLE modelIn_old RENAME TO modelIn"));
         } else {
             cn.execute(QStringLiteral("DROP TRIGGER modelUse_used ON modelUse"));
             cn.execute(QStringLiteral("ALTER TABLE modelIn DROP COLUMN usedWeight"));
+            cn.execute(QStringLiteral("DROP INDEX ix_modelIn_visible_lower_rtrim_catLog_token_id"));
         }
         cn.execute(QStringLiteral("UPDATE dbVersion SET version = 9"));
         database::upgradeSchema(cn);
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
         QCOMPARE(cn.scalar(QStringLiteral("SELECT usedWeight FROM modelIn WHERE id = ?"), {die}).toDouble(),
                  2.0);
+        const QString index = db.engine() == db::Engine::SQLite
+                                  ? QStringLiteral(
+                                        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                        "lower(name) = 'ix_modelin_visible_lower_rtrim_catlog_token_id'")
+                                  : QStringLiteral(
+                                        "SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                        "current_schema() AND indexname = "
+                                        "'ix_modelin_visible_lower_rtrim_catlog_token_id'");
+        QCOMPARE(cn.scalar(index).toInt(), 1);
         cn.execute(QStringLiteral("INSERT INTO modelUse (modelID, pinchWeight, visible) VALUES (?, 1.5, 1)"),
                    {die});
         QCOMPARE(cn.scalar(QStringLiteral("SELECT usedWeight FROM modelIn WHERE id = ?"), {die}).toDouble(),
