@@ -96,9 +96,11 @@ void browser(int runs) {
     std::printf("die browser\n");
     // The floor: the statement of the first block the opening shows, bare, and its count.
     const QString rows = client::dierecord::derivedRows();
-    const QString live =
-        QStringLiteral(" FROM (") + rows + QStringLiteral(") list WHERE \"id\" <= ? AND \"是否报废\" = ?");
-    const QVariantList params{std::numeric_limits<qint32>::max(), QStringLiteral("否")};
+    const QString live = QStringLiteral(" FROM (") + rows +
+                         QStringLiteral(
+                             ") list WHERE \"id\" <= ? AND NOT EXISTS (SELECT 1 FROM modelReject WHERE "
+                             "modelReject.modelID = list.\"id\" AND modelReject.visible = 1)");
+    const QVariantList params{std::numeric_limits<qint32>::max()};
     line("floor: bare first block (count + page)",
          seconds(
              [&] {

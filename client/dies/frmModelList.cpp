@@ -399,13 +399,14 @@ db::Sql::Fragment frmModelList::treeCondition() const {
         f.sql += QStringLiteral(" AND lower(rtrim(%1)) = ?").arg(db::Sql::alias(QStringLiteral("系列")));
         f.params << comparable(node->text(0));
     }
-    const QString state = m_view == QLatin1String("curUseModel")   ? QStringLiteral("否")
-                          : m_view == QLatin1String("rejectModel") ? QStringLiteral("是")
-                                                                   : QString();
-    if (!state.isEmpty()) {
-        f.sql += QStringLiteral(" AND %1 = ?").arg(db::Sql::alias(kScrapped));
-        f.params << state;
-    }
+    // The state as the die's live scrap records decide it (what 是否报废 shows), written on the
+    // records themselves so that the database may join them rather than look them up die by die.
+    if (m_view == QLatin1String("curUseModel") || m_view == QLatin1String("rejectModel"))
+        f.sql += (m_view == QLatin1String("curUseModel") ? QStringLiteral(" AND NOT EXISTS")
+                                                         : QStringLiteral(" AND EXISTS")) +
+                 QStringLiteral(
+                     " (SELECT 1 FROM modelReject WHERE modelReject.modelID = list.\"id\" "
+                     "AND modelReject.visible = 1)");
     return f;
 }
 
