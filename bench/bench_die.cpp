@@ -44,11 +44,8 @@ namespace {
 void fill(db::Connection& c, int dies, int uses, int scraps) {
     const db::Engine e = c.engine();
     // The rules that keep each die's tonnes are set aside while millions of uses are loaded.
-    if (e == db::Engine::SQLite)
-        for (const char* t : {"modelUse_usedAdded", "modelUse_usedChanged", "modelUse_usedRemoved"})
-            c.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
-    else
-        c.execute(QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse"));
+    for (const QString& s : database::ruleDropStatements(e))
+        c.execute(s);
     c.beginTrans();
     c.execute(bench::numbered(e, QStringLiteral("'系列' || i, 1"))
                   .prepend(QStringLiteral("INSERT INTO modelCatlog (catlog, visible) ")),

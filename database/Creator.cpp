@@ -124,6 +124,9 @@ void upgradeToVersion1(db::Connection& cn) {
     for (const QString& view : viewNames())
         cn.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(view));
     if (engine == db::Engine::SQLite) {
+        // The rules name tables made anew here; the later steps make them again.
+        for (const QString& s : ruleDropStatements(engine))
+            cn.execute(s);
         for (const Table& t : tables()) {
             if (!hasDates(t))
                 continue;

@@ -466,6 +466,16 @@ QStringList ruleStatements(db::Engine engine) {
                            "EXECUTE FUNCTION modelReject_dieGiven()")};
 }
 
+QStringList ruleDropStatements(db::Engine engine) {
+    if (engine == db::Engine::SQLite)
+        return {QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedAdded"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedChanged"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedRemoved")};
+    return {QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
+            QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse")};
+}
+
 QStringList schemaStatements(db::Engine engine) {
     return tableStatements(engine) + viewStatements(engine) + ruleStatements(engine) + adminRowStatements() +
            versionStatements();

@@ -94,6 +94,9 @@ QStringList viewStatements(db::Engine engine);
 // and a die's usedWeight follows every insert, change, void and delete of its uses.
 // Each statement may run again on a database that has the rule.
 QStringList ruleStatements(db::Engine engine);
+// Sets the rules aside (ruleStatements makes them again): a table the rules name is made anew, or
+// many rows are loaded at once.
+QStringList ruleDropStatements(db::Engine engine);
 // DROP statements for every view and table of the schema (IF EXISTS), views first.
 QStringList dropStatements(db::Engine engine);
 // The built-in administrator row: account "admin", no password yet (a NULL digest matches no

@@ -311,8 +311,8 @@ private slots:
               QStringLiteral("INSERT INTO modelUse (modelID, pinchWeight, visible) VALUES (?, 7, 0)")})
             cn.execute(s, {die});
         if (db.engine() == db::Engine::SQLite) {
-            for (const char* t : {"modelUse_usedAdded", "modelUse_usedChanged", "modelUse_usedRemoved"})
-                cn.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
+            for (const QString& rule : database::ruleDropStatements(db.engine()))
+                cn.execute(rule);
             // The table as the older program made it: without the column and its indexes.
             QStringList older;
             for (const database::Column& c : database::findTable(QStringLiteral("modelIn"))->columns)
