@@ -1,7 +1,8 @@
-// Die benchmark: 20,000 dies (by default) in 20 series with 200,000 use records over a year and
+// Die benchmark: 200,000 dies (by default) in 20 series with 2,000,000 use records over a year and
 // 2,000 scrap records.
-//  1. the die browser: its opening (the one read of every die with its throughput and scrap state,
-//     the list's rows, the series tree), a series node chosen, a view switch, a header sort;
+//  1. the die browser: beside its floor (the bare statement of the first block and its count, and
+//     of a page sorted by throughput), its opening (the first rows, the series tree) and the memory
+//     it takes, a series node chosen, a view switch, a header sort, the last row shown;
 //  2. the register statistics and the scrap statistics runs (the default grouping, series and die
 //     number), each beside its own statement run bare on the same connection;
 //  3. the die use list over every use record: its bare first page and count and the two statements
@@ -9,24 +10,29 @@
 //     last page.
 //
 //   bench_die [--engine sqlite|postgres] [--dies N] [--uses N] [--scraps N] [--runs R]
+//             [--browser-only 1]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "bench/ListBench.h"
 #include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
+#include "client/dies/DieRecord.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
 #include "client/dies/frmModelRejectTotal.h"
 #include "client/dies/frmModelUseList.h"
 #include "database/Creator.h"
+#include "database/Schema.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <limits>
 
 using namespace orvo;
 using bench::line;
@@ -37,6 +43,9 @@ namespace {
 
 void fill(db::Connection& c, int dies, int uses, int scraps) {
     const db::Engine e = c.engine();
+    // The rules that keep each die's tonnes are set aside while millions of uses are loaded.
+    for (const QString& s : database::ruleDropStatements(e))
+        c.execute(s);
     c.beginTrans();
     c.execute(bench::numbered(e, QStringLiteral("'系列' || i, 1"))
                   .prepend(QStringLiteral("INSERT INTO modelCatlog (catlog, visible) ")),
@@ -73,13 +82,43 @@ void fill(db::Connection& c, int dies, int uses, int scraps) {
                 "INSERT INTO modelReject (modelID, rejectDate, rejectReason, rejectPsn, visible) ")),
         {dies, QStringLiteral("2026-03-01 00:00:00"), scraps});
     c.commitTrans();
+    // The uses' tonnes summed per die once, as the upgrade does, rather than by the rules per use.
+    database::sumDieUses(c);
+    for (const QString& rule : database::ruleStatements(e))
+        c.execute(rule);
     c.execute(e == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
 void browser(int runs) {
     std::printf("die browser\n");
+    // The floor: the statement of the first block the opening shows, bare, and its count.
+    const QString rows = client::dierecord::derivedRows();
+    const QString live = QStringLiteral(" FROM (") + rows +
+                         QStringLiteral(
+                             ") list WHERE \"id\" <= ? AND NOT EXISTS (SELECT 1 FROM modelReject WHERE "
+                             "modelReject.modelID = list.\"id\" AND modelReject.visible = 1)");
+    const QVariantList params{std::numeric_limits<qint32>::max()};
+    line("floor: bare first block (count + page)",
+         seconds(
+             [&] {
+                 cn().scalar(QStringLiteral("SELECT count(*)") + live, params);
+                 cn().query(QStringLiteral("SELECT *") + live +
+                                QStringLiteral(" ORDER BY \"模具编号\", \"id\" LIMIT 200"),
+                            params);
+             },
+             runs));
+    line("floor: bare page sorted by throughput",
+         seconds(
+             [&] {
+                 cn().query(QStringLiteral("SELECT *") + live +
+                                QStringLiteral(
+                                    " ORDER BY \"通过量\" ASC NULLS FIRST, \"模具编号\", \"id\" LIMIT 200"),
+                            params);
+             },
+             runs));
     client::frmModelList* w = nullptr;
-    line("opening (read, rows, tree)", seconds(
+    const qint64 idleKb = bench::rssKb();
+    line("opening (first rows, tree)", seconds(
                                            [&] {
                                                delete w;
                                                w = new client::frmModelList;
@@ -88,6 +127,7 @@ void browser(int runs) {
                                                QApplication::processEvents();
                                            },
                                            runs));
+    std::printf("    memory above the idle client: %.1f MiB\n", (bench::rssKb() - idleKb) / 1024.0);
     QTreeWidgetItem* root = w->tree()->topLevelItem(0);
     int node = 0;
     line("series node chosen", seconds(
@@ -113,7 +153,14 @@ void browser(int runs) {
                                                     QApplication::processEvents();
                                                 },
                                                 runs));
-    std::printf("  dies listed: %d\n", w->rowCount());
+    line("last row shown (every die)", seconds(
+                                           [&] {
+                                               w->listView()->scrollToBottom();
+                                               QApplication::processEvents();
+                                           },
+                                           1));
+    std::printf("  dies listed: %d; memory above the idle client: %.1f MiB\n", w->rowCount(),
+                (bench::rssKb() - idleKb) / 1024.0);
     delete w;
 }
 
@@ -165,9 +212,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
-    int dies = 20000, uses = 200000, scraps = 2000, runs = 3;
-    bench::readOptions(app.arguments(),
-                       {{"--dies", &dies}, {"--uses", &uses}, {"--scraps", &scraps}, {"--runs", &runs}});
+    int dies = 200000, uses = 2000000, scraps = 2000, runs = 3, browserOnly = 0;
+    bench::readOptions(app.arguments(), {{"--dies", &dies},
+                                         {"--uses", &uses},
+                                         {"--scraps", &scraps},
+                                         {"--runs", &runs},
+                                         {"--browser-only", &browserOnly}});
     try {
         test::TestDb db;
         cn().open(db.connectionString());
@@ -177,8 +227,10 @@ int main(int argc, char** argv) {
                     qPrintable(test::TestDb::engineName()), runs, dies, uses, scraps);
         fill(cn(), dies, uses, scraps);
         browser(runs);
-        statistics(runs);
-        useList(runs);
+        if (!browserOnly) {
+            statistics(runs);
+            useList(runs);
+        }
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

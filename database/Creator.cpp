@@ -83,12 +83,18 @@ void normaliseDates(db::Connection& cn, const Table& t) {
 }
 
 // SQLite: a table made again from this schema's definition (SQLite adds no CHECK to a table that
-// exists), with its rows, its indexes and the next id it would have given.
+// exists), with its rows, its indexes and the next id it would have given. A column that a later
+// version added and the old table lacks starts with its default.
 void rebuildTable(db::Connection& cn, const Table& t) {
     const QString fresh = QStringLiteral("orvo_new_") + t.name;
+    QStringList held;
+    for (const QVariantList& row :
+         cn.query(QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"), {t.name}).visibleRows())
+        held << row.at(0).toString();
     QStringList columns;
     for (const Column& c : t.columns)
-        columns << c.name;
+        if (held.contains(c.name.toLower()))
+            columns << c.name;
     const QVariant sequence =
         cn.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"), {t.name});
     cn.execute(createTableStatement(t, db::Engine::SQLite, fresh));
@@ -118,6 +124,9 @@ void upgradeToVersion1(db::Connection& cn) {
     for (const QString& view : viewNames())
         cn.execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(view));
     if (engine == db::Engine::SQLite) {
+        // The rules name tables made anew here; the later steps make them again.
+        for (const QString& s : ruleDropStatements(engine))
+            cn.execute(s);
         for (const Table& t : tables()) {
             if (!hasDates(t))
                 continue;
@@ -224,7 +233,35 @@ void upgradeToVersion9(db::Connection& cn) {
     updateIngotStoreInfo(cn);
 }
 
+// Version 9 -> 10: a die keeps the tonnes of its live uses (modelIn.usedWeight), filled from the
+// uses; the rules keep it from then on. The die browser's series get their index.
+void upgradeToVersion10(db::Connection& cn) {
+    const QString has = cn.engine() == db::Engine::SQLite
+                            ? QStringLiteral(
+                                  "SELECT count(*) FROM pragma_table_info('modelIn') WHERE "
+                                  "lower(name) = 'usedweight'")
+                            : QStringLiteral(
+                                  "SELECT count(*) FROM information_schema.columns WHERE "
+                                  "table_schema = current_schema() AND table_name = 'modelin' "
+                                  "AND column_name = 'usedweight'");
+    if (cn.scalar(has).toInt() == 0) {
+        const Column& used = *findColumn(QStringLiteral("modelIn"), QStringLiteral("usedWeight"));
+        cn.execute(QStringLiteral("ALTER TABLE modelIn ADD COLUMN usedWeight %1 DEFAULT %2")
+                       .arg(sqlType(used, cn.engine()), used.defaultSql));
+    }
+    sumDieUses(cn);
+    for (const QString& rule : ruleStatements(cn.engine()))
+        cn.execute(rule);
+    addMissingIndexes(cn);
+}
+
 }  // namespace
+
+void sumDieUses(db::Connection& cn) {
+    cn.execute(QStringLiteral(
+        "UPDATE modelIn SET usedWeight = coalesce((SELECT sum(pinchWeight) FROM modelUse WHERE "
+        "modelUse.modelID = modelIn.id AND modelUse.visible = 1), 0)"));
+}
 
 void upgradeSchema(db::Connection& cn) {
     const int found = schemaVersion(cn);
@@ -260,6 +297,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion9(cn);
             holdBackFromReadLogin(cn);
         }
+        if (version < 10)
+            upgradeToVersion10(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -33,9 +33,15 @@ int schemaVersion(db::Connection& cn);
 // form (a text no date form reads becomes NULL) and the tables that hold dates are rebuilt with
 // the CHECK that keeps that form, their rows and key sequences unchanged; person.password is
 // widened to hold the salted digest; role warrants that hold old key texts are stored with their
-// keys of today (WarrantTexts.h). Throws DbError on failure
+// keys of today (WarrantTexts.h); each die gets the tonnes of its live uses, kept from
+// then on by rules on the uses. Throws DbError on failure
 // (nothing is changed then). Must not run inside an open transaction.
 void upgradeSchema(db::Connection& cn);
+
+// Sums every die's live uses into modelIn.usedWeight again (what the rules on modelUse keep
+// after each write): the upgrade that makes the column, and a load of many uses that set the rules
+// aside meanwhile.
+void sumDieUses(db::Connection& cn);
 
 // Writes the administrator's password digest (orvo::core::passwordDigest of "admin" and the
 // password); inserts the administrator row first when it is missing.

@@ -164,13 +164,30 @@ QList<Table> buildTables() {
 
     // Dies: register, use, trial, scrap, repair.
     t << Table{QStringLiteral("modelIn"),
-               {id(), text("token", Code), text("catLog", Lookup), text("madeCorp", LongText), date("inDate"),
-                text("checkPsn", PersonName), text("metal", ShortText), text("gauge", ShortText),
-                dbl("holeNum"), integer("posID"), dbl("pinchWeight"), madeBy(), longText("remark"),
-                longText("remarkTxt"), visible(), small("isOld")},
-               // The list reads live dies by number; the existence check compares the number
+               {id(),
+                text("token", Code),
+                text("catLog", Lookup),
+                text("madeCorp", LongText),
+                date("inDate"),
+                text("checkPsn", PersonName),
+                text("metal", ShortText),
+                text("gauge", ShortText),
+                dbl("holeNum"),
+                integer("posID"),
+                dbl("pinchWeight"),
+                madeBy(),
+                longText("remark"),
+                longText("remarkTxt"),
+                visible(),
+                small("isOld"),
+                // The tonnes of the die's live uses, kept by the rules on modelUse (ruleStatements)
+                // in the transaction of every write of a use, so that no read sums the uses again.
+                {QStringLiteral("usedWeight"), T::Double, 0, QStringLiteral("0")}},
+               // The list reads live dies by number, the browser also those of a series (its name
+               // ignoring case and trailing blanks); the existence check compares the number
                // trimmed and ignoring case.
-               {QStringLiteral("visible, token, id"), QStringLiteral("lower(trim(token))")}};
+               {QStringLiteral("visible, token, id"), QStringLiteral("lower(trim(token))"),
+                QStringLiteral("visible, lower(rtrim(catLog)), token, id")}};
     t << Table{QStringLiteral("modelUse"),
                {id(), text("formNo", ShortText), integer("modelID"), date("useDate"), text("ingotType", Code),
                 dbl("ingotLength"), dbl("ingotBranch"), dbl("pinchWeight"), dbl("thick"), integer("useTeam"),
@@ -389,7 +406,8 @@ QStringList dropStatements(db::Engine engine) {
         out << QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(it->name, cascade);
     // A table takes its triggers with it; PostgreSQL keeps their functions.
     if (engine == db::Engine::PostgreSQL)
-        out << QStringLiteral("DROP FUNCTION IF EXISTS modelReject_dieGiven()");
+        out << QStringLiteral("DROP FUNCTION IF EXISTS modelReject_dieGiven()")
+            << QStringLiteral("DROP FUNCTION IF EXISTS modelUse_used()");
     return out;
 }
 
@@ -407,18 +425,55 @@ QStringList versionStatements() {
 }
 
 QStringList ruleStatements(db::Engine engine) {
+    // A die's usedWeight is summed again from its live uses after each write of one of its uses
+    // (the die a use leaves and the die it goes to). On PostgreSQL the die's row is locked first,
+    // so that the sum, read after the lock, holds every use committed before it: two saves of uses
+    // of one die never leave a sum that misses one of them.
+    const QString sum = QStringLiteral(
+        "UPDATE modelIn SET usedWeight = (SELECT coalesce(sum(pinchWeight), 0) FROM modelUse "
+        "WHERE modelUse.modelID = modelIn.id AND modelUse.visible = 1) WHERE id ");
     if (engine == db::Engine::SQLite)
         return {
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS modelReject_dieGiven BEFORE INSERT ON modelReject "
                            "WHEN NEW.modelID IS NULL BEGIN SELECT RAISE(ABORT, 'NOT NULL constraint failed: "
-                           "modelReject.modelID'); END")};
-    return {QStringLiteral("CREATE OR REPLACE FUNCTION modelReject_dieGiven() RETURNS trigger AS $$ BEGIN IF "
+                           "modelReject.modelID'); END"),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS modelUse_usedAdded AFTER INSERT ON modelUse BEGIN ") +
+                sum + QStringLiteral("= NEW.modelID; END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS modelUse_usedChanged AFTER UPDATE OF modelID, "
+                           "pinchWeight, visible ON modelUse BEGIN ") +
+                sum + QStringLiteral("IN (OLD.modelID, NEW.modelID); END"),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS modelUse_usedRemoved AFTER DELETE ON modelUse BEGIN ") +
+                sum + QStringLiteral("= OLD.modelID; END")};
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION modelUse_used() RETURNS trigger AS $$ DECLARE "
+                           "left_die INTEGER; new_die INTEGER; d INTEGER; BEGIN "
+                           "IF TG_OP <> 'INSERT' THEN left_die := OLD.modelID; END IF; "
+                           "IF TG_OP <> 'DELETE' THEN new_die := NEW.modelID; END IF; "
+                           "FOR d IN SELECT DISTINCT x FROM (VALUES (left_die), (new_die)) AS v(x) "
+                           "WHERE x IS NOT NULL ORDER BY x LOOP "
+                           "PERFORM 1 FROM modelIn WHERE id = d FOR UPDATE; ") +
+                sum + QStringLiteral("= d; END LOOP; RETURN NULL; END $$ LANGUAGE plpgsql"),
+            QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse"),
+            QStringLiteral("CREATE TRIGGER modelUse_used AFTER INSERT OR DELETE OR UPDATE OF modelID, "
+                           "pinchWeight, visible ON modelUse FOR EACH ROW EXECUTE FUNCTION modelUse_used()"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION modelReject_dieGiven() RETURNS trigger AS $$ BEGIN IF "
                            "NEW.modelID IS NULL THEN RAISE EXCEPTION 'null value in column \"modelid\" of "
                            "relation \"modelreject\" violates not-null constraint' USING ERRCODE = "
                            "'not_null_violation'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
             QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
             QStringLiteral("CREATE TRIGGER modelReject_dieGiven BEFORE INSERT ON modelReject FOR EACH ROW "
                            "EXECUTE FUNCTION modelReject_dieGiven()")};
+}
+
+QStringList ruleDropStatements(db::Engine engine) {
+    if (engine == db::Engine::SQLite)
+        return {QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedAdded"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedChanged"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedRemoved")};
+    return {QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
+            QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse")};
 }
 
 QStringList schemaStatements(db::Engine engine) {

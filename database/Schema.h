@@ -65,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 10;
 
 // Every table, in creation order.
 const QList<Table>& tables();
@@ -90,9 +90,13 @@ QStringList indexStatements(const Table& table);
 QStringList viewStatements(db::Engine engine);
 // The rules a column's declaration cannot state because older rows may break them, made for the
 // rows written from now on: a new scrap record names its die (modelReject.modelID is refused
-// Null on insert; a record that older data holds without a die stays and may still be voided).
+// Null on insert; a record that older data holds without a die stays and may still be voided),
+// and a die's usedWeight follows every insert, change, void and delete of its uses.
 // Each statement may run again on a database that has the rule.
 QStringList ruleStatements(db::Engine engine);
+// Sets the rules aside (ruleStatements makes them again): a table the rules name is made anew, or
+// many rows are loaded at once.
+QStringList ruleDropStatements(db::Engine engine);
 // DROP statements for every view and table of the schema (IF EXISTS), views first.
 QStringList dropStatements(db::Engine engine);
 // The built-in administrator row: account "admin", no password yet (a NULL digest matches no

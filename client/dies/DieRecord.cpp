@@ -276,8 +276,12 @@ QString earlierValues(const char* table, const char* column) {
         .arg(QLatin1String(table), QLatin1String(column));
 }
 
-QString derivedSql(const QString& where) {
+QString derivedRows() {
     using db::Sql::as;
+    // Each value is read for the rows asked for alone: the throughput is the die's own stored sum,
+    // the scrap state and date are looked up by the die, so that a page of the rows costs a page.
+    const QString scrapOf =
+        QStringLiteral("FROM modelReject WHERE modelReject.modelID = modelIn.id AND modelReject.visible = 1");
     return QStringLiteral("SELECT modelIn.id, ") +
            as(QStringLiteral("modelIn.token"), QStringLiteral("模具编号")) + QStringLiteral(", ") +
            as(QStringLiteral("modelIn.inDate"), QStringLiteral("进模日期")) + QStringLiteral(", ") +
@@ -286,22 +290,22 @@ QString derivedSql(const QString& where) {
            as(QStringLiteral("modelIn.metal"), QStringLiteral("材料")) + QStringLiteral(", ") +
            as(QStringLiteral("modelIn.catLog"), QStringLiteral("系列")) + QStringLiteral(", ") +
            as(QStringLiteral("modelIn.gauge"), QStringLiteral("规格")) + QStringLiteral(", ") +
-           as(QStringLiteral("coalesce(modelIn.pinchWeight, 0) + coalesce(used.weight, 0)"),
+           as(QStringLiteral("coalesce(modelIn.pinchWeight, 0) + coalesce(modelIn.usedWeight, 0)"),
               QStringLiteral("通过量")) +
            QStringLiteral(", ") + as(QStringLiteral("sto_Pos.pos"), QStringLiteral("货位")) +
            QStringLiteral(", ") +
-           as(QStringLiteral("CASE WHEN scrapped.modelID IS NULL THEN '否' ELSE '是' END"),
+           as(QStringLiteral("CASE WHEN EXISTS (SELECT 1 ") + scrapOf +
+                  QStringLiteral(") THEN '是' ELSE '否' END"),
               QStringLiteral("是否报废")) +
-           QStringLiteral(", ") + as(QStringLiteral("scrapped.rejectDate"), QStringLiteral("报废日期")) +
+           QStringLiteral(", ") +
+           as(QStringLiteral("(SELECT min(rejectDate) ") + scrapOf + QLatin1Char(')'),
+              QStringLiteral("报废日期")) +
            QStringLiteral(
-               " FROM modelIn"
-               " LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM modelUse WHERE visible = 1"
-               " GROUP BY modelID) used ON used.modelID = modelIn.id"
-               " LEFT JOIN sto_Pos ON sto_Pos.id = modelIn.posID"
-               " LEFT JOIN (SELECT modelID, min(rejectDate) AS rejectDate FROM modelReject WHERE visible = 1"
-               " GROUP BY modelID) scrapped ON scrapped.modelID = modelIn.id"
-               " WHERE modelIn.visible = 1") +
-           where + QStringLiteral(" ORDER BY modelIn.token, modelIn.id");
+               " FROM modelIn LEFT JOIN sto_Pos ON sto_Pos.id = modelIn.posID WHERE modelIn.visible = 1");
+}
+
+QString derivedSql(const QString& where) {
+    return derivedRows() + where + QStringLiteral(" ORDER BY modelIn.token, modelIn.id");
 }
 
 db::Recordset dieList(DiePick pick, qint32 keep) {

@@ -76,6 +76,9 @@ QString earlierValues(const char* table, const char* column);
 // earliest live scrap date). Each value is read once per die, so two live scrap records never
 // repeat a die. `where` narrows the dies (" AND modelIn.id = ?"); the rows come by die number.
 QString derivedSql(const QString& where = QString());
+// The same rows without an order, to be read as a derived table that is narrowed, ordered and
+// paged; each die's values are found by the die, so a page reads no other die's uses or scraps.
+QString derivedRows();
 
 // A die pick list: the live dies with a number, by number (id and token). With `notScrapped`
 // the dies with a live scrap record dated before now are left out; with `noScrap` every die with

@@ -47,42 +47,103 @@ const BrowseColumn kColumns[] = {
     {"是否报废", "是否报废", 1500}, {"报废日期", "报废日期", 1500},
 };
 
-// Text as the row filters compare it: ignoring letter case and trailing blanks.
-QString comparable(const QVariant& v) {
-    QString s = v.isNull() ? QString() : v.toString();
-    while (!s.isEmpty() && s.back().isSpace())
-        s.chop(1);
-    return s.toLower();
+// Text as a series node compares it: ignoring letter case and trailing blanks.
+QString comparable(const QString& s) {
+    QString out = s;
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+    return out.toLower();
 }
 
-// The order of two values of a column: Null first, numbers as numbers, dates as dates.
-int compareValues(const QVariant& a, const QVariant& b) {
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    const int ta = a.typeId();
-    if (ta == QMetaType::QDateTime || ta == QMetaType::QDate) {
-        const QDateTime x = a.toDateTime();
-        const QDateTime y = b.toDateTime();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    bool okA = false;
-    bool okB = false;
-    const double x = a.toDouble(&okA);
-    const double y = b.toDouble(&okB);
-    if (okA && okB && ta != QMetaType::QString)
-        return x < y ? -1 : (y < x ? 1 : 0);
-    return a.toString().compare(b.toString());
-}
+constexpr int kBlock = 200;      // rows read at a time
+constexpr int kKeptBlocks = 16;  // blocks kept: what a screen and its neighbours show
 
 }  // namespace
+
+// The rows shown: their count, and a block of them read when a row of it is first asked for.
+class DiePages {
+public:
+    // From now on the rows are those of `rows` that meet `where`, in `order` (reversed: `back`),
+    // `count` of them.
+    void reset(const QString& rows, const db::Sql::Fragment& where, const QString& order, const QString& back,
+               qint64 count) {
+        m_rows = rows;
+        m_where = where;
+        m_order = order;
+        m_back = back;
+        m_count = count;
+        m_blocks.clear();
+        m_recent.clear();
+        m_failed = false;
+    }
+    void clear() { reset(QString(), {}, QString(), QString(), 0); }
+    qint64 count() const { return m_count; }
+    // The row; nullptr out of range or when its block cannot be read (the error is shown once).
+    const QVariantList* row(qint64 index) {
+        if (index < 0 || index >= m_count)
+            return nullptr;
+        const qint64 block = index / kBlock;
+        auto it = m_blocks.find(block);
+        if (it == m_blocks.end()) {
+            if (m_failed)
+                return nullptr;
+            try {
+                it = m_blocks.insert(block, read(block));
+            } catch (const std::exception& e) {
+                m_failed = true;
+                mainClass::showError(e, QStringLiteral("showList"));
+                return nullptr;
+            }
+            m_recent.removeAll(block);
+            m_recent << block;
+            while (m_recent.size() > kKeptBlocks)
+                m_blocks.remove(m_recent.takeFirst());
+        }
+        const qint64 at = index % kBlock;
+        return at < it->size() ? &it->at(at) : nullptr;
+    }
+
+private:
+    // The ids of the block are found first, by what the order and the conditions need alone; only
+    // the block's own dies are then read with every value (their scrap state, position ...).
+    QList<QVariantList> read(qint64 block) const {
+        const qint64 first = block * kBlock;
+        const qint64 rows = qMin<qint64>(kBlock, m_count - first);
+        QVariantList params = m_where.params;
+        const QString from = QStringLiteral(" FROM (") + m_rows + QStringLiteral(") list");
+        QString ids = QStringLiteral("SELECT \"id\"") + from + QStringLiteral(" WHERE ") + m_where.sql;
+        if (first > m_count / 2) {
+            // A block in the back half is found from the end: the database skips the rows after
+            // it, not the many before it.
+            ids += m_back;
+            params << rows << qMax<qint64>(0, m_count - first - rows);
+        } else {
+            ids += m_order;
+            params << rows << first;
+        }
+        return DE::cn()
+            .query(QStringLiteral("SELECT *") + from + QStringLiteral(" WHERE \"id\" IN (") + ids +
+                       QStringLiteral(" LIMIT ? OFFSET ?)") + m_order,
+                   params)
+            .visibleRows();
+    }
+
+    QString m_rows;
+    db::Sql::Fragment m_where;
+    QString m_order;
+    QString m_back;
+    qint64 m_count = 0;
+    QHash<qint64, QList<QVariantList>> m_blocks;
+    QList<qint64> m_recent;  // the blocks kept, the latest read last
+    bool m_failed = false;
+};
+
+namespace {
 
 // The list's rows: the browser's rows shown, in their order.
 class DieRowsModel : public QAbstractTableModel {
 public:
-    DieRowsModel(const QList<QVariantList>& rows, const QList<int>& shown, QObject* parent)
-        : QAbstractTableModel(parent), m_rows(rows), m_shown(shown) {}
+    DieRowsModel(DiePages& pages, QObject* parent) : QAbstractTableModel(parent), m_pages(pages) {}
 
     void setFields(const db::Recordset& rs) {
         m_fields.clear();
@@ -95,21 +156,24 @@ public:
         endResetModel();
     }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : int(m_shown.size());
+        return parent.isValid() ? 0 : int(m_pages.count());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : int(std::size(kColumns));
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_shown.size())
+        if (!index.isValid() ||
+            (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::FontRole))
             return {};
-        const QVariantList& row = m_rows.at(m_shown.at(index.row()));
-        const bool scrapped =
-            index.column() == 0 && m_scrapped >= 0 && row.at(m_scrapped).toString() == QStringLiteral("是");
+        const QVariantList* row = m_pages.row(index.row());
+        if (!row)
+            return {};
+        const bool scrapped = index.column() == 0 && m_scrapped >= 0 && m_scrapped < row->size() &&
+                              row->at(m_scrapped).toString() == QStringLiteral("是");
         switch (role) {
             case Qt::DisplayRole: {
                 const int field = m_fields.value(index.column(), -1);
-                return field < 0 ? QString() : formkit::cellText(row.at(field));
+                return field < 0 || field >= row->size() ? QString() : formkit::cellText(row->at(field));
             }
             case Qt::ForegroundRole:
                 return scrapped ? QVariant(QColor(250, 0, 0)) : QVariant();
@@ -131,11 +195,12 @@ public:
     }
 
 private:
-    const QList<QVariantList>& m_rows;
-    const QList<int>& m_shown;
+    DiePages& m_pages;
     QList<int> m_fields;
     int m_scrapped = -1;
 };
+
+}  // namespace
 
 frmModelList::frmModelList(QWidget* parent) : ChildForm(QStringLiteral("frmModelList"), parent) {
     buildBar({bar::BandDef{QStringLiteral("myBand"),
@@ -209,9 +274,12 @@ frmModelList::frmModelList(QWidget* parent) : ChildForm(QStringLiteral("frmModel
     List->setAllColumnsShowFocus(true);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* model = new DieRowsModel(m_rows, m_shown, this);
+    m_pages = std::make_unique<DiePages>();
+    auto* model = new DieRowsModel(*m_pages, this);
     m_model = model;
     List->setModel(model);
+    // Columns fit the rows on the screen, not rows further down the read, which would be read for it.
+    List->header()->setResizeContentsPrecision(0);
     List->header()->setSectionsClickable(true);
     List->header()->setSectionsMovable(true);
     connect(List->header(), &QHeaderView::sectionClicked, this, &frmModelList::sortByColumn);
@@ -282,48 +350,64 @@ void frmModelList::showTree() {
 }
 
 void frmModelList::readDies() {
-    m_rs = DE::cn().query(dierecord::derivedSql());
-    m_rows = m_rs.visibleRows();
+    m_rowsSql = dierecord::derivedRows();
+    const QString from = QStringLiteral(" FROM (") + m_rowsSql + QStringLiteral(") list");
+    // The largest id read from the newest end, which both engines stop at once.
+    const QVariant last = DE::cn().scalar(QStringLiteral("SELECT \"id\"") + from +
+                                          QStringLiteral(" ORDER BY \"id\" DESC") + db::Sql::limit(1));
+    m_lastId = last.isNull() ? 0 : last.toLongLong();
+    // The columns, as a block of rows gives them (their types from the values where the
+    // statement declares none).
+    const db::Recordset first =
+        DE::cn().query(QStringLiteral("SELECT *") + from + orderClause() + db::Sql::limit(kBlock));
+    m_rs = db::Recordset(first.fields());
     static_cast<DieRowsModel*>(m_model)->setFields(m_rs);
-    m_queryRows.clear();
+    m_search = {};
     m_queryActive = false;
-    applyOrder();
 }
 
-void frmModelList::applyOrder() {
-    m_order.clear();
-    m_order.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_order << i;
-    if (m_sort.isEmpty())
-        return;
-    const bool desc = m_sort.endsWith(QLatin1String(" DESC"));
-    const int field = m_rs.fieldIndex(desc ? m_sort.chopped(5) : m_sort);
-    if (field < 0)
-        return;
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        const int c = compareValues(m_rows.at(a).at(field), m_rows.at(b).at(field));
-        return desc ? c > 0 : c < 0;
-    });
+QString frmModelList::orderClause(bool reversed) const {
+    QStringList terms;
+    // The header sort: text ignoring case and trailing blanks, Null before every value.
+    if (!m_sort.isEmpty()) {
+        const bool sortedDesc = m_sort.endsWith(QLatin1String(" DESC"));
+        const QString key = sortedDesc ? m_sort.chopped(5) : m_sort;
+        const int field = m_rs.fieldIndex(key);
+        QString column = db::Sql::alias(key);
+        if (field >= 0 && db::isTextType(m_rs.field(field).type))
+            column = QStringLiteral("lower(rtrim(%1))").arg(column);
+        terms << column + (sortedDesc != reversed ? QStringLiteral(" DESC NULLS LAST")
+                                                  : QStringLiteral(" ASC NULLS FIRST"));
+    }
+    // OrderBY names a column of the register: the browse column it is read as.
+    QString order = db::Sql::alias(OrderBY);
+    for (const db::Sql::SelectItem& item : db::Sql::selectItems(m_rowsSql))
+        if (!item.name.isEmpty() &&
+            item.expression.compare(QStringLiteral("modelIn.") + OrderBY, Qt::CaseInsensitive) == 0)
+            order = db::Sql::alias(item.name);
+    const bool desc = OrderDir.trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    const QString direction = desc != reversed ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    if (!OrderBY.trimmed().isEmpty())
+        terms << order + direction;
+    terms << QStringLiteral("\"id\"") + direction;
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
-std::function<bool(int)> frmModelList::treeFilter() const {
-    QString series;
-    if (const QTreeWidgetItem* node = TreeView1->currentItem(); node && node->text(0) != kRoot)
-        series = comparable(node->text(0));
-    const bool bySeries =
-        !series.isNull() && TreeView1->currentItem() && TreeView1->currentItem()->text(0) != kRoot;
-    const QString state = m_view == QLatin1String("curUseModel")   ? QStringLiteral("否")
-                          : m_view == QLatin1String("rejectModel") ? QStringLiteral("是")
-                                                                   : QString();
-    const int seriesField = m_rs.fieldIndex(QStringLiteral("系列"));
-    const int stateField = m_rs.fieldIndex(kScrapped);
-    return [this, bySeries, series, state, seriesField, stateField](int row) {
-        const QVariantList& r = m_rows.at(row);
-        if (bySeries && comparable(r.at(seriesField)) != series)
-            return false;
-        return state.isEmpty() || r.at(stateField).toString() == state;
-    };
+db::Sql::Fragment frmModelList::treeCondition() const {
+    db::Sql::Fragment f;
+    if (const QTreeWidgetItem* node = TreeView1->currentItem(); node && node->text(0) != kRoot) {
+        f.sql += QStringLiteral(" AND lower(rtrim(%1)) = ?").arg(db::Sql::alias(QStringLiteral("系列")));
+        f.params << comparable(node->text(0));
+    }
+    // The state as the die's live scrap records decide it (what 是否报废 shows), written on the
+    // records themselves so that the database may join them rather than look them up die by die.
+    if (m_view == QLatin1String("curUseModel") || m_view == QLatin1String("rejectModel"))
+        f.sql += (m_view == QLatin1String("curUseModel") ? QStringLiteral(" AND NOT EXISTS")
+                                                         : QStringLiteral(" AND EXISTS")) +
+                 QStringLiteral(
+                     " (SELECT 1 FROM modelReject WHERE modelReject.modelID = list.\"id\" "
+                     "AND modelReject.visible = 1)");
+    return f;
 }
 
 void frmModelList::fitColumns() {
@@ -339,42 +423,44 @@ void frmModelList::showList(bool changeCatLog, bool vbQuery) {
     List->setVisible(false);
     try {
         formkit::WaitCursor wait;
-        if (changeCatLog)
+        if (changeCatLog || m_rowsSql.isEmpty())
             readDies();
         const bool queryTab = SSTab1->currentIndex() == 1;
         if (!vbQuery)
             m_queryActive = false;
-        m_shown.clear();
+        // The query tab lists what the query lets through (every die before a query, nothing
+        // before a query or a sort); the tree tab the series node's dies in the view.
+        bool none = false;
+        db::Sql::Fragment where{QStringLiteral("\"id\" <= ?"), {m_lastId}};
         if (queryTab) {
-            // The query tab lists what the query lets through (every die before a query).
-            if (m_queryActive) {
-                QList<bool> pass(m_rows.size(), false);
-                for (int row : std::as_const(m_queryRows))
-                    pass[row] = true;
-                for (int row : std::as_const(m_order))
-                    if (pass.at(row))
-                        m_shown << row;
-            } else if (vbQuery) {
-                m_shown = m_order;
+            if (m_queryActive && !m_search.isEmpty()) {
+                where.sql += QStringLiteral(" AND (") + m_search.sql + QLatin1Char(')');
+                where.params << m_search.params;
             }
+            none = !m_queryActive && !vbQuery;
         } else {
-            const std::function<bool(int)> pass = treeFilter();
-            for (int row : std::as_const(m_order))
-                if (pass(row))
-                    m_shown << row;
+            const db::Sql::Fragment tree = treeCondition();
+            where.sql += tree.sql;
+            where.params << tree.params;
         }
-        arrID.clear();
-        arrID.reserve(m_shown.size() + 1);
-        for (int row : std::as_const(m_shown))
-            arrID << m_rows.at(row).at(0).toInt();
-        arrID << std::nullopt;
+        const QString from =
+            QStringLiteral(" FROM (") + m_rowsSql + QStringLiteral(") list WHERE ") + where.sql;
+        const qint64 count =
+            none ? 0 : DE::cn().scalar(QStringLiteral("SELECT count(*)") + from, where.params).toLongLong();
+        const QString order = orderClause();
+        m_pages->reset(m_rowsSql, where, order, orderClause(true), count);
+        arrID.reset([none, from, order, params = where.params]() -> QList<qint64> {
+            if (none)
+                return {};
+            return DE::cn().integers(QStringLiteral("SELECT \"id\"") + from + order, params);
+        });
         static_cast<DieRowsModel*>(m_model)->reset();
         fitColumns();
-        if (!m_shown.isEmpty())
+        if (count > 0)
             List->setCurrentIndex(m_model->index(0, 0));
         if (bar::Tool* status = ActiveBar21->tool(QStringLiteral("StatusBar1"), QStringLiteral("status")))
-            status->setText(QStringLiteral("模具数量:%1").arg(m_shown.size()));
-        ActiveBar21->setEnabled(QStringLiteral("detail"), !m_shown.isEmpty(), {QStringLiteral("myBand")});
+            status->setText(QStringLiteral("模具数量:%1").arg(count));
+        ActiveBar21->setEnabled(QStringLiteral("detail"), count > 0, {QStringLiteral("myBand")});
         wait.restore();
         List->setVisible(true);
     } catch (const std::exception& e) {
@@ -405,23 +491,14 @@ void frmModelList::sortByColumn(int column) {
     if (column < 0 || column >= int(std::size(kColumns)))
         return;
     m_sort = formkit::nextSort(m_sort, QString::fromUtf8(kColumns[column].key));
-    applyOrder();
     showList(false, true);
 }
 
 void frmModelList::doQuery() {
-    querySet::doFilter(keyWord, SuperList1, m_rs);
-    // The rows the search lets through, by their place in the read.
-    QHash<qint32, int> place;
-    place.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
-        place.insert(m_rows.at(i).at(0).toInt(), i);
-    m_queryRows.clear();
-    for (const QVariantList& r : m_rs.visibleRows())
-        m_queryRows << place.value(r.at(0).toInt(), -1);
-    m_queryRows.removeAll(-1);
+    if (querySet::refusesSearch(keyWord, SuperList1, m_rs.fields()))
+        return;
+    m_search = querySet::searchCondition(keyWord, SuperList1, m_rs.fields());
     m_queryActive = true;
-    formkit::ignoringErrors([&] { m_rs.setFilter(QString()); });
     showList(false, true);
 }
 
@@ -431,7 +508,7 @@ void frmModelList::onTab(int index) {
     if (bar::Band* band = ActiveBar21->band(QStringLiteral("myBand")))
         band->setVisible(!queryTab);
     if (queryTab) {
-        m_shown.clear();
+        m_pages->clear();
         static_cast<DieRowsModel*>(m_model)->reset();
     } else {
         showList(false, false);
@@ -444,11 +521,14 @@ QString frmModelList::statusText() const {
     return t ? t->text() : QString();
 }
 
+int frmModelList::rowCount() const {
+    return int(m_pages->count());
+}
+
 QVariant frmModelList::value(int row, const QString& column) const {
     const int field = m_rs.fieldIndex(column);
-    if (row < 0 || row >= m_shown.size() || field < 0)
-        return {};
-    return m_rows.at(m_shown.at(row)).at(field);
+    const QVariantList* r = field < 0 ? nullptr : m_pages->row(row);
+    return r && field < r->size() ? r->at(field) : QVariant();
 }
 
 void frmModelList::onTool(bar::Tool* tool) {
@@ -461,13 +541,19 @@ void frmModelList::onTool(bar::Tool* tool) {
 }
 
 void frmModelList::openHistory() {
-    if (m_shown.isEmpty())
+    if (m_pages->count() == 0)
         return;
     const QModelIndex current = List->currentIndex();
-    if (!current.isValid() || current.row() >= m_shown.size())
+    if (!current.isValid())
         return;
-    const QVariantList& row = m_rows.at(m_shown.at(current.row()));
-    frmModelDetail::showDie(formkit::cellText(row.at(1)), row.at(0).toInt(), arrID);
+    const QVariantList* row = m_pages->row(current.row());
+    if (!row)
+        return;
+    try {
+        frmModelDetail::showDie(formkit::cellText(row->at(1)), row->at(0).toInt(), arrID);
+    } catch (const std::exception&) {
+        // A step that fails while the history opens is passed over.
+    }
 }
 
 bool frmModelList::eventFilter(QObject* watched, QEvent* event) {

@@ -1,21 +1,27 @@
 #pragma once
-// The die browser "模具资源浏览": every live die with its throughput and scrap state, read once
-// when the window opens, browsed by series (the tree "所有系列" and one node per live series), by
-// state (未报废模具, 已报废模具, 该系列所有模具) or through the query tab, sorted by a header
-// click. Scrapped dies show in red bold. `detail`, Enter and a double-click open the die's history
-// with the browser's order for previous/next. Opened by the main window's command "modelExplorer".
+// The die browser "模具资源浏览": every live die with its throughput and scrap state, browsed by
+// series (the tree "所有系列" and one node per live series), by state (未报废模具, 已报废模具,
+// 该系列所有模具) or through the query tab, sorted by a header click. Scrapped dies show in red bold.
+// `detail`, Enter and a double-click open the die's history with the browser's order for
+// previous/next. Opened by the main window's command "modelExplorer".
 //
-// The rows are held here and every view, series and query narrows them in memory: the tree and
-// the views by conditions on the row's values (a series name is compared as it is, quotes and all),
-// the query tab by the search of the list query panels. The list shows them through a model, so a
-// view of many thousand dies costs no widget per row.
+// The list has no pages for the user, but it reads in pages as it is scrolled: the series, the
+// view, the query and the sort are the conditions and the order of one statement over the dies
+// (DieRecord's derivedRows), which the database counts and reads a block of rows at a time, a
+// block in the back half from the end; a few blocks are kept. The dies are those up to the largest
+// id at opening: dies registered later show when the window is opened anew. A series node stands
+// for the dies whose series equals its caption ignoring letter case and trailing blanks. arrID
+// (every listed die's id, then the empty end slot) is read when the history asks for it.
 #include "client/core/MainClassData.h"
 #include "client/forms/ChildForm.h"
+#include "client/forms/ListForm.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Sql.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAbstractTableModel;
 class QCheckBox;
@@ -34,22 +40,25 @@ class SuperList;
 
 namespace orvo::client {
 
+class DiePages;
+
 class frmModelList : public ChildForm {
     Q_OBJECT
 public:
     explicit frmModelList(QWidget* parent = nullptr);
     ~frmModelList() override;
 
-    // The opening steps: caption, the series tree, the one read of the dies, the view of the dies
+    // The opening steps: caption, the series tree, the first read of the dies, the view of the dies
     // not scrapped, the query panel, the deny-list. Call once after construction.
     void load();
 
     QString OrderBY;
     QString OrderDir;
-    mainClass::IdArray arrID;
+    ListIds arrID;
 
-    // changeCatLog: read the dies again first; vbQuery false: the tree and the view narrow the
-    // rows, true: the narrowing in force stays (and on the tree tab the view's state with it).
+    // changeCatLog: take the dies up to the largest id now; vbQuery false: the tree and the view
+    // narrow the rows, true: the narrowing in force stays (and on the tree tab the view's state
+    // with it).
     void showList(bool changeCatLog, bool vbQuery);
     qint32 getParentID() const;
 
@@ -67,7 +76,7 @@ public:
     QString statusText() const;
     QString activeView() const { return m_view; }
     // The rows shown: their values by browse column name.
-    int rowCount() const { return int(m_shown.size()); }
+    int rowCount() const;
     QVariant value(int row, const QString& column) const;
     // The list's columns, as shown (keys are the browse column names).
     static QStringList columnKeys();
@@ -80,20 +89,23 @@ protected:
 
 private:
     void showTree();
+    // The statement's rows from now on: the dies up to the largest id now, their columns read.
     void readDies();
     // Each column as wide as its widest value shown, its designed width at least.
     void fitColumns();
     void onTool(bar::Tool* tool);
     void onTab(int index);
-    // The rows that pass on the tree tab (series and view) or the query tab (the search).
-    std::function<bool(int)> treeFilter() const;
-    void applyOrder();
+    // The conditions of the rows shown on the tree tab: the series node and the view.
+    db::Sql::Fragment treeCondition() const;
+    // The order of the rows shown: the header sort, then OrderBY, then the id; reversed, every term
+    // sorts the other way.
+    QString orderClause(bool reversed = false) const;
 
-    db::Recordset m_rs;          // every live die as read
-    QList<QVariantList> m_rows;  // its rows, in the read's order
-    QList<int> m_order;          // row indexes in the sort in force
-    QList<int> m_shown;          // the rows shown, in order
-    QList<int> m_queryRows;      // the rows the last query let through (query tab)
+    QString m_rowsSql;                  // the rows' statement (derivedRows)
+    qint64 m_lastId = 0;                // the largest die id when the dies were taken
+    db::Recordset m_rs;                 // the browse columns (no rows): the query panel's and the sort's
+    std::unique_ptr<DiePages> m_pages;  // the rows shown, read a block at a time
+    db::Sql::Fragment m_search;         // the query tab's search
     bool m_queryActive = false;
     QString m_view = QStringLiteral("curUseModel");
     QString m_sort;  // the header sort: key, with " DESC" when descending

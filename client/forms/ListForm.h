@@ -174,11 +174,10 @@ public:
     mainClass::IdArray::const_iterator begin() const { return ids().begin(); }
     mainClass::IdArray::const_iterator end() const { return ids().end(); }
 
-private:
-    friend class ListForm;
     // From now on the ids are what `read` gives (without the end slot).
     void reset(std::function<QList<qint64>()> read);
 
+private:
     std::function<QList<qint64>()> m_read;
     mutable std::optional<mainClass::IdArray> m_ids;
 };

@@ -265,6 +265,88 @@ private slots:
         QCOMPARE(cn.scalar(QStringLiteral("SELECT simpleName FROM customer")).toString(), QString("甲"));
     }
 
+    // A die's stored tonnes follow every write of its uses: a new use, a changed weight, a use
+    // moved to another die, a void, a delete; a write of another column leaves them.
+    void dieUsesKeepTheirSum() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const qint64 a = cn.insert(QStringLiteral("INSERT INTO modelIn (token, visible) VALUES ('A', 1)"));
+        const qint64 b = cn.insert(QStringLiteral("INSERT INTO modelIn (token, visible) VALUES ('B', 1)"));
+        const auto used = [&](qint64 die) {
+            return cn.scalar(QStringLiteral("SELECT usedWeight FROM modelIn WHERE id = ?"), {die}).toDouble();
+        };
+        const auto add = [&](qint64 die, double t, int visible = 1) {
+            return cn.insert(
+                QStringLiteral("INSERT INTO modelUse (modelID, pinchWeight, visible) VALUES (?, ?, ?)"),
+                {die, t, visible});
+        };
+        QCOMPARE(used(a), 0.0);
+        const qint64 u1 = add(a, 2.5);
+        const qint64 u2 = add(a, 4);
+        add(a, 100, 0);
+        QCOMPARE(used(a), 6.5);
+        cn.execute(QStringLiteral("UPDATE modelUse SET pinchWeight = 5 WHERE id = ?"), {u2});
+        QCOMPARE(used(a), 7.5);
+        cn.execute(QStringLiteral("UPDATE modelUse SET modelID = ?, pinchWeight = 3 WHERE id = ?"), {b, u2});
+        QCOMPARE(used(a), 2.5);
+        QCOMPARE(used(b), 3.0);
+        cn.execute(QStringLiteral("UPDATE modelUse SET visible = 0 WHERE id = ?"), {u1});
+        QCOMPARE(used(a), 0.0);
+        cn.execute(QStringLiteral("UPDATE modelIn SET usedWeight = 42 WHERE id = ?"), {b});
+        cn.execute(QStringLiteral("UPDATE modelUse SET remark = 'x' WHERE id = ?"), {u2});
+        QCOMPARE(used(b), 42.0);
+        cn.execute(QStringLiteral("DELETE FROM modelUse WHERE id = ?"), {u2});
+        QCOMPARE(used(b), 0.0);
+    }
+
+    // A database of version 9 gets each die's tonnes of its live uses, and the rules that keep them.
+    void upgradeSumsTheDieUses() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const qint64 die = cn.insert(QStringLiteral("INSERT INTO modelIn (token, visible) VALUES ('A', 1)"));
+        for (const QString& s :
+             {QStringLiteral("INSERT INTO modelUse (modelID, pinchWeight, visible) VALUES (?, 2, 1)"),
+              QStringLiteral("INSERT INTO modelUse (modelID, pinchWeight, visible) VALUES (?, 7, 0)")})
+            cn.execute(s, {die});
+        if (db.engine() == db::Engine::SQLite) {
+            for (const QString& rule : database::ruleDropStatements(db.engine()))
+                cn.execute(rule);
+            // The table as the older program made it: without the column and its indexes.
+            QStringList older;
+            for (const database::Column& c : database::findTable(QStringLiteral("modelIn"))->columns)
+                if (c.name != QLatin1String("usedWeight"))
+                    older << c.name;
+            cn.execute(QStringLiteral("CREATE TABLE modelIn_old AS SELECT %1 FROM modelIn")
+                           .arg(older.join(QStringLiteral(", "))));
+            cn.execute(QStringLiteral("DROP TABLE modelIn"));
+            cn.execute(QStringLiteral("ALTER TABLE modelIn_old RENAME TO modelIn"));
+        } else {
+            cn.execute(QStringLiteral("DROP TRIGGER modelUse_used ON modelUse"));
+            cn.execute(QStringLiteral("ALTER TABLE modelIn DROP COLUMN usedWeight"));
+            cn.execute(QStringLiteral("DROP INDEX ix_modelIn_visible_lower_rtrim_catLog_token_id"));
+        }
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 9"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT usedWeight FROM modelIn WHERE id = ?"), {die}).toDouble(),
+                 2.0);
+        const QString index = db.engine() == db::Engine::SQLite
+                                  ? QStringLiteral(
+                                        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                        "lower(name) = 'ix_modelin_visible_lower_rtrim_catlog_token_id'")
+                                  : QStringLiteral(
+                                        "SELECT count(*) FROM pg_indexes WHERE schemaname = "
+                                        "current_schema() AND indexname = "
+                                        "'ix_modelin_visible_lower_rtrim_catlog_token_id'");
+        QCOMPARE(cn.scalar(index).toInt(), 1);
+        cn.execute(QStringLiteral("INSERT INTO modelUse (modelID, pinchWeight, visible) VALUES (?, 1.5, 1)"),
+                   {die});
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT usedWeight FROM modelIn WHERE id = ?"), {die}).toDouble(),
+                 3.5);
+    }
+
     // A database of version 8 gets the sums the saves keep the stock by, filled from its lines, and
     // the index the ingot receipt list reads by.
     void upgradeMakesTheStockSums() {

@@ -9,9 +9,12 @@
 #include "tests/client/dies/DieTestKit.h"
 
 #include <QHeaderView>
+
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 
 using namespace dietest;
 
@@ -157,6 +160,98 @@ private slots:
         QCOMPARE(b->rowCount(), 5);
         b->tabs()->setCurrentIndex(0);
         QCOMPARE(shownTokens(b), QStringList{"B1"});
+    }
+
+    // Many more dies than the list reads at a time: every row, read from the front and from the
+    // back, shows its die's throughput and state in the order asked for, in the views, a series
+    // node and a sort on the throughput, with the count and the history's order beside them.
+    void readsTheDiesInBlocks() {
+        struct Die {
+            qint32 id;
+            QString token;
+            QString series;
+            double throughput;
+            bool scrapped;
+        };
+        series("A系列");
+        series("B系列");
+        QList<Die> dies;
+        cn().beginTrans();
+        for (int i = 0; i < 530; ++i) {
+            // Numbers out of the order they are registered in, two series, some registered with
+            // an earlier throughput.
+            const QString token = QStringLiteral("P%1").arg((i * 37) % 530, 3, 10, QLatin1Char('0'));
+            const QString catLog = i % 3 == 0 ? QStringLiteral("B系列 ") : QStringLiteral("a系列");
+            const QVariant earlier = i % 4 == 0 ? QVariant() : QVariant(double(i % 5));
+            const qint32 id = die(token, catLog, earlier);
+            double used = 0;
+            for (int u = 0; u < i % 4; ++u) {
+                use(id, 1.5 * u + i % 7);
+                used += 1.5 * u + i % 7;
+            }
+            use(id, 1000, 0);  // a deleted use counts nothing
+            const bool scrapped = i % 6 == 1;
+            if (scrapped)
+                scrap(id, QDate(2026, 3, 1));
+            dies << Die{id, token, catLog, earlier.toDouble() + used, scrapped};
+        }
+        cn().commitTrans();
+        auto rows = [](frmModelList* b, bool backwards) {
+            QStringList out(b->rowCount());
+            for (int k = 0; k < b->rowCount(); ++k) {
+                const int i = backwards ? b->rowCount() - 1 - k : k;
+                out[i] = QStringLiteral("%1 %2 %3")
+                             .arg(b->value(i, "模具编号").toString())
+                             .arg(b->value(i, "通过量").toDouble())
+                             .arg(b->value(i, "是否报废").toString());
+            }
+            return out;
+        };
+        auto expected = [&dies](const std::function<bool(const Die&)>& pass, bool byThroughput) {
+            QList<Die> shown;
+            for (const Die& d : dies)
+                if (pass(d))
+                    shown << d;
+            std::stable_sort(shown.begin(), shown.end(),
+                             [](const Die& a, const Die& b) { return a.token < b.token; });
+            if (byThroughput)
+                std::stable_sort(shown.begin(), shown.end(),
+                                 [](const Die& a, const Die& b) { return a.throughput > b.throughput; });
+            QStringList out;
+            for (const Die& d : shown)
+                out << QStringLiteral("%1 %2 %3")
+                           .arg(d.token)
+                           .arg(d.throughput)
+                           .arg(d.scrapped ? "是" : "否");
+            return out;
+        };
+        const auto live = [](const Die& d) { return !d.scrapped; };
+        const auto all = [](const Die&) { return true; };
+        const auto bLive = [](const Die& d) { return !d.scrapped && d.series.startsWith(QLatin1Char('B')); };
+
+        frmModelList* b = openBrowser();
+        QVERIFY(b);
+        QCOMPARE(rows(b, true), expected(live, false));
+        QCOMPARE(b->statusText(), QString("模具数量:%1").arg(expected(live, false).size()));
+        QCOMPARE(b->rowCount(), int(expected(live, false).size()));
+        b->bar()->clickTool("myBand", "allModel");
+        QCOMPARE(rows(b, false), expected(all, false));
+        b->sortByColumn(1);  // the throughput, ascending
+        b->sortByColumn(1);  // descending
+        QCOMPARE(rows(b, true), expected(all, true));
+        // A series node with the view of the dies not scrapped: the series as the node names it,
+        // ignoring case and trailing blanks; the sort stays.
+        b->tree()->setCurrentItem(node(b, "B系列"));
+        b->bar()->clickTool("myBand", "curUseModel");
+        QCOMPARE(rows(b, false), expected(bLive, true));
+        QCOMPARE(b->arrID.size(), b->rowCount() + 1);
+        QCOMPARE(b->arrID.at(b->rowCount() - 1).value_or(-1), b->value(b->rowCount() - 1, "id").toInt());
+        QVERIFY(!b->arrID.last().has_value());
+        // The registered dies after the opening stay out until the window opens anew.
+        die("P999", "B系列");
+        b->tree()->setCurrentItem(node(b, "所有系列"));
+        QCOMPARE(b->rowCount(), int(expected(live, false).size()));
+        QVERIFY(errorProcs().isEmpty());
     }
 
     // Enter opens the history of the selected die; the views, the notice of a die not scrapped,
