@@ -252,17 +252,43 @@ void DocumentChange::apply(qint64 headerId) {
         }
     }
 
+    // Scalar subqueries, each with one placeholder, asked for every value at once: a row per value.
+    const auto perValue = [this](const QStringList& subqueries, const QStringList& of) {
+        QList<QVariantList> out;
+        constexpr qsizetype chunk = 100;
+        for (qsizetype from = 0; from < of.size(); from += chunk) {
+            QStringList cells;
+            QVariantList params;
+            for (qsizetype j = from; j < std::min(of.size(), from + chunk); ++j)
+                for (const QString& q : subqueries) {
+                    cells << QLatin1Char('(') + q + QLatin1Char(')');
+                    params << of.at(j);
+                }
+            const QVariantList row =
+                m_cn.query(QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")), params)
+                    .visibleRows()
+                    .value(0);
+            for (qsizetype j = 0; j < row.size(); j += subqueries.size())
+                out << row.mid(j, subqueries.size());
+        }
+        return out;
+    };
+    QList<QStringList> valueList(textKeys);
+    for (int i = 0; i < textKeys; ++i)
+        valueList[i] = QStringList(values.at(i).cbegin(), values.at(i).cend());
+
     // The live dictionary's spelling of every text key touched (Null: none).
     QList<QHash<QString, QVariant>> entries(textKeys);
     for (int i = 0; i < textKeys; ++i) {
         const KeyColumn& k = s.keys.at(i);
-        const QString entry =
-            k.dictionary.isEmpty()
-                ? QString()
-                : QStringLiteral("SELECT %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY id DESC LIMIT 1")
-                      .arg(keySpelling(k.entry), k.dictionary, textKey(k.entry));
-        for (const QString& value : values.at(i))
-            entries[i].insert(value, entry.isEmpty() ? QVariant() : m_cn.scalar(entry, {value}));
+        if (k.dictionary.isEmpty() || valueList.at(i).isEmpty())
+            continue;
+        const QList<QVariantList> found = perValue(
+            {QStringLiteral("SELECT %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY id DESC LIMIT 1")
+                 .arg(keySpelling(k.entry), k.dictionary, textKey(k.entry))},
+            valueList.at(i));
+        for (qsizetype j = 0; j < found.size(); ++j)
+            entries[i].insert(valueList.at(i).at(j), found.at(j).value(0));
     }
 
     QList<QSet<QString>> exclusive(textKeys);  // the text keys held alone (PostgreSQL)
@@ -298,31 +324,35 @@ void DocumentChange::apply(qint64 headerId) {
         if (d.lines < 0)
             m_cn.execute(dropEmpty, d.key);
 
-    // The spelling of every text key touched: the live dictionary's, else the first of the sums.
+    // The spelling of every text key touched: the live dictionary's, else the first of the sums;
+    // beside it the spelling a stock row of the key shows now.
     QList<QHash<QString, QVariant>> spelling(textKeys);
     for (int i = 0; i < textKeys; ++i) {
         const KeyColumn& k = s.keys.at(i);
-        const QString first = QStringLiteral("SELECT MIN(%1%2) FROM %3 WHERE lower(%1) = ?")
-                                  .arg(k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString(), s.sums);
-        const QString shown = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                                  .arg(k.name, s.table, foldedEquals(engine, k.name));
+        const QStringList asked{QStringLiteral("SELECT MIN(%1%2) FROM %3 WHERE lower(%1) = ?")
+                                    .arg(k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString(), s.sums),
+                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                                    .arg(k.name, s.table, foldedEquals(engine, k.name))};
         const QString respell = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
                                     .arg(s.table, k.name, foldedEquals(engine, k.name));
-        for (const QString& value : values.at(i)) {
+        const QList<QVariantList> found = perValue(asked, valueList.at(i));
+        for (qsizetype j = 0; j < found.size(); ++j) {
+            const QString& value = valueList.at(i).at(j);
             QVariant v = entries.at(i).value(value);
             if (v.isNull())
-                v = m_cn.scalar(first, {value});
+                v = found.at(j).value(0);
             // Every stock row of a key shows one spelling: when it changed, all of them change.
-            QVariant now = v.isNull() ? QVariant() : m_cn.scalar(shown, {value});
+            QVariant now = v.isNull() ? QVariant() : found.at(j).value(1);
             if (!now.isNull() && now.toString() != v.toString() && pg && !exclusive.at(i).contains(value)) {
                 // Rows of other keys change too: only with the key held alone (rare: after a
                 // dictionary's spelling changed), and read again then.
                 takeLocks({{lockSpace(i), lockKey(value), true}});
                 exclusive[i].insert(value);
+                const QVariantList again = perValue(asked, {value}).value(0);
                 v = entries.at(i).value(value);
                 if (v.isNull())
-                    v = m_cn.scalar(first, {value});
-                now = v.isNull() ? QVariant() : m_cn.scalar(shown, {value});
+                    v = again.value(0);
+                now = v.isNull() ? QVariant() : again.value(1);
             }
             spelling[i].insert(value, v);
             if (!now.isNull() && now.toString() != v.toString())
@@ -339,7 +369,7 @@ void DocumentChange::apply(qint64 headerId) {
     QStringList sumsWhere{QStringLiteral("s.posID = ?")};
     for (const KeyColumn& k : s.keys)
         sumsWhere << QStringLiteral("lower(s.%1) = ?").arg(k.name);
-    QStringList extraSelect, extraColumns;
+    QStringList extraSelect;
     QString joins, fixSizeSum;
     if (s.fixSize) {
         sumsWhere << QStringLiteral("s.fixSize = ?");
@@ -355,52 +385,55 @@ void DocumentChange::apply(qint64 headerId) {
         extraSelect << QStringLiteral("tc.catlog")
                     << theoreticalWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"));
     }
-    const QString insert =
+    const QString select =
         QStringLiteral(
-            "INSERT INTO %1 (%2)\n"
-            "SELECT g.posID, p.pos, %3, %4\n"
-            "FROM (SELECT NULLIF(MIN(s.posID), -1) AS posID, %5SUM(s.branchNum) AS branchNum, "
-            "SUM(s.weight) AS weight, COUNT(*) AS n FROM %6 s WHERE %7) g\n"
-            "LEFT JOIN sto_Pos p ON p.id = g.posID%8\n"
+            "SELECT g.posID, p.pos, %1, %2\n"
+            "FROM (SELECT NULLIF(MIN(s.posID), -1) AS posID, %3SUM(s.branchNum) AS branchNum, "
+            "SUM(s.weight) AS weight, COUNT(*) AS n FROM %4 s WHERE %5) g\n"
+            "LEFT JOIN sto_Pos p ON p.id = g.posID%6\n"
             "WHERE g.n > 0")
-            .arg(s.table, columns.join(QStringLiteral(", ")), spelled.join(QStringLiteral(", ")),
-                 extraSelect.join(QStringLiteral(", ")), fixSizeSum, s.sums,
-                 sumsWhere.join(QStringLiteral(" AND ")), joins);
+            .arg(spelled.join(QStringLiteral(", ")), extraSelect.join(QStringLiteral(", ")), fixSizeSum,
+                 s.sums, sumsWhere.join(QStringLiteral(" AND ")), joins);
+    // Every touched key's rows out, and in again from the sums: one statement each.
+    QStringList drop, selects;
+    QVariantList dropParams, fillParams;
     for (const Group& g : groups) {
         QStringList where;
-        QVariantList whereParams;
         if (g.posID.toInt() == -1) {
             where << QStringLiteral("posID IS NULL");
         } else {
             where << QStringLiteral("posID = ?");
-            whereParams << g.posID;
+            dropParams << g.posID;
         }
         for (int i = 0; i < textKeys; ++i) {
             if (g.folded.at(i).isEmpty()) {
                 where << s.keys.at(i).name + QStringLiteral(" IS NULL");
             } else {
                 where << foldedEquals(engine, s.keys.at(i).name);
-                whereParams << g.folded.at(i);
+                dropParams << g.folded.at(i);
             }
         }
         if (s.fixSize) {
             where << QStringLiteral("fixSize = ?");
-            whereParams << g.fixSize;
+            dropParams << g.fixSize;
         }
-        m_cn.execute(
-            QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, where.join(QStringLiteral(" AND "))),
-            whereParams);
-        QVariantList params;
+        drop << QLatin1Char('(') + where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        selects << select;
         for (int i = 0; i < textKeys; ++i)
-            params << (g.folded.at(i).isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                                : spelling.at(i).value(g.folded.at(i)));
-        params << g.posID;
+            fillParams << (g.folded.at(i).isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                    : spelling.at(i).value(g.folded.at(i)));
+        fillParams << g.posID;
         for (const QString& f : g.folded)
-            params << f;
+            fillParams << f;
         if (s.fixSize)
-            params << g.fixSize << g.folded.at(0);
-        m_cn.execute(insert, params);
+            fillParams << g.fixSize << g.folded.at(0);
     }
+    m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, drop.join(QStringLiteral(" OR "))),
+                 dropParams);
+    m_cn.execute(
+        QStringLiteral("INSERT INTO %1 (%2)\n%3")
+            .arg(s.table, columns.join(QStringLiteral(", ")), selects.join(QStringLiteral("\nUNION ALL\n"))),
+        fillParams);
 }
 
 }  // namespace orvo::database::stock
