@@ -69,7 +69,9 @@ class Plant {
 public:
     Plant(db::Connection& cn, quint32 seed) : cn(cn), rnd(seed) {}
 
+    // The schema, the positions and the dictionaries.
     void setUp() {
+        database::createSchema(cn);
         for (const char* name : {"A区", "B区", "C区"})
             positions << cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES (?, 1)"),
                                    {QString::fromUtf8(name)});
@@ -271,7 +273,6 @@ private slots:
         QFETCH(quint32, seed);
         test::TestDb db;
         db::Connection& cn = db.cn();
-        database::createSchema(cn);
         Plant plant(cn, seed);
         plant.setUp();
         for (int step = 1; step <= 120; ++step) {
@@ -298,7 +299,6 @@ private slots:
         QFETCH(bool, fewKeys);
         test::TestDb db;
         db::Connection& cn = db.cn();
-        database::createSchema(cn);
         Plant plant(cn, seed);
         plant.setUp();
         for (int step = 0; step < 30; ++step)
