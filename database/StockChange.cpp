@@ -394,9 +394,11 @@ void DocumentChange::apply(qint64 headerId) {
             "WHERE g.n > 0")
             .arg(spelled.join(QStringLiteral(", ")), extraSelect.join(QStringLiteral(", ")), fixSizeSum,
                  s.sums, sumsWhere.join(QStringLiteral(" AND ")), joins);
-    // Every touched key's rows out, and in again from the sums: one statement each.
-    QStringList drop, selects;
-    QVariantList dropParams, fillParams;
+    // Every touched key's rows out in one statement, and in again from the sums key by key (one
+    // statement for all of them would be planned anew, at length, on each save).
+    QStringList drop;
+    QVariantList dropParams;
+    QList<QVariantList> fills;
     for (const Group& g : groups) {
         QStringList where;
         if (g.posID.toInt() == -1) {
@@ -418,7 +420,7 @@ void DocumentChange::apply(qint64 headerId) {
             dropParams << g.fixSize;
         }
         drop << QLatin1Char('(') + where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        selects << select;
+        QVariantList fillParams;
         for (int i = 0; i < textKeys; ++i)
             fillParams << (g.folded.at(i).isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                                     : spelling.at(i).value(g.folded.at(i)));
@@ -427,13 +429,14 @@ void DocumentChange::apply(qint64 headerId) {
             fillParams << f;
         if (s.fixSize)
             fillParams << g.fixSize << g.folded.at(0);
+        fills << fillParams;
     }
     m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, drop.join(QStringLiteral(" OR "))),
                  dropParams);
-    m_cn.execute(
-        QStringLiteral("INSERT INTO %1 (%2)\n%3")
-            .arg(s.table, columns.join(QStringLiteral(", ")), selects.join(QStringLiteral("\nUNION ALL\n"))),
-        fillParams);
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2)\n%3").arg(s.table, columns.join(QStringLiteral(", ")), select);
+    for (const QVariantList& fillParams : fills)
+        m_cn.execute(insert, fillParams);
 }
 
 }  // namespace orvo::database::stock
