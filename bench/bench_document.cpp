@@ -2,7 +2,10 @@
 //  1. concurrent saves: 20 workstations (threads, each with its own connection to one database)
 //     each save 200 product receipts of 20 lines at once, every receipt as the entry window saves
 //     it: its number reserved (a header row holding only the number), then header and lines
-//     written in one transaction. Checked afterwards: no number given twice, every header saved,
+//     written in one transaction with the stock of their keys. The lines' codes, colours and
+//     alloys are picked from their dictionaries, as the window picks them, and each receipt brings
+//     its own batch, so that the workstations share codes, colours, alloys and positions but not
+//     stock rows. Checked afterwards: no number given twice, every header saved,
 //     no line lost. Printed: saves per second, beside the same headers and lines written by plain
 //     prepared inserts (one transaction a receipt, no number) by the same workstations in the
 //     same run; the goal is the saves within 1.5x of the inserts.
@@ -77,7 +80,7 @@ client::RecordWrite receiptOf(int client, int r, int lines) {
              {QStringLiteral("fixSize"), 6.0},
              {QStringLiteral("oxColor"), QStringLiteral("C%1").arg(l % 6)},
              {QStringLiteral("metal"), QStringLiteral("M%1").arg(l % 4)},
-             {QStringLiteral("agreeNum"), QStringLiteral("B%1").arg(r)},
+             {QStringLiteral("agreeNum"), QStringLiteral("B%1-%2").arg(client).arg(r)},
              {QStringLiteral("branchNum"), 10},
              {QStringLiteral("bundleNum"), 1.0},
              {QStringLiteral("posID"), 1 + l % 50},
@@ -123,7 +126,22 @@ void insertReceipt(db::Connection& c, int client, int r, int lines) {
     c.commitTrans();
 }
 
+// The dictionaries a receipt's lines are picked from: the product codes, colours and alloys.
+void fillDictionaries(db::Connection& c) {
+    const db::Engine e = c.engine();
+    c.execute(QStringLiteral("INSERT INTO pro_Token (token, unitWeight, visible) ") +
+                  bench::numbered(e, QStringLiteral("'P' || (i - 1), 1.5, 1")),
+              {200});
+    c.execute(QStringLiteral("INSERT INTO pro_OxColor (oxColor, visible) ") +
+                  bench::numbered(e, QStringLiteral("'C' || (i - 1), 1")),
+              {6});
+    c.execute(QStringLiteral("INSERT INTO pro_Metal (metal, visible) ") +
+                  bench::numbered(e, QStringLiteral("'M' || (i - 1), 1")),
+              {4});
+}
+
 void concurrentSaves(const test::TestDb& db, int clients, int receipts, int lines) {
+    fillDictionaries(cn());
     std::vector<Saved> results;
     // The floor: the same rows by plain prepared inserts, then gone again.
     const double plain =
@@ -155,7 +173,7 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
                 clients, receipts, lines, saves, sec, saves / sec, saves * double(lines) / sec);
     std::printf(
         "  the same rows by plain prepared inserts: %d receipts in %.2f s, %.0f a second; "
-        "saves / inserts: %.2fx\n",
+        "saves / inserts: %.2fx (goal 1.5x or less)\n",
         inserted, plain, inserted / plain, sec / plain);
     std::printf(
         "  headers %lld (expected %lld), distinct numbers %lld, unsaved %lld, lines %lld (expected %lld): "
@@ -164,6 +182,8 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
         headers == expected && distinct == expected && unsaved == 0 && stored == expected * lines
             ? "all there, no number twice"
             : "MISMATCH");
+    for (const char* table : {"pro_Token", "pro_OxColor", "pro_Metal"})
+        cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
 
 void fillStatistics(db::Connection& c, int lines) {

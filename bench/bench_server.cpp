@@ -2,10 +2,11 @@
 //  1. The real ORVOServer program with N workstations (2,000 by default) connected, each asking
 //     for immediate stock refreshes one after another with nothing pending, all N requests in
 //     flight at every moment: connect time, echo time (median, 99th percentile), server memory.
-//  2. The same N clients and requests against a bare TCP echo server that runs on a thread of its
-//     own in this process (frames echoed as they come, no site key, no sealing, no matching):
-//     the floor any server of this protocol shape has on this machine. The goal is a 99th
-//     percentile of ORVOServer within 1.5 times this one.
+//  2. The same N clients and requests against a bare TCP echo server that runs as a process of its
+//     own, as ORVOServer does (this program started again with --bare-echo: plain sockets on epoll,
+//     frames echoed as they come, no site key, no sealing, no matching): the floor any server of
+//     this protocol shape has on this machine. The goal is a 99th percentile of ORVOServer within
+//     1.5 times this one.
 //  3. A rebuild of the product stock over a fixture of L document lines (1,000,000 by default,
 //     embedded database): how long a second workstation waits for "ConnectionString" while the
 //     rebuild runs, beside the same answer on an idle server.
@@ -39,13 +40,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using orvo::net::ClientConnection;
 using orvo::net::FrameBuffer;
@@ -269,23 +279,94 @@ BurstRun burst(quint16 port, const QByteArray& key, int count, QObject* owner) {
     return run;
 }
 
-// The floor: a TCP server on a thread of its own that sends back whatever arrives.
-class BareEcho : public QObject {
-public:
-    quint16 start() {
-        m_server.setListenBacklogSize(65535);
-        m_server.listen(QHostAddress::LocalHost);
-        m_server.setMaxPendingConnections(100000);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection())
-                connect(s, &QTcpSocket::readyRead, s, [s] { s->write(s->readAll()); });
-        });
-        return m_server.serverPort();
-    }
+// The floor: a TCP server that sends back whatever arrives, in a process of its own, with nothing
+// between the sockets and the echo but the kernel's readiness list (no Qt, no buffers but what a
+// write leaves over). Started as this program with --bare-echo: prints its port, then echoes until
+// the benchmark that started it ends it, or ends itself.
+const char kBareEcho[] = "--bare-echo";
 
-private:
-    QTcpServer m_server{this};  // a child, so that it moves to the thread with its owner
-};
+int bareEchoMain() {
+    orvo::server::ConnectionService::raiseDescriptorLimit();
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 65535) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 1;
+    std::printf("%u\n", unsigned(ntohs(address.sin_port)));
+    std::fflush(stdout);
+    const int ready = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = listener;
+    ::epoll_ctl(ready, EPOLL_CTL_ADD, listener, &event);
+    std::unordered_map<int, std::string> unsent;  // what a full socket did not take yet
+    const pid_t parent = ::getppid();
+    std::vector<epoll_event> events(1024);
+    std::vector<char> buffer(1 << 16);
+    const auto flush = [&](int fd) {
+        std::string& rest = unsent[fd];
+        while (!rest.empty()) {
+            const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            rest.erase(0, size_t(n));
+        }
+        epoll_event want{};
+        want.events = EPOLLIN | (rest.empty() ? 0u : unsigned(EPOLLOUT));
+        want.data.fd = fd;
+        ::epoll_ctl(ready, EPOLL_CTL_MOD, fd, &want);
+    };
+    while (::getppid() == parent) {
+        const int n = ::epoll_wait(ready, events.data(), int(events.size()), 1000);
+        for (int e = 0; e < n; ++e) {
+            const int fd = events[size_t(e)].data.fd;
+            if (fd == listener) {
+                for (int client;
+                     (client = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+                    const int on = 1;
+                    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                    epoll_event add{};
+                    add.events = EPOLLIN;
+                    add.data.fd = client;
+                    ::epoll_ctl(ready, EPOLL_CTL_ADD, client, &add);
+                }
+                continue;
+            }
+            bool closed = false;
+            if (events[size_t(e)].events & EPOLLIN) {
+                for (;;) {
+                    const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
+                    if (got > 0) {
+                        unsent[fd].append(buffer.data(), size_t(got));
+                        continue;
+                    }
+                    closed = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                    break;
+                }
+            }
+            if (closed || (events[size_t(e)].events & (EPOLLHUP | EPOLLERR))) {
+                ::close(fd);
+                unsent.erase(fd);
+                continue;
+            }
+            flush(fd);
+        }
+    }
+    return 0;
+}
+
+// The bare echo server started as a process of its own; its port, 0 when it did not start.
+quint16 startBareEcho(QProcess& process) {
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kBareEcho)});
+    if (!process.waitForStarted() || !process.waitForReadyRead(15000))
+        return 0;
+    return quint16(QString::fromLatin1(process.readLine()).trimmed().toUInt());
+}
 
 void printEchoes(const char* what, const EchoRun& run, int expected) {
     std::printf(
@@ -298,15 +379,18 @@ void printEchoes(const char* what, const EchoRun& run, int expected) {
 
 int main(int argc, char** argv) {
     orvo::bench::headless();
+    // Thousands of sockets are served by Qt's plain poll loop, as the server's are (see below).
+    qputenv("QT_NO_GLIB", "1");
+    if (argc > 1 && std::strcmp(argv[1], kBareEcho) == 0)
+        return bareEchoMain();
     qputenv("ORVO_TEST_ENGINE", "sqlite");
     QTemporaryDir dir;
     qputenv("ORVO_MACHINE_SETTINGS", dir.filePath("machine.ini").toLocal8Bit());
     qputenv("ORVO_SECRET_KEY_FILE", dir.filePath("secret.key").toLocal8Bit());
     qputenv("ORVO_INSTANCE_DIR", dir.filePath("run").toLocal8Bit());
     // The benchmark's thousands of sockets (workstations and the bare echo server) are served by
-    // Qt's plain poll loop, as the server's are, so that the workstations' side is not what is
-    // measured.
-    qputenv("QT_NO_GLIB", "1");
+    // Qt's plain poll loop (QT_NO_GLIB above), as the server's are, so that the workstations' side
+    // is not what is measured.
     QApplication app(argc, argv);
     const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const int echoes = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
@@ -386,15 +470,14 @@ int main(int argc, char** argv) {
     const qint64 busyKb = memoryKb(server.processId(), "VmRSS:");
     const qint64 peakKb = memoryKb(server.processId(), "VmHWM:");
 
-    // --- 2. The same against a bare echo server on its own thread ---
-    QThread echoThread;
-    auto* bare = new BareEcho;
-    bare->moveToThread(&echoThread);
-    QObject::connect(&echoThread, &QThread::finished, bare, &QObject::deleteLater);
-    echoThread.start();
-    quint16 barePort = 0;
-    QMetaObject::invokeMethod(
-        bare, [&] { barePort = bare->start(); }, Qt::BlockingQueuedConnection);
+    // --- 2. The same against a bare echo server, a process of its own as ORVOServer is ---
+    QProcess bareProcess;
+    const quint16 barePort = startBareEcho(bareProcess);
+    if (barePort == 0) {
+        std::fprintf(stderr, "the bare echo server could not be started\n");
+        server.kill();
+        return 1;
+    }
     Stations plain = connectAll(barePort, QByteArray(), clients, &owner);
     const EchoRun floor = plain.empty() ? EchoRun{} : echoAll(plain, echoes);
     plain.clear();
@@ -438,8 +521,9 @@ int main(int argc, char** argv) {
                 std::max(1e-9, percentile(bareBurst.firstRequest, 0.99)));
         std::fflush(stdout);
     }
-    echoThread.quit();
-    echoThread.wait();
+    bareProcess.terminate();
+    if (!bareProcess.waitForFinished(5000))
+        bareProcess.kill();
 
     // --- 3. "ConnectionString" while a rebuild runs ---
     Stations pair = connectAll(port, key, 2, &owner);

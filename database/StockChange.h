@@ -7,20 +7,27 @@
 //   ... write the header and lines, or void the header ...
 //   change.apply(id);                                    // before the commit
 //
-// The change first takes the stock's write lock (PostgreSQL: the stock table in EXCLUSIVE mode, as
-// the rebuild does, so that two saves of the same key, or a save and a rebuild, follow each other;
-// SQLite: the database's write lock), then notes the document's movements as they stand. apply()
-// reads them again and adds the difference to the sums table (stock/StockSql.h), drops sums that no
-// line makes any more, and builds the stock rows of every key the difference touched anew from the
-// sums, by the same rules as the rebuild: keys compared ignoring case, each text key in the live
-// dictionary's spelling, else the first spelling of the sums in code point order (a change of
-// that spelling reaches every stock row of the key), the position's name, the code's series and
-// theoretical weight. The stock after any sequence of changes equals a rebuild from the lines; the
-// server's rebuild stays as the periodic check and mends anything written past this class.
+// The change first takes its locks, then notes the document's movements as they stand. SQLite: the
+// database's write lock. PostgreSQL: the stock table in ROW EXCLUSIVE mode (a rebuild, which takes
+// it in EXCLUSIVE mode, and the change follow each other) and the document's header row (two
+// changes of one document follow each other); apply() then locks the keys it touches, so that saves
+// of other keys run side by side: each stock row's key alone, and each text key's value shared, or
+// alone when the change may alter the value's spelling (a sums row of a value without a dictionary
+// spelling made or gone), all in one fixed order, so that two changes never wait for each other in
+// a circle.
+// apply() reads the movements again and adds the difference to the sums table (stock/StockSql.h),
+// drops sums that no line makes any more, and builds the stock rows of every key the difference
+// touched anew from the sums, by the same rules as the rebuild: keys compared ignoring case, each text key in
+// the live dictionary's spelling, else the first spelling of the sums in code point order (a change of that
+// spelling reaches every stock row of the key), the position's name, the code's series and theoretical
+// weight. The stock after any sequence of changes equals a rebuild from the lines; the server's rebuild stays
+// as the periodic check and mends anything written past this class.
 #include "database/StockSql.h"
 #include "platform/db/Connection.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -47,6 +54,18 @@ private:
         qint64 lines = 0;
     };
     QList<Sum> read(qint64 headerId);
+
+    // PostgreSQL: transaction locks on the keys a change touches (see lockKeys).
+    struct Lock {
+        int space;  // lockSpace()
+        qint32 key;
+        bool exclusive;
+    };
+    int lockSpace(int textKey) const;
+    static qint32 lockKey(const QString& value);
+    void takeLocks(QList<Lock> locks);
+    void lockKeys(const QList<Sum>& changed, const QStringList& groups, const QList<QSet<QString>>& values,
+                  const QList<QHash<QString, QVariant>>& entries, QList<QSet<QString>>& exclusive);
 
     db::Connection& m_cn;
     QString m_header;

@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace orvo;
 
@@ -67,7 +69,9 @@ class Plant {
 public:
     Plant(db::Connection& cn, quint32 seed) : cn(cn), rnd(seed) {}
 
+    // The schema, the positions and the dictionaries.
     void setUp() {
+        database::createSchema(cn);
         for (const char* name : {"A区", "B区", "C区"})
             positions << cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES (?, 1)"),
                                    {QString::fromUtf8(name)});
@@ -89,11 +93,32 @@ public:
         return from.at(int(rnd.bounded(quint32(from.size()))));
     }
 
+    // The text with each letter in upper or lower case at random.
+    QVariant anyCase(const char* text) {
+        QString out;
+        for (const QChar c : QString::fromUtf8(text))
+            out += rnd.bounded(2u) ? c.toUpper() : c;
+        return out;
+    }
+
     QVariant pos() { return rnd.bounded(8u) == 0 ? N : QVariant(pick(positions)); }
 
     QVariantList line(const Kind& k) {
         const QVariant pieces = rnd.bounded(6u) == 0 ? N : QVariant(int(rnd.bounded(40u)) - 5);
         const QVariant weight = rnd.bounded(5u) == 0 ? N : QVariant(double(rnd.bounded(1000u)) / 97.0);
+        if (fewKeys && k.ingot)
+            return {anyCase("φabc"),   anyCase("b1"),   pick<QVariant>({"6063", " 6063"}), pieces, weight,
+                    positions.first(), positions.last()};
+        if (fewKeys)
+            return {anyCase("tpqr"),
+                    6.0,
+                    anyCase("bronze"),
+                    pick<QVariant>({"7075", "7075 "}),
+                    anyCase("b1"),
+                    pieces,
+                    weight,
+                    positions.first(),
+                    positions.last()};
         if (k.ingot)
             return {pick<QVariant>({"φ178", "Φ178", " φ178", "A1", "a1 ", "", N}),
                     pick<QVariant>({"B1", "b1", " B1 ", "B2", "", N}),
@@ -219,6 +244,7 @@ public:
     db::Connection& cn;
     QRandomGenerator rnd;
     QList<qint64> positions;
+    bool fewKeys = false;  // a handful of spellings of one key per column: every change meets the others
 };
 
 }  // namespace
@@ -237,7 +263,7 @@ private slots:
     }
 
     // After every few changes, the stock tables as the changes left them equal a rebuild from the
-    // lines (run in a transaction that is rolled back, so the changes go on from their own state).
+    // lines.
     void changesEqualRebuild_data() {
         QTest::addColumn<quint32>("seed");
         for (quint32 seed : {1u, 2u, 3u, 4u})
@@ -247,34 +273,86 @@ private slots:
         QFETCH(quint32, seed);
         test::TestDb db;
         db::Connection& cn = db.cn();
-        database::createSchema(cn);
         Plant plant(cn, seed);
         plant.setUp();
         for (int step = 1; step <= 120; ++step) {
             plant.change();
-            if (step % 10 != 0)
-                continue;
-            for (const QString& table :
-                 {QStringLiteral("sto_proStoreInfo"), QStringLiteral("sto_IngotStoreInfo")}) {
-                const QStringList kept = stockRows(cn, table);
-                cn.beginTrans();
-                database::updateProStoreInfo(cn);
-                database::updateIngotStoreInfo(cn);
-                const QStringList rebuilt = stockRows(cn, table);
-                cn.rollbackTrans();
-                if (kept != rebuilt) {
-                    for (const QString& r : rebuilt)
-                        if (!kept.contains(r))
-                            qWarning("rebuild only: %s", qPrintable(r));
-                    for (const QString& r : kept)
-                        if (!rebuilt.contains(r))
-                            qWarning("kept only:    %s", qPrintable(r));
-                }
-                QCOMPARE(kept, rebuilt);
-            }
+            if (step % 10 == 0 && !equalsRebuild(cn))
+                return;
         }
         QVERIFY(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_proStoreInfo")).toInt() > 0);
         QVERIFY(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_IngotStoreInfo")).toInt() > 0);
+    }
+
+    // Workstations changing documents at once, each on its own connection, on the same keys spelled
+    // in several ways, or on keys of every kind (and now and then the same document): afterwards the
+    // stock equals a rebuild, and no change failed (no two changes waited for each other in a
+    // circle).
+    void concurrentChangesEqualRebuild_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("fewKeys");
+        QTest::newRow("one key, several spellings") << 11u << true;
+        QTest::newRow("keys of every kind") << 12u << false;
+    }
+    void concurrentChangesEqualRebuild() {
+        QFETCH(quint32, seed);
+        QFETCH(bool, fewKeys);
+        test::TestDb db;
+        db::Connection& cn = db.cn();
+        Plant plant(cn, seed);
+        plant.setUp();
+        for (int step = 0; step < 30; ++step)
+            plant.change();
+        constexpr int workstations = 6;
+        QStringList failures(workstations);
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workstations; ++w)
+            threads.emplace_back([&, w] {
+                try {
+                    db::Connection own;
+                    own.open(db.connectionString());
+                    Plant at(own, seed * 100 + quint32(w));
+                    at.positions = plant.positions;
+                    at.fewKeys = fewKeys;
+                    for (int step = 0; step < 60; ++step)
+                        at.change();
+                } catch (const std::exception& e) {
+                    failures[w] = QString::fromUtf8(e.what());
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(failures, QStringList(workstations));
+        if (!equalsRebuild(cn))
+            return;
+        QVERIFY(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_proStoreInfo")).toInt() > 0);
+    }
+
+private:
+    // The stock tables as the changes left them equal a rebuild from the lines (run in a
+    // transaction that is rolled back, so the changes go on from their own state).
+    static bool equalsRebuild(db::Connection& cn) {
+        for (const QString& table :
+             {QStringLiteral("sto_proStoreInfo"), QStringLiteral("sto_IngotStoreInfo")}) {
+            const QStringList kept = stockRows(cn, table);
+            cn.beginTrans();
+            database::updateProStoreInfo(cn);
+            database::updateIngotStoreInfo(cn);
+            const QStringList rebuilt = stockRows(cn, table);
+            cn.rollbackTrans();
+            if (kept != rebuilt) {
+                for (const QString& r : rebuilt)
+                    if (!kept.contains(r))
+                        qWarning("rebuild only: %s", qPrintable(r));
+                for (const QString& r : kept)
+                    if (!rebuilt.contains(r))
+                        qWarning("kept only:    %s", qPrintable(r));
+            }
+            [&] { QCOMPARE(kept, rebuilt); }();
+            if (QTest::currentTestFailed())
+                return false;
+        }
+        return true;
     }
 };
 
