@@ -140,7 +140,7 @@ namespace {
 class ActivateFilter : public QObject {
 public:
     ActivateFilter(QTreeWidget* list, std::function<void()> open)
-        : QObject(list), m_list(list), m_open(std::move(open)) {}
+        : QObject(list), m_list(list), m_viewport(list->viewport()), m_open(std::move(open)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -150,7 +150,7 @@ protected:
                 m_open();
                 return true;
             }
-        } else if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        } else if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick) {
             const auto* me = static_cast<QMouseEvent*>(event);
             if (QTreeWidgetItem* hit = m_list->itemAt(me->position().toPoint())) {
                 m_list->setCurrentItem(hit);
@@ -162,7 +162,9 @@ protected:
     }
 
 private:
+    // Compared by address only: events still reach the filter while the list is taken down.
     QTreeWidget* m_list;
+    QWidget* m_viewport;
     std::function<void()> m_open;
 };
 
