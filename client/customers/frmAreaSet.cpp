@@ -23,23 +23,13 @@ TreeSetup areaSetup() {
     s.formName = QStringLiteral("frmAreaSet");
     s.caption = QStringLiteral("客户区域管理");
     s.toolbarCaption = QStringLiteral("客户管理");
-    s.toolCaptions = {{QStringLiteral("addSameLevel"), QStringLiteral("新增同级区域")},
-                      {QStringLiteral("addSubLevel"), QStringLiteral("增加下级区域")},
-                      {QStringLiteral("modify"), QStringLiteral("修改区域")},
-                      {QStringLiteral("del"), QStringLiteral("删除区域")}};
-    s.menuCaptions = {{QStringLiteral("addSameLevel"), QStringLiteral("新增同级区域")},
-                      {QStringLiteral("addSubLevel"), QStringLiteral("增加下级区域")},
-                      {QStringLiteral("modify"), QStringLiteral("修改区域(&M)")},
-                      {QStringLiteral("del"), QStringLiteral("删除区域(&D)")}};
+    s.nameTools(QStringLiteral("区域"), QStringLiteral("修改区域(&M)"), QStringLiteral("删除区域(&D)"));
     s.nodeTable = QStringLiteral("area");
     s.nameColumn = QStringLiteral("area");
-    s.parentColumn = QStringLiteral("topID");
     s.memberTable = QStringLiteral("customer");
     s.memberNodeColumn = QStringLiteral("area");
     s.newNamePrefix = QStringLiteral("新区域");
-    s.unassignedCaption = QStringLiteral("未指定...");
     s.unassignedRefusal = QStringLiteral(" 是所有不能对应区域的客户集合，所以不能进行相应操作！");
-    s.nameLimit = 50;
     s.tooLongMessage = QStringLiteral("区域名称长度不应超过50！");
     s.duplicateQuestion = QStringLiteral("该客户区域已存在,确实要修改吗?");
     s.emptyMessage = QStringLiteral("客户区域不能为空!");
@@ -55,24 +45,20 @@ TreeSetup areaSetup() {
         "SELECT id, active, simpleName, name, chief, phone, fax, address, "
         "(SELECT area FROM area WHERE area.id = customer.area) AS areaName "
         "FROM customer WHERE visible = 1 AND area IN (%1)");
-    s.orderBy = QStringLiteral("name");
-    s.orderDir = QStringLiteral(" ASC");
-    s.refillAfterDelete = false;
     s.paneWidths = {1740, 3090, 1965};
-    for (const auto& [caption, key] : {std::pair{"客户名称", "name"},
-                                       {"客户简称", "simpleName"},
-                                       {"英文名称", "eName"},
-                                       {"客户区域", "area"},
-                                       {"地    址", "address"},
-                                       {"邮    编", "postCode"},
-                                       {"负 责 人", "chief"},
-                                       {"电    话", "phone"},
-                                       {"传    真", "fax"},
-                                       {"网    址", "http"},
-                                       {"开户银行", "bank"},
-                                       {"银行帐号", "bankCode"},
-                                       {"Email", "email"}})
-        s.memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
+    s.addTextFields({{"客户名称", "name"},
+                     {"客户简称", "simpleName"},
+                     {"英文名称", "eName"},
+                     {"客户区域", "area"},
+                     {"地    址", "address"},
+                     {"邮    编", "postCode"},
+                     {"负 责 人", "chief"},
+                     {"电    话", "phone"},
+                     {"传    真", "fax"},
+                     {"网    址", "http"},
+                     {"开户银行", "bank"},
+                     {"银行帐号", "bankCode"},
+                     {"Email", "email"}});
     s.memberFields.append({QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf});
     s.memberFields.append(
         {QStringLiteral("当前状态"),

@@ -8,8 +8,6 @@
 #include "platform/db/Sql.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -55,19 +53,12 @@ const char* const kFields1[][2] = {
 
 frmCstDetail::frmCstDetail(QWidget* parent)
     : DetailForm(detailSetup(), QStringLiteral("客户详情-记录已被删除!"), parent) {
-    ListView1 = new QTreeWidget;
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setHeaderLabels({QStringLiteral("单据编号"), QStringLiteral("总重(t)"),
-                                QStringLiteral("总金额"), QStringLiteral("提货日期"),
-                                QStringLiteral("销售负责人")});
-    const int widths[] = {1500, 1000, 1000, 1500, 1200};
-    for (int i = 0; i < 5; ++i)
-        ListView1->setColumnWidth(i, formkit::px(widths[i]));
-    ListView1->installEventFilter(this);
-    ListView1->viewport()->installEventFilter(this);
+    ListView1 =
+        formkit::rowList(QStringLiteral("ListView1"),
+                         {QStringLiteral("单据编号"), QStringLiteral("总重(t)"), QStringLiteral("总金额"),
+                          QStringLiteral("提货日期"), QStringLiteral("销售负责人")},
+                         {1500, 1000, 1000, 1500, 1200});
+    formkit::openOnActivate(ListView1, [this] { openOrder(); });
     if (bar::Tool* host = ActiveBar21->tool(QStringLiteral("bandOrder"), QStringLiteral("orderList")))
         host->setWidget(ListView1);
     connect(ActiveBar21, &bar::ActionBar::bandClose, this, [this](bar::Band* band) {
@@ -185,24 +176,6 @@ void frmCstDetail::openOrder() {
         order->setDefaultValue();
     });
     formkit::ignoringErrors([&] { order->showAndFocus(); });
-}
-
-bool frmCstDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openOrder();
-            return true;
-        }
-    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (QTreeWidgetItem* hit = ListView1->itemAt(me->position().toPoint())) {
-            ListView1->setCurrentItem(hit);
-            openOrder();
-        }
-        return true;
-    }
-    return DetailForm::eventFilter(watched, event);
 }
 
 }  // namespace orvo::client

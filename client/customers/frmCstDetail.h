@@ -27,7 +27,6 @@ protected:
     void loadLines(qint32 recordId) override;
     RecordWindow* editWindow() override;
     void extraTool(bar::Tool* tool) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showOrderList(qint32 customerId);

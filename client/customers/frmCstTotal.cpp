@@ -12,7 +12,6 @@ StatsSetup frmCstTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmCstTotal");
     s.caption = QStringLiteral("客户资料统计");
-    s.printTitle = QStringLiteral("客户资料统计");
     s.dimensions = {
         D{QStringLiteral("simpleName"), QStringLiteral("按客户简称"), true, QStringLiteral("fsimpleName"),
           &filterDataList::getCstSimpleName, QStringLiteral("simpleName"), QStringLiteral("simpleName"),
@@ -51,7 +50,6 @@ StatsSetup frmCstTotal::statsSetup() {
         "1 "
         "LEFT JOIN area ON customer.area = area.id");
     s.condition = QStringLiteral("customer.visible = 1");
-    s.orderByMeasures = true;
     s.pivotKey = QStringLiteral("frmCstAnaly");
     return s;
 }

@@ -6,6 +6,8 @@
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
 #include "client/core/var.h"
+#include "client/dictionary/DicRows.h"
+#include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/grid/DataGrid.h"
@@ -18,14 +20,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
-#include <optional>
 
 namespace orvo::client {
 
@@ -40,30 +40,6 @@ const QString kStatusBand = QStringLiteral("bottomBand");
 const QString kOnlyAddOrDelete = QStringLiteral("对基本信息只能进行删除和新增操作，不允许修改！");
 // Every visible column of a kind starts this wide (twips).
 constexpr int kColumnWidth = 2000;
-
-// The busy pointer for the life of a load or a save; released early before a dialog.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { release(); }
-    void release() {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
-
-bool isBlank(const QVariant& v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-bool isKeyField(const QString& field) {
-    return field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
-           field.compare(QLatin1String("vtID"), Qt::CaseInsensitive) == 0;
-}
 
 }  // namespace
 
@@ -273,7 +249,7 @@ void frmDicMng::showDic() {
 
 void frmDicMng::loadKind(const DicKind& kind) {
     m_TDBGrid1->hide();
-    BusyPointer busy;
+    formkit::WaitCursor busy;
     m_workShopDropDown->setDataSource(nullptr);
     try {
         m_rsDic = loadDicRows(kind, var::connectionString, DE::cn());
@@ -294,7 +270,7 @@ void frmDicMng::loadKind(const DicKind& kind) {
         m_rsDic = Recordset();
         m_TDBGrid1->setDataSource(&m_rsDic);
         m_TDBGrid1->show();
-        busy.release();
+        busy.restore();
         mainClass::showError(e, kind.loadRoutine);
     }
     m_TDBGrid1->show();
@@ -354,54 +330,32 @@ bool frmDicMng::checkGridData(const QString& nameColumn, const QString& kind) {
         return true;
     const DicKind* referring = findDicKindByCheck(kind);
     const DicReference* reference = referring ? &*referring->reference : nullptr;
-    const int nameField = m_rsDic.fieldIndex(nameColumn);
-    QList<int> dataFields;
-    for (int f = 0; f < m_rsDic.fieldCount(); ++f)
-        if (!isKeyField(m_rsDic.field(f).name))
-            dataFields << f;
-
     // The grid would follow every move of the check; it is shown again before anything is said.
     m_TDBGrid1->hide();
-    const int rows = m_rsDic.recordCount();
-    QStringList names;
-    for (int p = 1; p <= rows; ++p) {
-        for (int i = 0; i < dataFields.size(); ++i) {
-            const QString field = m_rsDic.field(dataFields.at(i)).name;
-            if (isBlank(m_rsDic.valueAt(p, dataFields.at(i)))) {
-                m_TDBGrid1->show();
-                standOn(p, field);
-                mainClass::showAlert(field + QStringLiteral("不能为空!"));
-                return false;
-            }
-            if (i == 0 && reference) {
-                const QVariant named = m_rsDic.valueAt(p, m_rsDic.fieldIndex(reference->column));
-                if (mainClass::notInComboList(named, m_rsPickList, reference->pickField)) {
-                    m_TDBGrid1->show();
-                    standOn(p, reference->column);
-                    ui::Messages::show(reference->missingMessage, ui::Buttons::OK, ui::Icon::Information,
-                                       QString(), 0, this);
-                    m_TDBGrid1->focusGrid();
-                    return false;
-                }
-            }
-        }
-        names << (nameField < 0 ? QString() : m_rsDic.valueAt(p, nameField).toString().trimmed());
-    }
-    for (int p = 1; p <= rows; ++p) {
-        if (isStoredRow(*shown, m_rsDic, p))
-            continue;
-        for (int q = 1; q <= rows; ++q) {
-            if (q != p && names.at(p - 1).compare(names.at(q - 1), Qt::CaseInsensitive) == 0) {
-                m_TDBGrid1->show();
-                standOn(p, nameColumn);
-                ui::Messages::show(nameColumn + QStringLiteral("不能有重名!"), ui::Buttons::OK,
-                                   ui::Icon::Information, QStringLiteral("提示"), 0, this);
-                return false;
-            }
-        }
-    }
+    const std::optional<DicFault> fault = checkDicRows(*shown, m_rsDic, nameColumn, reference, m_rsPickList);
     m_TDBGrid1->show();
-    return true;
+    if (!fault)
+        return true;
+    standOn(fault->position, fault->column);
+    switch (fault->what) {
+        case DicFault::Empty:
+            mainClass::showAlert(fault->column + QStringLiteral("不能为空!"));
+            break;
+        case DicFault::NotInList:
+            ui::Messages::show(reference->missingMessage, ui::Buttons::OK, ui::Icon::Information, QString(),
+                               0, this);
+            m_TDBGrid1->focusGrid();
+            break;
+        case DicFault::Duplicate:
+            sayDuplicate(nameColumn);
+            break;
+    }
+    return false;
+}
+
+void frmDicMng::sayDuplicate(const QString& nameColumn) {
+    ui::Messages::show(nameColumn + QStringLiteral("不能有重名!"), ui::Buttons::OK, ui::Icon::Information,
+                       QStringLiteral("提示"), 0, this);
 }
 
 bool frmDicMng::doSave() {
@@ -412,87 +366,43 @@ bool frmDicMng::doSave() {
 }
 
 bool frmDicMng::saveKind(const DicKind& kind) {
-    // The new rows as the table takes them; a reference becomes the id of the live row it names.
-    QList<DicNewRow> rows;
-    QList<int> positions;
+    DicNewRows fresh;
     try {
         if (!checkGridData(kind.nameColumn, kind.reference ? kind.reference->checkKind : QString()))
             return false;
-        QHash<QString, std::optional<qint32>> referenced;
-        for (int p = 1; p <= (m_rsDic.isOpen() ? m_rsDic.recordCount() : 0); ++p) {
-            if (isStoredRow(kind, m_rsDic, p))
-                continue;
-            DicNewRow row;
-            for (const DicColumn& c : kind.columns) {
-                const QVariant v = m_rsDic.valueAt(p, m_rsDic.fieldIndex(c.caption));
-                if (c.number) {
-                    row.values << v;
-                    continue;
-                }
-                const QString text = v.toString().trimmed();
-                if (kind.reference && c.caption == kind.reference->column) {
-                    if (!referenced.contains(text))
-                        referenced.insert(text, kind.reference->lookup(text));
-                    const std::optional<qint32> id = referenced.value(text);
-                    if (!id) {
-                        // Deleted elsewhere since the pick list was read: a row naming nothing
-                        // would block every later save of the kind.
-                        standOn(p, c.caption);
-                        ui::Messages::show(kind.reference->missingMessage, ui::Buttons::OK,
-                                           ui::Icon::Information, QString(), 0, this);
-                        return false;
-                    }
-                    row.values << *id;
-                    continue;
-                }
-                row.values << text;
-                if (c.caption == kind.nameColumn)
-                    row.name = text;
-            }
-            rows << row;
-            positions << p;
-        }
+        fresh = newDicRows(kind, m_rsDic);
     } catch (const std::exception& e) {
         m_TDBGrid1->show();
         mainClass::showError(e, kind.saveRoutine);
         return false;
     }
+    if (fresh.unknownReference > 0) {
+        standOn(fresh.unknownReference, kind.reference->column);
+        ui::Messages::show(kind.reference->missingMessage, ui::Buttons::OK, ui::Icon::Information, QString(),
+                           0, this);
+        return false;
+    }
 
-    BusyPointer busy;
+    formkit::WaitCursor busy;
     DicWriteResult written;
     try {
         db::Connection cn;
         cn.open(var::connectionString);
-        written = writeDicChanges(cn, kind, m_delIDs, rows);
+        written = writeDicChanges(cn, kind, m_delIDs, fresh.rows);
     } catch (const std::exception& e) {
         // Rolled back and released already: the grid keeps what it held before the attempt.
-        busy.release();
+        busy.restore();
         mainClass::showError(e, kind.saveRoutine);
         return false;
     }
-    busy.release();
+    busy.restore();
     if (!written.saved()) {
-        standOn(positions.at(written.duplicate), kind.nameColumn);
-        ui::Messages::show(kind.nameColumn + QStringLiteral("不能有重名!"), ui::Buttons::OK,
-                           ui::Icon::Information, QStringLiteral("提示"), 0, this);
+        standOn(fresh.positions.at(written.duplicate), kind.nameColumn);
+        sayDuplicate(kind.nameColumn);
         return false;
     }
 
-    // Committed: the new rows become stored rows holding their ids and the texts as stored.
-    const int current = m_rsDic.absolutePosition();
-    for (int i = 0; i < positions.size(); ++i) {
-        m_rsDic.setAbsolutePosition(positions.at(i));
-        m_rsDic.setValue(kind.keyColumn(), written.ids.at(i));
-        for (const DicColumn& c : kind.columns)
-            if (!c.number)
-                m_rsDic.setValue(c.caption, m_rsDic.value(c.caption).toString().trimmed());
-    }
-    if (current >= 1) {
-        m_rsDic.setAbsolutePosition(current);
-    } else if (m_rsDic.recordCount() > 0) {
-        m_rsDic.moveLast();
-        m_rsDic.moveNext();
-    }
+    markDicRowsStored(kind, m_rsDic, fresh.positions, written.ids);
     m_TDBGrid1->refresh();
     rowChanged();
     m_changeFlag = false;
@@ -502,11 +412,7 @@ bool frmDicMng::saveKind(const DicKind& kind) {
 }
 
 void frmDicMng::doPrint() {
-    AutoReport job;
-    job.title = m_TDBGrid1->caption();
-    job.DBGrid = m_TDBGrid1;
-    job.formCaption = QStringLiteral("打印预览");
-    job.ShowReport();
+    AutoReport::printGrid(m_TDBGrid1, m_TDBGrid1->caption());
 }
 
 void frmDicMng::closeEvent(QCloseEvent* event) {

@@ -83,6 +83,7 @@ private:
     void rowChanged();
     void standOn(int position, const QString& column);
     void refuseEdit();
+    void sayDuplicate(const QString& nameColumn);
 
     bar::ActionBar* m_ActiveBar21 = nullptr;
     grid::DataGrid* m_TDBGrid1 = nullptr;

@@ -3,12 +3,12 @@
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
+#include "client/dies/DieBatch.h"
 #include "client/dies/DieRecord.h"
 #include "client/forms/FormKit.h"
 #include "client/forms/ListForm.h"
 #include "controls/SuperList.h"
 #include "controls/UpDownText.h"
-#include "platform/db/Sql.h"
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>
@@ -137,35 +137,12 @@ bool frmModelCurBatchAdd::doSave() {
     if (!fresh || fresh->isEmpty())
         return false;
     const ColumnValues shared = dierecord::sharedValues(SuperList1);
-    QStringList columns{QStringLiteral("token"), QStringLiteral("pinchWeight")};
-    for (const auto& column : shared)
-        columns << column.first;
-    const QString insert =
-        QStringLiteral("INSERT INTO modelIn (%1) VALUES (%2)")
-            .arg(columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size()));
     db::Connection& cn = DE::cn();
     int added = 0;
     formkit::WaitCursor wait;
     try {
-        mainClass::rollbackTrans(cn);
-        cn.beginTrans();
-        for (const QString& number : *fresh) {
-            // Another workstation may have registered the number since the check.
-            if (cn.query(
-                      QStringLiteral("SELECT id FROM modelIn WHERE visible = 1 AND lower(trim(token)) = ?") +
-                          db::Sql::limit(1),
-                      {number.trimmed().toLower()})
-                    .recordCount() > 0)
-                continue;
-            QVariantList values{number.trimmed(), QVariant()};
-            for (const auto& column : shared)
-                values << column.second;
-            cn.insert(insert, values);
-            ++added;
-        }
-        cn.commitTrans();
+        added = dierecord::registerDies(cn, *fresh, shared);
     } catch (const std::exception& e) {
-        mainClass::rollbackTrans(cn);
         wait.restore();
         mainClass::showError(e, QStringLiteral("doSave"));
         return false;

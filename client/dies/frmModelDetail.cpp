@@ -3,6 +3,7 @@
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
+#include "client/dies/DieHistory.h"
 #include "client/dies/DieRecord.h"
 #include "client/forms/RecordWindow.h"
 #include "client/reports/AutoReport.h"
@@ -13,55 +14,6 @@ namespace orvo::client {
 namespace {
 
 const QStringList kBothBands{QStringLiteral("myBand"), QStringLiteral("mnuBand")};
-const char* const kViews[] = {"modelInfo", "modelTest", "modelUse", "modelFix", "modelReject"};
-
-struct View {
-    const char* title;  // the grid's caption before the die number
-    const char* sql;    // the die's id is bound
-    bool transposed;
-};
-
-View viewOf(const QString& key) {
-    if (key == QLatin1String("modelTest"))
-        return {
-            "试模记录-(模具编号:",
-            "SELECT modelIn.token AS \"模具编号\", testTime AS \"试模日期\", operator AS \"操作员\", "
-            "modelTest.checkPsn AS \"质检员\", result AS \"试模结果\", approach AS \"处理办法\", "
-            "fixPsn AS \"修修人\", machine AS \"试模机台\", modelTest.madeBy AS \"记录人\", "
-            "lostReason AS \"失败原因\" FROM modelTest INNER JOIN modelIn ON modelIn.id = modelTest.modelID "
-            "WHERE modelTest.visible = 1 AND modelIn.id = ? ORDER BY modelTest.id",
-            false};
-    if (key == QLatin1String("modelUse"))
-        return {
-            "模具使用记录-(模具编号:",
-            "SELECT modelUse.formNo AS \"单据编号\", modelIn.token AS \"模具编号\", "
-            "((SELECT name FROM workShop WHERE id = (SELECT workShopID FROM team WHERE id = "
-            "modelUse.useTeam)) "
-            "|| (SELECT name FROM team WHERE id = modelUse.useTeam)) AS \"使用班组\", useDate AS "
-            "\"使用日期\", "
-            "modelUse.usePsn AS \"领用人\", modelUse.pinchWeight AS \"通过量\", modelUse.thick AS \"壁厚\", "
-            "modelUse.bug AS \"缺陷情况\", fixPsn AS \"修模人\", modelUse.madeBy AS \"记录人\" "
-            "FROM modelUse INNER JOIN modelIn ON modelIn.id = modelUse.modelID "
-            "WHERE modelUse.visible = 1 AND modelIn.id = ? ORDER BY modelUse.id",
-            false};
-    if (key == QLatin1String("modelFix"))
-        return {
-            "修模记录-(模具编号:",
-            "SELECT modelFix.madeDate AS \"修模日期\", modelIn.token AS \"模具编号\", modelFix.bug AS "
-            "\"缺陷情况\", "
-            "modelFix.sendPsn AS \"送修人\", modelFix.fixPsn AS \"修模人\", modelFix.fixWay AS \"处理方法\", "
-            "modelFix.madeBy AS \"记录人\" FROM modelFix INNER JOIN modelIn ON modelIn.id = modelFix.modelID "
-            "WHERE modelFix.visible = 1 AND modelIn.id = ? ORDER BY modelFix.id",
-            false};
-    if (key == QLatin1String("modelReject"))
-        return {"模具报废记录-(模具编号:",
-                "SELECT modelIn.token AS \"模具编号\", rejectDate AS \"报废日期\", rejectPsn AS \"报废人\", "
-                "modelReject.madeBy AS \"记录人\" FROM modelReject INNER JOIN modelIn ON modelIn.id = "
-                "modelReject.modelID WHERE modelReject.visible = 1 AND modelIn.id = ? "
-                "ORDER BY modelReject.rejectDate, modelReject.id",
-                true};
-    return {"模具基本信息-(模具编号:", nullptr, true};
-}
 
 }  // namespace
 
@@ -69,7 +21,7 @@ frmModelDetail::frmModelDetail(QWidget* parent) : ChildForm(QStringLiteral("frmM
     QList<bar::ToolDef> views;
     const char* const captions[] = {"基本信息", "试模记录", "使用记录", "修模记录", "报废记录"};
     for (int i = 0; i < 5; ++i)
-        views << bar::check(QString::fromLatin1(kViews[i]), QString::fromUtf8(captions[i]), i == 0);
+        views << bar::check(QString::fromLatin1(kDieViews[i]), QString::fromUtf8(captions[i]), i == 0);
     buildBar({bar::BandDef{QStringLiteral("myBand"),
                            bar::BandKind::Toolbar,
                            QString(),
@@ -142,7 +94,7 @@ void frmModelDetail::setDefaultValue() {
 }
 
 void frmModelDetail::chooseView(const QString& key) {
-    for (const char* v : kViews)
+    for (const char* v : kDieViews)
         ActiveBar21->setChecked(QString::fromLatin1(v), key == QLatin1String(v),
                                 {QStringLiteral("modelInfo")});
     m_view = key;
@@ -150,7 +102,7 @@ void frmModelDetail::chooseView(const QString& key) {
 }
 
 void frmModelDetail::showView() {
-    const View v = viewOf(m_view);
+    const DieView v = dieView(m_view);
     db::Recordset result;
     try {
         result = DE::cn().query(
@@ -200,16 +152,12 @@ void frmModelDetail::step(bool forward) {
 }
 
 void frmModelDetail::print() {
-    AutoReport job;
-    job.DBGrid = TDBGrid1;
-    job.title = TDBGrid1->caption();
-    job.formCaption = QStringLiteral("打印预览");
-    job.ShowReport();
+    AutoReport::printGrid(TDBGrid1, TDBGrid1->caption());
 }
 
 void frmModelDetail::onTool(bar::Tool* tool) {
     const QString key = tool->key();
-    for (const char* v : kViews)
+    for (const char* v : kDieViews)
         if (key == QLatin1String(v)) {
             chooseView(key);
             return;

@@ -129,6 +129,35 @@ DocField field(int list, QString caption, QString key, int kind) {
     return f;
 }
 
+DocumentKind documentKind(QString header, QString line, QString listKey, DocumentKind::Stock stock) {
+    DocumentKind k;
+    k.headerTable = std::move(header);
+    k.lineTable = std::move(line);
+    k.listKey = std::move(listKey);
+    k.stock = stock;
+    return k;
+}
+
+DocField tokenField() {
+    DocField f = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), controls::SuperList::kelText);
+    f.sized = f.locked = true;
+    return f;
+}
+
+DocField dateField(int list, QString caption, QString key) {
+    DocField f = field(list, std::move(caption), std::move(key), controls::SuperList::kelDate);
+    f.initial = f.next = f.missing = DocValue::ServerDate;
+    f.load = DocLoad::Date;
+    return f;
+}
+
+QList<DocPrintItem> detailPrintItems(const QList<DocPrintItem>& printItems) {
+    QList<DocPrintItem> items;
+    for (const DocPrintItem& item : printItems)
+        items << DocPrintItem{item.caption, item.key};
+    return items;
+}
+
 DocColumn lineColumn(QString name, int type, int size, QString load, QString column, DocLineValue save) {
     DocColumn c;
     c.field = std::move(name);

@@ -3,6 +3,7 @@
 // query, the live persons, and the department tree; and the short makers a kind's description
 // builds its header fields, line columns and detail fields with.
 #include "client/forms/DocumentKind.h"
+#include "controls/SuperList.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,10 @@ QList<DeptItem> departmentTree();
 // The department tree as items: key the department's id, indented by depth.
 DocItems departmentItems(int image = 1);
 
+// A kind of the header table `header` and the line table `line`, whose saves refresh the list
+// `listKey` and ask for the rebuild of `stock`.
+DocumentKind documentKind(QString header, QString line, QString listKey, DocumentKind::Stock stock);
+
 // The three windows of a kind: the form names <formPrefix>Add, <formPrefix>Edit and
 // <formPrefix>Detail; the captions "新增<document>", "修改<document>" (a record: "修改<document>-<number>",
 // the deleted state "修改<document>-记录已被删除!") and "<document>详情" likewise; the toolbar caption
@@ -58,6 +63,12 @@ QString dictionaryNameOf(const QString& table, const QString& column, const QStr
 // A header field of the entry and edit windows in field list `list`.
 DocField field(int list, QString caption, QString key, int kind);
 
+// The document number "单据编号" at the head of field list 1: shown at its width, never typed.
+DocField tokenField();
+// A date field that shows the server's date when the window opens, after `add` and in the deleted
+// state, loaded as a date.
+DocField dateField(int list, QString caption, QString key);
+
 // A column of the line store: loaded from `load` of a stored line, saved to `column`.
 DocColumn lineColumn(QString name, int type, int size, QString load, QString column, DocLineValue save);
 
@@ -71,5 +82,23 @@ DocDetailField detailText(int list, QString caption, QString key, QString expr =
 // The detail window's "登 记 人" (the viewing user in the deleted state) and rich-text "备    注".
 DocDetailField detailRecorder(int list);
 DocDetailField detailRemark(int list);
+
+// The detail window's printed items: those of the entry and edit windows, every one printed as
+// stored (with a pinyin initial where it has one).
+QList<DocPrintItem> detailPrintItems(const QList<DocPrintItem>& printItems);
+
+// The short names a kind's description is written in (`using namespace docfields::shorthand;`).
+namespace shorthand {
+using controls::SuperList;
+using docfields::detailText;
+using docfields::field;
+using docfields::ItemQuery;
+using docfields::lineColumn;
+using docfields::readOnly;
+using V = DocValue;
+using L = DocLoad;
+using W = DocWrite;
+using LV = DocLineValue;
+}  // namespace shorthand
 
 }  // namespace orvo::client::docfields

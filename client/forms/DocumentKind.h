@@ -340,4 +340,11 @@ struct DocumentKind {
     StockPickSetup stockPickOf(DocRole role) const;
 };
 
+// The kind `build` describes, built at its first use and kept for the run.
+template <DocumentKind (*build)()>
+const DocumentKind& builtOnce() {
+    static const DocumentKind kind = build();
+    return kind;
+}
+
 }  // namespace orvo::client

@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
 
 #include <cmath>
 
@@ -117,6 +120,60 @@ qint32 itemId(const QTreeWidgetItem* item) {
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+QTreeWidget* rowList(const QString& name, const QStringList& headings, const QList<int>& widths) {
+    auto* list = new QTreeWidget;
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels(headings);
+    for (int i = 0; i < widths.size(); ++i)
+        list->setColumnWidth(i, px(widths.at(i)));
+    return list;
+}
+
+namespace {
+
+// Watches a list and its viewport for what opens its current row.
+class ActivateFilter : public QObject {
+public:
+    ActivateFilter(QTreeWidget* list, std::function<void()> open)
+        : QObject(list), m_list(list), m_viewport(list->viewport()), m_open(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_list && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_open();
+                return true;
+            }
+        } else if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            if (QTreeWidgetItem* hit = m_list->itemAt(me->position().toPoint())) {
+                m_list->setCurrentItem(hit);
+                m_open();
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // Compared by address only: events still reach the filter while the list is taken down.
+    QTreeWidget* m_list;
+    QWidget* m_viewport;
+    std::function<void()> m_open;
+};
+
+}  // namespace
+
+void openOnActivate(QTreeWidget* list, std::function<void()> open) {
+    auto* filter = new ActivateFilter(list, std::move(open));
+    list->installEventFilter(filter);
+    list->viewport()->installEventFilter(filter);
 }
 
 QString placeholders(qsizetype n) {

@@ -1,11 +1,14 @@
 #pragma once
 // Small helpers the window skeletons share: how a value shows as text in a list, the settings of
 // the field lists, the hourglass pointer, twips, and running one step whose failure is ignored.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 
+class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -33,6 +36,13 @@ QString nextSort(const QString& current, const QString& key);
 
 // The id of a list or tree item keyed "key" + id; 0 without an item or a usable key.
 qint32 itemId(const QTreeWidgetItem* item);
+
+// A read-only list of rows named `name`: no tree lines, no editing, whole rows shown as one; its
+// columns headed `headings`, each as wide as `widths` gives in twips.
+QTreeWidget* rowList(const QString& name, const QStringList& headings, const QList<int>& widths);
+// Calls `open` for the current row of `list` on Enter and on a double-click over a row, which it
+// stands on first; a double-click off the rows does nothing.
+void openOnActivate(QTreeWidget* list, std::function<void()> open);
 
 // One node of a tree kept in a self-referencing table (id, name, parent id, live flag).
 struct TreeNode {

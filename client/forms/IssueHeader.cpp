@@ -5,18 +5,11 @@
 
 namespace orvo::client::issueheader {
 
-using controls::SuperList;
-using docfields::detailText;
-using docfields::field;
-using docfields::ItemQuery;
-using V = DocValue;
-using L = DocLoad;
-using W = DocWrite;
+using namespace docfields::shorthand;
 
 void build(DocumentKind& k, const Options& options) {
     const QString& table = k.headerTable;
-    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
-    token.sized = token.locked = true;
+    DocField token = docfields::tokenField();
     DocField outDept = field(1, QStringLiteral("出库单位"), QStringLiteral("outDept"), SuperList::kelcombo);
     outDept.comboImage = true;
     outDept.initial = options.deptAtOpening;

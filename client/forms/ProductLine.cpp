@@ -251,6 +251,16 @@ QList<StatsMeasure> lineMeasures(const QString& lineTable) {
     };
 }
 
+void documentLines(StatsSetup& s, const QString& header, const QString& line, const QString& joins,
+                   const QString& dateColumn, const QString& dateCaption) {
+    s.source =
+        QStringLiteral("FROM %2 LEFT JOIN %1 ON %1.id = %2.mainID AND %2.visible = 1 ").arg(header, line) +
+        joins;
+    s.condition = QStringLiteral("%1.visible = 1 AND %1.valid = 1 AND %2.visible = 1").arg(header, line);
+    s.dateColumn = header + QLatin1Char('.') + dateColumn;
+    s.dateCaption = dateCaption;
+}
+
 QString lineJoins(const QString& lineTable) {
     using database::stock::textKey;
     // One row per key of the live entries of a dictionary, so that the join adds no line.

@@ -83,4 +83,9 @@ QList<StatsMeasure> lineMeasures(const QString& lineTable);
 // is joined (codes compared as stock keys): a code deleted and entered again counts its lines once.
 QString lineJoins(const QString& lineTable);
 
+// Statistics over the live lines (table `line`) of the live documents of `header`: the source is
+// the lines with their header joined, then `joins`; the range runs over the header's `dateColumn`.
+void documentLines(StatsSetup& s, const QString& header, const QString& line, const QString& joins,
+                   const QString& dateColumn, const QString& dateCaption);
+
 }  // namespace orvo::client::productline

@@ -6,11 +6,7 @@
 
 namespace orvo::client::relocation {
 
-using controls::SuperList;
-using docfields::detailText;
-using docfields::field;
-using V = DocValue;
-using W = DocWrite;
+using namespace docfields::shorthand;
 
 void setHeader(DocumentKind& k) {
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
@@ -21,11 +17,8 @@ void setHeader(DocumentKind& k) {
     k.designSize = QSize(10800, 6600);
     k.editAsksBeforePrint = true;
 
-    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
-    token.sized = token.locked = true;
-    DocField madeDate = field(1, QStringLiteral("调拨日期"), QStringLiteral("madeDate"), SuperList::kelDate);
-    madeDate.initial = madeDate.next = madeDate.missing = V::ServerDate;
-    madeDate.load = DocLoad::Date;
+    DocField token = docfields::tokenField();
+    DocField madeDate = docfields::dateField(1, QStringLiteral("调拨日期"), QStringLiteral("madeDate"));
     DocField changePsn =
         field(1, QStringLiteral("调 拨 人"), QStringLiteral("changePsn"), SuperList::kelcombotext);
     changePsn.sized = true;

@@ -524,11 +524,7 @@ void StatsForm::sortByColumn(int column) {
 }
 
 void StatsForm::doPrint() {
-    AutoReport job;
-    job.DBGrid = TDBGrid1;
-    job.title = printTitle();
-    job.formCaption = QStringLiteral("打印预览");
-    job.ShowReport();
+    AutoReport::printGrid(TDBGrid1, printTitle());
 }
 
 QString StatsForm::printTitle() const {

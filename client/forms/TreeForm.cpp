@@ -78,6 +78,23 @@ private:
 
 }  // namespace
 
+void TreeSetup::nameTools(const QString& node, const QString& menuModify, const QString& menuDelete) {
+    const QString sameLevel = QStringLiteral("新增同级") + node, subLevel = QStringLiteral("增加下级") + node;
+    toolCaptions = {{QStringLiteral("addSameLevel"), sameLevel},
+                    {QStringLiteral("addSubLevel"), subLevel},
+                    {QStringLiteral("modify"), QStringLiteral("修改") + node},
+                    {QStringLiteral("del"), QStringLiteral("删除") + node}};
+    menuCaptions = {{QStringLiteral("addSameLevel"), sameLevel},
+                    {QStringLiteral("addSubLevel"), subLevel},
+                    {QStringLiteral("modify"), menuModify},
+                    {QStringLiteral("del"), menuDelete}};
+}
+
+void TreeSetup::addTextFields(std::initializer_list<std::pair<const char*, const char*>> fields) {
+    for (const auto& [caption, key] : fields)
+        memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
+}
+
 TreeForm::TreeForm(TreeSetup setup, QWidget* parent)
     : ChildForm(setup.formName, parent), m_setup(std::move(setup)) {
     auto tools = [this](const QMap<QString, QString>& captions) {

@@ -38,6 +38,9 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include <initializer_list>
+#include <utility>
+
 class QPushButton;
 class QSplitter;
 class QTreeWidget;
@@ -56,15 +59,18 @@ struct TreeSetup {
     // Captions of the four tools in functionBand and in mnuBand, by key.
     QMap<QString, QString> toolCaptions;
     QMap<QString, QString> menuCaptions;
+    // Names the four tools after what the tree holds (`node`, "部门"): "新增同级<node>",
+    // "增加下级<node>", "修改<node>" and "删除<node>"; the menu's last two are `menuModify` and `menuDelete`.
+    void nameTools(const QString& node, const QString& menuModify, const QString& menuDelete);
 
-    QString nodeTable;         // "area"
-    QString nameColumn;        // "area"
-    QString parentColumn;      // "topID"
+    QString nodeTable;   // "area"
+    QString nameColumn;  // "area"
+    QString parentColumn = QStringLiteral("topID");
     QString memberTable;       // "customer"
     QString memberNodeColumn;  // "area"
 
-    QString newNamePrefix;      // "新区域"
-    QString unassignedCaption;  // "未指定..."
+    QString newNamePrefix;  // "新区域"
+    QString unassignedCaption = QStringLiteral("未指定...");
     QString unassignedRefusal;  // " 是所有不能对应区域的客户集合，所以不能进行相应操作！"
     int nameLimit = 50;
     QString tooLongMessage;      // "区域名称长度不应超过50！"
@@ -76,8 +82,8 @@ struct TreeSetup {
     // ("select id, ... from customer where visible = 1 and area in (%1)").
     QList<ListColumn> memberColumns;
     QString memberQuery;
-    QString orderBy;   // OrderBY at load ("name")
-    QString orderDir;  // OrderDir at load (" ASC")
+    QString orderBy = QStringLiteral("name");   // OrderBY at load
+    QString orderDir = QStringLiteral(" ASC");  // OrderDir at load
     // After a delete question: list the members of the node then selected (true), or only move
     // the focus to the member list (false).
     bool refillAfterDelete = false;
@@ -92,6 +98,8 @@ struct TreeSetup {
         QList<QPair<QString, QString>> items;
     };
     QList<MemberField> memberFields;
+    // Appends plain text fields, each given as its caption and key.
+    void addTextFields(std::initializer_list<std::pair<const char*, const char*>> fields);
     QString memberDetailQuery;
 
     QList<int> paneWidths;  // twips of the three panes (tree, members, fields)

@@ -10,22 +10,11 @@ namespace orvo::client {
 
 namespace {
 
-using controls::SuperList;
-using docfields::detailText;
-using docfields::field;
-using docfields::ItemQuery;
-using docfields::lineColumn;
-using V = DocValue;
-using L = DocLoad;
-using W = DocWrite;
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("ingotIn");
-    k.lineTable = QStringLiteral("ingotInDetail");
-    k.listKey = QStringLiteral("ingotInStore");
-    k.stock = DocumentKind::Stock::Ingot;
+    DocumentKind k = docfields::documentKind(QStringLiteral("ingotIn"), QStringLiteral("ingotInDetail"),
+                                             QStringLiteral("ingotInStore"), DocumentKind::Stock::Ingot);
     docfields::nameWindows(k, QStringLiteral("frmIngot"), QStringLiteral("铸锭入库单"));
     k.detailCaption = QStringLiteral("铸锭入库详情");
     k.designSize = QSize(9600, 6600);
@@ -36,11 +25,8 @@ DocumentKind build() {
     // The inspector and the receiver are stored by their names, without the pinyin initial.
     const DocItems persons =
         docfields::queryItems(ItemQuery{docfields::personSql(false), false, true, SuperList::Folder_Open});
-    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
-    token.sized = token.locked = true;
-    DocField inDate = field(1, QStringLiteral("入库日期"), QStringLiteral("inDate"), SuperList::kelDate);
-    inDate.initial = inDate.next = inDate.missing = V::ServerDate;
-    inDate.load = L::Date;
+    DocField token = docfields::tokenField();
+    DocField inDate = docfields::dateField(1, QStringLiteral("入库日期"), QStringLiteral("inDate"));
     DocField typeID = field(1, QStringLiteral("入库类型"), QStringLiteral("typeID"), SuperList::kelcombo);
     typeID.comboImage = true;
     // The next receipt after `add` keeps the type.
@@ -174,8 +160,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& ingotInKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

@@ -11,9 +11,7 @@ namespace orvo::client {
 
 namespace {
 
-using docfields::lineColumn;
-using docfields::readOnly;
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 // The stock pick list of the position: every row of the current ingot stock by position and batch,
 // narrowed by the line's alloy and size; a pick fills the stock figures, the batch, the
@@ -44,12 +42,9 @@ StockPickSetup stockPick(DocRole role) {
 }
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("ingotOut");
-    k.lineTable = QStringLiteral("ingotOutDetail");
+    DocumentKind k = docfields::documentKind(QStringLiteral("ingotOut"), QStringLiteral("ingotOutDetail"),
+                                             QStringLiteral("ingotOutStore"), DocumentKind::Stock::Ingot);
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
-    k.listKey = QStringLiteral("ingotOutStore");
-    k.stock = DocumentKind::Stock::Ingot;
     k.waitForStock = true;
     k.editAsksBeforePrint = true;
     docfields::nameWindows(k, QStringLiteral("frmIngotOut"), QStringLiteral("铸锭出库单"));
@@ -136,16 +131,14 @@ DocumentKind build() {
     k.detailColumns = productline::detailColumnsOf(k.columns);
     for (DocColumn& c : k.detailColumns)
         c.pinyin = c.field == QStringLiteral("合金牌");
-    for (const DocPrintItem& item : k.printItems)
-        k.detailPrintItems << DocPrintItem{item.caption, item.key};
+    k.detailPrintItems = docfields::detailPrintItems(k.printItems);
     return k;
 }
 
 }  // namespace
 
 const DocumentKind& ingotIssueKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

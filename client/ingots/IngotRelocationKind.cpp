@@ -9,9 +9,7 @@ namespace orvo::client {
 
 namespace {
 
-using docfields::lineColumn;
-using docfields::readOnly;
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 // The stock pick list of the ingot size: every row of the current ingot stock by
 // size; the line's source position narrows it; a pick fills the line's batch, alloy,
@@ -41,11 +39,9 @@ StockPickSetup stockPick(DocRole role) {
 }
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("ingotChangePos");
-    k.lineTable = QStringLiteral("ingotChangePosDetail");
-    k.listKey = QStringLiteral("ingotInStoreChange");
-    k.stock = DocumentKind::Stock::Ingot;
+    DocumentKind k =
+        docfields::documentKind(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"),
+                                QStringLiteral("ingotInStoreChange"), DocumentKind::Stock::Ingot);
     docfields::nameWindows(k, QStringLiteral("frmIngotChangePos"), QStringLiteral("铸锭调拨单"));
     relocation::setHeader(k);
     k.printTitle = QStringLiteral("铸锭调拨单");
@@ -103,8 +99,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& ingotRelocationKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

@@ -31,7 +31,6 @@ StatsSetup frmIngotInTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmIngotInTotal");
     s.caption = QStringLiteral("铸锭入库情况统计");
-    s.printTitle = QStringLiteral("铸锭入库情况统计");
     s.dimensions = {
         dimension("inDate", "按入库日期", false, "finDate", {}, "", "ingotIn.inDate", "入库日期",
                   D::Kind::Date),
@@ -52,16 +51,11 @@ StatsSetup frmIngotInTotal::statsSetup() {
     };
     s.measures = {{QStringLiteral("sum(ingotInDetail.branchNum)"), QStringLiteral("支数")},
                   {QStringLiteral("sum(ingotInDetail.weight)"), QStringLiteral("重量(t)")}};
-    s.source = QStringLiteral(
-        "FROM ingotInDetail "
-        "LEFT JOIN ingotIn ON ingotIn.id = ingotInDetail.mainID AND ingotInDetail.visible = 1 "
-        "LEFT JOIN department ON department.id = ingotIn.inDept "
-        "LEFT JOIN sto_InType ON sto_InType.id = ingotIn.typeID "
-        "LEFT JOIN sto_Pos ON sto_Pos.id = ingotInDetail.posID");
-    s.condition = QStringLiteral("ingotIn.visible = 1 AND ingotIn.valid = 1 AND ingotInDetail.visible = 1");
-    s.orderByMeasures = true;
-    s.dateColumn = QStringLiteral("ingotIn.inDate");
-    s.dateCaption = QStringLiteral("入库日期");
+    productline::documentLines(s, QStringLiteral("ingotIn"), QStringLiteral("ingotInDetail"),
+                               QStringLiteral("LEFT JOIN department ON department.id = ingotIn.inDept "
+                                              "LEFT JOIN sto_InType ON sto_InType.id = ingotIn.typeID "
+                                              "LEFT JOIN sto_Pos ON sto_Pos.id = ingotInDetail.posID"),
+                               QStringLiteral("inDate"), QStringLiteral("入库日期"));
     s.pivotKey = QStringLiteral("frmIngotInAnaly");
     return s;
 }

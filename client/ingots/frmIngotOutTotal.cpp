@@ -12,7 +12,6 @@ StatsSetup frmIngotOutTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmIngotOutTotal");
     s.caption = QStringLiteral("铸锭出库情况统计");
-    s.printTitle = QStringLiteral("铸锭出库情况统计");
     s.dimensions = {
         dimension("madeDate", "按出库日期", false, "fMadeDate", {}, "", "ingotOut.madeDate", "出库日期",
                   D::Kind::Date),
@@ -42,7 +41,6 @@ StatsSetup frmIngotOutTotal::statsSetup() {
         "LEFT JOIN sto_Pos ON sto_Pos.id = ingotOutDetail.posID");
     s.condition =
         QStringLiteral("ingotOut.visible = 1 AND ingotOut.valid = 1 AND ingotOutDetail.visible = 1");
-    s.orderByMeasures = true;
     s.dateColumn = QStringLiteral("ingotOut.madeDate");
     s.dateCaption = QStringLiteral("出库日期");
     s.pivotKey = QStringLiteral("frmIngotOutAnaly");

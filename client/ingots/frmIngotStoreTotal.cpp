@@ -9,7 +9,6 @@ StatsSetup frmIngotStoreTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmIngotStoreTotal");
     s.caption = QStringLiteral("铸锭库存情况统计");
-    s.printTitle = QStringLiteral("铸锭库存情况统计");
     s.dimensions = ingotline::stockDimensions(QString(), QStringLiteral("posName"));
     // The batch is ticked at opening here.
     s.dimensions[2].ticked = true;
@@ -18,7 +17,6 @@ StatsSetup frmIngotStoreTotal::statsSetup() {
                   {QStringLiteral("sum(weight)"), QStringLiteral("重量(t)")}};
     s.source = QStringLiteral("FROM sto_IngotStoreInfo");
     s.condition = QStringLiteral("1 = 1");
-    s.orderByMeasures = true;
     s.panelCaption = QStringLiteral("分组方式");
     s.pivotKey = QStringLiteral("frmIngotStoreAnaly");
     return s;

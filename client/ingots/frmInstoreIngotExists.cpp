@@ -25,7 +25,6 @@ BalanceSetup frmInstoreIngotExists::balanceSetup() {
     s.source = QStringLiteral("FROM (%1) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID")
                    .arg(database::stock::ingotBalance(DE::cn().engine()));
     s.condition = QStringLiteral("1 = 1");
-    s.orderByMeasures = true;
     b.endInSource = true;
     b.dayTitle = QStringLiteral("铸锭库存日结存报表");
     b.monthTitle = QStringLiteral("铸锭库存月结存报表");

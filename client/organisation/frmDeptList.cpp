@@ -15,23 +15,13 @@ TreeSetup deptSetup() {
     s.formName = QStringLiteral("frmDeptList");
     s.caption = QStringLiteral("部门设置");
     s.toolbarCaption = QStringLiteral("部门设置");
-    s.toolCaptions = {{QStringLiteral("addSameLevel"), QStringLiteral("新增同级部门")},
-                      {QStringLiteral("addSubLevel"), QStringLiteral("增加下级部门")},
-                      {QStringLiteral("modify"), QStringLiteral("修改部门")},
-                      {QStringLiteral("del"), QStringLiteral("删除部门")}};
-    s.menuCaptions = {{QStringLiteral("addSameLevel"), QStringLiteral("新增同级部门")},
-                      {QStringLiteral("addSubLevel"), QStringLiteral("增加下级部门")},
-                      {QStringLiteral("modify"), QStringLiteral("修改(&M)")},
-                      {QStringLiteral("del"), QStringLiteral("删除(&D)")}};
+    s.nameTools(QStringLiteral("部门"), QStringLiteral("修改(&M)"), QStringLiteral("删除(&D)"));
     s.nodeTable = QStringLiteral("department");
     s.nameColumn = QStringLiteral("deptName");
-    s.parentColumn = QStringLiteral("topID");
     s.memberTable = QStringLiteral("person");
     s.memberNodeColumn = QStringLiteral("deptID");
     s.newNamePrefix = QStringLiteral("新部门");
-    s.unassignedCaption = QStringLiteral("未指定...");
     s.unassignedRefusal = QStringLiteral(" 是所有不能对应部门的人员集合，所以不能进行相应操作！");
-    s.nameLimit = 50;
     s.tooLongMessage = QStringLiteral("部门名称长度不应超过50！");
     s.duplicateQuestion = QStringLiteral("该部门已存在,确实要修改吗?");
     s.emptyMessage = QStringLiteral("部门名称不能为空!");
@@ -49,20 +39,17 @@ TreeSetup deptSetup() {
             "(SELECT deptName FROM department WHERE department.id = person.deptID) AS department, "
             "job, title, gender FROM person WHERE visible = 1 AND ") +
         administrator::notAdministrator() + QStringLiteral(" AND deptID IN (%1)");
-    s.orderBy = QStringLiteral("name");
-    s.orderDir = QStringLiteral(" ASC");
     s.refillAfterDelete = true;
     s.paneWidths = {2000, 3500, 2500};
     s.detailProcName = QStringLiteral("ShowPsnDetail");
-    for (const auto& [caption, key] : {std::pair{"姓    名", "name"},
-                                       {"帐    号", "account"},
-                                       {"部    门", "department"},
-                                       {"性    别", "gender"},
-                                       {"职    务", "job"},
-                                       {"职    称", "title"},
-                                       {"出生日期", "birthday"},
-                                       {"籍    贯", "born"}})
-        s.memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
+    s.addTextFields({{"姓    名", "name"},
+                     {"帐    号", "account"},
+                     {"部    门", "department"},
+                     {"性    别", "gender"},
+                     {"职    务", "job"},
+                     {"职    称", "title"},
+                     {"出生日期", "birthday"},
+                     {"籍    贯", "born"}});
     s.memberFields.append({QStringLiteral("简    历"), QStringLiteral("resume"), SuperList::kelRtf});
     s.memberDetailQuery =
         QStringLiteral(

@@ -9,15 +9,12 @@ namespace orvo::client {
 
 namespace {
 
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("sto_Out");
-    k.lineTable = QStringLiteral("sto_OutDetail");
+    DocumentKind k = docfields::documentKind(QStringLiteral("sto_Out"), QStringLiteral("sto_OutDetail"),
+                                             QStringLiteral("proOutStore"), DocumentKind::Stock::Product);
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
-    k.listKey = QStringLiteral("proOutStore");
-    k.stock = DocumentKind::Stock::Product;
     k.waitForStock = true;
     k.formInit = true;
     k.entryDenyList = false;
@@ -64,16 +61,14 @@ DocumentKind build() {
     // --- The detail window -------------------------------------------------------------------------
     // The stored line without its id and the stock columns.
     k.detailColumns = productline::detailColumnsOf(k.columns);
-    for (const DocPrintItem& item : k.printItems)
-        k.detailPrintItems << DocPrintItem{item.caption, item.key};
+    k.detailPrintItems = docfields::detailPrintItems(k.printItems);
     return k;
 }
 
 }  // namespace
 
 const DocumentKind& issueKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

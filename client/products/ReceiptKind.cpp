@@ -9,22 +9,12 @@ namespace orvo::client {
 
 namespace {
 
-using controls::SuperList;
-using docfields::detailText;
-using docfields::field;
-using docfields::ItemQuery;
-using V = DocValue;
-using L = DocLoad;
-using W = DocWrite;
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("sto_In");
-    k.lineTable = QStringLiteral("sto_InDetail");
+    DocumentKind k = docfields::documentKind(QStringLiteral("sto_In"), QStringLiteral("sto_InDetail"),
+                                             QStringLiteral("proInStore"), DocumentKind::Stock::Product);
     k.liveCondition = QStringLiteral("visible = 1");
-    k.listKey = QStringLiteral("proInStore");
-    k.stock = DocumentKind::Stock::Product;
 
     k.entryForm = QStringLiteral("frmInstoreAdd");
     k.editForm = QStringLiteral("frmInstoreEdit");
@@ -54,11 +44,8 @@ DocumentKind build() {
         docfields::queryItems(ItemQuery{docfields::personSql(false), false, true, SuperList::Folder_Close}),
         docfields::queryItems(ItemQuery{docfields::personSql(true), true, true, SuperList::Folder_Open}));
 
-    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
-    token.sized = token.locked = true;
-    DocField madeDate = field(1, QStringLiteral("入库日期"), QStringLiteral("madeDate"), SuperList::kelDate);
-    madeDate.initial = madeDate.next = madeDate.missing = V::ServerDate;
-    madeDate.load = L::Date;
+    DocField token = docfields::tokenField();
+    DocField madeDate = docfields::dateField(1, QStringLiteral("入库日期"), QStringLiteral("madeDate"));
     DocField typeID = field(1, QStringLiteral("入库类型"), QStringLiteral("typeID"), SuperList::kelcombo);
     typeID.comboImage = true;
     typeID.load = L::ComboKey;
@@ -123,7 +110,6 @@ DocumentKind build() {
         QStringLiteral("(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_InDetail.posID)");
     const int batch = database::size::Code;  // one width for batches, in every line store and table
     k.gridCaption = QStringLiteral(" 入库产品明细");
-    using docfields::lineColumn;
     DocColumn weight = lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::ZeroIfNull);
     weight.format = QStringLiteral(".######");
@@ -195,16 +181,14 @@ DocumentKind build() {
         if (c.field == QStringLiteral("捆数"))
             c.format = QStringLiteral(".######");
     }
-    for (const DocPrintItem& item : k.printItems)
-        k.detailPrintItems << DocPrintItem{item.caption, item.key};
+    k.detailPrintItems = docfields::detailPrintItems(k.printItems);
     return k;
 }
 
 }  // namespace
 
 const DocumentKind& receiptKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

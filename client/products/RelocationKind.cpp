@@ -9,9 +9,7 @@ namespace orvo::client {
 
 namespace {
 
-using docfields::lineColumn;
-using docfields::readOnly;
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 // The stock pick list of the product code: every row of the current product stock by code; the
 // line's source position narrows it; a pick fills the line's keys, batch, position and its stock
@@ -59,11 +57,9 @@ StockPickSetup stockPick(DocRole role) {
 }
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("sto_ProStoreChangePos");
-    k.lineTable = QStringLiteral("sto_ProStoreChangeDetail");
-    k.listKey = QStringLiteral("proStoreChange");
-    k.stock = DocumentKind::Stock::Product;
+    DocumentKind k = docfields::documentKind(QStringLiteral("sto_ProStoreChangePos"),
+                                             QStringLiteral("sto_ProStoreChangeDetail"),
+                                             QStringLiteral("proStoreChange"), DocumentKind::Stock::Product);
     docfields::nameWindows(k, QStringLiteral("frmInstoreProChangePos"), QStringLiteral("型材调拨单"));
     k.entryCaption = QStringLiteral("新增库存调拨单");
     relocation::setHeader(k);
@@ -119,8 +115,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& relocationKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

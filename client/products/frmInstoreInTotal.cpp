@@ -11,7 +11,6 @@ StatsSetup frmInstoreInTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmInstoreInTotal");
     s.caption = QStringLiteral("型材入库情况统计");
-    s.printTitle = QStringLiteral("型材入库情况统计");
     s.dimensions = {
         dimension("madeDate", "按入库日期", false, "fMadeDate", {}, "", "sto_In.madeDate", "入库日期",
                   D::Kind::Date),
@@ -27,16 +26,11 @@ StatsSetup frmInstoreInTotal::statsSetup() {
                  << productline::keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "",
                                               QStringLiteral("sto_InDetail.agreeNum"), "批号");
     s.measures = productline::lineMeasures(QStringLiteral("sto_InDetail"));
-    s.source = QStringLiteral(
-                   "FROM sto_InDetail "
-                   "LEFT JOIN sto_In ON sto_In.id = sto_InDetail.mainID AND sto_InDetail.visible = 1 "
-                   "LEFT JOIN department ON department.id = sto_In.stoInCop "
-                   "LEFT JOIN sto_InType ON sto_InType.id = sto_In.typeID ") +
-               productline::lineJoins(QStringLiteral("sto_InDetail"));
-    s.condition = QStringLiteral("sto_In.visible = 1 AND sto_In.valid = 1 AND sto_InDetail.visible = 1");
-    s.orderByMeasures = true;
-    s.dateColumn = QStringLiteral("sto_In.madeDate");
-    s.dateCaption = QStringLiteral("入库日期");
+    productline::documentLines(s, QStringLiteral("sto_In"), QStringLiteral("sto_InDetail"),
+                               QStringLiteral("LEFT JOIN department ON department.id = sto_In.stoInCop "
+                                              "LEFT JOIN sto_InType ON sto_InType.id = sto_In.typeID ") +
+                                   productline::lineJoins(QStringLiteral("sto_InDetail")),
+                               QStringLiteral("madeDate"), QStringLiteral("入库日期"));
     s.pivotKey = QStringLiteral("frmInstoreInAnaly");
     return s;
 }

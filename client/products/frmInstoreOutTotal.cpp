@@ -11,7 +11,6 @@ StatsSetup frmInstoreOutTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmInstoreOutTotal");
     s.caption = QStringLiteral("型材出库情况统计");
-    s.printTitle = QStringLiteral("型材出库情况统计");
     s.dimensions = {
         dimension("madeDate", "按出库日期", false, "fMadeDate", {}, "", "sto_Out.madeDate", "出库日期",
                   D::Kind::Date),
@@ -25,16 +24,11 @@ StatsSetup frmInstoreOutTotal::statsSetup() {
     // An exact cut length that is no number adds no test.
     s.dimensions << productline::lineDimensions(QStringLiteral("sto_OutDetail"), false);
     s.measures = productline::lineMeasures(QStringLiteral("sto_OutDetail"));
-    s.source = QStringLiteral(
-                   "FROM sto_OutDetail "
-                   "LEFT JOIN sto_Out ON sto_Out.id = sto_OutDetail.mainID AND sto_OutDetail.visible = 1 "
-                   "LEFT JOIN department ON department.id = sto_Out.outDept "
-                   "LEFT JOIN sto_OutType ON sto_OutType.id = sto_Out.outType ") +
-               productline::lineJoins(QStringLiteral("sto_OutDetail"));
-    s.condition = QStringLiteral("sto_Out.visible = 1 AND sto_Out.valid = 1 AND sto_OutDetail.visible = 1");
-    s.orderByMeasures = true;
-    s.dateColumn = QStringLiteral("sto_Out.madeDate");
-    s.dateCaption = QStringLiteral("出库日期");
+    productline::documentLines(s, QStringLiteral("sto_Out"), QStringLiteral("sto_OutDetail"),
+                               QStringLiteral("LEFT JOIN department ON department.id = sto_Out.outDept "
+                                              "LEFT JOIN sto_OutType ON sto_OutType.id = sto_Out.outType ") +
+                                   productline::lineJoins(QStringLiteral("sto_OutDetail")),
+                               QStringLiteral("madeDate"), QStringLiteral("出库日期"));
     s.pivotKey = QStringLiteral("frmInstoreOutAnaly");
     return s;
 }

@@ -41,7 +41,6 @@ BalanceSetup frmInstoreProExists::balanceSetup() {
     s.source = QStringLiteral("FROM (%1) stoSum INNER JOIN sto_Pos ON stoSum.posID = sto_Pos.id")
                    .arg(database::stock::productBalance(DE::cn().engine()));
     s.condition = QStringLiteral("1 = 1");
-    s.orderByMeasures = true;
     b.endInSource = true;
     b.book = {{QStringLiteral("sto_In"), QStringLiteral("入库总重(t)"), 1},
               {QStringLiteral("sto_Out"), QStringLiteral("出库总重(t)"), -1},

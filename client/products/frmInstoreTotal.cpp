@@ -13,7 +13,6 @@ StatsSetup frmInstoreTotal::statsSetup() {
     StatsSetup s;
     s.formName = QStringLiteral("frmInstoreTotal");
     s.caption = QStringLiteral("型材库存情况统计");
-    s.printTitle = QStringLiteral("型材库存情况统计");
     D cut = dimension("fixSize", "按定尺", true, "fFixSize", {}, "", "fixSize", "定尺", D::Kind::Number,
                       "COALESCE(fixSize, 0)");
     s.dimensions = {
@@ -33,7 +32,6 @@ StatsSetup frmInstoreTotal::statsSetup() {
                   {QStringLiteral("COALESCE(sum(calWeight), 0)"), QStringLiteral("理论重量(t)")}};
     s.source = QStringLiteral("FROM sto_proStoreInfo");
     s.condition = QStringLiteral("1 = 1");
-    s.orderByMeasures = true;
     s.pivotKey = QStringLiteral("frmInstoreAnly");
     s.secondView = StatsSecondView{QStringLiteral("库存详情"), QStringLiteral("库存实际重量"),
                                    QStringLiteral("SELECT * FROM view_getProTotalWeight")};

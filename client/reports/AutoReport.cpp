@@ -18,6 +18,14 @@ void AutoReport::AddHeadItem(const QString& vbKey, const QString& vbValue) {
     rptAutoReport::instance().AddHeadItem(vbKey, vbValue);
 }
 
+void AutoReport::printGrid(grid::DataGrid* grid, const QString& title) {
+    AutoReport job;
+    job.DBGrid = grid;
+    job.title = title;
+    job.formCaption = QStringLiteral("打印预览");
+    job.ShowReport();
+}
+
 void AutoReport::ShowReport() {
     endShowingReport();
     rptAutoReport& r = rptAutoReport::instance();

@@ -31,6 +31,9 @@ public:
 
     void ShowReport();
     void AddHeadItem(const QString& vbKey, const QString& vbValue);
+
+    // The preview "打印预览" of a grid's visible columns and rows under `title`.
+    static void printGrid(grid::DataGrid* grid, const QString& title);
 };
 
 }  // namespace orvo::client

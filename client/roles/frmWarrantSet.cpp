@@ -5,12 +5,10 @@
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
-#include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "client/forms/RecordWrite.h"
 #include "client/reports/AutoReport.h"
-#include "client/roles/RoleRights.h"
-#include "platform/db/Sql.h"
+#include "client/roles/RoleAssignment.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
@@ -164,60 +162,15 @@ bool frmWarrantSet::doSave() {
         return false;
     formkit::WaitCursor wait;
     db::Connection& cn = DE::cn();
-    const QList<Change> changes = changedRows();
+    const QList<RoleChange> changes = changedRows();
     QList<QVariant> written;
     try {
-        mainClass::rollbackTrans(cn);
-        cn.beginTrans();
-        const bool restricted = !administrator::isUser();
-        for (const Change& c : changes) {
-            // The role among the live roles, found inside the transaction that writes.
-            QVariant roleId = 0;
-            QString warrant;
-            if (!c.role.isEmpty()) {
-                // Trimmed and ignoring letter case; a role spelt exactly so comes first.
-                const db::Recordset role = cn.query(
-                    QStringLiteral(
-                        "SELECT id, warrant FROM character WHERE visible = 1 AND lower(trim(name)) = "
-                        "lower(?) ORDER BY CASE WHEN name = ? THEN 0 ELSE 1 END, id") +
-                        db::Sql::limit(1),
-                    {c.role, c.role});
-                if (role.recordCount() == 0)
-                    throw SaveRefused(QStringLiteral("您输入的角色名称不存在!"), c.row);
-                roleId = role.value(0);
-                warrant = formkit::cellText(role.value(1));
-            }
-            if (restricted) {
-                if (c.person == var::userID)
-                    throw SaveRefused(QStringLiteral("不能修改自己的角色!"), c.row);
-                if (!c.role.isEmpty()) {
-                    const QString refusal = rolerights::refusalOf(warrant, cn);
-                    if (!refusal.isEmpty())
-                        throw SaveRefused(refusal, c.row);
-                }
-            }
-            // Written only while the person still holds what the window read: a change another
-            // user made meanwhile is reported, not overwritten.
-            const QVariant read = m_readRole.value(c.person);
-            const int n = cn.execute(
-                read.isNull()
-                    ? QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
-                                     "characterID IS NULL")
-                    : QStringLiteral("UPDATE person SET characterID = ? WHERE id = ? AND visible = 1 AND "
-                                     "characterID = ?"),
-                read.isNull() ? QVariantList{roleId, c.person} : QVariantList{roleId, c.person, read});
-            if (n == 0)
-                throw SaveRefused(QStringLiteral("该人员的角色已被其他用户修改,请重新打开本窗口!"), c.row);
-            written.append(roleId);
-        }
-        cn.commitTrans();
+        written = writeRoleChanges(cn, changes, m_readRole);
     } catch (const SaveRefused& refused) {
-        mainClass::rollbackTrans(cn);
         wait.restore();
         refuse(refused.message, refused.line);
         return false;
     } catch (const std::exception& e) {
-        mainClass::rollbackTrans(cn);
         wait.restore();
         mainClass::showError(e, QStringLiteral("doSave"));
         return false;
@@ -235,8 +188,8 @@ bool frmWarrantSet::doSave() {
     return true;
 }
 
-QList<frmWarrantSet::Change> frmWarrantSet::changedRows() const {
-    QList<Change> changes;
+QList<RoleChange> frmWarrantSet::changedRows() const {
+    QList<RoleChange> changes;
     for (int r = 1; r <= m_rows.recordCount(); ++r) {
         const qint32 person = m_rows.valueAt(r, 2).toInt();
         const QString role = cell(m_rows, r, 1);
@@ -247,11 +200,7 @@ QList<frmWarrantSet::Change> frmWarrantSet::changedRows() const {
 }
 
 void frmWarrantSet::doPrint() {
-    AutoReport job;
-    job.DBGrid = TDBGrid1;
-    job.title = QStringLiteral("权限设置");
-    job.formCaption = QStringLiteral("打印预览");
-    job.ShowReport();
+    AutoReport::printGrid(TDBGrid1, QStringLiteral("权限设置"));
 }
 
 void frmWarrantSet::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 // administrator cannot change his own role, nor hand out a role that allows what his own denies.
 // Opened by the command "warrantSet".
 #include "client/forms/ChildForm.h"
+#include "client/roles/RoleAssignment.h"
 #include "platform/db/Recordset.h"
 
 #include <QHash>
@@ -42,13 +43,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // A row whose role name (trimmed, ignoring letter case) differs from what the window read.
-    struct Change {
-        int row;  // 1-based
-        qint32 person;
-        QString role;
-    };
-    QList<Change> changedRows() const;
+    // The rows whose role differs from what the window read.
+    QList<RoleChange> changedRows() const;
     // A refusal: its message, and the row (1-based) made current.
     void refuse(const QString& message, int row);
 

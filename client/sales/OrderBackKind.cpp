@@ -12,22 +12,13 @@ namespace orvo::client {
 
 namespace {
 
-using controls::SuperList;
-using docfields::detailText;
-using docfields::field;
-using V = DocValue;
-using L = DocLoad;
-using W = DocWrite;
-using LV = DocLineValue;
+using namespace docfields::shorthand;
 
 DocumentKind build() {
     const QString table = QStringLiteral("orderBack");
-    DocumentKind k;
-    k.headerTable = table;
-    k.lineTable = QStringLiteral("orderBackDetail");
+    DocumentKind k = docfields::documentKind(table, QStringLiteral("orderBackDetail"),
+                                             QStringLiteral("saleOrderBack"), DocumentKind::Stock::Product);
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
-    k.listKey = QStringLiteral("saleOrderBack");
-    k.stock = DocumentKind::Stock::Product;
     docfields::nameWindows(k, QStringLiteral("frmSaleOrderBack"), QStringLiteral("退货单"));
     k.detailMissingEditOff = true;
     k.detailShowsVoided = true;
@@ -42,8 +33,7 @@ DocumentKind build() {
     k.entryChangedPrintNotice = k.editChangedPrintNotice = QStringLiteral("记录已改变，请保存后再打印");
 
     // --- Header fields of the entry and edit windows ----------------------------------------------
-    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
-    token.sized = token.locked = true;
+    DocField token = docfields::tokenField();
     DocField customer = salesfields::customerField(table);
     DocField saleID = salesfields::personField(table, QStringLiteral("销售负责人"), QStringLiteral("saleID"));
     DocField inDept =
@@ -54,9 +44,7 @@ DocumentKind build() {
     DocField backReason =
         field(2, QStringLiteral("退货原因"), QStringLiteral("backReason"), SuperList::kelText);
     backReason.sized = true;
-    DocField madeDate = field(2, QStringLiteral("退货日期"), QStringLiteral("madeDate"), SuperList::kelDate);
-    madeDate.initial = madeDate.next = madeDate.missing = V::ServerDate;
-    madeDate.load = L::Date;
+    DocField madeDate = docfields::dateField(2, QStringLiteral("退货日期"), QStringLiteral("madeDate"));
     DocField backPsn = field(2, QStringLiteral("退 货 人"), QStringLiteral("backPsn"), SuperList::kelText);
     backPsn.sized = true;
     k.fields = {token, customer, saleID, inDept, inPsn, madeBy, remark, backReason, madeDate, backPsn};
@@ -84,7 +72,6 @@ DocumentKind build() {
 
     // --- The lines: typed or picked from the dictionaries, never from stock ----------------------
     k.gridCaption = QStringLiteral(" 退货产品明细");
-    using docfields::lineColumn;
     DocColumn weight = lineColumn(QStringLiteral("重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::AsIs);
     weight.format = QStringLiteral(".######");
@@ -141,8 +128,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& orderBackKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

@@ -11,21 +11,12 @@ namespace orvo::client {
 
 namespace {
 
-using controls::SuperList;
-using docfields::detailText;
-using docfields::field;
-using docfields::ItemQuery;
-using V = DocValue;
-using L = DocLoad;
-using W = DocWrite;
+using namespace docfields::shorthand;
 
 DocumentKind build() {
-    DocumentKind k;
-    k.headerTable = QStringLiteral("orderForm");
-    k.lineTable = QStringLiteral("orderDetail");
+    DocumentKind k = docfields::documentKind(QStringLiteral("orderForm"), QStringLiteral("orderDetail"),
+                                             QStringLiteral("saleOrderForm"), DocumentKind::Stock::Product);
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
-    k.listKey = QStringLiteral("saleOrderForm");
-    k.stock = DocumentKind::Stock::Product;
     k.waitForStock = true;
     k.formInit = true;
     k.formInitWaitsFirst = false;
@@ -46,12 +37,9 @@ DocumentKind build() {
     k.editChangedPrintNotice = QStringLiteral("记录已修改，请先做保存再打印!");
 
     // --- Header fields of the entry and edit windows ----------------------------------------------
-    DocField token = field(1, QStringLiteral("单据编号"), QStringLiteral("token"), SuperList::kelText);
-    token.sized = token.locked = true;
+    DocField token = docfields::tokenField();
     DocField customer = salesfields::customerField(QStringLiteral("orderForm"), true);
-    DocField madeDate = field(1, QStringLiteral("订货日期"), QStringLiteral("madeDate"), SuperList::kelDate);
-    madeDate.initial = madeDate.next = madeDate.missing = V::ServerDate;
-    madeDate.load = L::Date;
+    DocField madeDate = docfields::dateField(1, QStringLiteral("订货日期"), QStringLiteral("madeDate"));
     DocField pickUpPsn =
         field(1, QStringLiteral("提 货 人"), QStringLiteral("pickUpPsn"), SuperList::kelText);
     pickUpPsn.sized = true;
@@ -174,8 +162,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& orderKind() {
-    static const DocumentKind kind = build();
-    return kind;
+    return builtOnce<build>();
 }
 
 }  // namespace orvo::client

@@ -18,7 +18,6 @@ StatsSetup statistics(const Names& n) {
     StatsSetup s;
     s.formName = n.formName;
     s.caption = n.caption;
-    s.printTitle = n.caption;
     s.dimensions = {
         dimension("madeDate", dateCaption.constData(), false, "fMadeDate", {}, "", date.constData(),
                   dateTitle.constData(), D::Kind::Date),
@@ -48,7 +47,6 @@ StatsSetup statistics(const Names& n) {
                productline::lineJoins(n.lineTable);
     s.condition =
         QStringLiteral("%1.visible = 1 AND %1.valid = 1 AND %2.visible = 1").arg(n.headerTable, n.lineTable);
-    s.orderByMeasures = true;
     s.dateColumn = QString::fromUtf8(date);
     s.dateCaption = n.dateTitle;
     s.pivotKey = n.pivotKey;

@@ -4,7 +4,6 @@
 // database of its own: what one test writes never reaches the template or the next test.
 #include "database/Creator.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ConnectionString.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
@@ -88,10 +87,7 @@ class TstTestDbCopy : public QObject {
         if (TestDb::engineFromEnvironment() != db::Engine::PostgreSQL)
             return;
         db::Connection admin;
-        admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
-                                               qEnvironmentVariable("PGPASSWORD"),
-                                               qEnvironmentVariable("PGHOST"), QStringLiteral("postgres"),
-                                               qEnvironmentVariable("PGPORT").toInt()));
+        admin.open(TestDb::serverAdminString());
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS orvo_template_%1 WITH (FORCE)").arg(m_run));
     }
 

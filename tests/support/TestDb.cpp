@@ -148,7 +148,7 @@ TestDb::TestDb(Content content) : m_d(std::make_unique<Private>()) {
     } else {
         m_d->pgDatabase = uniqueName(QStringLiteral("orvo_test_"));
         db::Connection admin;
-        admin.open(postgresString(QStringLiteral("postgres")));
+        admin.open(serverAdminString());
         if (templates.isEmpty())
             admin.execute(
                 QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' TEMPLATE template0")
@@ -168,12 +168,16 @@ TestDb::~TestDb() {
     if (!m_d->pgDatabase.isEmpty()) {
         try {
             db::Connection admin;
-            admin.open(postgresString(QStringLiteral("postgres")));
+            admin.open(serverAdminString());
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_d->pgDatabase));
         } catch (const db::DbError& e) {
             qWarning("TestDb: cannot drop %s: %s", qPrintable(m_d->pgDatabase), e.what());
         }
     }
+}
+
+QString TestDb::serverAdminString() {
+    return postgresString(QStringLiteral("postgres"));
 }
 
 db::Engine TestDb::engine() const {

@@ -31,6 +31,9 @@ public:
 
     static db::Engine engineFromEnvironment();  // throws DbError for an unknown name
     static QString engineName();                // "sqlite" or "postgres"
+    // The PostgreSQL server's own database `postgres`, reached through the libpq environment: where
+    // databases are made and dropped. Throws DbError when PGHOST is not set.
+    static QString serverAdminString();
 
     db::Engine engine() const;
     QString connectionString() const;  // opens the same database from another Connection

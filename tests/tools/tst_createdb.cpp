@@ -96,10 +96,7 @@ private slots:
         if (!m_postgres)
             return;
         db::Connection admin;
-        admin.open(db::ConnectionString::build(db::Engine::PostgreSQL, qEnvironmentVariable("PGUSER"),
-                                               qEnvironmentVariable("PGPASSWORD"),
-                                               qEnvironmentVariable("PGHOST"), QStringLiteral("postgres"),
-                                               qEnvironmentVariable("PGPORT").toInt()));
+        admin.open(test::TestDb::serverAdminString());
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName));
         admin.execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(database::readLoginName(m_dbName)));
     }

@@ -170,6 +170,16 @@ private slots:
         QVERIFY(!shown->arrID);
         QCOMPARE(OrderWindow::setDefaultValueCalls, 1);
 
+        // A double-click over the row opens it as well; one off the rows opens nothing.
+        QWidget* viewport = d->orderList()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, d->orderList()->visualItemRect(row).center());
+        QCOMPARE(OrderWindow::setDefaultValueCalls, 2);
+        const QPoint below(5, d->orderList()->visualItemRect(row).bottom() + 4);
+        QVERIFY(below.y() < viewport->height());
+        QVERIFY(!d->orderList()->itemAt(below));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, below);
+        QCOMPARE(OrderWindow::setDefaultValueCalls, 2);
+
         // The pane's own close button unchecks the tool bar's order tool.
         pane->dockWidget()->close();
         QVERIFY(!d->bar()->tool("myBand", "order")->isChecked());
