@@ -179,13 +179,6 @@ bool toolEnabled(RecordForm* w, const char* key) {
     return mine && menu;
 }
 
-void registerLists() {
-    FormFactory::registerForm("modelFix", "frmModelFixList", &FormFactory::loaded<frmModelFixList>);
-    FormFactory::registerForm("modelReject", "frmModelRejectList", &FormFactory::loaded<frmModelRejectList>);
-    FormFactory::registerForm("modelUse", "frmModelUseList", &FormFactory::loaded<frmModelUseList>);
-    FormFactory::registerForm("modelTest", "frmModelTestList", &FormFactory::loaded<frmModelTestList>);
-}
-
 }  // namespace
 
 class TestDieEvents : public QObject {
@@ -200,7 +193,7 @@ private slots:
     }
     void init() {
         resetAll();
-        registerLists();
+        registerEventLists();
         series("A系列");
     }
 
@@ -323,7 +316,9 @@ private slots:
         const KindCase c = kindCase(kind);
         EntryForm* add = c.add();
         QVERIFY(add);
-        QCOMPARE(add->bar()->tool("mnuBand", "print")->caption(), QString("打印"));
+        const auto* tool = add->bar()->tool("mnuBand", "print");
+        QVERIFY(tool);
+        QCOMPARE(tool->caption(), QString("打印"));
         rptAutoReport::end();
         QVERIFY(add->bar()->clickTool("mnuBand", "print"));
         QVERIFY(rptAutoReport::current());
