@@ -137,6 +137,20 @@ void resetFields(SuperList* list, const DieEventKind& kind) {
     list->setEditEventEnabled(gate);
 }
 
+void emptyFields(SuperList* list, const DieEventKind& kind) {
+    const bool gate = list->EditEventEnabled();
+    list->setEditEventEnabled(false);
+    for (const DieEventField& f : kind.fields) {
+        if (keyed(f))
+            list->setComboKeyByKey(f.key, QString());
+        else if (f.kind == Kind::Date || f.kind == Kind::DayOrNone)
+            list->setValueByKey(f.key, QVariant());
+        else
+            list->setValueByKey(f.key, QString());
+    }
+    list->setEditEventEnabled(gate);
+}
+
 bool checkData(SuperList* list, const DieEventKind& kind, bool entry) {
     for (const DieEventField& f : kind.fields) {
         if (f.entryOnly && !entry)
@@ -276,9 +290,19 @@ RecordSetup eventSetup(const DieEventKind& kind, const QString& formName, const 
 
 }  // namespace
 
+namespace {
+
+RecordSetup entrySetup(const DieEventKind& kind, const QString& formName, const QString& caption) {
+    RecordSetup setup = eventSetup(kind, formName, caption);
+    setup.menuPrint = true;
+    return setup;
+}
+
+}  // namespace
+
 DieEventAdd::DieEventAdd(const DieEventKind& kind, const QString& formName, const QString& caption,
                          QWidget* parent)
-    : EntryForm(eventSetup(kind, formName, caption), parent), m_kind(kind) {}
+    : EntryForm(entrySetup(kind, formName, caption), parent), m_kind(kind) {}
 
 void DieEventAdd::buildFields() {
     dieevent::setDateStru(SuperList1, m_kind, m_kind.entryPick);
@@ -342,7 +366,10 @@ bool DieEventEdit::loadRecord(qint32 recordId, QString* captionText) {
 }
 
 void DieEventEdit::showMissing() {
-    dieevent::resetFields(SuperList1, m_kind);
+    if (m_kind.editMissing == DieEventKind::Missing::Empty)
+        dieevent::emptyFields(SuperList1, m_kind);
+    else
+        dieevent::resetFields(SuperList1, m_kind);
     SuperList1->setLocked(true);
 }
 
@@ -379,8 +406,20 @@ bool DieEventDetail::loadRecord(qint32 recordId, QString* captionText) {
 }
 
 void DieEventDetail::showMissing() {
-    for (const DieEventField& f : m_kind.fields)
-        SuperList1->setValueByKey(f.key, QString());
+    const bool proposed = m_kind.detailMissing == DieEventKind::Missing::Proposed;
+    const QString today = proposed ? mainClass::getServerDate() : QString();
+    for (const DieEventField& f : m_kind.fields) {
+        QString text;
+        if (proposed) {
+            if (f.kind == Kind::Date || f.kind == Kind::DayOrNone)
+                text = today;
+            else if (f.kind == Kind::Recorder)
+                text = var::userName;
+            else if (!keyed(f) && f.kind != Kind::DieShown)
+                text = f.proposal;
+        }
+        SuperList1->setValueByKey(f.key, text);
+    }
 }
 
 bool DieEventDetail::doPrint() {

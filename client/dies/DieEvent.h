@@ -70,12 +70,20 @@ struct DieEventKind {
     bool editCaptionBare = false;
     // The edit window's print first offers to save unsaved changes (No prints them unsaved).
     bool editAsksBeforePrint = false;
+    // What the edit and the detail window show for a record voided meanwhile: every field empty,
+    // or what a new record is proposed (the server's date, "0" in the numbers, the user as
+    // recorder).
+    enum class Missing { Empty, Proposed };
+    Missing editMissing = Missing::Proposed;
+    Missing detailMissing = Missing::Empty;
 };
 
 namespace dieevent {
 // The fields of a kind into a field list (pick lists included); the die list `pick`.
 void setDateStru(controls::SuperList* list, const DieEventKind& kind, dierecord::DiePick pick);
 void resetFields(controls::SuperList* list, const DieEventKind& kind);
+// Every field empty (nothing chosen, no date).
+void emptyFields(controls::SuperList* list, const DieEventKind& kind);
 bool checkData(controls::SuperList* list, const DieEventKind& kind, bool entry);
 // The columns a save writes; `recordId` is the record being saved (0: a new one).
 ColumnValues values(controls::SuperList* list, const DieEventKind& kind, qint32 recordId);

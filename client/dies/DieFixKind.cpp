@@ -17,6 +17,7 @@ const DieEventKind& dieFixKind() {
                         QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn")};
         k.sheetKeyWidth = 1200;
         k.editAsksBeforePrint = true;
+        k.detailMissing = DieEventKind::Missing::Proposed;
         k.editCaptionBare = true;
         k.reviewOrder = {QStringLiteral("madeDate"), QStringLiteral("modelID"), QStringLiteral("bug"),
                          QStringLiteral("fixPsn"),   QStringLiteral("fixWay"),  QStringLiteral("sendPsn"),

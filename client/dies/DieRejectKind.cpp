@@ -15,6 +15,7 @@ const DieEventKind& dieRejectKind() {
         k.entryPick = dierecord::DiePick::NoScrap;
         k.oneLivePerDie = QStringLiteral("该模具已经报废!");
         k.editKeepsDie = true;
+        k.editMissing = DieEventKind::Missing::Empty;
         k.fields = {
             {QStringLiteral("单据编号"), QStringLiteral("formNo"), K::Text},
             {QStringLiteral("模具编号"), QStringLiteral("modelID"), K::Die},

@@ -13,6 +13,7 @@ const DieEventKind& dieTestKind() {
         k.listKey = QStringLiteral("modelTest");
         k.dieMessage = QStringLiteral("请选择试模模具!");
         k.sheetTitle = QStringLiteral("试模登记单");
+        k.editMissing = DieEventKind::Missing::Empty;
         k.fields = {
             {QStringLiteral("单据编号"), QStringLiteral("formNo"), K::Text},
             {QStringLiteral("模具编号"), QStringLiteral("modelID"), K::Die},

@@ -11,6 +11,7 @@ const DieEventKind& dieUseKind() {
         k.listKey = QStringLiteral("modelUse");
         k.dieMessage = QStringLiteral("请选择模具!");
         k.sheetTitle = QStringLiteral("模具使用单");
+        k.detailMissing = DieEventKind::Missing::Proposed;
         const QString persons = dierecord::personNames();
         const QString ingots = QStringLiteral(
             "SELECT DISTINCT ingotInDetail.token FROM ingotInDetail INNER JOIN ingotIn ON "

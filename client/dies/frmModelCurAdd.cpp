@@ -4,9 +4,18 @@
 
 namespace orvo::client {
 
-frmModelCurAdd::frmModelCurAdd(QWidget* parent)
-    : EntryForm(dierecord::recordSetup(QStringLiteral("frmModelCurAdd"), QStringLiteral("模具登记"), 900),
-                parent) {}
+namespace {
+
+RecordSetup entrySetup() {
+    RecordSetup setup =
+        dierecord::recordSetup(QStringLiteral("frmModelCurAdd"), QStringLiteral("模具登记"), 900);
+    setup.menuPrint = true;
+    return setup;
+}
+
+}  // namespace
+
+frmModelCurAdd::frmModelCurAdd(QWidget* parent) : EntryForm(entrySetup(), parent) {}
 
 void frmModelCurAdd::buildFields() {
     dierecord::setDateStru(SuperList1, dierecord::Fields::Record);

@@ -32,7 +32,7 @@ ListSetup frmModelCurList::listSetup() {
                  {QStringLiteral("货位"), {}, 800},
                  {QStringLiteral("以前通过量"), QStringLiteral("以前通过量(t)"), 1400},
                  {QStringLiteral("制造单位"), {}, 1500},
-                 {QStringLiteral("进模日期"), {}, 1200},
+                 dayColumn(QStringLiteral("进模日期"), 1200),
                  {QStringLiteral("材料"), {}, 1500},
                  {QStringLiteral("规格"), {}, 1500},
                  {QStringLiteral("模孔数"), {}, 800},

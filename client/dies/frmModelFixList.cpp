@@ -13,10 +13,11 @@ ListSetup frmModelFixList::listSetup() {
         "\"模具编号\", bug AS \"缺陷情况\", sendPsn AS \"送修人\", fixPsn AS \"修模人\", fixWay AS "
         "\"处理方法\", "
         "madeBy AS \"记录人\" FROM modelFix WHERE visible = 1");
+    // The cells follow the fields by name: who sent the die comes after who repaired it and how.
     s.columns = {{QStringLiteral("修模日期"), {}, 1200}, {QStringLiteral("模具编号"), {}, 1600},
-                 {QStringLiteral("缺陷情况"), {}, 2000}, {QStringLiteral("送修人"), {}, 1000},
-                 {QStringLiteral("修模人"), {}, 1000},   {QStringLiteral("处理方法"), {}, 2000},
-                 {QStringLiteral("记录人"), {}, 1000}};
+                 {QStringLiteral("缺陷情况"), {}, 2000}, {QStringLiteral("修模人"), {}, 1200},
+                 {QStringLiteral("处理方法"), {}, 2000}, {QStringLiteral("送修人"), {}, 1200},
+                 {QStringLiteral("记录人"), {}, 1200}};
     s.orderBy = QStringLiteral("madeDate");
     s.orderDir = QStringLiteral(" DESC");
     s.queryCaption = QStringLiteral("查询修模记录");

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
 namespace orvo::client {
 
@@ -73,11 +74,16 @@ void DetailForm::openEdit() {
         return;
     const qint32 shown = id;
     const std::optional<mainClass::IdArray> list = arrID;
+    const QPointer<QWidget> targetWindow = target->window();
     formkit::ignoringErrors([&] {
         target->id = shown;
         target->arrID = list;
         target->setDefaultValue();
     });
+    // An edit window that closed itself while loading (the user gave up waiting for the stock)
+    // takes nothing over: this window stays as it is.
+    if (!targetWindow || !target->isUsable())
+        return;
     close();
     target->showAndFocus();
 }

@@ -192,6 +192,7 @@ struct DocColumn {
     int size = 0;           // text: the most characters a cell takes
     int width = 0;          // twips; 0: the grid's default
     QString format{};       // number format (".######")
+    QString editFormat{};   // the edit window's number format, when it differs
     bool readOnly = false;  // locked and drawn in the grid's read-only shade
     QString load{};         // what a stored line gives it: a column or an expression over
                             // the line table; empty: nothing (a stock column)

@@ -234,8 +234,9 @@ void DocumentParts::setupGrid() {
             g->setColumnLocked(c.field, true);
             g->setColumnAllowSizing(c.field, false);
         }
-        if (!c.format.isEmpty())
-            g->setNumberFormat(c.field, c.format);
+        const QString& format = m_role == DocRole::Edit && !c.editFormat.isEmpty() ? c.editFormat : c.format;
+        if (!format.isEmpty())
+            g->setNumberFormat(c.field, format);
         if (c.readOnly) {
             g->setColumnLocked(c.field, true);
             g->setColumnShaded(c.field, true);

@@ -2,6 +2,7 @@
 
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
+#include "client/core/MainClassData.h"
 #include "client/core/MainClassServer.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
@@ -31,6 +32,13 @@
 #include <cmath>
 
 namespace orvo::client {
+
+ListColumn dayColumn(const QString& key, int width) {
+    return ListColumn(key, {}, width, [key](const db::Recordset& rs) {
+        const QVariant v = rs.value(key);
+        return v.isNull() ? QString() : mainClass::formatDate(v);
+    });
+}
 
 using bar::BandDef;
 using bar::BandKind;

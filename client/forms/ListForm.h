@@ -105,6 +105,9 @@ struct ListColumn {
     QString sortKey;
 };
 
+// A column of a date shown as the day alone, "yyyy-MM-dd" whatever time of day it holds (Null empty).
+ListColumn dayColumn(const QString& key, int width);
+
 // One entry of the status combo (tool `active` or the list's own key) and the clause it appends.
 struct ListStatus {
     QString text;               // "活动"

@@ -71,7 +71,7 @@ ListSetup listSetup(const QString& headerTable, const QString& formName, const Q
                       "madeBy AS \"记录人\" FROM %1 WHERE visible = 1 AND valid = 1")
                       .arg(headerTable);
     s.columns = {{QStringLiteral("单据编号"), {}, 1400},
-                 {QStringLiteral("调拨日期"), {}, 1200},
+                 dayColumn(QStringLiteral("调拨日期"), 1200),
                  {QStringLiteral("调拨人"), {}, 1000},
                  {QStringLiteral("记录人"), {}, 1000}};
     s.orderBy = QStringLiteral("token");

@@ -27,10 +27,11 @@ StockPickSetup stockPick(DocRole role) {
     s.orderBy = QStringLiteral("token");
     s.defColWidth = role == DocRole::Entry ? 1200 : 0;
     s.match = {{QStringLiteral("货位")}};
-    // Another source position makes the line pick its stock row again.
+    // Another source position makes the line pick its stock row again; the size stays, so that a
+    // mistyped position is refused as such.
     s.resets = {{{QStringLiteral("货位")},
-                 {QStringLiteral("铸锭规格"), QStringLiteral("批号"), QStringLiteral("合金牌"),
-                  QStringLiteral("库存支数"), QStringLiteral("库存重量(t)"), QStringLiteral("posID")}}};
+                 {QStringLiteral("批号"), QStringLiteral("合金牌"), QStringLiteral("库存支数"),
+                  QStringLiteral("库存重量(t)"), QStringLiteral("posID")}}};
     s.rowKey = {{QStringLiteral("货位")},
                 {QStringLiteral("铸锭规格")},
                 {QStringLiteral("批号")},
@@ -50,12 +51,14 @@ DocumentKind build() {
     const QString table = k.lineTable;
     const int code = database::size::Code;
     k.gridCaption = QStringLiteral(" 铸锭调拨明细");
+    k.detailGridCaption = QStringLiteral(" 库存调拨明细");
     DocColumn ingotSize = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code,
                                      QStringLiteral("token"), QStringLiteral("token"), LV::Trim);
     ingotSize.width = 1000;
     DocColumn weight = lineColumn(QStringLiteral("调拨重量(t)"), db::adDouble, 0, QStringLiteral("weight"),
                                   QStringLiteral("weight"), LV::AsIs);
     weight.width = 1200;
+    weight.editFormat = QStringLiteral(".######");
     k.columns = {
         lineColumn(QStringLiteral("id"), db::adBigInt, 0, QStringLiteral("id"), {}, LV::AsIs),
         relocation::sourceColumn(table),

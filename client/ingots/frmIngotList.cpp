@@ -13,7 +13,7 @@ ListSetup frmIngotList::listSetup() {
         "ingotIn.inStoPsn AS \"入库人\" "
         "FROM ingotIn LEFT JOIN sto_InType ON sto_InType.id = ingotIn.typeID "
         "WHERE ingotIn.visible = 1 AND ingotIn.valid = 1");
-    s.columns = {{QStringLiteral("单据编号"), {}, 1400}, {QStringLiteral("入库日期"), {}, 1200},
+    s.columns = {{QStringLiteral("单据编号"), {}, 1400}, dayColumn(QStringLiteral("入库日期"), 1200),
                  {QStringLiteral("入库类型"), {}, 1200}, {QStringLiteral("货品来源"), {}, 2000},
                  {QStringLiteral("验货人"), {}, 1000},   {QStringLiteral("入库人"), {}, 1000}};
     s.orderBy = QStringLiteral("入库日期");

@@ -15,7 +15,7 @@ ListSetup frmIngotOutList::listSetup() {
         "FROM ingotOut LEFT JOIN sto_OutType ON sto_OutType.id = ingotOut.outType "
         "LEFT JOIN person ON person.id = ingotOut.outPsn WHERE ingotOut.visible = 1 AND ingotOut.valid = 1");
     s.columns = {{QStringLiteral("单据编号"), {}, 1200},
-                 {QStringLiteral("出库日期"), {}, 1200},
+                 dayColumn(QStringLiteral("出库日期"), 1200),
                  {QStringLiteral("出库类型"), {}, 1500},
                  {QStringLiteral("货品去向"), {}, 2000},
                  {QStringLiteral("出库重量"), QStringLiteral("出库重量(t)"), 1200},

@@ -6,8 +6,17 @@
 
 namespace orvo::client {
 
-frmPsnAdd::frmPsnAdd(QWidget* parent)
-    : EntryForm(psnfields::recordSetup(QStringLiteral("frmPsnAdd"), QStringLiteral("新增人员")), parent) {}
+namespace {
+
+RecordSetup entrySetup() {
+    RecordSetup setup = psnfields::recordSetup(QStringLiteral("frmPsnAdd"), QStringLiteral("新增人员"));
+    setup.menuPrint = true;
+    return setup;
+}
+
+}  // namespace
+
+frmPsnAdd::frmPsnAdd(QWidget* parent) : EntryForm(entrySetup(), parent) {}
 
 void frmPsnAdd::buildFields() {
     m_deptNames = psnfields::setDateStru(SuperList1, psnfields::Window::Entry);

@@ -44,11 +44,11 @@ StockPickSetup stockPick(DocRole role) {
                {QStringLiteral("合金牌")}, {QStringLiteral("批号")},
                {QStringLiteral("货位")},   {QStringLiteral("库存支数"), QStringLiteral("支数"), B::Zero},
                {QStringLiteral("posID")}};
-    // Another source position makes the line pick its stock row again.
+    // Another source position makes the line pick its stock row again; the code stays, so that a
+    // mistyped position is refused as such.
     s.resets = {{{QStringLiteral("货位")},
-                 {QStringLiteral("产品编号"), QStringLiteral("定尺"), QStringLiteral("颜色"),
-                  QStringLiteral("合金牌"), QStringLiteral("批号"), QStringLiteral("库存支数"),
-                  QStringLiteral("posID")}}};
+                 {QStringLiteral("定尺"), QStringLiteral("颜色"), QStringLiteral("合金牌"),
+                  QStringLiteral("批号"), QStringLiteral("库存支数"), QStringLiteral("posID")}}};
     s.questions = {{QStringLiteral("调拨支数"), QStringLiteral("库存支数"),
                     QStringLiteral("当前货位记录的支数不够,是否继续调拨!")}};
     s.rowKey = {{QStringLiteral("货位")}, {QStringLiteral("产品编号")}, {QStringLiteral("定尺")},

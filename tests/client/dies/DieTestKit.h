@@ -9,7 +9,11 @@
 #include "client/dies/frmModelCurAnaly.h"
 #include "client/dies/frmModelCurList.h"
 #include "client/dies/frmModelCurTotal.h"
+#include "client/dies/frmModelFixList.h"
 #include "client/dies/frmModelList.h"
+#include "client/dies/frmModelRejectList.h"
+#include "client/dies/frmModelTestList.h"
+#include "client/dies/frmModelUseList.h"
 #include "client/dies/rptModelTotal.h"
 #include "client/reports/rptAutoReport.h"
 #include "platform/ui/FormRegistry.h"
@@ -54,6 +58,14 @@ inline void resetAll() {
     for (const char* table : {"modelIn", "modelUse", "modelReject", "modelTest", "modelFix", "modelCatlog",
                               "sto_Pos", "person", "team", "workShop"})
         cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+// The lists of the die records (repair, scrap, use, trial) under their command keys.
+inline void registerEventLists() {
+    FormFactory::registerForm("modelFix", "frmModelFixList", &FormFactory::loaded<frmModelFixList>);
+    FormFactory::registerForm("modelReject", "frmModelRejectList", &FormFactory::loaded<frmModelRejectList>);
+    FormFactory::registerForm("modelUse", "frmModelUseList", &FormFactory::loaded<frmModelUseList>);
+    FormFactory::registerForm("modelTest", "frmModelTestList", &FormFactory::loaded<frmModelTestList>);
 }
 
 inline qint32 series(const QString& name, int visible = 1) {

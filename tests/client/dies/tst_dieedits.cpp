@@ -146,11 +146,7 @@ private slots:
     }
     void init() {
         resetAll();
-        FormFactory::registerForm("modelFix", "frmModelFixList", &FormFactory::loaded<frmModelFixList>);
-        FormFactory::registerForm("modelReject", "frmModelRejectList",
-                                  &FormFactory::loaded<frmModelRejectList>);
-        FormFactory::registerForm("modelUse", "frmModelUseList", &FormFactory::loaded<frmModelUseList>);
-        FormFactory::registerForm("modelTest", "frmModelTestList", &FormFactory::loaded<frmModelTestList>);
+        registerEventLists();
     }
 
     void savesWhatTheRecordHolds_data() {

@@ -152,16 +152,32 @@ private slots:
         add->bar()->clickTool("myBand", "add");
         QCOMPARE(liveDies("C3"), 1);
         QCOMPARE(add->id, 0);
-        QCOMPARE(messages().size(), 1);
-        orvo::ui::Messages::reset();
-        frmError::reset();
+        QCOMPARE(messages(), QStringList{"该记录已被其他用户删除，所做修改未保存。"});
+        QVERIFY(errorProcs().isEmpty());
+        // The new die is a row of its own; the die stored before keeps its number.
+        const qsizetype notices = frmAlert::shown().size();
         fill(add->fieldList1(), "D4");
+        add->bar()->clickTool("myBand", "save");
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(errorProcs().isEmpty());
+        QCOMPARE(frmAlert::shown().size(), notices + 1);
+        QCOMPARE(frmAlert::shown().last(), QString("保存成功!"));
+        const qint32 d4 = add->id;
+        QVERIFY(d4 > 0);
+        QCOMPARE(liveDies("C3"), 1);
+        QCOMPARE(liveDies("D4"), 1);
+        QCOMPARE(cn().scalar("SELECT token FROM modelIn WHERE id = ?", {d4}).toString(), QString("D4"));
+        QCOMPARE(cn().scalar("SELECT count(*) FROM modelIn WHERE visible = 1").toInt(), 2);
+
+        // A number check that cannot reach the database stops the save.
+        fill(add->fieldList1(), "E5");
         cn().execute("ALTER TABLE modelIn RENAME TO modelIn_gone");
         add->bar()->clickTool("myBand", "save");
         cn().execute("ALTER TABLE modelIn_gone RENAME TO modelIn");
         QCOMPARE(errorProcs(), QStringList{"checkModelExist"});
-        QVERIFY(messages().isEmpty());
-        QCOMPARE(liveDies("D4"), 0);
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(liveDies("E5"), 0);
+        QCOMPARE(liveDies("D4"), 1);
     }
 
     void editAndSheet() {

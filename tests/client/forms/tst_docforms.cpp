@@ -74,20 +74,21 @@ DocumentKind issueKind(bool wait) {
                       {DocHeaderCheck::Number, "totalWeight", "总重应为数字!", {}}};
     k.gridCaption = " 型材出库明细";
     k.columns = {
-        {"id", orvo::db::adBigInt, 0, 0, {}, false, "id", {}, DocLineValue::AsIs},
-        {"产品编号", orvo::db::adVarWChar, 50, 0, {}, false, "token", "token", DocLineValue::Trim},
+        {"id", orvo::db::adBigInt, 0, 0, {}, {}, false, "id", {}, DocLineValue::AsIs},
+        {"产品编号", orvo::db::adVarWChar, 50, 0, {}, {}, false, "token", "token", DocLineValue::Trim},
         {"货位",
          orvo::db::adVarWChar,
          50,
          0,
          {},
+         {},
          false,
          "(SELECT pos FROM sto_Pos WHERE sto_Pos.id = sto_OutDetail.posID)",
          "posID",
          DocLineValue::PositionId},
-        {"库存支数", orvo::db::adBigInt, 0, 0, {}, true, {}, {}, DocLineValue::AsIs},
-        {"支数", orvo::db::adBigInt, 0, 0, {}, false, "branchNum", "branchNum", DocLineValue::AsIs},
-        {"重量(t)", orvo::db::adDouble, 0, 0, ".######", false, "weight", "weight", DocLineValue::AsIs},
+        {"库存支数", orvo::db::adBigInt, 0, 0, {}, {}, true, {}, {}, DocLineValue::AsIs},
+        {"支数", orvo::db::adBigInt, 0, 0, {}, {}, false, "branchNum", "branchNum", DocLineValue::AsIs},
+        {"重量(t)", orvo::db::adDouble, 0, 0, ".######", {}, false, "weight", "weight", DocLineValue::AsIs},
     };
     k.picks = {{"posDropDown", "货位", {}, "货位", 0, 0}};
     k.lineChecks = {

@@ -157,7 +157,8 @@ private slots:
         QCOMPARE(messages(), message.isEmpty() ? QStringList{} : QStringList{message});
     }
 
-    // The edit window asks before it prints changes; the list prints through a detail window of its
+    // The list shows the receipt date as a day; the edit window asks before it prints changes; the
+    // list prints through a detail window of its
     // own, and a receipt voided on another connection since the list was read prints nothing.
     void editPrintAndAStaleListPrint() {
         const qint32 a = ingotHeader("ingotIn", "20240105001", QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
@@ -173,6 +174,8 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QString("铸锭入库列表"));
         QCOMPARE(list->recordCount, 2);
+        // The receipt date as a day, whatever time of day it holds.
+        QCOMPARE(list->listView()->topLevelItem(0)->text(1), QString("2024-01-06"));
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));  // newest date first: b
         list->bar()->clickTool("functionBand", "modify");
         frmIngotEdit* edit = SharedForm<frmIngotEdit>::current();

@@ -2,8 +2,8 @@
 // The person windows through their real widgets: the entry window's checks in their order (a
 // check that cannot ask the database stops the save), what a save writes and the salted digest it
 // stores, save-and-new, the department choice as a tree; the edit window's password choice and
-// account change, each asking for a new password; the missing state; the list, and the detail
-// window's person card.
+// account change, each asking for a new password; the missing state; the list, the entry window's
+// pop-up print and the detail window's person card.
 #include "client/organisation/frmPsnAdd.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "client/organisation/frmPsnEdit.h"
@@ -331,6 +331,22 @@ private slots:
         QCOMPARE(edit->windowTitle(), QString("修改人员-记录已被删除!"));
         QVERIFY(!edit->bar()->tool(QStringLiteral("myBand"), QStringLiteral("save"))->isEnabled());
         QCOMPARE(l->getValueByKey(QStringLiteral("birthday")), QString("1975-10-10"));
+    }
+
+    // The entry window's pop-up menu prints the card of what the window shows, as its toolbar does.
+    void entryMenuPrints() {
+        frmPsnAdd* add = openAdd();
+        QVERIFY(add);
+        add->fieldList1()->setValueByKey(QStringLiteral("name"), QStringLiteral("王五"));
+        const auto* tool = add->bar()->tool(QStringLiteral("mnuBand"), QStringLiteral("print"));
+        QVERIFY(tool);
+        QCOMPARE(tool->caption(), QString("打印"));
+        rptAutoReport::end();
+        QVERIFY(add->bar()->clickTool(QStringLiteral("mnuBand"), QStringLiteral("print")));
+        rptAutoReport* report = rptAutoReport::current();
+        QVERIFY(report);
+        QCOMPARE(report->title, QString("人员信息"));
+        QCOMPARE(report->dicArray.value(0), qMakePair(QString("姓    名"), QString("王五")));
     }
 
     // The list shows live persons but the administrator, with the department's name; its print

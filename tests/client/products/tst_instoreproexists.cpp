@@ -99,8 +99,8 @@ private slots:
         QTest::addColumn<QString>("counted");  // the pieces and tonnes the balance shows
         QTest::newRow("February of a leap year")
             << "monthExists" << 2004 << 2 << QDate(2004, 2, 29) << "1 0.012";
-        QTest::newRow("December") << "monthExists" << 2004 << 12 << QDate(2004, 12, 31) << "11 0.132";
-        QTest::newRow("a year") << "yearExists" << 2004 << 0 << QDate(2004, 12, 31) << "11 0.132";
+        QTest::newRow("December") << "monthExists" << 2004 << 12 << QDate(2004, 12, 31) << "1011 12.132";
+        QTest::newRow("a year") << "yearExists" << 2004 << 0 << QDate(2004, 12, 31) << "1011 12.132";
         QTest::newRow("the month first, then another year")
             << "monthExists" << 2003 << 0 << QDate(2003, 12, 31) << "";
     }
@@ -112,7 +112,7 @@ private slots:
         QFETCH(QString, counted);
         receive(QDateTime(QDate(2004, 2, 29), QTime(23, 59, 59)), 1, "R1");
         receive(QDateTime(QDate(2004, 3, 1), QTime(0, 0)), 10, "R2");
-        receive(QDateTime(QDate(2004, 12, 31), QTime(23, 59, 59)), 0, "R3");
+        receive(QDateTime(QDate(2004, 12, 31), QTime(23, 59, 59)), 1000, "R3");
         receive(QDateTime(QDate(2005, 1, 1), QTime(0, 0)), 100, "R4");
         frmInstoreProExists* w = openBalance();
         QVERIFY(w);

@@ -43,8 +43,25 @@ private slots:
     }
 
     void statisticsAndActualWeight() {
-        stockIn(lineAt("A区", "P100", "B1", 10), "R1");
-        stockIn(lineAt("B区", "P100", "B2", 5), "R2");
+        for (const char* table : {"sto_OutDetail", "sto_Out", "orderForm", "orderBack"})
+            cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        const qint32 r1 = stockIn(lineAt("A区", "P100", "B1", 10), "R1");
+        const qint32 r2 = stockIn(lineAt("B区", "P100", "B2", 5), "R2");
+        // The documents' total weights, which the second view adds up: receipts in, issues and
+        // orders out, returns in; voided documents count nothing.
+        cn().execute("UPDATE sto_In SET totalWeight = 1.5 WHERE id = ?", {r1});
+        cn().execute("UPDATE sto_In SET totalWeight = 0.75 WHERE id = ?", {r2});
+        cn().execute("UPDATE sto_Out SET totalWeight = 0.25 WHERE id = ?", {issue("O1")});
+        cn().execute("UPDATE sto_Out SET totalWeight = 9 WHERE id = ?",
+                     {issue("O2", QDate(2024, 1, 5), 0, 0, 0)});
+        cn().execute(
+            "INSERT INTO orderForm (token, madeDate, totalWeight, valid, visible) VALUES ('S1', ?, 0.5, 1, "
+            "1)",
+            {QDate(2024, 1, 5)});
+        cn().execute(
+            "INSERT INTO orderBack (token, madeDate, totalWeight, valid, visible) VALUES ('T1', ?, 0.125, 1, "
+            "1)",
+            {QDate(2024, 1, 5)});
         QVERIFY(announce());
         auto* w = qobject_cast<frmInstoreTotal*>(FormFactory::open("proStoreTotal"));
         QVERIFY(w);
@@ -67,7 +84,7 @@ private slots:
         fact->click();
         QVERIFY(!w->bar()->band("groupBand")->isVisible());
         QVERIFY(!w->runButton()->isEnabled());
-        const QStringList view = textRows(cn().query("SELECT * FROM view_getProTotalWeight"));
+        const QStringList view{"2.25 0.25 0.5 0.125 1.625"};
         QCOMPARE(textRows(w->result()), view);
         // Enter runs the view again, not the statistics.
         QTest::keyClick(w, Qt::Key_Return);

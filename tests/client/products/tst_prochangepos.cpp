@@ -2,9 +2,9 @@
 // The product relocation through its real windows against a real connection server: a round trip
 // of receipt, relocation, issue and void whose stock after each rebuild agrees with the balance at
 // a late end date for every key; the product pick list narrowed by the line's source position; a
-// line refused when it names no stock row of its source position; the picked fields cleared when
-// the source position changes; the shortage question answered No storing nothing; a stock row at
-// a position removed from the dictionary moved away.
+// line refused when it names no stock row of its source position; every check of a line, one row
+// per message; the picked fields but the code cleared when the source position changes; the shortage question
+// answered No storing nothing; a stock row at a position removed from the dictionary moved away.
 #include "client/products/frmInstoreProChangePosAdd.h"
 #include "client/products/frmInstoreProChangePosDetail.h"
 #include "client/products/frmInstoreProChangePosEdit.h"
@@ -173,8 +173,47 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
-    // Another source position after a pick clears what the pick filled, and the list then shows
-    // the stock of the new position only.
+    // Every check of a line before the save: a line that passes all but one is refused with that
+    // check's message (a question answered No) and nothing is stored.
+    void lineChecks_data() {
+        QTest::addColumn<QStringList>("steps");  // "<column>=<text>", or "pick" (the first stock row)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no source position") << QStringList{"产品编号=P100", "调至货位=B区"} << "请选择货位!";
+        QTest::newRow("no code") << QStringList{"货位=A区", "调至货位=B区"} << "请输入产品编号!";
+        QTest::newRow("no target position") << QStringList{"货位=A区", "pick"} << "请选择调至货位!";
+        QTest::newRow("more pieces than in stock")
+            << QStringList{"货位=A区", "pick", "调至货位=B区", "调拨支数=11"} << kShort;
+        QTest::newRow("source mistyped after a pick")
+            << QStringList{"货位=A区", "pick", "货位=Z区", "调至货位=B区"} << "您输入的货位不存在!";
+        QTest::newRow("unknown code")
+            << QStringList{"货位=A区", "产品编号=P999", "调至货位=B区"} << "您输入的产品编号不存在!";
+        QTest::newRow("code not picked")
+            << QStringList{"货位=A区", "产品编号=P100", "调至货位=B区"} << kNotInStock;
+        QTest::newRow("unknown target position")
+            << QStringList{"货位=A区", "pick", "调至货位=Z区"} << "您输入的调至货位不存在!";
+    }
+    void lineChecks() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, message);
+        frmInstoreProChangePosAdd* add = entryOver({lineAt("A区", "P100", "B1", 10)});
+        QVERIFY(add);
+        DataGrid* g = add->lineGrid();
+        for (const QString& step : steps) {
+            if (step == QLatin1String("pick"))
+                QCOMPARE(pickProduct(g, 0, 0), QStringList{"A区 P100 B1"});
+            else
+                typeInto(g, 0, g->columnIndex(step.section('=', 0, 0)), step.section('=', 1));
+        }
+        answer({orvo::ui::AnswerNo});
+        QVERIFY(!add->doSave());
+        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(savedRelocations(), 0);
+        QCOMPARE(count("SELECT count(*) FROM sto_ProStoreChangeDetail"), 0);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // Another source position after a pick clears what the pick filled but the code, and the list
+    // then shows the stock of the new position only.
     void anotherPositionClearsThePick() {
         frmInstoreProChangePosAdd* add =
             entryOver({lineAt("A区", "P100", "B1", 10), lineAt("B区", "P200", "B2", 5)});
@@ -186,7 +225,8 @@ private slots:
         QCOMPARE(cell(g, 0, "批号"), QString("B2"));
         typeInto(g, 0, g->columnIndex("调拨支数"), "3");
         typeInto(g, 0, g->columnIndex("货位"), "A区");
-        for (const char* cleared : {"产品编号", "定尺", "颜色", "合金牌", "批号", "库存支数", "posID"})
+        QCOMPARE(cell(g, 0, "产品编号"), QString("P200"));
+        for (const char* cleared : {"定尺", "颜色", "合金牌", "批号", "库存支数", "posID"})
             QVERIFY2(
                 g->dataSource()->valueAt(1, g->dataSource()->fieldIndex(QString::fromUtf8(cleared))).isNull(),
                 cleared);

@@ -205,7 +205,8 @@ private slots:
         QCOMPARE(m_waits, 3);
     }
 
-    // A wait given up leaves no edit window, whether the list or the detail window opened it.
+    // A wait given up leaves no edit window, whether the list or the detail window opened it; the
+    // detail window then stays as it was.
     void givingUpTheWait() {
         const qint32 id = issueOfSix();
         frmProOutStoreDetail* detail = handOver<frmProOutStoreDetail>(id);
@@ -216,7 +217,7 @@ private slots:
         detail->bar()->clickTool("myBand", "edit");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!SharedForm<frmProOutStoreEdit>::current());
-        QVERIFY(!SharedForm<frmProOutStoreDetail>::current());
+        QCOMPARE(SharedForm<frmProOutStoreDetail>::current(), detail);
         QVERIFY(!openEdit(id));
         QCOMPARE(messages().size(), 2);
         QVERIFY(errorProcs().isEmpty());

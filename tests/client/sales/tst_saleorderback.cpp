@@ -179,6 +179,69 @@ private slots:
 
     // A return of 3 pieces adds them at its position after the rebuild; voiding it in the list
     // takes them away; the detail window shows it voided.
+    // The checks of a return before its save, each reached by a line or header that passes every
+    // check but one: the message, and nothing stored.
+    void checks_data() {
+        QTest::addColumn<QString>("field");  // a line cell, or "header:<key>"
+        QTest::addColumn<QString>("text");   // what is typed there ("" empties it)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no customer") << "header:cstID"
+                                     << ""
+                                     << "请选择或输入客户名称!";
+        QTest::newRow("no code") << "产品编号"
+                                 << ""
+                                 << "请选择产品编号!";
+        QTest::newRow("no cut length") << "定尺"
+                                       << ""
+                                       << "请输入定尺!";
+        QTest::newRow("no colour") << "颜色"
+                                   << ""
+                                   << "请选择颜色!";
+        QTest::newRow("no position") << "货位"
+                                     << ""
+                                     << "请选择货位!";
+        QTest::newRow("no weight") << "重量(t)"
+                                   << ""
+                                   << "请输入重量!";
+        QTest::newRow("unknown code") << "产品编号"
+                                      << "P999"
+                                      << "您输入的产品编号不存在!";
+        QTest::newRow("unknown colour") << "颜色"
+                                        << "紫红"
+                                        << "您输入的颜色不存在!";
+        QTest::newRow("unknown alloy") << "合金牌"
+                                       << "9999"
+                                       << "您输入的合金牌不存在!";
+        QTest::newRow("unknown position") << "货位"
+                                          << "Z区"
+                                          << "您输入的货位不存在!";
+    }
+    void checks() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        customer("甲");
+        stockIn(Line{});
+        QVERIFY(announce());
+        frmSaleOrderBackAdd* add = openBackAdd();
+        QVERIFY(add);
+        add->fieldList1()->setValueByKey("cstID", "甲");
+        add->fieldList1()->setComboKeyByKey("inDept", m_l.dept);
+        QList<QPair<QString, QString>> cells = goodLine("0.03");
+        if (field.startsWith(QLatin1String("header:")))
+            add->fieldList1()->setValueByKey(field.mid(7), text);
+        for (auto& cell : cells)
+            if (cell.first == field)
+                cell.second = text;
+        DataGrid* g = add->lineGrid();
+        typeLine(g, 0, cells);
+        QVERIFY(!add->doSave());
+        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(count("SELECT count(*) FROM orderBackDetail"), 0);
+        QCOMPARE(count("SELECT count(*) FROM orderBack WHERE madeBy IS NOT NULL"), 0);
+        QVERIFY(errorProcs().isEmpty());
+    }
+
     void stockFollowsTheReturn() {
         customer("甲");
         stockIn(Line{});
