@@ -67,7 +67,7 @@ const Column kLine[] = {
     {"dFax", "fax", 4215, 1545}, {"dEmail", "email", 5745, 2355},  {"dRemark", "remark", 8099, 1944},
 };
 
-const Spec kSpec{
+const Plan kPlan{
     .page = {},
     .width = 10095,
     .font = kText,
@@ -87,10 +87,10 @@ const Spec kSpec{
 
 }  // namespace
 
-rptCst::rptCst() : SharedPrintout(kSpec) {}
+rptCst::rptCst() : SharedPrintout(kPlan) {}
 
 report::ReportLayout rptCst::design() {
-    return layoutOf(kSpec);
+    return layoutOf(kPlan);
 }
 
 }  // namespace orvo::client

@@ -25,21 +25,21 @@ QString valueText(const db::Recordset& record, const char* column) {
 
 }  // namespace
 
-report::ReportLayout layoutOf(const Spec& spec) {
+report::ReportLayout layoutOf(const Plan& plan) {
     report::ReportLayout l;
-    l.printWidth = spec.width;
-    for (const Block& block : spec.blocks) {
+    l.printWidth = plan.width;
+    for (const Block& block : plan.blocks) {
         report::Section& s = l.*block.band;
         s.height = block.height;
         for (const Caption& c : block.captions)
             s.add(report::makeControl(report::Kind::Label, QString::fromLatin1(c.name),
-                                      QRect(c.left, c.top, c.width, c.height), c.font ? *c.font : spec.font,
-                                      QString::fromUtf8(c.text), c.align ? c.align : spec.captionAlign));
+                                      QRect(c.left, c.top, c.width, c.height), c.font ? *c.font : plan.font,
+                                      QString::fromUtf8(c.text), c.align ? c.align : plan.captionAlign));
         // Long values grow their row of a ruled block, and the block with it.
         for (const Field& f : block.fields) {
             report::Control& box = s.add(report::makeControl(
                 kindOf(f.shows), QString::fromLatin1(f.name), QRect(f.left, f.top, f.width, f.height),
-                f.font ? *f.font : spec.font, QString(), f.align));
+                f.font ? *f.font : plan.font, QString(), f.align));
             box.canGrow = true;
             if (f.shows == Shows::Amount)
                 box.outputFormat = kMoneyFormat;
@@ -47,19 +47,19 @@ report::ReportLayout layoutOf(const Spec& spec) {
         for (const Rule& r : block.rules)
             s.add(report::makeRule(r.x1, r.y1, r.x2, r.y2));
     }
-    l.detail.height = spec.lineHeight;
-    for (const Column& c : spec.line) {
+    l.detail.height = plan.lineHeight;
+    for (const Column& c : plan.line) {
         report::Control& box = l.detail.add(report::makeControl(
-            report::Kind::Field, QString::fromLatin1(c.name), QRect(c.left, 0, c.width, spec.lineBoxHeight),
-            c.money ? spec.moneyFont : spec.font, QString(), c.align));
+            report::Kind::Field, QString::fromLatin1(c.name), QRect(c.left, 0, c.width, plan.lineBoxHeight),
+            c.money ? plan.moneyFont : plan.font, QString(), c.align));
         box.dataField = QString::fromLatin1(c.column);
         box.canGrow = true;
         if (c.money)
             box.outputFormat = kMoneyFormat;
     }
-    if (spec.numberedFooterHeight > 0) {
-        l.pageFooter.height = spec.numberedFooterHeight;
-        report::addPageNumbering(l.pageFooter, 0, 324, spec.font);
+    if (plan.numberedFooterHeight > 0) {
+        l.pageFooter.height = plan.numberedFooterHeight;
+        report::addPageNumbering(l.pageFooter, 0, 324, plan.font);
     }
     return l;
 }
@@ -67,8 +67,8 @@ report::ReportLayout layoutOf(const Spec& spec) {
 namespace {
 
 // The record's values in the layout's value boxes.
-void fill(report::ReportLayout& l, const Spec& spec, const db::Recordset& record) {
-    for (const Block& block : spec.blocks) {
+void fill(report::ReportLayout& l, const Plan& plan, const db::Recordset& record) {
+    for (const Block& block : plan.blocks) {
         report::Section& s = l.*block.band;
         for (const Field& f : block.fields) {
             report::Control* box = s.find(QString::fromLatin1(f.name));
@@ -93,9 +93,9 @@ void fill(report::ReportLayout& l, const Spec& spec, const db::Recordset& record
         }
     }
     // A voided record prints as such.
-    if (spec.voidMarkField && record.value(QStringLiteral("visible")).toInt() != 1)
-        for (const Block& block : spec.blocks)
-            if (report::Control* box = (l.*block.band).find(QString::fromLatin1(spec.voidMarkField)))
+    if (plan.voidMarkField && record.value(QStringLiteral("visible")).toInt() != 1)
+        for (const Block& block : plan.blocks)
+            if (report::Control* box = (l.*block.band).find(QString::fromLatin1(plan.voidMarkField)))
                 box->text += QStringLiteral("(作废)");
 }
 
@@ -103,25 +103,25 @@ void fill(report::ReportLayout& l, const Spec& spec, const db::Recordset& record
 
 }  // namespace printout
 
-FixedPrintout::FixedPrintout(const printout::Spec& spec) : m_spec(spec), m_printWidth(spec.width) {
-    page = spec.page;
-    m_layout = printout::layoutOf(spec);
+FixedPrintout::FixedPrintout(const printout::Plan& plan) : m_plan(plan), m_printWidth(plan.width) {
+    page = plan.page;
+    m_layout = printout::layoutOf(plan);
 }
 
 FixedPrintout::~FixedPrintout() = default;
 
 void FixedPrintout::setPrintInfo() {
     try {
-        const db::Recordset record = DE::cn().query(m_spec.recordQuery, {id});
+        const db::Recordset record = DE::cn().query(m_plan.recordQuery, {id});
         if (record.recordCount() == 0) {
-            ui::Messages::show(m_spec.missingMessage, ui::Buttons::OK, ui::Icon::Information);
+            ui::Messages::show(m_plan.missingMessage, ui::Buttons::OK, ui::Icon::Information);
             return;
         }
-        m_layout = printout::layoutOf(m_spec);
+        m_layout = printout::layoutOf(m_plan);
         m_layout.page = page;
         m_layout.printWidth = m_printWidth;
-        printout::fill(m_layout, m_spec, record);
-        const db::Recordset lines = DE::cn().query(m_spec.linesQuery, {id});
+        printout::fill(m_layout, m_plan, record);
+        const db::Recordset lines = DE::cn().query(m_plan.linesQuery, {id});
         run(m_layout, rowsOf(lines), QStringLiteral("打印预览"));
     } catch (const db::DbError& e) {
         mainClass::showError(e, QStringLiteral("setPrintInfo"));

@@ -5,7 +5,7 @@
 // record's columns (as text, as a date, as an amount or as rich text; "(作废)" after a voided
 // record's number) and runs the preview. A printout is then a table of these and a short class:
 //
-//     class rptX : public SharedPrintout<rptX> { ... rptX() : SharedPrintout(kSpec) {} };
+//     class rptX : public SharedPrintout<rptX> { ... rptX() : SharedPrintout(kPlan) {} };
 //
 // Every value box and every line column grows with its text; the page setup lays the printout
 // out again for the new paper, and from then on reports the paper's printable width as its own.
@@ -68,7 +68,7 @@ struct Column {
     bool money = false;  // through the money format, in the printout's moneyFont
 };
 
-struct Spec {
+struct Plan {
     report::PageSetup page;  // the paper until a page setup
     int width = 0;           // the width the bands are laid out for
     report::FontDef font;    // of captions, value boxes and line columns
@@ -91,7 +91,7 @@ struct Spec {
 extern const QString kMoneyFormat;
 
 // The printout's layout with its value boxes empty.
-report::ReportLayout layoutOf(const Spec& spec);
+report::ReportLayout layoutOf(const Plan& plan);
 
 }  // namespace printout
 
@@ -106,12 +106,12 @@ public:
     const report::ReportLayout& layout() const { return m_layout; }
 
 protected:
-    explicit FixedPrintout(const printout::Spec& spec);
+    explicit FixedPrintout(const printout::Plan& plan);
     ~FixedPrintout() override;
     void pageSetupConfirmed() override;
 
 private:
-    const printout::Spec& m_spec;
+    const printout::Plan& m_plan;
     report::ReportLayout m_layout;
     int m_printWidth;  // the layout's width until a page setup sets it anew
 };
@@ -120,7 +120,7 @@ private:
 template <typename Report>
 class SharedPrintout : public FixedPrintout, public SharedReport<Report> {
 protected:
-    explicit SharedPrintout(const printout::Spec& spec) : FixedPrintout(spec) {}
+    explicit SharedPrintout(const printout::Plan& plan) : FixedPrintout(plan) {}
     void previewClosed() override { SharedReport<Report>::end(); }
 };
 

@@ -74,7 +74,7 @@ const Column kLine[] = {
     {"dPrice", "price", 6480, 885, Qt::AlignRight, true},
 };
 
-const Spec kSpec{
+const Plan kPlan{
     .page = kPage,
     .width = 8391 - 2 * 500,
     .font = kText,
@@ -93,10 +93,10 @@ const Spec kSpec{
 
 }  // namespace
 
-rptOrderForm::rptOrderForm() : SharedPrintout(kSpec) {}
+rptOrderForm::rptOrderForm() : SharedPrintout(kPlan) {}
 
 report::ReportLayout rptOrderForm::design() {
-    return layoutOf(kSpec);
+    return layoutOf(kPlan);
 }
 
 }  // namespace orvo::client

@@ -78,7 +78,7 @@ const Column kLine[] = {
     {"dPrice", "price", 8504, 1559, Qt::AlignRight, true},
 };
 
-const Spec kSpec{
+const Plan kPlan{
     .page = pageOf(),
     .width = kLayoutWidth,
     .font = kText,
@@ -103,10 +103,10 @@ const Spec kSpec{
 
 }  // namespace
 
-rptSaleOrderBack::rptSaleOrderBack() : SharedPrintout(kSpec) {}
+rptSaleOrderBack::rptSaleOrderBack() : SharedPrintout(kPlan) {}
 
 report::ReportLayout rptSaleOrderBack::design() {
-    return layoutOf(kSpec);
+    return layoutOf(kPlan);
 }
 
 }  // namespace orvo::client
