@@ -59,7 +59,7 @@ TreeSetup areaSetup() {
                      {"开户银行", "bank"},
                      {"银行帐号", "bankCode"},
                      {"Email", "email"}});
-    s.memberFields.append({QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf});
+    s.memberFields.append({QStringLiteral("备    注"), QStringLiteral("remark"), SuperList::kelRtf, {}});
     s.memberFields.append(
         {QStringLiteral("当前状态"),
          QStringLiteral("active"),

@@ -92,7 +92,7 @@ void TreeSetup::nameTools(const QString& node, const QString& menuModify, const 
 
 void TreeSetup::addTextFields(std::initializer_list<std::pair<const char*, const char*>> fields) {
     for (const auto& [caption, key] : fields)
-        memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key)});
+        memberFields.append({QString::fromUtf8(caption), QString::fromLatin1(key), 0, {}});
 }
 
 TreeForm::TreeForm(TreeSetup setup, QWidget* parent)

@@ -50,7 +50,7 @@ TreeSetup deptSetup() {
                      {"职    称", "title"},
                      {"出生日期", "birthday"},
                      {"籍    贯", "born"}});
-    s.memberFields.append({QStringLiteral("简    历"), QStringLiteral("resume"), SuperList::kelRtf});
+    s.memberFields.append({QStringLiteral("简    历"), QStringLiteral("resume"), SuperList::kelRtf, {}});
     s.memberDetailQuery =
         QStringLiteral(
             "SELECT person.*, (SELECT deptName FROM department WHERE department.id = person.deptID) AS "

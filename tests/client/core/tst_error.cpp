@@ -107,7 +107,8 @@ private slots:
     // A running program keeps no history of its errors and notices; only tests read one.
     void nothingKeptOutsideTestMode() {
         qunsetenv("ORVO_TEST_MODE");
-        frmError::record(ShownError{1, QStringLiteral("ORVO"), QStringLiteral("boom"), QStringLiteral("x")});
+        frmError::record(
+            ShownError{1, QStringLiteral("ORVO"), QStringLiteral("boom"), QStringLiteral("x"), {}});
         mainClass::showAlert(QStringLiteral("保存成功!"), false, true, false);
         QPointer<frmAlert> alert = frmAlert::current();
         qputenv("ORVO_TEST_MODE", "1");

@@ -272,7 +272,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, file);
         QTemporaryDir sounds;
-        for (const QString name : {QStringLiteral("7.wav"), QStringLiteral("dot.wav")}) {
+        for (const QString& name : {QStringLiteral("7.wav"), QStringLiteral("dot.wav")}) {
             QFile f(sounds.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }

@@ -225,8 +225,8 @@ private slots:
         QCOMPARE(applied, !refused);
         QCOMPARE(mainClass::wasUnloaded(form), refused);
         QCOMPARE(messagesShown(), refused ? QStringList{kDenied} : QStringList{});
-        for (const QString band : {QStringLiteral("functionBand"), QStringLiteral("mnuBand")}) {
-            for (const QString key :
+        for (const QString& band : {QStringLiteral("functionBand"), QStringLiteral("mnuBand")}) {
+            for (const QString& key :
                  {QStringLiteral("add"), QStringLiteral("modify"), QStringLiteral("del")}) {
                 orvo::bar::Tool* tool = toolOf(form, band, key);
                 QVERIFY(tool);

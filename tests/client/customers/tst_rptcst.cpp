@@ -228,7 +228,7 @@ private slots:
             QPageLayout l = req.printer->pageLayout();
             l.setOrientation(QPageLayout::Landscape);
             req.printer->setPageLayout(l);
-            return ui::DialogAnswer{true, {}, {}, {}};
+            return ui::DialogAnswer{true, {}, {}, {}, {}, {}};
         });
         DE::cn().execute("update customer set simpleName = '新名' where id = ?", {m_cst});
         r.preview()->toolBar()->actions().last()->trigger();

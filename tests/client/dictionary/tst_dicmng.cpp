@@ -461,7 +461,7 @@ private slots:
         Messages::setDialogAnswerer([&](const orvo::ui::DialogRequest& r) {
             r.printer->setOutputFormat(QPrinter::PdfFormat);
             r.printer->setOutputFileName(dir.filePath("team.pdf"));
-            return orvo::ui::DialogAnswer{true, {}, {}, {}};
+            return orvo::ui::DialogAnswer{true, {}, {}, {}, {}, {}};
         });
         report->preview()->tool(2)->trigger();
         QFile pdf(dir.filePath("team.pdf"));
