@@ -5,6 +5,8 @@
 // reaches the database until the user saves, which checks the grid, writes the deletions and the
 // new rows in one transaction on a connection of the window's own and writes the new ids back
 // into the grid. A child window of the main window, opened by the command "dicMng".
+// Its parts: the window (frmDicMng.cpp), loading a kind (frmDicMngLoad.cpp), the checks
+// (frmDicMngChecks.cpp) and the save (frmDicMngSave.cpp).
 //
 // Bands of its tool bar "ActiveBar21" (their names are permission data):
 //   myBand      save "保存", print "打印"
@@ -78,6 +80,12 @@ private:
     void showInfo(const QString& text);
     void clearDicCheck();
     void setRecordCount();
+
+    // The notice on a stored row, and the refusal of an edit of it.
+    static inline const QString kOnlyAddOrDelete =
+        QStringLiteral("对基本信息只能进行删除和新增操作，不允许修改！");
+    // Every visible column of a kind starts this wide (twips).
+    static constexpr int kColumnWidth = 2000;
 
     bool currentRowStored() const;
     void rowChanged();
