@@ -1,9 +1,6 @@
 #include "client/customers/frmCstList.h"
 
 #include "client/core/FormFactory.h"
-#include "client/customers/frmCstAdd.h"
-#include "client/customers/frmCstDetail.h"
-#include "client/customers/frmCstEdit.h"
 #include "client/customers/rptCst.h"
 
 namespace orvo::client {
@@ -41,22 +38,7 @@ ListSetup frmCstList::listSetup() {
     return s;
 }
 
-frmCstList::frmCstList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmCstList::openAdd() {
-    if (frmCstAdd* add = SharedForm<frmCstAdd>::instance()) {
-        FormFactory::showChild(add);
-        add->setFocus();
-    }
-}
-
-RecordWindow* frmCstList::editWindow() {
-    return SharedForm<frmCstEdit>::instance();
-}
-
-RecordWindow* frmCstList::detailWindow(bool another) {
-    return another ? SharedForm<frmCstDetail>::another() : SharedForm<frmCstDetail>::instance();
-}
+frmCstList::frmCstList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 void frmCstList::printSelected(qint32 id) {
     rptCst& sheet = rptCst::instance();

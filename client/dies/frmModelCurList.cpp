@@ -1,10 +1,7 @@
 #include "client/dies/frmModelCurList.h"
 
 #include "client/core/FormFactory.h"
-#include "client/dies/frmModelCurAdd.h"
 #include "client/dies/frmModelCurBatchAdd.h"
-#include "client/dies/frmModelCurDetail.h"
-#include "client/dies/frmModelCurEdit.h"
 
 namespace orvo::client {
 
@@ -46,7 +43,7 @@ ListSetup frmModelCurList::listSetup() {
     return s;
 }
 
-frmModelCurList::frmModelCurList(QWidget* parent) : ListForm(listSetup(), parent) {}
+frmModelCurList::frmModelCurList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 void frmModelCurList::load() {
     ListForm::load();
@@ -68,28 +65,10 @@ bool frmModelCurList::batchAllowed() const {
     return add && add->isVisible();
 }
 
-void frmModelCurList::openAdd() {
-    if (frmModelCurAdd* add = SharedForm<frmModelCurAdd>::instance()) {
-        FormFactory::showChild(add);
-        add->setFocus();
-    }
-}
-
 void frmModelCurList::extraTool(const QString& key) {
     if (key.compare(QLatin1String("batchAdd"), Qt::CaseInsensitive) != 0 || !batchAllowed())
         return;
-    if (frmModelCurBatchAdd* batch = SharedForm<frmModelCurBatchAdd>::instance()) {
-        FormFactory::showChild(batch);
-        batch->setFocus();
-    }
-}
-
-RecordWindow* frmModelCurList::editWindow() {
-    return SharedForm<frmModelCurEdit>::instance();
-}
-
-RecordWindow* frmModelCurList::detailWindow(bool another) {
-    return another ? SharedForm<frmModelCurDetail>::another() : SharedForm<frmModelCurDetail>::instance();
+    showShared<frmModelCurBatchAdd>();
 }
 
 }  // namespace orvo::client

@@ -2,11 +2,14 @@
 // The die register list "模具列表": the live dies by page, newest number first, with quick search
 // and query panel; deletes a die, opens the registration, batch registration, edit and detail
 // windows and prints the selected die's record sheet. Opened by the main window's command "modelIn".
-#include "client/forms/ListForm.h"
+#include "client/dies/frmModelCurAdd.h"
+#include "client/dies/frmModelCurDetail.h"
+#include "client/dies/frmModelCurEdit.h"
+#include "client/forms/DocListForm.h"
 
 namespace orvo::client {
 
-class frmModelCurList : public ListForm {
+class frmModelCurList : public DocListForm<frmModelCurAdd, frmModelCurEdit, frmModelCurDetail> {
     Q_OBJECT
 public:
     explicit frmModelCurList(QWidget* parent = nullptr);
@@ -17,9 +20,6 @@ public:
     void load();
 
 protected:
-    void openAdd() override;
-    RecordWindow* editWindow() override;
-    RecordWindow* detailWindow(bool another) override;
     void extraTool(const QString& key) override;
 };
 

@@ -26,6 +26,6 @@ ListSetup frmModelFixList::listSetup() {
     return s;
 }
 
-frmModelFixList::frmModelFixList(QWidget* parent) : DieEventList(listSetup(), parent) {}
+frmModelFixList::frmModelFixList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -5,10 +5,11 @@
 #include "client/dies/frmModelFixAdd.h"
 #include "client/dies/frmModelFixDetail.h"
 #include "client/dies/frmModelFixEdit.h"
+#include "client/forms/DocListForm.h"
 
 namespace orvo::client {
 
-class frmModelFixList : public DieEventList<frmModelFixAdd, frmModelFixEdit, frmModelFixDetail> {
+class frmModelFixList : public DocListForm<frmModelFixAdd, frmModelFixEdit, frmModelFixDetail> {
     Q_OBJECT
 public:
     explicit frmModelFixList(QWidget* parent = nullptr);

@@ -25,6 +25,6 @@ ListSetup frmModelRejectList::listSetup() {
     return s;
 }
 
-frmModelRejectList::frmModelRejectList(QWidget* parent) : DieEventList(listSetup(), parent) {}
+frmModelRejectList::frmModelRejectList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

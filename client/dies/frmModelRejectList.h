@@ -5,10 +5,11 @@
 #include "client/dies/frmModelRejectAdd.h"
 #include "client/dies/frmModelRejectDetail.h"
 #include "client/dies/frmModelRejectEdit.h"
+#include "client/forms/DocListForm.h"
 
 namespace orvo::client {
 
-class frmModelRejectList : public DieEventList<frmModelRejectAdd, frmModelRejectEdit, frmModelRejectDetail> {
+class frmModelRejectList : public DocListForm<frmModelRejectAdd, frmModelRejectEdit, frmModelRejectDetail> {
     Q_OBJECT
 public:
     explicit frmModelRejectList(QWidget* parent = nullptr);

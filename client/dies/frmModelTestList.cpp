@@ -32,6 +32,6 @@ ListSetup frmModelTestList::listSetup() {
     return s;
 }
 
-frmModelTestList::frmModelTestList(QWidget* parent) : DieEventList(listSetup(), parent) {}
+frmModelTestList::frmModelTestList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -5,10 +5,11 @@
 #include "client/dies/frmModelTestAdd.h"
 #include "client/dies/frmModelTestDetail.h"
 #include "client/dies/frmModelTestEdit.h"
+#include "client/forms/DocListForm.h"
 
 namespace orvo::client {
 
-class frmModelTestList : public DieEventList<frmModelTestAdd, frmModelTestEdit, frmModelTestDetail> {
+class frmModelTestList : public DocListForm<frmModelTestAdd, frmModelTestEdit, frmModelTestDetail> {
     Q_OBJECT
 public:
     explicit frmModelTestList(QWidget* parent = nullptr);

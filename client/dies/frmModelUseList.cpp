@@ -30,6 +30,6 @@ ListSetup frmModelUseList::listSetup() {
     return s;
 }
 
-frmModelUseList::frmModelUseList(QWidget* parent) : DieEventList(listSetup(), parent) {}
+frmModelUseList::frmModelUseList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

@@ -5,10 +5,11 @@
 #include "client/dies/frmModelUseAdd.h"
 #include "client/dies/frmModelUseDetail.h"
 #include "client/dies/frmModelUseEdit.h"
+#include "client/forms/DocListForm.h"
 
 namespace orvo::client {
 
-class frmModelUseList : public DieEventList<frmModelUseAdd, frmModelUseEdit, frmModelUseDetail> {
+class frmModelUseList : public DocListForm<frmModelUseAdd, frmModelUseEdit, frmModelUseDetail> {
     Q_OBJECT
 public:
     explicit frmModelUseList(QWidget* parent = nullptr);

@@ -2,9 +2,6 @@
 
 #include "client/core/Administrator.h"
 #include "client/core/FormFactory.h"
-#include "client/organisation/frmPsnAdd.h"
-#include "client/organisation/frmPsnDetail.h"
-#include "client/organisation/frmPsnEdit.h"
 
 namespace orvo::client {
 
@@ -32,21 +29,6 @@ ListSetup frmPsnList::listSetup() {
     return s;
 }
 
-frmPsnList::frmPsnList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmPsnList::openAdd() {
-    if (frmPsnAdd* add = SharedForm<frmPsnAdd>::instance()) {
-        FormFactory::showChild(add);
-        add->setFocus();
-    }
-}
-
-RecordWindow* frmPsnList::editWindow() {
-    return SharedForm<frmPsnEdit>::instance();
-}
-
-RecordWindow* frmPsnList::detailWindow(bool another) {
-    return another ? SharedForm<frmPsnDetail>::another() : SharedForm<frmPsnDetail>::instance();
-}
+frmPsnList::frmPsnList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

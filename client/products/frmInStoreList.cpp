@@ -1,9 +1,6 @@
 #include "client/products/frmInStoreList.h"
 
 #include "client/core/FormFactory.h"
-#include "client/products/frmInstoreAdd.h"
-#include "client/products/frmInstoreDetail.h"
-#include "client/products/frmInstoreEdit.h"
 
 namespace orvo::client {
 
@@ -34,21 +31,6 @@ ListSetup frmInStoreList::listSetup() {
     return s;
 }
 
-frmInStoreList::frmInStoreList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmInStoreList::openAdd() {
-    if (frmInstoreAdd* add = SharedForm<frmInstoreAdd>::instance()) {
-        FormFactory::showChild(add);
-        add->setFocus();
-    }
-}
-
-RecordWindow* frmInStoreList::editWindow() {
-    return SharedForm<frmInstoreEdit>::instance();
-}
-
-RecordWindow* frmInStoreList::detailWindow(bool another) {
-    return another ? SharedForm<frmInstoreDetail>::another() : SharedForm<frmInstoreDetail>::instance();
-}
+frmInStoreList::frmInStoreList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

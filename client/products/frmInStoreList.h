@@ -3,20 +3,18 @@
 // with quick search and query panel; voids a receipt (and asks for the product stock rebuild),
 // opens the entry, edit and detail windows and prints the selected receipt through a detail
 // window of its own. Opened by the main window's command "proInStore".
-#include "client/forms/ListForm.h"
+#include "client/forms/DocListForm.h"
+#include "client/products/frmInstoreAdd.h"
+#include "client/products/frmInstoreDetail.h"
+#include "client/products/frmInstoreEdit.h"
 
 namespace orvo::client {
 
-class frmInStoreList : public ListForm {
+class frmInStoreList : public DocListForm<frmInstoreAdd, frmInstoreEdit, frmInstoreDetail> {
     Q_OBJECT
 public:
     explicit frmInStoreList(QWidget* parent = nullptr);
     static ListSetup listSetup();
-
-protected:
-    void openAdd() override;
-    RecordWindow* editWindow() override;
-    RecordWindow* detailWindow(bool another) override;
 };
 
 }  // namespace orvo::client

@@ -1,9 +1,5 @@
 #include "client/products/frmProOutStoreList.h"
 
-#include "client/products/frmProOutStoreAdd.h"
-#include "client/products/frmProOutStoreDetail.h"
-#include "client/products/frmProOutStoreEdit.h"
-
 namespace orvo::client {
 
 ListSetup frmProOutStoreList::listSetup() {
@@ -37,21 +33,6 @@ ListSetup frmProOutStoreList::listSetup() {
     return s;
 }
 
-frmProOutStoreList::frmProOutStoreList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmProOutStoreList::openAdd() {
-    // The entry window shows itself, unless it closed while it waited.
-    if (frmProOutStoreAdd* add = SharedForm<frmProOutStoreAdd>::instance())
-        add->FormInit();
-}
-
-RecordWindow* frmProOutStoreList::editWindow() {
-    return SharedForm<frmProOutStoreEdit>::instance();
-}
-
-RecordWindow* frmProOutStoreList::detailWindow(bool another) {
-    return another ? SharedForm<frmProOutStoreDetail>::another()
-                   : SharedForm<frmProOutStoreDetail>::instance();
-}
+frmProOutStoreList::frmProOutStoreList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 }  // namespace orvo::client

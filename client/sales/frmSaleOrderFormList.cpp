@@ -1,9 +1,6 @@
 #include "client/sales/frmSaleOrderFormList.h"
 
 #include "client/sales/SalesLists.h"
-#include "client/sales/frmSaleOrderFormAdd.h"
-#include "client/sales/frmSaleOrderFormDetail.h"
-#include "client/sales/frmSaleOrderFormEdit.h"
 #include "client/sales/rptOrderForm.h"
 
 namespace orvo::client {
@@ -30,22 +27,7 @@ ListSetup frmSaleOrderFormList::listSetup() {
     return s;
 }
 
-frmSaleOrderFormList::frmSaleOrderFormList(QWidget* parent) : ListForm(listSetup(), parent) {}
-
-void frmSaleOrderFormList::openAdd() {
-    // The entry window shows itself, unless it closed while it waited.
-    if (frmSaleOrderFormAdd* add = SharedForm<frmSaleOrderFormAdd>::instance())
-        add->FormInit();
-}
-
-RecordWindow* frmSaleOrderFormList::editWindow() {
-    return SharedForm<frmSaleOrderFormEdit>::instance();
-}
-
-RecordWindow* frmSaleOrderFormList::detailWindow(bool another) {
-    return another ? SharedForm<frmSaleOrderFormDetail>::another()
-                   : SharedForm<frmSaleOrderFormDetail>::instance();
-}
+frmSaleOrderFormList::frmSaleOrderFormList(QWidget* parent) : DocListForm(listSetup(), parent) {}
 
 void frmSaleOrderFormList::printSelected(qint32 id) {
     // The printed order reads the order itself, live or voided, and says so when it is gone.

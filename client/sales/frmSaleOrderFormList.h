@@ -4,20 +4,21 @@
 // asks for the product stock rebuild), opens the entry window (FormInit), the edit window
 // (FormInit) and the detail window, and prints the selected order as rptOrderForm, whatever its
 // state. Opened by the main window's command "saleOrderForm".
-#include "client/forms/ListForm.h"
+#include "client/forms/DocListForm.h"
+#include "client/sales/frmSaleOrderFormAdd.h"
+#include "client/sales/frmSaleOrderFormDetail.h"
+#include "client/sales/frmSaleOrderFormEdit.h"
 
 namespace orvo::client {
 
-class frmSaleOrderFormList : public ListForm {
+class frmSaleOrderFormList : public DocListForm<frmSaleOrderFormAdd, frmSaleOrderFormEdit,
+                                                frmSaleOrderFormDetail, AddOpens::FormInit> {
     Q_OBJECT
 public:
     explicit frmSaleOrderFormList(QWidget* parent = nullptr);
     static ListSetup listSetup();
 
 protected:
-    void openAdd() override;
-    RecordWindow* editWindow() override;
-    RecordWindow* detailWindow(bool another) override;
     void printSelected(qint32 id) override;
 };
 
