@@ -5,12 +5,10 @@
 namespace orvo::client {
 
 PivotSetup frmCstAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmCstAnaly");
-    s.caption = QStringLiteral("客户资料分析");
-    s.stats = frmCstTotal::statsSetup();
-    s.orderByMeasures = false;
-    return s;
+    return {.formName = QStringLiteral("frmCstAnaly"),
+            .caption = QStringLiteral("客户资料分析"),
+            .stats = frmCstTotal::statsSetup(),
+            .orderByMeasures = false};
 }
 
 frmCstAnaly::frmCstAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}

@@ -5,12 +5,10 @@
 namespace orvo::client {
 
 PivotSetup frmModelCurAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmModelCurAnaly");
-    s.caption = QStringLiteral("库存模具情况分析");
-    s.stats = frmModelCurTotal::statsSetup();
-    s.orderByMeasures = false;
-    return s;
+    return {.formName = QStringLiteral("frmModelCurAnaly"),
+            .caption = QStringLiteral("库存模具情况分析"),
+            .stats = frmModelCurTotal::statsSetup(),
+            .orderByMeasures = false};
 }
 
 frmModelCurAnaly::frmModelCurAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}

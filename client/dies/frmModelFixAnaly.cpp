@@ -5,12 +5,10 @@
 namespace orvo::client {
 
 PivotSetup frmModelFixAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmModelFixAnaly");
-    s.caption = QStringLiteral("修模情况分析");
-    s.stats = frmModelFixTotal::statsSetup();
-    s.plainRows = true;
-    return s;
+    return {.formName = QStringLiteral("frmModelFixAnaly"),
+            .caption = QStringLiteral("修模情况分析"),
+            .stats = frmModelFixTotal::statsSetup(),
+            .plainRows = true};
 }
 
 frmModelFixAnaly::frmModelFixAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}

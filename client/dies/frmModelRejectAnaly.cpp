@@ -5,11 +5,9 @@
 namespace orvo::client {
 
 PivotSetup frmModelRejectAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmModelRejectAnaly");
-    s.caption = QStringLiteral("报废模具分析");
-    s.stats = frmModelRejectTotal::statsSetup();
-    return s;
+    return {.formName = QStringLiteral("frmModelRejectAnaly"),
+            .caption = QStringLiteral("报废模具分析"),
+            .stats = frmModelRejectTotal::statsSetup()};
 }
 
 frmModelRejectAnaly::frmModelRejectAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}

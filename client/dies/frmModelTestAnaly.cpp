@@ -5,11 +5,9 @@
 namespace orvo::client {
 
 PivotSetup frmModelTestAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmModelTestAnaly");
-    s.caption = QStringLiteral("试模情况分析");
-    s.stats = frmModelTestTotal::statsSetup();
-    return s;
+    return {.formName = QStringLiteral("frmModelTestAnaly"),
+            .caption = QStringLiteral("试模情况分析"),
+            .stats = frmModelTestTotal::statsSetup()};
 }
 
 frmModelTestAnaly::frmModelTestAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}

@@ -5,12 +5,10 @@
 namespace orvo::client {
 
 PivotSetup frmModelUseAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmModelUseAnaly");
-    s.caption = QStringLiteral("模具使用情况分析");
-    s.stats = frmModelUseTotal::statsSetup();
-    s.orderByMeasures = true;
-    return s;
+    return {.formName = QStringLiteral("frmModelUseAnaly"),
+            .caption = QStringLiteral("模具使用情况分析"),
+            .stats = frmModelUseTotal::statsSetup(),
+            .orderByMeasures = true};
 }
 
 frmModelUseAnaly::frmModelUseAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}

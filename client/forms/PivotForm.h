@@ -34,13 +34,13 @@ struct PivotSetup {
     // What the statement is built from: usually the statistics window's own StatsSetup with any part
     // changed (a select item, the source, the condition, the measures). Its formName names the
     // statistics window whose pickers give a dated statement its range.
-    StatsSetup stats;
+    StatsSetup stats{};
     bool orderByMeasures = false;  // the ordering ends with the measures' aliases
     // One row per record of the statistics' source in the range (the dimensions' columns, no
     // measure, no grouping): the analyser counts the records itself.
     bool plainRows = false;
     // A fixed statement in place of the statistics setup (a pivot over plain rows); used when not empty.
-    QString statement;
+    QString statement{};
     bool askBeforeClose = true;  // false: closing discards a changed design without a question
 };
 

@@ -5,11 +5,9 @@
 namespace orvo::client {
 
 PivotSetup frmIngotInAnaly::pivotSetup() {
-    PivotSetup s;
-    s.formName = QStringLiteral("frmIngotInAnaly");
-    s.caption = QStringLiteral("铸锭入库情况分析");
-    s.stats = frmIngotInTotal::statsSetup();
-    return s;
+    return {.formName = QStringLiteral("frmIngotInAnaly"),
+            .caption = QStringLiteral("铸锭入库情况分析"),
+            .stats = frmIngotInTotal::statsSetup()};
 }
 
 frmIngotInAnaly::frmIngotInAnaly(QWidget* parent) : PivotForm(pivotSetup(), parent) {}
