@@ -60,6 +60,39 @@ void refuse(SuperList* list, const QString& message, const QString& key) {
 
 namespace dieevent {
 
+DieEventKind eventKind(const QString& table, const QString& sheetTitle, const QString& dieMessage) {
+    DieEventKind k;
+    k.table = table;
+    k.listKey = table;
+    k.dieMessage = dieMessage;
+    k.sheetTitle = sheetTitle;
+    return k;
+}
+
+DieEventField numberField() {
+    return {QStringLiteral("单据编号"), QStringLiteral("formNo"), DieEventField::Kind::Text};
+}
+
+DieEventField dieField() {
+    return {QStringLiteral("模具编号"), QStringLiteral("modelID"), DieEventField::Kind::Die};
+}
+
+DieEventField remarkField() {
+    DieEventField f{QStringLiteral("备    注"), QStringLiteral("remark"), DieEventField::Kind::Rich};
+    f.printed = false;
+    return f;
+}
+
+DieEventField recorderField() {
+    return {QStringLiteral("记 录 人"), QStringLiteral("madeBy"), DieEventField::Kind::Recorder};
+}
+
+DieEventField earlierField(const QString& caption, const QString& key, const QString& pick) {
+    DieEventField f{caption, key, DieEventField::Kind::Earlier};
+    f.pick = pick;
+    return f;
+}
+
 void setDateStru(SuperList* list, const DieEventKind& kind, dierecord::DiePick pick) {
     list->setEditEventEnabled(false);
     const auto limit = formkit::textLimits(kind.table);

@@ -8,12 +8,10 @@
 // Keyed drop-downs (the die, the press team) store the chosen item's id. An edit window offers the
 // die and the team its record holds also when they are no longer live (their names looked up
 // without a test of `visible`), so that saving a record unchanged keeps them.
-#include "client/core/FormFactory.h"
 #include "client/dies/DieRecord.h"
 #include "client/forms/DetailForm.h"
 #include "client/forms/EditForm.h"
 #include "client/forms/EntryForm.h"
-#include "client/forms/ListForm.h"
 
 namespace orvo::client {
 
@@ -79,6 +77,19 @@ struct DieEventKind {
 };
 
 namespace dieevent {
+// A kind over `table`, whose list has the same command key, with its sheet's title and what the
+// entry says when no die is chosen.
+DieEventKind eventKind(const QString& table, const QString& sheetTitle,
+                       const QString& dieMessage = QStringLiteral("请选择模具!"));
+// The fields most kinds share: the form number "单据编号", the die "模具编号", the remark "备    注"
+// (rich text, not printed) and the recorder "记 录 人".
+DieEventField numberField();
+DieEventField dieField();
+DieEventField remarkField();
+DieEventField recorderField();
+// A field typed or picked from the first column of `pick`, with no check.
+DieEventField earlierField(const QString& caption, const QString& key, const QString& pick);
+
 // The fields of a kind into a field list (pick lists included); the die list `pick`.
 void setDateStru(controls::SuperList* list, const DieEventKind& kind, dierecord::DiePick pick);
 void resetFields(controls::SuperList* list, const DieEventKind& kind);
@@ -132,25 +143,6 @@ protected:
     void showMissing() override;
 
     const DieEventKind m_kind;  // the kind as its detail window has it
-};
-
-// The list window of a kind: its `add` opens the entry window, `modify` the shared edit window,
-// `detail` the shared detail window (or a further one), `print` prints through a detail window of
-// the list's own.
-template <class Add, class Edit, class Detail>
-class DieEventList : public ListForm {
-protected:
-    using ListForm::ListForm;
-    void openAdd() override {
-        if (Add* add = SharedForm<Add>::instance()) {
-            FormFactory::showChild(add);
-            add->setFocus();
-        }
-    }
-    RecordWindow* editWindow() override { return SharedForm<Edit>::instance(); }
-    RecordWindow* detailWindow(bool another) override {
-        return another ? SharedForm<Detail>::another() : SharedForm<Detail>::instance();
-    }
 };
 
 }  // namespace orvo::client
