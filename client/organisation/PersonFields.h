@@ -15,8 +15,8 @@ namespace orvo::client::psnfields {
 
 enum class Window { Entry, Edit };
 
-// The window's RecordSetup: one field list (margin 150, rich text 2000 high), the person table,
-// the person list refreshed after a save.
+// The RecordSetup of the entry, edit and detail windows: one field list (margin 150, rich text
+// 2000 high), the person table, the person list refreshed after a save.
 RecordSetup recordSetup(const QString& formName, const QString& caption);
 
 // Builds the ten fields (setDateStru): name, account, the password (the entry window: typed,

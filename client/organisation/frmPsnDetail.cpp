@@ -12,16 +12,6 @@ namespace orvo::client {
 
 namespace {
 
-RecordSetup detailSetup() {
-    RecordSetup setup;
-    setup.formName = QStringLiteral("frmPsnDetail");
-    setup.caption = QStringLiteral("人员详情");
-    setup.toolbarCaption = QStringLiteral("人员资料");
-    setup.listMargin = 150;
-    setup.rtfHeight = 2000;
-    return setup;
-}
-
 // Caption and column of each field; the department shows its name.
 const char* const kFields[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
                                   {"部    门", "deptID"},   {"职    务", "job"},     {"职    称", "title"},
@@ -36,7 +26,8 @@ bool isRichText(const QString& key) {
 }  // namespace
 
 frmPsnDetail::frmPsnDetail(QWidget* parent)
-    : DetailForm(detailSetup(), QStringLiteral("人员详情-记录已被删除!"), parent) {}
+    : DetailForm(psnfields::recordSetup(QStringLiteral("frmPsnDetail"), QStringLiteral("人员详情")),
+                 QStringLiteral("人员详情-记录已被删除!"), parent) {}
 
 void frmPsnDetail::buildFields() {
     for (const auto& field : kFields) {
