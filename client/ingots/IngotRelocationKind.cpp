@@ -45,6 +45,7 @@ DocumentKind build() {
                                 QStringLiteral("ingotInStoreChange"), DocumentKind::Stock::Ingot);
     docfields::nameWindows(k, QStringLiteral("frmIngotChangePos"), QStringLiteral("铸锭调拨单"));
     relocation::setHeader(k);
+    k.entryMenuPrint = true;
     k.printTitle = QStringLiteral("铸锭调拨单");
 
     // --- The lines ----------------------------------------------------------------------------------

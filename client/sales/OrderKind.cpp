@@ -22,6 +22,7 @@ DocumentKind build() {
     k.formInitWaitsFirst = false;
     k.entryDenyList = false;
     k.editDenyList = false;
+    k.entryMenuPrint = true;
 
     docfields::nameWindows(k, QStringLiteral("frmSaleOrderForm"), QStringLiteral("销售单"));
     k.detailMissingEditOff = true;

@@ -58,6 +58,9 @@ private slots:
         frmIngotChangePosAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add && add->isVisible());
         QCOMPARE(add->windowTitle(), QString("新增铸锭调拨单"));
+        // The pop-up menu prints as the toolbar does.
+        QVERIFY(add->bar()->hasTool("mnuBand", "print"));
+        QCOMPARE(add->bar()->tool("mnuBand", "print")->caption(), QString("打印"));
         stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
