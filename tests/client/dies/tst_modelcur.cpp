@@ -250,8 +250,9 @@ private slots:
         QCOMPARE(batch->previewed(), numbers);
     }
 
-    // The batch: numbers already live named in one message, the others in one transaction and
-    // counted; nothing to add leaves the pattern; a failure in the middle leaves no row.
+    // The batch: each number already live named in a message of its own, in preview order, the
+    // others saved in one transaction; nothing to add leaves the pattern; a failure in the middle
+    // leaves no row.
     void batchSave_data() {
         QTest::addColumn<QStringList>("live");
         QTest::addColumn<QString>("failing");  // a number whose insert fails ("" none)
@@ -263,11 +264,12 @@ private slots:
                                   << QStringList{"7001-08-30", "7001-10-30", "7001-11-30"}
                                   << QStringList{"您确实要批量记入吗?", "7001-09-30模具已经存在!"}
                                   << QStringList{} << "";
-        QTest::newRow("all live")
-            << QStringList{"7001-08-30", "7001-09-30", "7001-10-30", "7001-11-30"} << "" << QStringList{}
-            << QStringList{"您确实要批量记入吗?",
-                           "7001-08-30、7001-09-30、7001-10-30、7001-11-30模具已经存在!"}
-            << QStringList{} << "7001-*-30";
+        QTest::newRow("all live") << QStringList{"7001-08-30", "7001-09-30", "7001-10-30", "7001-11-30"} << ""
+                                  << QStringList{}
+                                  << QStringList{"您确实要批量记入吗?", "7001-08-30模具已经存在!",
+                                                 "7001-09-30模具已经存在!", "7001-10-30模具已经存在!",
+                                                 "7001-11-30模具已经存在!"}
+                                  << QStringList{} << "7001-*-30";
         QTest::newRow("failure at the second insert")
             << QStringList{} << "7001-09-30" << QStringList{} << QStringList{"您确实要批量记入吗?"}
             << QStringList{"doSave"} << "7001-*-30";
@@ -303,9 +305,7 @@ private slots:
         }
         QCOMPARE(batch->patternBox()->text(), patternAfter);
         const QStringList notices = frmAlert::shown();
-        QCOMPARE(notices, added.isEmpty()
-                              ? QStringList{}
-                              : QStringList{QString("保存成功!共登记%1个模具").arg(added.size())});
+        QCOMPARE(notices, added.isEmpty() ? QStringList{} : QStringList{QString("保存成功!")});
     }
 
     // Who may not register a die may not register a batch either.
