@@ -142,7 +142,7 @@ RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
                                 : role == DocRole::Edit ? kind.editGridCaption
                                                         : kind.gridCaption;
     s.gridCaption = ownCaption.isEmpty() ? kind.gridCaption : ownCaption;
-    s.gridColumnWidth = 900;
+    s.gridColumnWidth = kind.gridColumnWidth;
     s.firstLineAfterSave = kind.firstLineAfterSave;
     s.menuPrint = role == DocRole::Entry && kind.entryMenuPrint;
     if (role != DocRole::Detail) {

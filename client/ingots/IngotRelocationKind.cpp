@@ -53,6 +53,7 @@ DocumentKind build() {
     const int code = database::size::Code;
     k.gridCaption = QStringLiteral(" 铸锭调拨明细");
     k.detailGridCaption = QStringLiteral(" 库存调拨明细");
+    k.gridColumnWidth = 1200;
     DocColumn ingotSize = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code,
                                      QStringLiteral("token"), QStringLiteral("token"), LV::Trim);
     ingotSize.width = 1000;
