@@ -283,7 +283,7 @@ void DocumentParts::setValue(const QString& key, DocValue value) {
         case DocValue::Keep:
             return;
         case DocValue::Empty:
-            list->setValueByKey(key, QString());
+            list->setValueByKey(key, QVariant());  // a null value empties a date field too
             return;
         case DocValue::Zero:
             list->setValueByKey(key, QStringLiteral("0"));
