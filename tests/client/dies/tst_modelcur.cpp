@@ -128,6 +128,23 @@ private slots:
         QCOMPARE(openList()->listView()->topLevelItem(0)->text(0), token.trimmed());
     }
 
+    // The list's columns; an arrival date shows as the day, a die without one as "--".
+    void listColumns() {
+        die("L1", "A系列", QVariant(), 1, QStringLiteral("2026-02-03 08:30:00"));
+        cn().insert(
+            "INSERT INTO modelIn (token, catLog, holeNum, visible, isOld) VALUES ('L2', 'A系列', 1, 1, 1)");
+        QTreeWidget* view = openList()->listView();
+        QStringList captions;
+        for (int i = 0; i < view->columnCount(); ++i)
+            captions << view->headerItem()->text(i);
+        QCOMPARE(captions, (QStringList{"模具编号", "系列", "货位", "以前通过量(t)", "制造单位", "进模日期",
+                                        "材料", "规格", "模孔数", "记录人"}));
+        QCOMPARE(view->topLevelItemCount(), 2);
+        QCOMPARE(view->topLevelItem(0)->text(0), QString("L2"));  // numbers descending
+        QCOMPARE(view->topLevelItem(0)->text(5), QString("--"));
+        QCOMPARE(view->topLevelItem(1)->text(5), QString("2026-02-03"));
+    }
+
     // A second save rewrites the same die; after the list deleted it, the window does not bring
     // it back but says so, and stores it anew at its next save; a check that cannot reach the
     // database stops the save.
