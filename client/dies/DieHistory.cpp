@@ -28,8 +28,7 @@ DieView dieView(const QString& key) {
     if (key == QLatin1String("modelFix"))
         return {
             "修模记录-(模具编号:",
-            "SELECT modelFix.madeDate AS \"修模日期\", modelIn.token AS \"模具编号\", modelFix.bug AS "
-            "\"缺陷情况\", "
+            "SELECT modelFix.madeDate AS \"修模日期\", modelIn.token AS \"模具编号\", "
             "modelFix.sendPsn AS \"送修人\", modelFix.fixPsn AS \"修模人\", modelFix.fixWay AS \"处理方法\", "
             "modelFix.madeBy AS \"记录人\" FROM modelFix INNER JOIN modelIn ON modelIn.id = modelFix.modelID "
             "WHERE modelFix.visible = 1 AND modelIn.id = ? ORDER BY modelFix.id",

@@ -235,6 +235,8 @@ void clearFields(SuperList* list) {
     for (const FieldDef& f : kFields) {
         if (key(f.key) == QLatin1String("posID"))
             list->setComboKeyByKey(key(f.key), QString());
+        else if (key(f.key) == QLatin1String("inDate"))
+            list->setValueByKey(key(f.key), QVariant());  // a null value empties a date field
         else
             list->setValueByKey(key(f.key), QString());
     }

@@ -104,17 +104,17 @@ void frmModelCurBatchAdd::showPreview() {
 
 std::optional<QStringList> frmModelCurBatchAdd::newNumbers(const QStringList& numbers) {
     QStringList fresh;
-    QStringList taken;
     for (const QString& number : numbers) {
         bool failed = false;
         const bool exists = mainClass::checkModelExist(number, 0, &failed);
         if (failed)
             return std::nullopt;
-        (exists ? taken : fresh) << number;
+        if (exists)
+            ui::Messages::show(number + QStringLiteral("模具已经存在!"), ui::Buttons::OK,
+                               ui::Icon::Information);
+        else
+            fresh << number;
     }
-    if (!taken.isEmpty())
-        ui::Messages::show(taken.join(QStringLiteral("、")) + QStringLiteral("模具已经存在!"),
-                           ui::Buttons::OK, ui::Icon::Information);
     return fresh;
 }
 
@@ -154,7 +154,7 @@ bool frmModelCurBatchAdd::doSave() {
     activateWindow();
     setFocus();
     m_changed = false;
-    mainClass::showConfirmation(QStringLiteral("保存成功!共登记%1个模具").arg(added));
+    mainClass::showConfirmation(QStringLiteral("保存成功!"));
     token->clear();
     return true;
 }

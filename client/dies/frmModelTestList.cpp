@@ -1,7 +1,5 @@
 #include "client/dies/frmModelTestList.h"
 
-#include "client/core/MainClassData.h"
-
 namespace orvo::client {
 
 ListSetup frmModelTestList::listSetup() {
@@ -14,11 +12,7 @@ ListSetup frmModelTestList::listSetup() {
         "testTime AS \"上机时间\", operator AS \"操作员\", checkPsn AS \"质检员\", result AS \"试模结果\", "
         "approach AS \"处理办法\", fixPsn AS \"修模人\", machine AS \"试模机台\", madeBy AS \"记录人\" "
         "FROM modelTest WHERE visible = 1");
-    auto day = [](const db::Recordset& rs) {
-        const QVariant v = rs.value(QStringLiteral("上机时间"));
-        return v.isNull() ? QStringLiteral("--") : mainClass::formatDate(v);
-    };
-    s.columns = {{QStringLiteral("模具编号"), {}, 1600}, {QStringLiteral("上机时间"), {}, 1200, day},
+    s.columns = {{QStringLiteral("模具编号"), {}, 1600}, dayColumn(QStringLiteral("上机时间"), 1200),
                  {QStringLiteral("操作员"), {}, 1000},   {QStringLiteral("质检员"), {}, 1000},
                  {QStringLiteral("试模结果"), {}, 1200}, {QStringLiteral("处理办法"), {}, 2000},
                  {QStringLiteral("修模人"), {}, 1000},   {QStringLiteral("试模机台"), {}, 1500},

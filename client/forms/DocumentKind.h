@@ -316,6 +316,7 @@ struct DocumentKind {
     QList<DocHeaderCheck> headerChecks{};
     QList<DocLineCheck> lineChecks{};
     QString gridCaption{};       // " 入库产品明细"
+    int gridColumnWidth = 900;   // the line grids' default column width (twips)
     QString editGridCaption{};   // the edit window's, when it differs
     QList<DocColumn> columns{};  // the line store; the first is `id`
     QList<DocPick> picks{};      // filled in this order

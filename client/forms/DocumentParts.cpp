@@ -142,7 +142,7 @@ RecordSetup DocumentParts::recordSetup(const DocumentKind& kind, DocRole role) {
                                 : role == DocRole::Edit ? kind.editGridCaption
                                                         : kind.gridCaption;
     s.gridCaption = ownCaption.isEmpty() ? kind.gridCaption : ownCaption;
-    s.gridColumnWidth = 900;
+    s.gridColumnWidth = kind.gridColumnWidth;
     s.firstLineAfterSave = kind.firstLineAfterSave;
     s.menuPrint = role == DocRole::Entry && kind.entryMenuPrint;
     if (role != DocRole::Detail) {
@@ -283,7 +283,7 @@ void DocumentParts::setValue(const QString& key, DocValue value) {
         case DocValue::Keep:
             return;
         case DocValue::Empty:
-            list->setValueByKey(key, QString());
+            list->setValueByKey(key, QVariant());  // a null value empties a date field too
             return;
         case DocValue::Zero:
             list->setValueByKey(key, QStringLiteral("0"));

@@ -36,7 +36,7 @@ namespace orvo::client {
 ListColumn dayColumn(const QString& key, int width) {
     return ListColumn(key, {}, width, [key](const db::Recordset& rs) {
         const QVariant v = rs.value(key);
-        return v.isNull() ? QString() : mainClass::formatDate(v);
+        return v.isNull() ? QStringLiteral("--") : mainClass::formatDate(v);
     });
 }
 

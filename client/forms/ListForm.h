@@ -105,7 +105,7 @@ struct ListColumn {
     QString sortKey;
 };
 
-// A column of a date shown as the day alone, "yyyy-MM-dd" whatever time of day it holds (Null empty).
+// A column of a date shown as the day alone, "yyyy-MM-dd" whatever time of day it holds ("--" for none).
 ListColumn dayColumn(const QString& key, int width);
 
 // One entry of the status combo (tool `active` or the list's own key) and the clause it appends.

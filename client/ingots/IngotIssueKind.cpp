@@ -47,6 +47,7 @@ DocumentKind build() {
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
     k.waitForStock = true;
     k.editAsksBeforePrint = true;
+    k.entryMenuPrint = true;
     docfields::nameWindows(k, QStringLiteral("frmIngotOut"), QStringLiteral("铸锭出库单"));
     k.detailMissingEditOff = true;
     docfields::twoFieldLists(k);

@@ -45,6 +45,7 @@ DocumentKind build() {
                                 QStringLiteral("ingotInStoreChange"), DocumentKind::Stock::Ingot);
     docfields::nameWindows(k, QStringLiteral("frmIngotChangePos"), QStringLiteral("铸锭调拨单"));
     relocation::setHeader(k);
+    k.entryMenuPrint = true;
     k.printTitle = QStringLiteral("铸锭调拨单");
 
     // --- The lines ----------------------------------------------------------------------------------
@@ -52,6 +53,7 @@ DocumentKind build() {
     const int code = database::size::Code;
     k.gridCaption = QStringLiteral(" 铸锭调拨明细");
     k.detailGridCaption = QStringLiteral(" 库存调拨明细");
+    k.gridColumnWidth = 1200;
     DocColumn ingotSize = lineColumn(QStringLiteral("铸锭规格"), db::adVarWChar, code,
                                      QStringLiteral("token"), QStringLiteral("token"), LV::Trim);
     ingotSize.width = 1000;

@@ -22,6 +22,7 @@ DocumentKind build() {
     k.formInitWaitsFirst = false;
     k.entryDenyList = false;
     k.editDenyList = false;
+    k.entryMenuPrint = true;
 
     docfields::nameWindows(k, QStringLiteral("frmSaleOrderForm"), QStringLiteral("销售单"));
     k.detailMissingEditOff = true;
@@ -64,8 +65,8 @@ DocumentKind build() {
     DocField transeDate =
         field(2, QStringLiteral("提货日期"), QStringLiteral("transeDate"), SuperList::kelDate);
     transeDate.initial = V::ServerDate;
-    // The next order and the deleted state keep the date shown (a date field cannot be emptied).
-    transeDate.next = transeDate.missing = V::Keep;
+    // The next order keeps the date shown; the deleted state shows none.
+    transeDate.next = V::Keep;
     transeDate.load = L::Date;
     DocField transePsn =
         field(2, QStringLiteral("送 货 人"), QStringLiteral("transePsn"), SuperList::kelcombotext);

@@ -166,9 +166,8 @@ KindCase kindCase(const QString& kind) {
         c.editCaption = QStringLiteral("修改模具");
         c.detailCaption = QStringLiteral("模具详情");
         c.sheetTitle = QStringLiteral("进模记录单");
-        // Its date field takes no empty text: it keeps the date it showed.
-        c.editMissing = allEmpty({"token", "catLog", "holeNum"});
-        c.detailMissing = c.editMissing;
+        c.editMissing = allEmpty({"token", "catLog", "holeNum", "inDate", "posID"});
+        c.detailMissing = allEmpty({"token", "catLog", "holeNum", "inDate", "pos"});
     }
     return c;
 }

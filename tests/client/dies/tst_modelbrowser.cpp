@@ -261,8 +261,10 @@ private slots:
         const qint32 a = die("H1", "A系列", 100.0);
         const qint32 b2 = die("H2");
         use(a, 12.5);
-        cn().insert("INSERT INTO modelFix (modelID, madeDate, bug, visible) VALUES (?, ?, '裂纹', 1)",
-                    {a, QStringLiteral("2026-03-01")});
+        cn().insert(
+            "INSERT INTO modelFix (modelID, madeDate, bug, fixWay, visible) VALUES (?, ?, '裂纹', "
+            "'补焊', 1)",
+            {a, QStringLiteral("2026-03-01")});
         scrap(b2, QDate(2026, 4, 1));
         frmModelList* b = openBrowser();
         b->bar()->clickTool("myBand", "allModel");
@@ -289,7 +291,12 @@ private slots:
         QCOMPARE(h->grid()->caption(), QString("模具报废记录-(模具编号:H1)"));
         h->bar()->clickTool("modelInfo", "modelFix");
         QCOMPARE(h->shown().recordCount(), 1);
-        QCOMPARE(h->shown().value("缺陷情况").toString(), QString("裂纹"));
+        QStringList repairColumns;
+        for (const orvo::db::Field& f : h->shown().fields())
+            repairColumns << f.name;
+        QCOMPARE(repairColumns,
+                 (QStringList{"修模日期", "模具编号", "送修人", "修模人", "处理方法", "记录人"}));
+        QCOMPARE(h->shown().value("处理方法").toString(), QString("补焊"));
         h->bar()->clickTool("modelInfo", "modelReject");
         h->bar()->clickTool("myBand", "next");
         QCOMPARE(h->id, b2);

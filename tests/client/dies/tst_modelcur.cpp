@@ -128,6 +128,23 @@ private slots:
         QCOMPARE(openList()->listView()->topLevelItem(0)->text(0), token.trimmed());
     }
 
+    // The list's columns; an arrival date shows as the day, a die without one as "--".
+    void listColumns() {
+        die("L1", "A系列", QVariant(), 1, QStringLiteral("2026-02-03 08:30:00"));
+        cn().insert(
+            "INSERT INTO modelIn (token, catLog, holeNum, visible, isOld) VALUES ('L2', 'A系列', 1, 1, 1)");
+        QTreeWidget* view = openList()->listView();
+        QStringList captions;
+        for (int i = 0; i < view->columnCount(); ++i)
+            captions << view->headerItem()->text(i);
+        QCOMPARE(captions, (QStringList{"模具编号", "系列", "货位", "以前通过量(t)", "制造单位", "进模日期",
+                                        "材料", "规格", "模孔数", "记录人"}));
+        QCOMPARE(view->topLevelItemCount(), 2);
+        QCOMPARE(view->topLevelItem(0)->text(0), QString("L2"));  // numbers descending
+        QCOMPARE(view->topLevelItem(0)->text(5), QString("--"));
+        QCOMPARE(view->topLevelItem(1)->text(5), QString("2026-02-03"));
+    }
+
     // A second save rewrites the same die; after the list deleted it, the window does not bring
     // it back but says so, and stores it anew at its next save; a check that cannot reach the
     // database stops the save.
@@ -250,8 +267,9 @@ private slots:
         QCOMPARE(batch->previewed(), numbers);
     }
 
-    // The batch: numbers already live named in one message, the others in one transaction and
-    // counted; nothing to add leaves the pattern; a failure in the middle leaves no row.
+    // The batch: each number already live named in a message of its own, in preview order, the
+    // others saved in one transaction; nothing to add leaves the pattern; a failure in the middle
+    // leaves no row.
     void batchSave_data() {
         QTest::addColumn<QStringList>("live");
         QTest::addColumn<QString>("failing");  // a number whose insert fails ("" none)
@@ -263,11 +281,12 @@ private slots:
                                   << QStringList{"7001-08-30", "7001-10-30", "7001-11-30"}
                                   << QStringList{"您确实要批量记入吗?", "7001-09-30模具已经存在!"}
                                   << QStringList{} << "";
-        QTest::newRow("all live")
-            << QStringList{"7001-08-30", "7001-09-30", "7001-10-30", "7001-11-30"} << "" << QStringList{}
-            << QStringList{"您确实要批量记入吗?",
-                           "7001-08-30、7001-09-30、7001-10-30、7001-11-30模具已经存在!"}
-            << QStringList{} << "7001-*-30";
+        QTest::newRow("all live") << QStringList{"7001-08-30", "7001-09-30", "7001-10-30", "7001-11-30"} << ""
+                                  << QStringList{}
+                                  << QStringList{"您确实要批量记入吗?", "7001-08-30模具已经存在!",
+                                                 "7001-09-30模具已经存在!", "7001-10-30模具已经存在!",
+                                                 "7001-11-30模具已经存在!"}
+                                  << QStringList{} << "7001-*-30";
         QTest::newRow("failure at the second insert")
             << QStringList{} << "7001-09-30" << QStringList{} << QStringList{"您确实要批量记入吗?"}
             << QStringList{"doSave"} << "7001-*-30";
@@ -303,9 +322,7 @@ private slots:
         }
         QCOMPARE(batch->patternBox()->text(), patternAfter);
         const QStringList notices = frmAlert::shown();
-        QCOMPARE(notices, added.isEmpty()
-                              ? QStringList{}
-                              : QStringList{QString("保存成功!共登记%1个模具").arg(added.size())});
+        QCOMPARE(notices, added.isEmpty() ? QStringList{} : QStringList{QString("保存成功!")});
     }
 
     // Who may not register a die may not register a batch either.

@@ -58,6 +58,10 @@ private slots:
         frmIngotChangePosAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add && add->isVisible());
         QCOMPARE(add->windowTitle(), QString("新增铸锭调拨单"));
+        // The pop-up menu prints as the toolbar does.
+        QVERIFY(add->bar()->hasTool("mnuBand", "print"));
+        QCOMPARE(add->bar()->tool("mnuBand", "print")->caption(), QString("打印"));
+        QCOMPARE(add->lineGrid()->column("调至货位")->width, 1200);
         stockAndBalanceAre({"A区 φ178 B1 6063: 100/10"});
         DataGrid* g = add->lineGrid();
         typeInto(g, 0, g->columnIndex("货位"), "A区");
@@ -189,6 +193,10 @@ private slots:
         // and names its lines as the stock's relocations.
         QCOMPARE(g->column("调拨重量(t)")->numberFormat, edit ? QString(".######") : QString());
         QCOMPARE(g->caption(), edit ? QString(" 铸锭调拨明细") : QString(" 库存调拨明细"));
+        // Columns without a width of their own are 1200 twips wide; the remark 1500.
+        QCOMPARE(g->defColWidth(), 1200);
+        QCOMPARE(g->column("批号")->width, 1200);
+        QCOMPARE(g->column("备注")->width, 1500);
         QCOMPARE(w->lines().recordCount(), 1);
         QVERIFY(!enabled(w, "pre"));
 

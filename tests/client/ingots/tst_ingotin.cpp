@@ -63,6 +63,10 @@ private slots:
         frmIngotAdd* add = openIngotAdd();
         QVERIFY(add);
         QCOMPARE(add->windowTitle(), QString("新增铸锭入库单"));
+        // The receipt's pop-up menu saves only; printing is the toolbar's.
+        QVERIFY(add->bar()->hasTool("myBand", "print"));
+        QVERIFY(add->bar()->hasTool("mnuBand", "add"));
+        QVERIFY(!add->bar()->hasTool("mnuBand", "print"));
         SuperList* h = add->fieldList1();
         QCOMPARE(h->captionList().mid(0, h->elementCount()),
                  (QStringList{"单据编号", "入库日期", "入库类型", "货品来源", "验 货 人", "入库单位",

@@ -102,6 +102,9 @@ private slots:
         frmIngotOutAdd* add = entryOver({ingotAt("A区", "B1", 100, 10.0)});
         QVERIFY(add && add->isVisible());
         QCOMPARE(add->windowTitle(), QString("新增铸锭出库单"));
+        // The pop-up menu prints as the toolbar does.
+        QVERIFY(add->bar()->hasTool("mnuBand", "print"));
+        QCOMPARE(add->bar()->tool("mnuBand", "print")->caption(), QString("打印"));
         DataGrid* g = add->lineGrid();
         pickedLine(g, "30", "3");
         QCOMPARE(cell(g, "库存支数").toLongLong(), 100);

@@ -108,6 +108,9 @@ private slots:
         frmSaleOrderFormAdd* add = SharedForm<frmSaleOrderFormAdd>::current();
         QVERIFY(add && add->isVisible());
         QCOMPARE(atEcho, QStringList{kBusy + " 1"});
+        // The pop-up menu prints as the toolbar does.
+        QVERIFY(add->bar()->hasTool("mnuBand", "print"));
+        QCOMPARE(add->bar()->tool("mnuBand", "print")->caption(), QString("打印"));
         QCOMPARE(rebuilds(), 1);
         QCOMPARE(add->windowTitle(), QString("新增销售单"));
         SuperList* l1 = add->fieldList1();

@@ -191,9 +191,13 @@ private slots:
         QVERIFY(edit->doSave());
         QCOMPARE(column("orderForm", a, "saleID").toInt(),
                  cn().scalar("SELECT min(id) FROM person WHERE name = '张三'").toInt());
+        QVERIFY(!edit->fieldList2()->getValueByKey("transeDate").isEmpty());
         edit->bar()->clickTool("myBand", "next");
         QCOMPARE(edit->windowTitle(), QString("修改销售单-记录已被删除!"));
         QVERIFY(!enabled(edit, "save"));
+        // The deleted state names no pick-up date, not the one of the order shown before.
+        QCOMPARE(edit->fieldList2()->getValueByKey("transeDate"), QString());
+        QCOMPARE(edit->fieldList2()->getValueByKey("totalWeight"), QString("0"));
         edit->bar()->clickTool("myBand", "print");
         QVERIFY(!rptOrderForm::current());
         QVERIFY(errorProcs().isEmpty());
