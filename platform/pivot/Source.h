@@ -24,6 +24,10 @@
 #include <memory>
 #include <vector>
 
+namespace orvo::db {
+class RawRow;
+}
+
 namespace orvo::pivot {
 
 struct SourceColumn {
@@ -110,6 +114,9 @@ public:
     void reserve(int rows);
     // One row, values in column order; missing values are NULL.
     void addRow(const QVariantList& values);
+    // One row as the engine handed it over: texts coded by their bytes, decoded once per distinct
+    // text; numbers without a QVariant. The same members as addRow() of the row's values.
+    void addRow(const db::RawRow& row);
     // Value by value: every column of a row once, in any order, then endRow().
     void setValue(int column, const QVariant& value);
     void setText(int column, const QString& text);
