@@ -158,9 +158,10 @@ std::shared_ptr<const Source> AnalysisRun::run() {
             throw stopped();
         }
         cn.close();
+        // What the load freed stays with the heap: the pivot computed next takes it again, where
+        // memory handed back would have to be found anew, page by page.
         std::shared_ptr<const Source> source = builder ? builder->finish() : std::make_shared<const Source>();
         builder.reset();
-        giveMemoryBack();
         return source;
     } catch (const std::bad_alloc&) {
         tooLarge = true;

@@ -249,8 +249,8 @@ struct SourceBuilder::Private {
     struct Col {
         QString name;
         int type = db::adVarWChar;
-        std::vector<int32_t> codes;  // provisional member ids until finish()
-        std::vector<double> numbers;
+        ColumnArray<int32_t> codes;  // provisional member ids until finish()
+        ColumnArray<double> numbers;
         std::vector<QVariant> members;  // by provisional id
         int nullId = -1;
         FlatIndex numberIds;  // by the number's bits (a NaN, the one number whose bits can be the

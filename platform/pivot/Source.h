@@ -14,6 +14,7 @@
 //
 // A Source is immutable once built; share it between results with std::shared_ptr.
 #include "platform/db/Recordset.h"
+#include "platform/pivot/ColumnArray.h"
 
 #include <QHash>
 #include <QList>
@@ -81,8 +82,8 @@ private:
         int type = db::adVarWChar;
         bool numeric = true;
         bool hasNull = false;
-        std::vector<int32_t> codes;
-        std::vector<double> numbers;
+        ColumnArray<int32_t> codes;
+        ColumnArray<double> numbers;
         std::vector<QVariant> members;
     };
     std::vector<Column> m_columns;
