@@ -25,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvo::db {
 
@@ -1092,6 +1093,12 @@ QVariant typedValue(QVariant v, int type) {
     return ok ? t : v;
 }
 
+// Each function named, from the engine's library the driver has loaded; false when one is missing.
+template <class... F>
+bool loadSymbols(const char* library, std::pair<F*, const char*>... symbols) {
+    return ((*symbols.first = engineSymbol<F>(library, symbols.second)) && ...);
+}
+
 // The functions of the SQLite library the driver has loaded that read a statement's row.
 struct SqliteRowApi {
     int (*step)(void*) = nullptr;
@@ -1107,27 +1114,16 @@ struct SqliteRowApi {
     int (*columnBytes)(void*, int) = nullptr;
 
     static const SqliteRowApi* get() {
-        static const SqliteRowApi api = [] {
-            SqliteRowApi a;
-            const char* lib = "libsqlite3.so.0";
-            a.step = engineSymbol<decltype(a.step)>(lib, "sqlite3_step");
-            a.reset = engineSymbol<decltype(a.reset)>(lib, "sqlite3_reset");
-            a.busy = engineSymbol<decltype(a.busy)>(lib, "sqlite3_stmt_busy");
-            a.dbHandle = engineSymbol<decltype(a.dbHandle)>(lib, "sqlite3_db_handle");
-            a.errmsg = engineSymbol<decltype(a.errmsg)>(lib, "sqlite3_errmsg");
-            a.columnType = engineSymbol<decltype(a.columnType)>(lib, "sqlite3_column_type");
-            a.columnInt64 = engineSymbol<decltype(a.columnInt64)>(lib, "sqlite3_column_int64");
-            a.columnDouble = engineSymbol<decltype(a.columnDouble)>(lib, "sqlite3_column_double");
-            a.columnText = engineSymbol<decltype(a.columnText)>(lib, "sqlite3_column_text");
-            a.columnBlob = engineSymbol<decltype(a.columnBlob)>(lib, "sqlite3_column_blob");
-            a.columnBytes = engineSymbol<decltype(a.columnBytes)>(lib, "sqlite3_column_bytes");
-            return a;
-        }();
-        const SqliteRowApi& a = api;
-        return a.step && a.reset && a.busy && a.dbHandle && a.errmsg && a.columnType && a.columnInt64 &&
-                       a.columnDouble && a.columnText && a.columnBlob && a.columnBytes
-                   ? &a
-                   : nullptr;
+        static SqliteRowApi a;
+        static const bool complete = loadSymbols(
+            "libsqlite3.so.0", std::pair{&a.step, "sqlite3_step"}, std::pair{&a.reset, "sqlite3_reset"},
+            std::pair{&a.busy, "sqlite3_stmt_busy"}, std::pair{&a.dbHandle, "sqlite3_db_handle"},
+            std::pair{&a.errmsg, "sqlite3_errmsg"}, std::pair{&a.columnType, "sqlite3_column_type"},
+            std::pair{&a.columnInt64, "sqlite3_column_int64"},
+            std::pair{&a.columnDouble, "sqlite3_column_double"},
+            std::pair{&a.columnText, "sqlite3_column_text"}, std::pair{&a.columnBlob, "sqlite3_column_blob"},
+            std::pair{&a.columnBytes, "sqlite3_column_bytes"});
+        return complete ? &a : nullptr;
     }
 };
 
@@ -1139,16 +1135,11 @@ struct PostgresRowApi {
     int (*status)(const void*) = nullptr;
 
     static const PostgresRowApi* get() {
-        static const PostgresRowApi api = [] {
-            PostgresRowApi a;
-            const char* lib = "libpq.so.5";
-            a.value = engineSymbol<decltype(a.value)>(lib, "PQgetvalue");
-            a.length = engineSymbol<decltype(a.length)>(lib, "PQgetlength");
-            a.isNull = engineSymbol<decltype(a.isNull)>(lib, "PQgetisnull");
-            a.status = engineSymbol<decltype(a.status)>(lib, "PQresultStatus");
-            return a;
-        }();
-        return api.value && api.length && api.isNull && api.status ? &api : nullptr;
+        static PostgresRowApi a;
+        static const bool complete =
+            loadSymbols("libpq.so.5", std::pair{&a.value, "PQgetvalue"}, std::pair{&a.length, "PQgetlength"},
+                        std::pair{&a.isNull, "PQgetisnull"}, std::pair{&a.status, "PQresultStatus"});
+        return complete ? &a : nullptr;
     }
 };
 
