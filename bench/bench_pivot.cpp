@@ -2,16 +2,18 @@
 // two amounts) are pivoted by region and customer on the rows, month on the columns, with two sums,
 // subtotals and grand totals. The engine's time is set against the same GROUP BY run by SQLite and by
 // PostgreSQL over the same rows in the same run (goal: the engine within 2x of the database), with
-// the memory the rows and the pivot take, and the user's whole path on each engine as the analyser
-// takes it (a run on a connection of its own, the rows read straight into the pivot's columns, the
-// pivot computed, shown and painted) beside the bare fetch of the same columns into plain arrays,
-// with the peak memory of each above the process before it (goal: the whole path within 1.2x of the
-// bare fetch, at most 100 bytes a row). The bare fetch is a plain reader on the engine's own client
-// library (SQLite's sqlite3, PostgreSQL's libpq, one row at a time as a reader of a result too
-// large to hold does): it connects, reads the same query, and copies the texts and numbers into
-// plain arrays, none of our database layer in between (SQLite with its default settings, as the
-// analyser's run reads: no mapping of the file, a small page cache). Then a layout with 20,000 row members
-// (customers) opens in the pivot surface and scrolls from top to bottom, counting the cells each paint draws.
+// the memory the rows and the pivot take.
+//
+// Then, on each engine, round by round, the floor and the user's whole path. The floor is a plain
+// reader on the engine's own client library (SQLite's sqlite3 with its default settings, PostgreSQL's
+// libpq a row at a time, as a reader of a result too large to hold does): it connects, reads the
+// query and copies the texts and numbers into plain arrays, none of our database layer in between.
+// The whole path is the analyser's: a run on a connection of its own, the rows read straight into
+// the pivot's columns, the pivot computed, shown and painted. Each is timed best of the rounds, with
+// the ratio of the two in each round, and the peak memory of each above the process before it
+// (goal: the whole path within 1.2x of the floor, at most 100 bytes a row). Last, a layout with
+// 20,000 row members (customers) opens in the pivot surface and scrolls from top to bottom, counting
+// the cells each paint draws.
 //
 //   bench_pivot [--rows N] [--runs R] [--engines sqlite,postgres]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD); an
