@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace orvo;
@@ -150,6 +151,27 @@ struct Texts {
 struct Arrays {
     Texts regions, customers;
     std::vector<double> months, amounts, weights;
+    void operator()(std::string_view region, std::string_view customer, double month, double amount,
+                    double weight) {
+        regions.add(region.data(), region.size());
+        customers.add(customer.data(), customer.size());
+        months.push_back(month);
+        amounts.push_back(amount);
+        weights.push_back(weight);
+    }
+    qint64 rows() const { return qint64(amounts.size()); }
+};
+
+// The rows read and let go: what the engine's library alone takes.
+struct Tally {
+    qint64 count = 0;
+    double total = 0;
+    void operator()(std::string_view region, std::string_view customer, double month, double amount,
+                    double weight) {
+        ++count;
+        total += double(region.size() + customer.size()) + month + amount + weight;
+    }
+    qint64 rows() const { return count; }
 };
 
 double number(const char* text, int size) {
@@ -159,7 +181,8 @@ double number(const char* text, int size) {
 }
 
 // The query read through SQLite's C library on a connection of its own. False when it failed.
-bool fetchSqlite(const QString& file, const char* sql, Arrays& out) {
+template <class Rows>
+bool fetchSqlite(const QString& file, const char* sql, Rows& out) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -169,15 +192,12 @@ bool fetchSqlite(const QString& file, const char* sql, Arrays& out) {
     bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
     int rc = SQLITE_ROW;
     while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        auto text = [&](Texts& to, int c) {
-            to.add(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                   size_t(sqlite3_column_bytes(stmt, c)));
+        auto text = [&](int c) {
+            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                    size_t(sqlite3_column_bytes(stmt, c)));
         };
-        text(out.regions, 0);
-        text(out.customers, 1);
-        out.months.push_back(sqlite3_column_double(stmt, 2));
-        out.amounts.push_back(sqlite3_column_double(stmt, 3));
-        out.weights.push_back(sqlite3_column_double(stmt, 4));
+        out(text(0), text(1), sqlite3_column_double(stmt, 2), sqlite3_column_double(stmt, 3),
+            sqlite3_column_double(stmt, 4));
     }
     ok = ok && rc == SQLITE_DONE;
     sqlite3_finalize(stmt);
@@ -186,7 +206,8 @@ bool fetchSqlite(const QString& file, const char* sql, Arrays& out) {
 }
 
 // The query read through libpq on a connection of its own, a row at a time. False when it failed.
-bool fetchPostgres(const db::ConnectionString& cs, const char* sql, Arrays& out) {
+template <class Rows>
+bool fetchPostgres(const db::ConnectionString& cs, const char* sql, Rows& out) {
     const QByteArray host = cs.dataSource().toUtf8(), port = QByteArray::number(cs.port()),
                      user = cs.userId().toUtf8(), password = cs.password().toUtf8(),
                      database = cs.catalog().toUtf8();
@@ -198,11 +219,11 @@ bool fetchPostgres(const db::ConnectionString& cs, const char* sql, Arrays& out)
     while (PGresult* res = ok ? PQgetResult(conn) : nullptr) {
         const ExecStatusType status = PQresultStatus(res);
         if (status == PGRES_SINGLE_TUPLE) {
-            out.regions.add(PQgetvalue(res, 0, 0), size_t(PQgetlength(res, 0, 0)));
-            out.customers.add(PQgetvalue(res, 0, 1), size_t(PQgetlength(res, 0, 1)));
-            out.months.push_back(number(PQgetvalue(res, 0, 2), PQgetlength(res, 0, 2)));
-            out.amounts.push_back(number(PQgetvalue(res, 0, 3), PQgetlength(res, 0, 3)));
-            out.weights.push_back(number(PQgetvalue(res, 0, 4), PQgetlength(res, 0, 4)));
+            auto text = [&](int c) {
+                return std::string_view(PQgetvalue(res, 0, c), size_t(PQgetlength(res, 0, c)));
+            };
+            auto num = [&](int c) { return number(PQgetvalue(res, 0, c), PQgetlength(res, 0, c)); };
+            out(text(0), text(1), num(2), num(3), num(4));
         } else if (status != PGRES_TUPLES_OK) {
             ok = false;
         }
@@ -273,6 +294,18 @@ int main(int argc, char* argv[]) {
             // held before it the largest; the ratio of the two is given per round too.
             const QByteArray selectText = select.toUtf8();
             const db::ConnectionString where = db::ConnectionString::parse(database.connectionString());
+            auto fetch = [&](auto& rows) {
+                return cn.engine() == db::Engine::SQLite
+                           ? fetchSqlite(where.dataSource(), selectText.constData(), rows)
+                           : fetchPostgres(where, selectText.constData(), rows);
+            };
+            // For comparison: the engine's library alone, the rows read and let go.
+            const double readSeconds = seconds(
+                [&] {
+                    Tally tally;
+                    fetch(tally);
+                },
+                runs);
             double fetchSeconds = 1e300, fetchBytesPerRow = 0;
             double loadSeconds = 1e300, wholeSeconds = 1e300, wholeBytesPerRow = 0;
             double fewestTimes = 1e300, mostTimes = 0;
@@ -285,10 +318,7 @@ int main(int argc, char* argv[]) {
                 t.restart();
                 {
                     Arrays arrays;
-                    const bool ok = cn.engine() == db::Engine::SQLite
-                                        ? fetchSqlite(where.dataSource(), selectText.constData(), arrays)
-                                        : fetchPostgres(where, selectText.constData(), arrays);
-                    fetched = ok ? qint64(arrays.amounts.size()) : -1;
+                    fetched = fetch(arrays) ? arrays.rows() : -1;
                 }
                 const double fetchRound = t.nsecsElapsed() / 1e9;
                 fetchSeconds = std::min(fetchSeconds, fetchRound);
@@ -327,8 +357,10 @@ int main(int argc, char* argv[]) {
                         ++leafCells;
             std::printf("  %-8s GROUP BY:            %.3f s  (%d groups; engine %.2fx of it)  fill %.1f s\n",
                         qPrintable(engine), dbSeconds, groups, engineSeconds / dbSeconds, fillSeconds);
-            std::printf("  %-8s bare fetch into arrays (engine's C library): %.2f s, peak %.0f bytes a row\n",
-                        qPrintable(engine), fetchSeconds, fetchBytesPerRow);
+            std::printf(
+                "  %-8s bare fetch into arrays (engine's C library): %.2f s, peak %.0f bytes a row (the rows "
+                "read and let go: %.2f s)\n",
+                qPrintable(engine), fetchSeconds, fetchBytesPerRow, readSeconds);
             std::printf(
                 "  %-8s whole path, query to painted pivot: %.2f s  (%.2fx the bare fetch, %.2f-%.2fx in "
                 "each round; %.2fx the GROUP BY; the query read into the pivot's columns %.2f s of it), "
