@@ -2,18 +2,25 @@
 // two amounts) are pivoted by region and customer on the rows, month on the columns, with two sums,
 // subtotals and grand totals. The engine's time is set against the same GROUP BY run by SQLite and by
 // PostgreSQL over the same rows in the same run (goal: the engine within 2x of the database), with
-// the memory the rows and the pivot take, and the user's whole path on each engine as the analyser
-// takes it (a run on a connection of its own, the rows read straight into the pivot's columns, the
-// pivot computed, shown and painted) beside the bare fetch of the same columns into plain arrays,
-// with the peak memory of each above the process before it (goal: the whole path within 1.2x of the
-// bare fetch, at most 100 bytes a row). Then a layout with 20,000 row members (customers)
-// opens in the pivot surface and scrolls from top to bottom, counting the cells each paint draws.
+// the memory the rows and the pivot take.
+//
+// Then, on each engine, round by round, the floor and the user's whole path. The floor is a plain
+// reader on the engine's own client library (SQLite's sqlite3 with its default settings, PostgreSQL's
+// libpq a row at a time, as a reader of a result too large to hold does): it connects, reads the
+// query and copies the texts and numbers into plain arrays, none of our database layer in between.
+// The whole path is the analyser's: a run on a connection of its own, the rows read straight into
+// the pivot's columns, the pivot computed, shown and painted. Each is timed best of the rounds, with
+// the ratio of the two in each round, and the peak memory of each above the process before it
+// (goal: the whole path within 1.2x of the floor, at most 100 bytes a row). Last, a layout with
+// 20,000 row members (customers) opens in the pivot surface and scrolls from top to bottom, counting
+// the cells each paint draws.
 //
 //   bench_pivot [--rows N] [--runs R] [--engines sqlite,postgres]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD); an
 // engine that cannot be reached is reported and skipped.
 #include "bench/BenchKit.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/Engine.h"
@@ -28,11 +35,17 @@
 #include <QFile>
 #include <QScrollBar>
 
+#include <libpq-fe.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace orvo;
 using bench::seconds;
@@ -124,6 +137,102 @@ void fill(db::Connection& cn, qint64 rows) {
         cn.execute(QStringLiteral("ANALYZE sale"));
 }
 
+// A text column of the bare fetch: every value's bytes one after another, and where each ends.
+struct Texts {
+    std::string bytes;
+    std::vector<size_t> ends;
+    void add(const char* text, size_t size) {
+        bytes.append(text, size);
+        ends.push_back(bytes.size());
+    }
+};
+
+// The rows of the bare fetch, in plain arrays.
+struct Arrays {
+    Texts regions, customers;
+    std::vector<double> months, amounts, weights;
+    void operator()(std::string_view region, std::string_view customer, double month, double amount,
+                    double weight) {
+        regions.add(region.data(), region.size());
+        customers.add(customer.data(), customer.size());
+        months.push_back(month);
+        amounts.push_back(amount);
+        weights.push_back(weight);
+    }
+    qint64 rows() const { return qint64(amounts.size()); }
+};
+
+// The rows read and let go: what the engine's library alone takes.
+struct Tally {
+    qint64 count = 0;
+    double total = 0;
+    void operator()(std::string_view region, std::string_view customer, double month, double amount,
+                    double weight) {
+        ++count;
+        total += double(region.size() + customer.size()) + month + amount + weight;
+    }
+    qint64 rows() const { return count; }
+};
+
+double number(const char* text, int size) {
+    double x = 0;
+    std::from_chars(text, text + size, x);
+    return x;
+}
+
+// The query read through SQLite's C library on a connection of its own. False when it failed.
+template <class Rows>
+bool fetchSqlite(const QString& file, const char* sql, Rows& out) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+    int rc = SQLITE_ROW;
+    while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto text = [&](int c) {
+            return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                    size_t(sqlite3_column_bytes(stmt, c)));
+        };
+        out(text(0), text(1), sqlite3_column_double(stmt, 2), sqlite3_column_double(stmt, 3),
+            sqlite3_column_double(stmt, 4));
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The query read through libpq on a connection of its own, a row at a time. False when it failed.
+template <class Rows>
+bool fetchPostgres(const db::ConnectionString& cs, const char* sql, Rows& out) {
+    const QByteArray host = cs.dataSource().toUtf8(), port = QByteArray::number(cs.port()),
+                     user = cs.userId().toUtf8(), password = cs.password().toUtf8(),
+                     database = cs.catalog().toUtf8();
+    const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+    const char* values[] = {host.constData(),     port.constData(),     user.constData(),
+                            password.constData(), database.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    bool ok = PQstatus(conn) == CONNECTION_OK && PQsendQuery(conn, sql) && PQsetSingleRowMode(conn);
+    while (PGresult* res = ok ? PQgetResult(conn) : nullptr) {
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_SINGLE_TUPLE) {
+            auto text = [&](int c) {
+                return std::string_view(PQgetvalue(res, 0, c), size_t(PQgetlength(res, 0, c)));
+            };
+            auto num = [&](int c) { return number(PQgetvalue(res, 0, c), PQgetlength(res, 0, c)); };
+            out(text(0), text(1), num(2), num(3), num(4));
+        } else if (status != PGRES_TUPLES_OK) {
+            ok = false;
+        }
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -177,40 +286,47 @@ int main(int argc, char* argv[]) {
                 seconds([&] { groups = cn.query(QString::fromLatin1(kGroupBy)).recordCount(); }, runs);
             const double dbTotal = cn.scalar(QStringLiteral("SELECT sum(amount) FROM sale")).toDouble();
             const QString select = QStringLiteral("SELECT region, customer, month, amount, weight FROM sale");
-            // The bare fetch: the same columns into plain arrays, nothing else. Each path is timed
-            // best of `runs`, its peak memory above what the process held before it the largest.
+            // The bare fetch: the same columns into plain arrays through the engine's own client
+            // library, nothing else. Beside it, in the same round, the user's whole path as the
+            // analyser takes it: the design's query run on a connection of its own, read-only,
+            // straight into the pivot's columns, the pivot computed and shown in the surface,
+            // painted. Each is timed best of `runs` rounds, its peak memory above what the process
+            // held before it the largest; the ratio of the two is given per round too.
+            const QByteArray selectText = select.toUtf8();
+            const db::ConnectionString where = db::ConnectionString::parse(database.connectionString());
+            auto fetch = [&](auto& rows) {
+                return cn.engine() == db::Engine::SQLite
+                           ? fetchSqlite(where.dataSource(), selectText.constData(), rows)
+                           : fetchPostgres(where, selectText.constData(), rows);
+            };
+            // For comparison: the engine's library alone, the rows read and let go.
+            const double readSeconds = seconds(
+                [&] {
+                    Tally tally;
+                    fetch(tally);
+                },
+                runs);
             double fetchSeconds = 1e300, fetchBytesPerRow = 0;
-            for (int r = 0; r < runs; ++r) {
-                resetPeak();
-                const qint64 idleKb = rssKb();
-                t.restart();
-                {
-                    std::vector<QString> regions, customers;
-                    std::vector<double> months, amounts, weights;
-                    cn.readRows(
-                        select, [](const QList<db::Field>&) {},
-                        [&](const QVariantList& v) {
-                            regions.push_back(v.at(0).toString());
-                            customers.push_back(v.at(1).toString());
-                            months.push_back(v.at(2).toDouble());
-                            amounts.push_back(v.at(3).toDouble());
-                            weights.push_back(v.at(4).toDouble());
-                            return true;
-                        });
-                }
-                fetchSeconds = std::min(fetchSeconds, t.nsecsElapsed() / 1e9);
-                fetchBytesPerRow =
-                    std::max(fetchBytesPerRow, (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows));
-            }
-            // The user's whole path as the analyser takes it: the design's query run on a
-            // connection of its own, read-only, straight into the pivot's columns, the pivot
-            // computed and shown in the surface, painted.
-            std::shared_ptr<const pivot::Source> loaded;
             double loadSeconds = 1e300, wholeSeconds = 1e300, wholeBytesPerRow = 0;
+            double fewestTimes = 1e300, mostTimes = 0;
+            qint64 fetched = 0;
+            std::shared_ptr<const pivot::Source> loaded;
             for (int r = 0; r < runs; ++r) {
                 loaded.reset();
                 resetPeak();
-                const qint64 idleKb = rssKb();
+                qint64 idleKb = rssKb();
+                t.restart();
+                {
+                    Arrays arrays;
+                    fetched = fetch(arrays) ? arrays.rows() : -1;
+                }
+                const double fetchRound = t.nsecsElapsed() / 1e9;
+                fetchSeconds = std::min(fetchSeconds, fetchRound);
+                fetchBytesPerRow =
+                    std::max(fetchBytesPerRow, (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows));
+
+                resetPeak();
+                idleKb = rssKb();
                 t.restart();
                 loaded = pivot::AnalysisRun(database.connectionString(), select).run();
                 loadSeconds = std::min(loadSeconds, t.nsecsElapsed() / 1e9);
@@ -221,11 +337,17 @@ int main(int argc, char* argv[]) {
                     surface.setSourceAndLayout(loaded, layout);
                     surface.grid()->viewport()->repaint();
                     QApplication::processEvents();
-                    wholeSeconds = std::min(wholeSeconds, t.nsecsElapsed() / 1e9);
+                    const double wholeRound = t.nsecsElapsed() / 1e9;
+                    wholeSeconds = std::min(wholeSeconds, wholeRound);
+                    fewestTimes = std::min(fewestTimes, wholeRound / fetchRound);
+                    mostTimes = std::max(mostTimes, wholeRound / fetchRound);
                 }
                 wholeBytesPerRow =
                     std::max(wholeBytesPerRow, (rssKb("VmHWM:") - idleKb) * 1024.0 / double(rows));
             }
+            if (fetched != rows)
+                std::printf("  %-8s the bare fetch read %lld rows of %lld\n", qPrintable(engine), fetched,
+                            rows);
             const pivot::Result check = pivot::compute(loaded, layout);
             int leafCells = 0;
             for (const pivot::AxisItem& r : check.items(pivot::Axis::Rows))
@@ -235,13 +357,16 @@ int main(int argc, char* argv[]) {
                         ++leafCells;
             std::printf("  %-8s GROUP BY:            %.3f s  (%d groups; engine %.2fx of it)  fill %.1f s\n",
                         qPrintable(engine), dbSeconds, groups, engineSeconds / dbSeconds, fillSeconds);
-            std::printf("  %-8s bare fetch into arrays:     %.2f s, peak %.0f bytes a row\n",
-                        qPrintable(engine), fetchSeconds, fetchBytesPerRow);
             std::printf(
-                "  %-8s whole path, query to painted pivot: %.2f s  (%.2fx the bare fetch, %.2fx the "
-                "GROUP BY; the query read into the pivot's columns %.2f s of it), peak %.0f bytes a row\n",
-                qPrintable(engine), wholeSeconds, wholeSeconds / fetchSeconds, wholeSeconds / dbSeconds,
-                loadSeconds, wholeBytesPerRow);
+                "  %-8s bare fetch into arrays (engine's C library): %.2f s, peak %.0f bytes a row (the rows "
+                "read and let go: %.2f s)\n",
+                qPrintable(engine), fetchSeconds, fetchBytesPerRow, readSeconds);
+            std::printf(
+                "  %-8s whole path, query to painted pivot: %.2f s  (%.2fx the bare fetch, %.2f-%.2fx in "
+                "each round; %.2fx the GROUP BY; the query read into the pivot's columns %.2f s of it), "
+                "peak %.0f bytes a row\n",
+                qPrintable(engine), wholeSeconds, wholeSeconds / fetchSeconds, fewestTimes, mostTimes,
+                wholeSeconds / dbSeconds, loadSeconds, wholeBytesPerRow);
             std::printf("  %-8s process after the load %.0f MiB; same figures as the database: %s\n",
                         qPrintable(engine), rssKb() / 1024.0,
                         leafCells == groups &&

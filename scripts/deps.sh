@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config mold
   qt6-base-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   qt6-translations-l10n
-  libsodium-dev
+  libsodium-dev libsqlite3-dev libpq-dev
   postgresql
   fonts-noto-cjk fonts-arphic-uming fonts-liberation2
   poppler-utils

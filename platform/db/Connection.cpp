@@ -21,9 +21,11 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvo::db {
 
@@ -1054,24 +1056,24 @@ Recordset Connection::queryOnce(const QString& sql, const QVariantList& params) 
     return rs;
 }
 
-void Connection::readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
-                          const std::function<bool(const QVariantList&)>& row) {
-    Private::Run run(*m_d, sql, {}, false);
-    QSqlQuery& q = run.query();
+namespace {
+
+// The result's columns, named and typed as a recordset would; `typed` tells the columns whose
+// values are typed here (SQLite holds dates as text and Booleans as integers); every other value
+// stays as the engine holds it (a real stored in an integer column stays a real).
+QList<Field> resultFields(Engine engine, const QSqlQuery& q, QList<bool>& typed) {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     SqliteColumns sqlite;
     QList<bool> fromTable;
-    if (m_d->engine == Engine::SQLite)
+    if (engine == Engine::SQLite)
         sqlite = sqliteColumns(q, n);
     else
         fromTable = postgresFromTable(q, n);
     QList<Field> fields;
-    // SQLite holds dates as text and Booleans as integers: those columns are typed here; every
-    // other value stays as the engine holds it (a real stored in an integer column stays a real).
-    QList<bool> typed;
+    typed.clear();
     for (int c = 0; c < n; ++c) {
-        ColumnType t = m_d->engine == Engine::PostgreSQL
+        ColumnType t = engine == Engine::PostgreSQL
                            ? fromPostgres(rec.field(c), c < fromTable.size() && fromTable.at(c))
                            : fromDeclaredType(sqlite.declared.value(c));
         if (t.type < 0)
@@ -1079,23 +1081,269 @@ void Connection::readRows(const QString& sql, const std::function<void(const QLi
         if (t.size == 0 && !isTextType(t.type))
             t.size = fixedSize(t.type);
         fields.append(Field{c < sqlite.names.size() ? sqlite.names.at(c) : rec.fieldName(c), t.type, t.size});
-        typed << (m_d->engine == Engine::SQLite && (t.type == adDBTimeStamp || t.type == adBoolean));
+        typed << (engine == Engine::SQLite && (t.type == adDBTimeStamp || t.type == adBoolean));
     }
+    return fields;
+}
+
+// A value of a column typed here (see resultFields).
+QVariant typedValue(QVariant v, int type) {
+    bool ok = true;
+    QVariant t = values::toType(v, type, &ok);
+    return ok ? t : v;
+}
+
+// Each function named, from the engine's library the driver has loaded; false when one is missing.
+template <class... F>
+bool loadSymbols(const char* library, std::pair<F*, const char*>... symbols) {
+    return ((*symbols.first = engineSymbol<F>(library, symbols.second)) && ...);
+}
+
+// The functions of the SQLite library the driver has loaded that read a statement's row.
+struct SqliteRowApi {
+    int (*step)(void*) = nullptr;
+    int (*reset)(void*) = nullptr;
+    int (*busy)(void*) = nullptr;
+    void* (*dbHandle)(void*) = nullptr;
+    const char* (*errmsg)(void*) = nullptr;
+    int (*columnType)(void*, int) = nullptr;
+    qint64 (*columnInt64)(void*, int) = nullptr;
+    double (*columnDouble)(void*, int) = nullptr;
+    const unsigned char* (*columnText)(void*, int) = nullptr;
+    const void* (*columnBlob)(void*, int) = nullptr;
+    int (*columnBytes)(void*, int) = nullptr;
+
+    static const SqliteRowApi* get() {
+        static SqliteRowApi a;
+        static const bool complete = loadSymbols(
+            "libsqlite3.so.0", std::pair{&a.step, "sqlite3_step"}, std::pair{&a.reset, "sqlite3_reset"},
+            std::pair{&a.busy, "sqlite3_stmt_busy"}, std::pair{&a.dbHandle, "sqlite3_db_handle"},
+            std::pair{&a.errmsg, "sqlite3_errmsg"}, std::pair{&a.columnType, "sqlite3_column_type"},
+            std::pair{&a.columnInt64, "sqlite3_column_int64"},
+            std::pair{&a.columnDouble, "sqlite3_column_double"},
+            std::pair{&a.columnText, "sqlite3_column_text"}, std::pair{&a.columnBlob, "sqlite3_column_blob"},
+            std::pair{&a.columnBytes, "sqlite3_column_bytes"});
+        return complete ? &a : nullptr;
+    }
+};
+
+// The functions of libpq that read a result's values.
+struct PostgresRowApi {
+    char* (*value)(const void*, int, int) = nullptr;
+    int (*length)(const void*, int, int) = nullptr;
+    int (*isNull)(const void*, int, int) = nullptr;
+    int (*status)(const void*) = nullptr;
+
+    static const PostgresRowApi* get() {
+        static PostgresRowApi a;
+        static const bool complete =
+            loadSymbols("libpq.so.5", std::pair{&a.value, "PQgetvalue"}, std::pair{&a.length, "PQgetlength"},
+                        std::pair{&a.isNull, "PQgetisnull"}, std::pair{&a.status, "PQresultStatus"});
+        return complete ? &a : nullptr;
+    }
+};
+
+// The engine's handle of the statement or result a query reads now, or nullptr.
+void* resultHandle(const QSqlQuery& q, const char* typeName) {
+    if (!q.result())
+        return nullptr;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || !QByteArray(h.typeName()).contains(typeName))
+        return nullptr;
+    return *static_cast<void* const*>(h.constData());
+}
+
+// Whole numbers up to 2^53 either way are exact as doubles.
+constexpr qint64 kExactInteger = qint64(1) << 53;
+
+// How a PostgreSQL column's values are read raw, by its type oid: texts as their bytes, numbers
+// parsed from their text; Qt reads these types as QString, int or double.
+enum class PgRaw { Text, Integer, Real, Other };
+PgRaw pgRawOf(int oid) {
+    switch (oid) {
+        case 19:    // name
+        case 25:    // text
+        case 705:   // unknown (a literal)
+        case 1042:  // char(n)
+        case 1043:  // varchar(n)
+            return PgRaw::Text;
+        case 20:
+        case 21:
+        case 23:
+            return PgRaw::Integer;
+        case 700:
+        case 701:
+        case 1700:
+            return PgRaw::Real;
+        default:
+            return PgRaw::Other;
+    }
+}
+
+}  // namespace
+
+void Connection::readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
+                          const std::function<bool(const RawRow&)>& row) {
+    Private::Run run(*m_d, sql, {}, false);
+    QSqlQuery& q = run.query();
+    QList<bool> typed;
+    const QList<Field> fields = resultFields(m_d->engine, q, typed);
+    const int n = int(fields.size());
     columns(fields);
+    RawRow raw;
+    raw.m_cells.resize(size_t(n));
+
+    const SqliteRowApi* lite = m_d->engine == Engine::SQLite ? SqliteRowApi::get() : nullptr;
+    void* stmt = lite ? resultHandle(q, "sqlite3_stmt") : nullptr;
+    if (lite && stmt) {
+        // Qt's driver has stepped onto the first row when it ran the statement (and reset a
+        // statement that had none); the rows are stepped here from that one on, Qt's cached copy of
+        // the first row unread.
+        constexpr int kInteger = 1, kFloat = 2, kText = 3, kBlob = 4, kRow = 100, kDone = 101;
+        raw.m_value = [&](int c) -> QVariant {
+            QVariant v;
+            switch (lite->columnType(stmt, c)) {
+                case kInteger:
+                    v = QVariant(qlonglong(lite->columnInt64(stmt, c)));
+                    break;
+                case kFloat:
+                    v = QVariant(lite->columnDouble(stmt, c));
+                    break;
+                case kText: {
+                    const char* t = reinterpret_cast<const char*>(lite->columnText(stmt, c));
+                    v = QVariant(QString::fromUtf8(t, lite->columnBytes(stmt, c)));
+                    break;
+                }
+                case kBlob: {
+                    const char* b = static_cast<const char*>(lite->columnBlob(stmt, c));
+                    v = QVariant(QByteArray(b, lite->columnBytes(stmt, c)));
+                    break;
+                }
+                default:
+                    return QVariant();
+            }
+            return typed.at(c) ? typedValue(v, fields.at(c).type) : v;
+        };
+        if (!lite->busy(stmt))
+            return;
+        for (;;) {
+            for (int c = 0; c < n; ++c) {
+                RawRow::Cell& cell = raw.m_cells[size_t(c)];
+                const int type = lite->columnType(stmt, c);
+                if (type == kText && !typed.at(c)) {
+                    cell.kind = RawRow::Kind::Text;
+                    cell.bytes = reinterpret_cast<const char*>(lite->columnText(stmt, c));
+                    cell.size = lite->columnBytes(stmt, c);
+                } else if (type == kFloat && !typed.at(c)) {
+                    cell.kind = RawRow::Kind::Number;
+                    cell.number = lite->columnDouble(stmt, c);
+                } else if (type == kInteger && !typed.at(c)) {
+                    const qint64 x = lite->columnInt64(stmt, c);
+                    cell.kind = x >= -kExactInteger && x <= kExactInteger ? RawRow::Kind::Number
+                                                                          : RawRow::Kind::Other;
+                    cell.number = double(x);
+                } else {
+                    cell.kind = type == kInteger || type == kFloat || type == kText || type == kBlob
+                                    ? RawRow::Kind::Other
+                                    : RawRow::Kind::Null;
+                }
+            }
+            if (!row(raw))
+                return;
+            int rc = lite->step(stmt);
+            if (rc == kRow)
+                continue;
+            if (rc == kDone)
+                return;
+            // As Qt's driver words a failed step; a generic error names its cause at the reset.
+            constexpr int kError = 1, kConstraint = 19;
+            if ((rc & 0xff) == kError || (rc & 0xff) == kConstraint)
+                rc = lite->reset(stmt);
+            run.fail(QSqlError(QStringLiteral("Unable to fetch row"),
+                               QString::fromUtf8(lite->errmsg(lite->dbHandle(stmt))),
+                               QSqlError::ConnectionError, QString::number(rc)));
+        }
+    }
+
+    const PostgresRowApi* pg = m_d->engine == Engine::PostgreSQL ? PostgresRowApi::get() : nullptr;
+    if (pg) {
+        const QSqlRecord rec = q.record();
+        std::vector<PgRaw> how(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c)
+            how[size_t(c)] = pgRawOf(rec.field(c).typeID());
+        raw.m_value = [&](int c) { return q.value(c); };
+        constexpr int kSingleTuple = 9;
+        // Whether Qt hands out libpq's results, asked once: each row then only takes the pointer.
+        std::optional<bool> libpqResults;
+        while (q.next()) {
+            if (!libpqResults)
+                libpqResults = resultHandle(q, "pg_result") != nullptr;
+            const void* res =
+                *libpqResults ? *static_cast<void* const*>(q.result()->handle().constData()) : nullptr;
+            if (!res) {
+                // Not a result of libpq's: every value as Qt reads it.
+                for (int c = 0; c < n; ++c)
+                    raw.m_cells[size_t(c)].kind = q.isNull(c) ? RawRow::Kind::Null : RawRow::Kind::Other;
+            } else {
+                // A result of one row each (Qt reads a forward-only query so), or of them all.
+                const int at = pg->status(res) == kSingleTuple ? 0 : q.at();
+                for (int c = 0; c < n; ++c) {
+                    RawRow::Cell& cell = raw.m_cells[size_t(c)];
+                    if (pg->isNull(res, at, c)) {
+                        cell.kind = RawRow::Kind::Null;
+                        continue;
+                    }
+                    const char* text = pg->value(res, at, c);
+                    const int size = pg->length(res, at, c);
+                    cell.kind = RawRow::Kind::Other;
+                    switch (how[size_t(c)]) {
+                        case PgRaw::Text:
+                            cell.kind = RawRow::Kind::Text;
+                            cell.bytes = text;
+                            cell.size = size;
+                            break;
+                        case PgRaw::Integer: {
+                            qint64 x = 0;
+                            const auto [end, error] = std::from_chars(text, text + size, x);
+                            if (error == std::errc() && end == text + size && x >= -kExactInteger &&
+                                x <= kExactInteger) {
+                                cell.kind = RawRow::Kind::Number;
+                                cell.number = double(x);
+                            }
+                            break;
+                        }
+                        case PgRaw::Real: {
+                            double x = 0;
+                            const auto [end, error] = std::from_chars(text, text + size, x);
+                            if (error == std::errc() && end == text + size) {
+                                cell.kind = RawRow::Kind::Number;
+                                cell.number = x;
+                            }
+                            break;
+                        }
+                        case PgRaw::Other:
+                            break;
+                    }
+                }
+            }
+            if (!row(raw))
+                return;
+        }
+        if (q.lastError().isValid())
+            run.fail(q.lastError());
+        return;
+    }
+
+    // Without the engine's own functions: every value as Qt reads it.
     QVariantList values;
     values.resize(n);
+    raw.m_value = [&](int c) { return values.at(c); };
     while (q.next()) {
         for (int c = 0; c < n; ++c) {
-            QVariant v = q.value(c);
-            if (typed.at(c)) {
-                bool ok = true;
-                QVariant t = values::toType(v, fields.at(c).type, &ok);
-                if (ok)
-                    v = std::move(t);
-            }
-            values[c] = std::move(v);
+            values[c] = typed.at(c) ? typedValue(q.value(c), fields.at(c).type) : q.value(c);
+            raw.m_cells[size_t(c)].kind = values.at(c).isNull() ? RawRow::Kind::Null : RawRow::Kind::Other;
         }
-        if (!row(values))
+        if (!row(raw))
             return;
     }
     if (q.lastError().isValid())

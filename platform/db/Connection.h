@@ -19,11 +19,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace orvo::db {
 
@@ -32,6 +35,38 @@ enum class Engine { SQLite, PostgreSQL };
 // What a failure of the engine means for the user, from the engine's own code (SQLite's result
 // code in digits, PostgreSQL's SQLSTATE) and, where the engine gives no code of its own, its text.
 DbError::Kind errorKindOf(Engine engine, const QString& engineCode, const QString& engineText);
+
+// One row of Connection::readRows(), each value as the engine hands it over, so that a reader that
+// codes the values itself makes no QVariant and no QString for a text or a number. A text is the
+// engine's UTF-8 bytes, valid until the next row; a number is a double (a NaN of the database
+// included). Every other value (a date, a Boolean, a whole number a double cannot hold exactly,
+// bytes, a number the engine writes in a form of its own) is Other. value() gives any value of the
+// row as a recordset holds it: dates and Booleans typed by their columns, numbers and texts as the
+// engine holds them (a real stored in an integer column stays a real).
+class RawRow {
+public:
+    enum class Kind : std::uint8_t { Null, Number, Text, Other };
+
+    int count() const { return int(m_cells.size()); }
+    Kind kind(int column) const { return m_cells[size_t(column)].kind; }
+    double number(int column) const { return m_cells[size_t(column)].number; }
+    QByteArrayView text(int column) const {
+        const Cell& c = m_cells[size_t(column)];
+        return QByteArrayView(c.bytes, c.size);
+    }
+    QVariant value(int column) const { return m_value(column); }
+
+private:
+    friend class Connection;
+    struct Cell {
+        Kind kind = Kind::Null;
+        qsizetype size = 0;
+        double number = 0;
+        const char* bytes = nullptr;
+    };
+    std::vector<Cell> m_cells;
+    std::function<QVariant(int)> m_value;
+};
 
 class Connection {
 public:
@@ -74,11 +109,12 @@ public:
     Recordset query(const QString& sql, const QVariantList& params = {});
     // A query read row by row, holding none of its rows (for results too large to hold twice):
     // `columns` is told the result's columns first (named and typed as a recordset would; a column
-    // nothing declares is text here), then `row` gets each row's values until it answers false or
-    // the rows end. Dates and Booleans come typed by their columns; numbers and text as the engine
-    // holds them (a real stored in an integer column stays a real). Run once, never kept.
+    // nothing declares is text here), then `row` gets each row until it answers false or the rows
+    // end. Each row's values come as the engine hands them over (RawRow), so that a reader that
+    // codes texts and numbers itself makes no QVariant or QString per value; the row is valid only
+    // inside the call. Run once, never kept.
     void readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
-                  const std::function<bool(const QVariantList&)>& row);
+                  const std::function<bool(const RawRow&)>& row);
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The first column of every row as integers (NULL as 0), without a recordset: for long lists

@@ -107,6 +107,13 @@ std::shared_ptr<const Source> AnalysisRun::run() {
         return QueryStopped(QueryStopped::Why::TimeLimit, timeLimitMessage(d->limits.seconds));
     };
     cn.open(d->connectionString);
+    if (cn.engine() == db::Engine::SQLite) {
+        // The rows are read once, from the first page to the last: a mapping of the file or a
+        // large page cache would only hold the pages read, beside the column store, until the run
+        // ends.
+        cn.execute(QStringLiteral("PRAGMA mmap_size = 0"));
+        cn.execute(QStringLiteral("PRAGMA cache_size = -2048"));
+    }
     {
         QMutexLocker lock(&d->mutex);
         d->connection = &cn;
@@ -131,7 +138,7 @@ std::shared_ptr<const Source> AnalysisRun::run() {
                     columns.append(SourceColumn{f.name, f.type});
                 builder = std::make_unique<SourceBuilder>(columns);
             },
-            [&](const QVariantList& values) {
+            [&](const db::RawRow& values) {
                 const qint64 n = builder->rowCount();
                 if ((d->limits.maxRows > 0 && n >= d->limits.maxRows) ||
                     (maxBytes > 0 && n % 1024 == 0 && builder->memoryUsed() > maxBytes))
@@ -142,7 +149,7 @@ std::shared_ptr<const Source> AnalysisRun::run() {
                     return false;
                 }
                 builder->addRow(values);
-                d->rows = n + 1;
+                d->rows.store(n + 1, std::memory_order_relaxed);
                 return true;
             });
         if (tooLarge || d->cancelled) {
@@ -151,9 +158,10 @@ std::shared_ptr<const Source> AnalysisRun::run() {
             throw stopped();
         }
         cn.close();
+        // What the load freed stays with the heap: the pivot computed next takes it again, where
+        // memory handed back would have to be found anew, page by page.
         std::shared_ptr<const Source> source = builder ? builder->finish() : std::make_shared<const Source>();
         builder.reset();
-        giveMemoryBack();
         return source;
     } catch (const std::bad_alloc&) {
         tooLarge = true;

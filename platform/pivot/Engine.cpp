@@ -198,7 +198,9 @@ Result compute(std::shared_ptr<const Source> source, const Layout& layout) {
         colCodes.push_back(src.codes(c));
 
     const size_t n = size_t(src.rowCount());
-    std::vector<int32_t> rowLeaf(n), colLeaf(n);
+    ColumnArray<int32_t> rowLeaf, colLeaf;
+    rowLeaf.assign(n, 0);
+    colLeaf.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         bool keep = true;
         for (const Mask& m : masks) {
@@ -258,8 +260,8 @@ Result compute(std::shared_ptr<const Source> source, const Layout& layout) {
         }
     };
 
-    std::vector<Result::Acc> leafCells;
-    std::vector<uint64_t> leafKeys;  // the leaf cells that occur, as (row node, column node)
+    LargeVector<Result::Acc> leafCells;
+    LargeVector<uint64_t> leafKeys;  // the leaf cells that occur, as (row node, column node)
     const bool dense = rowNodes * colNodes * perCell <= kDenseCellLimit;
     if (dense) {
         leafCells.resize(rowNodes * colNodes * perCell);
@@ -286,8 +288,8 @@ Result compute(std::shared_ptr<const Source> source, const Layout& layout) {
             accumulate(&leafCells[size_t(cell) * perCell], i);
         }
     }
-    rowLeaf = {};
-    colLeaf = {};
+    rowLeaf = ColumnArray<int32_t>();
+    colLeaf = ColumnArray<int32_t>();
 
     // Roll-up: every leaf cell into each pair of its ancestors (subtotals and grand totals).
     r.m_cellIndex = FlatIndex(leafKeys.size() * size_t((rowLevels + 1) * (colLevels + 1)));

@@ -99,7 +99,7 @@ private:
     std::vector<AxisNode> m_nodes[2];
     QList<AxisItem> m_items[2];
     FlatIndex m_cellIndex;     // (row node, column node) -> cell number
-    std::vector<Acc> m_cells;  // cell number * dataCount() + data index
+    LargeVector<Acc> m_cells;  // cell number * dataCount() + data index
     qint64 m_rowsIncluded = 0;
 };
 

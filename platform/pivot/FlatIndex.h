@@ -2,9 +2,10 @@
 // A hash index from 64-bit keys to 32-bit numbers, open addressing with linear probing: the
 // engine's grouping table. Much faster than a node-based map for the millions of look-ups of one
 // pivot, and compact enough to keep for the look-ups of painting.
+#include "platform/pivot/ColumnArray.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace orvo::pivot {
 
@@ -72,8 +73,8 @@ private:
         return size_t(key) & m_mask;
     }
     void rehash(size_t capacity) {
-        std::vector<uint64_t> keys(capacity, kEmpty);
-        std::vector<int32_t> values(capacity, -1);
+        LargeVector<uint64_t> keys(capacity, kEmpty);
+        LargeVector<int32_t> values(capacity, -1);
         keys.swap(m_keys);
         values.swap(m_values);
         m_mask = capacity - 1;
@@ -90,8 +91,8 @@ private:
         }
     }
 
-    std::vector<uint64_t> m_keys;
-    std::vector<int32_t> m_values;
+    LargeVector<uint64_t> m_keys;
+    LargeVector<int32_t> m_values;
     size_t m_mask = 0;
     size_t m_size = 0;
 };

@@ -216,7 +216,7 @@ db::Recordset runReadOnly(db::Connection& cn, const QString& sql) {
 
 void readReadOnly(db::Connection& cn, const QString& sql,
                   const std::function<void(const QList<db::Field>&)>& columns,
-                  const std::function<bool(const QVariantList&)>& row) {
+                  const std::function<bool(const db::RawRow&)>& row) {
     withReadOnly(cn, sql, [&](const QString& statement) { cn.readRows(statement, columns, row); });
 }
 

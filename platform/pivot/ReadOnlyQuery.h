@@ -42,6 +42,6 @@ db::Recordset runReadOnly(db::Connection& cn, const QString& sql);
 // The same, reading the rows one by one as they come (db::Connection::readRows).
 void readReadOnly(db::Connection& cn, const QString& sql,
                   const std::function<void(const QList<db::Field>&)>& columns,
-                  const std::function<bool(const QVariantList&)>& row);
+                  const std::function<bool(const db::RawRow&)>& row);
 
 }  // namespace orvo::pivot

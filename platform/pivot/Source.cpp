@@ -1,5 +1,8 @@
 #include "platform/pivot/Source.h"
 
+#include "platform/db/Connection.h"
+#include "platform/pivot/FlatIndex.h"
+
 #include <QDateTime>
 #include <QHash>
 
@@ -246,15 +249,22 @@ struct SourceBuilder::Private {
     struct Col {
         QString name;
         int type = db::adVarWChar;
-        std::vector<int32_t> codes;  // provisional member ids until finish()
-        std::vector<double> numbers;
+        ColumnArray<int32_t> codes;  // provisional member ids until finish()
+        ColumnArray<double> numbers;
         std::vector<QVariant> members;  // by provisional id
         int nullId = -1;
-        std::unordered_map<uint64_t, int32_t> numberIds;
+        FlatIndex numberIds;  // by the number's bits (a NaN, the one number whose bits can be the
+                              // index's empty key, is never looked up there)
         std::unordered_map<qint64, int32_t> wideIds;  // whole numbers beyond 2^53
         int32_t nanId = -1;
-        QHash<QString, int32_t> textIds;   // text values
-        QHash<QString, int32_t> otherIds;  // dates and Booleans, by key
+        QHash<QString, int32_t> textIds;  // text values
+        // Texts read as the engine's UTF-8 bytes: the hash of the bytes to the member, whose bytes
+        // are kept to tell a hash shared by two texts (then the text is decoded and found by
+        // textIds). A text is decoded once, when its bytes are first seen.
+        FlatIndex byteIds;
+        std::string textBytes;                              // every member's bytes, one after another
+        std::vector<std::pair<size_t, qsizetype>> bytesAt;  // by member id: where its bytes are
+        QHash<QString, int32_t> otherIds;                   // dates and Booleans, by key
         // The row being built.
         int32_t pendingCode = -1;
         double pendingNumber = std::nan("");
@@ -323,19 +333,61 @@ struct SourceBuilder::Private {
             set(c, QVariant());
             return;
         }
+        setRealNumber(c, x);
+    }
+    // A number that is no NaN.
+    void setRealNumber(Col& c, double x) {
         if (x == 0.0)
             x = 0.0;
-        const auto [it, inserted] = c.numberIds.try_emplace(numberBits(x), 0);
-        if (inserted)
-            it->second = newMember(c, QVariant(x));
-        c.pendingCode = it->second;
+        bool inserted = false;
+        const int32_t id = c.numberIds.findOrInsert(numberBits(x), int32_t(c.members.size()), &inserted);
+        if (inserted) {
+            newMember(c, QVariant(x));
+            memberBytes -= 48;  // counted by the index's own size
+        }
+        c.pendingCode = id;
         c.pendingNumber = x;
+    }
+    // A number of the database: a NaN is a member of its own, as set() makes it.
+    void setDbNumber(Col& c, double x) {
+        c.pendingSet = true;
+        if (std::isnan(x)) {
+            set(c, QVariant(x));
+            return;
+        }
+        setRealNumber(c, x);
     }
     void setText(Col& c, const QString& t) {
         c.pendingSet = true;
         c.pendingNumber = std::nan("");
         auto it = c.textIds.constFind(t);
         c.pendingCode = it != c.textIds.constEnd() ? *it : *c.textIds.insert(t, newMember(c, QVariant(t)));
+    }
+    void setBytes(Col& c, QByteArrayView utf8) {
+        c.pendingSet = true;
+        c.pendingNumber = std::nan("");
+        uint64_t hash = qHashBits(utf8.data(), size_t(utf8.size()), 0);
+        if (hash == FlatIndex::kEmpty)
+            hash = 0;
+        const int32_t found = c.byteIds.find(hash);
+        if (found >= 0) {
+            const auto [at, size] = c.bytesAt[size_t(found)];
+            if (size == utf8.size() && std::memcmp(c.textBytes.data() + at, utf8.data(), size_t(size)) == 0) {
+                c.pendingCode = found;
+                return;
+            }
+        }
+        // Bytes not seen yet (or bytes whose hash other bytes have): the text decides the member.
+        setText(c, QString::fromUtf8(utf8));
+        c.bytesAt.resize(c.members.size(), {0, -1});
+        auto& at = c.bytesAt[size_t(c.pendingCode)];
+        if (found >= 0 || at.second >= 0)
+            return;  // the hash or the member has other bytes: these go the slow way each time
+        bool inserted = false;
+        c.byteIds.findOrInsert(hash, c.pendingCode, &inserted);
+        at = {c.textBytes.size(), utf8.size()};
+        c.textBytes.append(utf8.data(), size_t(utf8.size()));
+        memberBytes += utf8.size();
     }
 };
 
@@ -358,7 +410,9 @@ void SourceBuilder::reserve(int rows) {
 qint64 SourceBuilder::memoryUsed() const {
     qint64 bytes = d->memberBytes;
     for (const Private::Col& c : d->cols)
-        bytes += qint64(c.codes.capacity() * sizeof(int32_t) + c.numbers.capacity() * sizeof(double));
+        bytes +=
+            qint64(c.codes.capacity() * sizeof(int32_t) + c.numbers.capacity() * sizeof(double) +
+                   c.numberIds.bytes() + c.byteIds.bytes() + c.bytesAt.capacity() * sizeof(c.bytesAt[0]));
     return bytes;
 }
 
@@ -369,6 +423,28 @@ int SourceBuilder::rowCount() const {
 void SourceBuilder::addRow(const QVariantList& values) {
     for (size_t c = 0; c < d->cols.size(); ++c)
         d->set(d->cols[c], c < size_t(values.size()) ? values.at(qsizetype(c)) : QVariant());
+    endRow();
+}
+
+void SourceBuilder::addRow(const db::RawRow& row) {
+    const int n = row.count();
+    for (int i = 0; i < int(d->cols.size()); ++i) {
+        Private::Col& c = d->cols[size_t(i)];
+        switch (i < n ? row.kind(i) : db::RawRow::Kind::Null) {
+            case db::RawRow::Kind::Null:
+                d->set(c, QVariant());
+                break;
+            case db::RawRow::Kind::Number:
+                d->setDbNumber(c, row.number(i));
+                break;
+            case db::RawRow::Kind::Text:
+                d->setBytes(c, row.text(i));
+                break;
+            case db::RawRow::Kind::Other:
+                d->set(c, row.value(i));
+                break;
+        }
+    }
     endRow();
 }
 

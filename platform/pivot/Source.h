@@ -14,6 +14,7 @@
 //
 // A Source is immutable once built; share it between results with std::shared_ptr.
 #include "platform/db/Recordset.h"
+#include "platform/pivot/ColumnArray.h"
 
 #include <QHash>
 #include <QList>
@@ -23,6 +24,10 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace orvo::db {
+class RawRow;
+}
 
 namespace orvo::pivot {
 
@@ -77,8 +82,8 @@ private:
         int type = db::adVarWChar;
         bool numeric = true;
         bool hasNull = false;
-        std::vector<int32_t> codes;
-        std::vector<double> numbers;
+        ColumnArray<int32_t> codes;
+        ColumnArray<double> numbers;
         std::vector<QVariant> members;
     };
     std::vector<Column> m_columns;
@@ -110,6 +115,9 @@ public:
     void reserve(int rows);
     // One row, values in column order; missing values are NULL.
     void addRow(const QVariantList& values);
+    // One row as the engine handed it over: texts coded by their bytes, decoded once per distinct
+    // text; numbers without a QVariant. The same members as addRow() of the row's values.
+    void addRow(const db::RawRow& row);
     // Value by value: every column of a row once, in any order, then endRow().
     void setValue(int column, const QVariant& value);
     void setText(int column, const QString& text);

@@ -265,6 +265,35 @@ private slots:
         QCOMPARE(rowTotal, r.nodeValue(row7, 0, 0).toDouble());
         QCOMPARE(rowTotal, 3.0);
     }
+
+    void rowsBeyondTheLargePagesKeepTheirValues() {
+        // 1,000,000 rows, each a number of its own: the columns and the look-up of the numbers
+        // grow past 2 MB (large pages, moved rather than copied as they grow).
+        constexpr int kRows = 1000000;
+        SourceBuilder b({{"k", orvo::db::adInteger}, {"v", orvo::db::adDouble}});
+        for (int i = 0; i < kRows; ++i) {
+            b.setNumber(0, i % 3);
+            b.setNumber(1, kRows - i);
+            b.endRow();
+        }
+        const std::shared_ptr<const Source> s = b.finish();
+        QCOMPARE(s->rowCount(), kRows);
+        QCOMPARE(s->memberCount(1), kRows);
+        for (int i : {0, 1, 524287, 524288, 524289, kRows - 1}) {
+            QCOMPARE(s->numbers(1)[i], double(kRows - i));
+            QCOMPARE(s->codes(1)[i], kRows - 1 - i);  // ranks: the smallest number first
+            QCOMPARE(s->codes(0)[i], i % 3);
+        }
+        Layout l;
+        l.rows = {field("k")};
+        l.data = {df("v", Aggregate::Sum)};
+        const Result r = compute(s, l);
+        QCOMPARE(r.nodeValue(0, 0, 0).toDouble(), double(kRows) * (kRows + 1) / 2);
+        double byRow = 0;
+        for (int k = 0; k < 3; ++k)
+            byRow += r.value(k, 0, 0).toDouble();
+        QCOMPARE(byRow, double(kRows) * (kRows + 1) / 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngine)

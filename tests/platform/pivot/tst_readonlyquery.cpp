@@ -7,7 +7,10 @@
 #include "platform/pivot/ReadOnlyQuery.h"
 #include "tests/support/TestDb.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <cmath>
 
 #include <chrono>
 #include <thread>
@@ -294,6 +297,71 @@ private slots:
         for (int m = 0; m < source->memberCount(0); ++m)
             texts << pivot::memberText(source->member(0, m));
         QCOMPARE(texts, members);
+    }
+
+    // Texts are coded by their bytes as they are read, numbers read without a QVariant: each row
+    // gets the member of its own value, whatever bytes other texts begin or end with, and NULL,
+    // the empty text and every number keep members of their own.
+    void rowsKeepTheirOwnValues() {
+        db::Connection& cn = m_db->cn();
+        cn.execute(
+            "create table vals (k integer, t varchar(20), x double precision, n numeric(12,4), "
+            "d timestamp)");
+        struct Row {
+            QVariant t, x, n, d;
+        };
+        const QVariant null;
+        const QList<Row> rows = {
+            {"客户1", 1.25, 1.25, QDate(2024, 1, 5)},
+            {"客户10", 0.1, 0.1, null},
+            {"客户1", -0.0, 0, QDate(2024, 1, 5)},
+            {"", 0.0, -2.5, QDateTime(QDate(2024, 1, 5), QTime(8, 30))},
+            {null, 1234.5678, 1234.5678, null},
+            {"客户10", null, null, QDate(2023, 12, 31)},
+            {"客户", 3.0, 3, null},
+            {"é", 1e-7, 0.0001, null},
+            {"𠀀Ａ", 1e15 + 0.5, 99999999.9999, null},
+            {"a", -7.75, -7.75, null},
+            {"A", 2.5, 2.5, null},
+            {"ab ", 2.5, 2.5, null},
+            {"ab", 2.5, 2.5, null},
+            {"", 1.25, 1.25, null},
+            {null, 0.1, 0.1, null},
+        };
+        for (int i = 0; i < rows.size(); ++i)
+            cn.execute("insert into vals (k, t, x, n, d) values (?, ?, ?, ?, ?)",
+                       {i, rows[i].t, rows[i].x, rows[i].n, rows[i].d});
+        const auto source =
+            pivot::AnalysisRun(m_db->connectionString(), "select t, x, n, d from vals order by k").run();
+        QCOMPARE(source->rowCount(), int(rows.size()));
+        auto expectedKey = [](const QVariant& v) {
+            return v.typeId() == QMetaType::QDate ? pivot::memberKey(v.toDate().startOfDay())
+                                                  : pivot::memberKey(v);
+        };
+        QSet<QString> texts, xs, ns;
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row& row = rows.at(i);
+            const QVariant values[] = {row.t, row.x, row.n, row.d};
+            for (int c = 0; c < 4; ++c) {
+                const QVariant& v = values[c];
+                QCOMPARE(source->memberKey(c, source->codes(c)[i]), expectedKey(v));
+                if (c == 1 || c == 2) {
+                    const double held = source->numbers(c)[i];
+                    if (v.isNull())
+                        QVERIFY(std::isnan(held));
+                    else
+                        QCOMPARE(held, v.toDouble());
+                }
+            }
+            texts << expectedKey(row.t);
+            xs << expectedKey(row.x);
+            ns << expectedKey(row.n);
+        }
+        QCOMPARE(source->memberCount(0), int(texts.size()));
+        QCOMPARE(source->memberCount(1), int(xs.size()));
+        QCOMPARE(source->memberCount(2), int(ns.size()));
+        QCOMPARE(source->member(0, source->memberCount(0) - 1).toString(), QString("𠀀Ａ"));
+        QVERIFY(source->isNumeric(1) && source->isNumeric(2) && !source->isNumeric(0));
     }
 
     void pivotOfTheResultMatchesTheDatabaseGrouping() {
