@@ -129,43 +129,49 @@ Window* openBalance(const char* key, const char* form) {
 
 const QDate kLate(2030, 1, 1), kHalfway(2024, 6, 30);
 
-void productBalance(int runs) {
-    std::printf("product balance (frmInstoreProExists)\n");
+// One balance window: its caption, the statement over the movements view it ran before, the
+// dimensions it ticks at opening, and whether it is the product balance.
+struct Balance {
+    const char* what;
+    const char* view;
+    const QString& viewStatement;
+    QStringList defaults;
+    bool product;
+};
+
+template <class Window>
+void balance(const Balance& b, const char* key, const char* form, int runs) {
+    std::printf("%s (%s)\n", b.what, form);
     db::Recordset viewRows;
     // Once: it takes several times the others.
-    const double view = seconds([&] { viewRows = cn().query(kViewBalance, {kLate.addDays(1)}); }, 1);
-    std::printf("%-52s %8.3f s  (%d rows)\n", "before: the statement over view_stoInfo", view,
+    const double view = seconds([&] { viewRows = cn().query(b.viewStatement, {kLate.addDays(1)}); }, 1);
+    std::printf("%-52s %8.3f s  (%d rows)\n",
+                qPrintable(QStringLiteral("before: the statement over ") + b.view), view,
                 viewRows.recordCount());
-    auto* w = openBalance<client::frmInstoreProExists>("instoreProExists", "frmInstoreProExists");
+    auto* w = openBalance<Window>(key, form);
     if (!w)
         return;
-    balanceRun(w, "every dimension", kLate, {}, true, runs);
-    std::printf("  the window's rows equal those of the statement over view_stoInfo: %s\n",
+    balanceRun(w, "every dimension", kLate, {}, b.product, runs);
+    std::printf("  the window's rows equal those of the statement over %s: %s\n", b.view,
                 rowTexts(w->result()) == rowTexts(viewRows) ? "yes" : "NO");
-    balanceRun(w, "the window's defaults (code, cut length, colour, alloy)", kLate,
-               {QStringLiteral("token"), QStringLiteral("fixSize"), QStringLiteral("oxColor"),
-                QStringLiteral("metal")},
-               true, runs);
-    balanceRun(w, "every dimension, halfway", kHalfway, {}, true, runs);
+    balanceRun(w, "the window's defaults", kLate, b.defaults, b.product, runs);
+    balanceRun(w, "every dimension, halfway", kHalfway, {}, b.product, runs);
     w->close();
 }
 
+void productBalance(int runs) {
+    balance<client::frmInstoreProExists>({"product balance", "view_stoInfo", kViewBalance,
+                                          QStringList{QStringLiteral("token"), QStringLiteral("fixSize"),
+                                                      QStringLiteral("oxColor"), QStringLiteral("metal")},
+                                          true},
+                                         "instoreProExists", "frmInstoreProExists", runs);
+}
+
 void ingotBalance(int runs) {
-    std::printf("ingot balance (frmInstoreIngotExists)\n");
-    db::Recordset viewRows;
-    const double view = seconds([&] { viewRows = cn().query(kViewIngotBalance, {kLate.addDays(1)}); }, 1);
-    std::printf("%-52s %8.3f s  (%d rows)\n", "before: the statement over view_IngotInfo", view,
-                viewRows.recordCount());
-    auto* w = openBalance<client::frmInstoreIngotExists>("instoreIngotExists", "frmInstoreIngotExists");
-    if (!w)
-        return;
-    balanceRun(w, "every dimension", kLate, {}, false, runs);
-    std::printf("  the window's rows equal those of the statement over view_IngotInfo: %s\n",
-                rowTexts(w->result()) == rowTexts(viewRows) ? "yes" : "NO");
-    balanceRun(w, "the window's defaults (size, alloy)", kLate,
-               {QStringLiteral("token"), QStringLiteral("metal")}, false, runs);
-    balanceRun(w, "every dimension, halfway", kHalfway, {}, false, runs);
-    w->close();
+    balance<client::frmInstoreIngotExists>(
+        {"ingot balance", "view_IngotInfo", kViewIngotBalance,
+         QStringList{QStringLiteral("token"), QStringLiteral("metal")}, false},
+        "instoreIngotExists", "frmInstoreIngotExists", runs);
 }
 
 // A server in this process whose stock rebuilds run on the benchmark's database, and the client
