@@ -53,41 +53,48 @@ inline QString plainSum(bool product) {
     return QStringLiteral("SELECT SUM(branchNum) FROM (%1) l").arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
 
-// The bare GROUP BY of a product balance: the product lines of live documents dated before a day
-// (bound as the one placeholder), joined to their headers, their signed pieces summed per position
-// and key with the same key normalisation; no spellings, series or theoretical weights.
-inline QString bareBalance() {
-    const auto key = [](const char* column) {
-        return QStringLiteral("lower(NULLIF(TRIM(%1), ''))").arg(QLatin1String(column));
-    };
+// The floor of a balance: the lines of live documents (product or ingot) dated before a day (bound
+// as the one placeholder), joined to their headers, their signed pieces (and, for ingots, weight)
+// summed per position and key as the lines store them: no trimming or folding of keys, no
+// spellings, series or theoretical weights. The least a balance must read and group.
+inline QString bareBalance(bool product = true) {
     QStringList parts;
+    const QString keys = product ? QStringLiteral("token, fixSize, oxColor, metal, agreeNum")
+                                 : QStringLiteral("token, agreeNum, metal");
     for (const test::StockDocumentKind& k : test::stockDocumentKinds()) {
-        if (!k.product)
+        if (k.product != product)
             continue;
         const QString line = QStringLiteral(
-            "SELECT h.%1 AS madeDate, d.%2 AS posID, d.token, d.fixSize, d.oxColor, d.metal, d.agreeNum, "
-            "%3d.branchNum AS pieces FROM %4 d INNER JOIN %5 h ON h.id = d.mainID "
+            "SELECT h.%1 AS madeDate, d.%2 AS posID, %3, %4d.branchNum AS pieces%5 "
+            "FROM %6 d INNER JOIN %7 h ON h.id = d.mainID "
             "WHERE h.valid = 1 AND h.visible = 1 AND d.visible = 1");
         const bool out = QLatin1String(k.header) == QLatin1String("sto_Out") ||
-                         QLatin1String(k.header) == QLatin1String("orderForm");
+                         QLatin1String(k.header) == QLatin1String("orderForm") ||
+                         QLatin1String(k.header) == QLatin1String("ingotOut");
+        QStringList keyColumns;
+        for (const QString& c : keys.split(QStringLiteral(", ")))
+            keyColumns << QStringLiteral("d.") + c;
         const auto part = [&](const char* pos, bool minus) {
+            const QString sign = minus ? QStringLiteral("-") : QString();
             return line.arg(QLatin1String(k.dateColumn), QLatin1String(pos),
-                            minus ? QStringLiteral("-") : QString(), QLatin1String(k.lines),
-                            QLatin1String(k.header));
+                            keyColumns.join(QStringLiteral(", ")), sign,
+                            product    ? QString()
+                            : k.weight ? QStringLiteral(", %1d.weight AS weight").arg(sign)
+                                       : QStringLiteral(", 0 AS weight"),
+                            QLatin1String(k.lines), QLatin1String(k.header));
         };
         if (k.move)
             parts << part("posID", true) << part("toPosID", false);
         else
             parts << part("posID", out);
     }
-    const QString keys =
-        QStringList{QStringLiteral("posID"), key("token"), QStringLiteral("COALESCE(fixSize, 0)"),
-                    key("oxColor"),          key("metal"), key("agreeNum")}
-            .join(QStringLiteral(", "));
+    const QString sums = product ? QStringLiteral("SUM(pieces) AS pieces")
+                                 : QStringLiteral("SUM(pieces) AS pieces, SUM(weight) AS weight");
     return QStringLiteral(
-               "SELECT count(*), SUM(pieces) FROM (SELECT %1, SUM(pieces) AS pieces FROM (%2) l "
-               "WHERE madeDate < ? GROUP BY %1) g")
-        .arg(keys, parts.join(QStringLiteral(" UNION ALL ")));
+               "SELECT count(*), SUM(pieces)%4 FROM (SELECT posID, %1, %2 FROM (%3) l "
+               "WHERE madeDate < ? GROUP BY posID, %1) g")
+        .arg(keys, sums, parts.join(QStringLiteral(" UNION ALL ")),
+             product ? QString() : QStringLiteral(", SUM(weight)"));
 }
 
 }  // namespace orvo::bench

@@ -1,20 +1,24 @@
 // Balance and stock pick benchmark, over the stock fixture of bench_stock (1,000,000 live document
 // lines of every kind by default, about 800,000 of them product lines, 10,000 stock rows):
-//  1. the product balance window (frmInstoreProExists): its run (btnExe_Click: statement, detached
-//     result, grid) beside its own statement run bare, and beside two floors on the same
-//     connection: the rebuild's baseline (bench_stock: one grouped scan of the lines, no headers)
-//     and the bare GROUP BY of a balance (the lines of live documents dated before the end, joined
-//     to their headers, summed per position and key). Every dimension ticked and the window's
-//     defaults, the end date after every document; every dimension at an end date halfway. The
-//     statement over view_stoInfo that the balance ran before is timed beside them. The goal is
-//     the window within 1.5x of its floor.
+//  1. the product balance window (frmInstoreProExists) and the ingot balance window
+//     (frmInstoreIngotExists): each run (btnExe_Click: statement, detached result, grid) beside its
+//     own statement run bare, and beside its floor on the same connection: the bare GROUP BY of the
+//     movements by their stored keys (the lines of live documents dated before the end, joined to
+//     their headers, summed per position and key as the lines store them, no key trimmed or
+//     folded). Every dimension ticked and the window's defaults, the end date after every
+//     document; every dimension at an end date halfway. The statement over the movements view
+//     that the balance ran before is timed once beside them, and its rows compared with the
+//     window's. The goal is the window within 1.5x of its floor.
 //  2. the stock pick list of the product issue entry window (frmProOutStoreAdd), opened by a real
 //     connection server's stock wait, over the 10,000 stock rows: opened on its line's position
 //     cell (Alt+Down) as the user does, each time on a line whose code, cut length, colour and
 //     alloy name another stock row, so that every opening narrows the list anew; the time from the
 //     key to the painted list. The goal is under 20 ms an opening.
 //
-//   bench_balance [--engine sqlite|postgres] [--lines N] [--runs R] [--picks N]
+//   bench_balance [--engine sqlite|postgres] [--lines N] [--runs R] [--picks N] [--balances]
+//                 [--ingots]
+// --balances leaves out the pick lists; --ingots fills N ingot lines only and times the ingot
+// balance alone.
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "bench/StatsBench.h"
@@ -24,6 +28,7 @@
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "client/forms/RecordWindow.h"
+#include "client/ingots/frmInstoreIngotExists.h"
 #include "client/products/frmInstoreProExists.h"
 #include "client/products/frmProOutStoreAdd.h"
 #include "controls/Editors.h"
@@ -54,6 +59,11 @@ const QString kViewBalance = QStringLiteral(
     "SELECT sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum, sum(branchNum) AS pieces, "
     "sum(calWeight) AS tonnes FROM view_stoInfo INNER JOIN sto_Pos ON view_stoInfo.posID = sto_Pos.id "
     "WHERE madeDate < ? GROUP BY sto_Pos.pos, catLog, token, fixSize, oxColor, metal, agreeNum");
+// The same for ingots over view_IngotInfo (movements of nothing left out, a removed position kept).
+const QString kViewIngotBalance = QStringLiteral(
+    "SELECT sto_Pos.pos, token, agreeNum, metal, sum(branchNum) AS pieces, sum(weight) AS tonnes "
+    "FROM view_IngotInfo LEFT JOIN sto_Pos ON view_IngotInfo.posID = sto_Pos.id "
+    "WHERE madeDate < ? AND (weight <> 0 OR branchNum <> 0) GROUP BY sto_Pos.pos, token, agreeNum, metal");
 
 // The rows as sorted texts, numbers to six decimals: what two statements' rows are compared by.
 QStringList rowTexts(const db::Recordset& rs) {
@@ -74,57 +84,94 @@ QStringList rowTexts(const db::Recordset& rs) {
 }
 
 // The window's run at `end` with the dimensions `ticked` (check box names; empty: every one),
-// beside its statement and the two floors.
-void balanceRun(client::frmInstoreProExists* w, const char* what, const QDate& end, const QStringList& ticked,
-                double baseline, double bare, int runs) {
+// beside its statement and its floor (the bare GROUP BY by stored keys at the same end).
+void balanceRun(client::BalanceForm* w, const char* what, const QDate& end, const QStringList& ticked,
+                bool product, int runs) {
     for (const client::StatsDimension& d : w->setup().dimensions)
         w->checkBox(d.key)->setChecked(ticked.isEmpty() || ticked.contains(d.key));
     w->dayPicker()->setDate(end);
     std::printf("%s, end %s\n", what, qPrintable(end.toString(Qt::ISODate)));
-    const double run = bench::runBesideStatement(w, "  the window's statement, bare", runs);
-    std::printf("  ratio run / baseline: %.2f   run / bare GROUP BY: %.2f\n", run / baseline, run / bare);
+    // Round by round the floor, the window's statement bare and the window's run, so that a load
+    // that comes and goes on the machine weighs on all three alike; the best of each.
+    const client::StatsQuery q = w->detailQuery(end);
+    double floor = 1e300, bare = 1e300, run = 1e300;
+    qint64 keys = 0;
+    int groups = 0;
+    for (int r = 0; r < runs; ++r) {
+        floor = std::min(
+            floor,
+            seconds([&] { keys = cn().scalar(bench::bareBalance(product), {end.addDays(1)}).toLongLong(); },
+                    1));
+        bare = std::min(bare, seconds([&] { groups = cn().query(q.sql, q.params).recordCount(); }, 1));
+        run = std::min(run, seconds([&] { w->btnExe_Click(); }, 1));
+    }
+    std::printf("%-52s %8.3f s  (%lld stored keys)\n", "  floor: GROUP BY stored keys (live headers, end)",
+                floor, static_cast<long long>(keys));
+    std::printf("%-52s %8.3f s  (%d groups)\n", "  the window's statement, bare", bare, groups);
+    std::printf("%-52s %8.3f s  (%d rows)\n", "  the window's run (btnExe_Click)", run,
+                w->result().recordCount());
+    std::printf("  ratio run / floor: %.2f   statement / floor: %.2f\n", run / floor, bare / floor);
 }
 
-void balance(int runs) {
-    const QDate late(2030, 1, 1), halfway(2024, 6, 30);
-    qint64 keys = 0;
-    const double baseline = seconds([&] { keys = cn().scalar(bench::baseline(true)).toLongLong(); }, runs);
-    std::printf("%-52s %8.3f s  (%lld keys)\n", "baseline (lines only, bench_stock)", baseline,
-                static_cast<long long>(keys));
-    const double bare =
-        seconds([&] { keys = cn().scalar(bench::bareBalance(), {late.addDays(1)}).toLongLong(); }, runs);
-    std::printf("%-52s %8.3f s  (%lld keys)\n", "bare GROUP BY (live headers, end date)", bare,
-                static_cast<long long>(keys));
-    const double bareHalf =
-        seconds([&] { keys = cn().scalar(bench::bareBalance(), {halfway.addDays(1)}).toLongLong(); }, runs);
-    std::printf("%-52s %8.3f s  (%lld keys)\n", "bare GROUP BY, end halfway", bareHalf,
-                static_cast<long long>(keys));
-    db::Recordset viewRows;
-    // Once: it takes several times the others.
-    const double view = seconds([&] { viewRows = cn().query(kViewBalance, {late.addDays(1)}); }, 1);
-    std::printf("%-52s %8.3f s  (%d rows; %.2f x baseline, %.2f x bare)\n",
-                "before: the statement over view_stoInfo", view, viewRows.recordCount(), view / baseline,
-                view / bare);
-
-    client::FormFactory::registerForm("instoreProExists", "frmInstoreProExists",
-                                      &client::FormFactory::loaded<client::frmInstoreProExists>);
+template <class Window>
+Window* openBalance(const char* key, const char* form) {
+    client::FormFactory::registerForm(QLatin1String(key), QLatin1String(form),
+                                      &client::FormFactory::loaded<Window>);
     QElapsedTimer t;
     t.start();
-    auto* w = qobject_cast<client::frmInstoreProExists*>(client::FormFactory::open("instoreProExists"));
-    if (!w) {
-        std::printf("the balance window did not open\n");
+    auto* w = qobject_cast<Window*>(client::FormFactory::open(QLatin1String(key)));
+    if (w)
+        std::printf("%-52s %8.3f s\n", "balance window opened (with its first run)", t.nsecsElapsed() / 1e9);
+    else
+        std::printf("the balance window %s did not open\n", form);
+    return w;
+}
+
+const QDate kLate(2030, 1, 1), kHalfway(2024, 6, 30);
+
+// One balance window: its caption, the statement over the movements view it ran before, the
+// dimensions it ticks at opening, and whether it is the product balance.
+struct Balance {
+    const char* what;
+    const char* view;
+    const QString& viewStatement;
+    QStringList defaults;
+    bool product;
+};
+
+template <class Window>
+void balance(const Balance& b, const char* key, const char* form, int runs) {
+    std::printf("%s (%s)\n", b.what, form);
+    db::Recordset viewRows;
+    // Once: it takes several times the others.
+    const double view = seconds([&] { viewRows = cn().query(b.viewStatement, {kLate.addDays(1)}); }, 1);
+    std::printf("%-52s %8.3f s  (%d rows)\n",
+                qPrintable(QStringLiteral("before: the statement over ") + b.view), view,
+                viewRows.recordCount());
+    auto* w = openBalance<Window>(key, form);
+    if (!w)
         return;
-    }
-    std::printf("%-52s %8.3f s\n", "balance window opened (with its first run)", t.nsecsElapsed() / 1e9);
-    balanceRun(w, "every dimension", late, {}, baseline, bare, runs);
-    std::printf("  the window's rows equal those of the statement over view_stoInfo: %s\n",
+    balanceRun(w, "every dimension", kLate, {}, b.product, runs);
+    std::printf("  the window's rows equal those of the statement over %s: %s\n", b.view,
                 rowTexts(w->result()) == rowTexts(viewRows) ? "yes" : "NO");
-    balanceRun(w, "the window's defaults (code, cut length, colour, alloy)", late,
-               {QStringLiteral("token"), QStringLiteral("fixSize"), QStringLiteral("oxColor"),
-                QStringLiteral("metal")},
-               baseline, bare, runs);
-    balanceRun(w, "every dimension, halfway", halfway, {}, baseline, bareHalf, runs);
+    balanceRun(w, "the window's defaults", kLate, b.defaults, b.product, runs);
+    balanceRun(w, "every dimension, halfway", kHalfway, {}, b.product, runs);
     w->close();
+}
+
+void productBalance(int runs) {
+    balance<client::frmInstoreProExists>({"product balance", "view_stoInfo", kViewBalance,
+                                          QStringList{QStringLiteral("token"), QStringLiteral("fixSize"),
+                                                      QStringLiteral("oxColor"), QStringLiteral("metal")},
+                                          true},
+                                         "instoreProExists", "frmInstoreProExists", runs);
+}
+
+void ingotBalance(int runs) {
+    balance<client::frmInstoreIngotExists>(
+        {"ingot balance", "view_IngotInfo", kViewIngotBalance,
+         QStringList{QStringLiteral("token"), QStringLiteral("metal")}, false},
+        "instoreIngotExists", "frmInstoreIngotExists", runs);
 }
 
 // A server in this process whose stock rebuilds run on the benchmark's database, and the client
@@ -245,6 +292,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int lines = 1000000, runs = 3, openings = 200;
     bench::readOptions(app.arguments(), {{"--lines", &lines}, {"--runs", &runs}, {"--picks", &openings}});
+    // --ingots: only ingot documents, `lines` ingot lines, and only the ingot balance;
+    // --balances: no pick lists.
+    const bool ingotsOnly = app.arguments().contains(QStringLiteral("--ingots"));
+    const bool balancesOnly = ingotsOnly || app.arguments().contains(QStringLiteral("--balances"));
     database::installRoutines();
     try {
         test::TestDb db;
@@ -253,13 +304,24 @@ int main(int argc, char** argv) {
                     runs);
         QElapsedTimer t;
         t.start();
-        test::fillStockLines(cn(), lines);
-        std::printf("%-52s %8.3f s\n", "fill", t.nsecsElapsed() / 1e9);
+        // --ingots: the share of all lines the ingot documents have is scaled up to N ingot lines.
+        const qint64 fillTotal =
+            ingotsOnly ? qint64(lines) * lines / std::max<qint64>(1, test::stockLinesOf(false, lines))
+                       : lines;
+        test::fillStockLines(cn(), fillTotal, ingotsOnly);
+        std::printf("%-52s %8.3f s  (%lld product, %lld ingot lines)\n", "fill", t.nsecsElapsed() / 1e9,
+                    static_cast<long long>(ingotsOnly ? 0 : test::stockLinesOf(true, fillTotal)),
+                    static_cast<long long>(test::stockLinesOf(false, fillTotal)));
         t.restart();
-        cn().runRoutine(QStringLiteral("updateProStoreInfo"));
-        std::printf("%-52s %8.3f s\n", "updateProStoreInfo", t.nsecsElapsed() / 1e9);
-        balance(runs);
-        picks(db.connectionString(), openings);
+        if (!ingotsOnly)
+            cn().runRoutine(QStringLiteral("updateProStoreInfo"));
+        cn().runRoutine(QStringLiteral("updateIngotStoreInfo"));
+        std::printf("%-52s %8.3f s\n", "stock rebuilds", t.nsecsElapsed() / 1e9);
+        if (!ingotsOnly)
+            productBalance(runs);
+        ingotBalance(runs);
+        if (!balancesOnly)
+            picks(db.connectionString(), openings);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_balance: %s\n", qPrintable(e.description));

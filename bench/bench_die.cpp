@@ -176,9 +176,7 @@ void statistics(int runs) {
     // For comparison: the plain join, every live scrap record counted (no die counted once).
     const QString plain = QStringLiteral(
         "SELECT modelIn.catLog, modelIn.token, sum(coalesce(modelIn.pinchWeight, 0) + "
-        "coalesce(used.weight, 0)) FROM modelReject INNER JOIN modelIn ON modelIn.id = "
-        "modelReject.modelID LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM "
-        "modelUse WHERE visible = 1 GROUP BY modelID) used ON used.modelID = "
+        "coalesce(modelIn.usedWeight, 0)) FROM modelReject INNER JOIN modelIn ON modelIn.id = "
         "modelReject.modelID WHERE modelReject.visible = 1 AND modelIn.visible = 1 "
         "GROUP BY modelIn.catLog, modelIn.token ORDER BY modelIn.catLog, modelIn.token");
     line("plain join GROUP BY (every scrap record)", seconds([&] { cn().query(plain); }, runs));

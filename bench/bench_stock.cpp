@@ -5,8 +5,10 @@
 // baseline: one grouped scan over the same lines doing the same sums (pieces and weight), a
 // relocation line counted on both its positions, with the same key normalisation (trimmed, lower
 // case), but without header tests, spellings or names. The ratio to the baseline shows what the
-// counting rules cost; the goal is at most 2 for a rebuild, 1.5 for a balance. A plain ungrouped
-// sum over the lines is printed as well, as the floor of any pass.
+// counting rules cost; the goal is at most 2 for a rebuild. The ingot balance's floor is the bare
+// GROUP BY of its movements by their stored keys (live headers, the end date, no key trimmed or
+// folded); its goal is 1.5. A plain ungrouped sum over the lines is printed as well, as the floor
+// of any pass.
 //
 // With --ingots only the ingot documents are filled, N ingot lines in all (a relocation line is a
 // movement at each of its two positions), and only the ingot figures are measured.
@@ -119,11 +121,16 @@ int main(int argc, char** argv) {
                 "FROM (%1) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID WHERE 1 = 1 "
                 "GROUP BY sto_Pos.pos, ingotSum.token, ingotSum.agreeNum, ingotSum.metal) b")
                 .arg(database::stock::ingotBalance(cn.engine()));
+        // Its floor: the same movements grouped by their stored keys, nothing trimmed or folded.
+        const double ingotFloor =
+            seconds([&] { keys = cn.scalar(bench::bareBalance(false), afterEverything).toLongLong(); }, runs);
+        report("ingot balance floor", ingotFloor, ingotLines);
+        std::printf("  stored keys: %lld\n", static_cast<long long>(keys));
         const double ingotBal =
             seconds([&] { balanceRows = cn.scalar(ingotBalance, afterEverything).toLongLong(); }, runs);
         report("ingot balance (summed per key)", ingotBal, ingotLines);
-        std::printf("  balance rows: %lld   ratio balance / baseline: %.2f\n",
-                    static_cast<long long>(balanceRows), ingotBal / baseIngot);
+        std::printf("  balance rows: %lld   ratio balance / floor: %.2f\n",
+                    static_cast<long long>(balanceRows), ingotBal / ingotFloor);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.description));
         return 1;

@@ -487,22 +487,55 @@ QString productMovementsView(db::Engine engine) {
     return spelledProductMovements(engine, productMovements(), QStringLiteral("m.madeDate AS madeDate, "));
 }
 
+namespace {
+
+// The movements `movements` (Keys::Raw) dated before the bound day that pass `lineTest`, summed per
+// position and key as the stock compares them: first per key as the lines store it (no per-line
+// work but the sums), then the few sums per trimmed key ignoring case, with the first of the
+// trimmed spellings met. Columns: posID, the text keys, fixSize (products), branchNum and, with
+// `weight`, weight.
+QString balanceSums(const StockShape& s, const QString& movements, const QString& lineTest, bool weight) {
+    QStringList raw{QStringLiteral("m.posID")}, select{QStringLiteral("r.posID AS posID")},
+        group{QStringLiteral("r.posID")};
+    for (const KeyColumn& k : s.keys) {
+        raw << QStringLiteral("m.") + k.name;
+        const QString spelled = trimmed(QStringLiteral("r.") + k.name);
+        select << QStringLiteral("MIN(%1) AS %2").arg(spelled, k.name);
+        group << QStringLiteral("lower(%1)").arg(spelled);
+    }
+    if (s.fixSize) {
+        raw << QStringLiteral("m.fixSize");
+        select << QStringLiteral("COALESCE(r.fixSize, 0) AS fixSize");
+        group << QStringLiteral("COALESCE(r.fixSize, 0)");
+    }
+    QString sums = QStringLiteral("SUM(%1branchNum) AS branchNum");
+    if (weight)
+        sums += QStringLiteral(", SUM(%1weight) AS weight");
+    return QStringLiteral(
+               "  SELECT %1, %2\n"
+               "  FROM (SELECT %3, %4\n"
+               "    FROM (\n%5\n) m\n"
+               "    WHERE %6m.madeDate < ?\n"
+               "    GROUP BY %3) r\n"
+               "  GROUP BY %7")
+        .arg(select.join(QStringLiteral(", ")), sums.arg(QStringLiteral("r.")),
+             raw.join(QStringLiteral(", ")), sums.arg(QStringLiteral("m.")), movements, lineTest,
+             group.join(QStringLiteral(", ")));
+}
+
+// A balance's rows, worked out once: the grouping over them reads each spelling and weight as
+// often as it names it.
+QString materialized(const QString& rows) {
+    return QStringLiteral("WITH b AS MATERIALIZED (\n%1\n) SELECT * FROM b").arg(rows);
+}
+
+}  // namespace
+
 QString productBalance(db::Engine engine) {
-    // The movements up to the end summed per key as the lines store it (no per-line work but the
-    // sums), then the few sums normalised, spelled and weighed as the view does each movement: the
-    // theoretical weight of a sum is the sum of its movements' weights, since the unit weight
-    // belongs to the code and the cut length is part of the key.
-    const QString sums =
-        QStringLiteral(
-            "  SELECT r.posID AS posID, %2 AS token, COALESCE(r.fixSize, 0) AS fixSize, %3 AS oxColor, "
-            "%4 AS metal, %5 AS agreeNum, SUM(r.branchNum) AS branchNum\n"
-            "  FROM (\n%1\n) r\n"
-            "  WHERE r.madeDate < ?\n"
-            "  GROUP BY r.posID, r.token, r.fixSize, r.oxColor, r.metal, r.agreeNum")
-            .arg(productMovements(Keys::Raw), trimmed(QStringLiteral("r.token")),
-                 trimmed(QStringLiteral("r.oxColor")), trimmed(QStringLiteral("r.metal")),
-                 trimmed(QStringLiteral("r.agreeNum")));
-    return spelledProductMovements(engine, sums, QString());
+    // The sums per key are spelled and weighed as the view does each movement: the theoretical
+    // weight of a key's pieces, as the stock table has it.
+    return materialized(spelledProductMovements(
+        engine, balanceSums(productShape(), productMovements(Keys::Raw), {}, false), {}));
 }
 
 QString totalWeightView() {
@@ -526,15 +559,11 @@ QString ingotMovementsView(db::Engine engine) {
 QString ingotBalance(db::Engine engine) {
     // Movements of nothing are left out one by one, as the report always has, so that a key whose
     // movements cancel out still shows; the rest as the product balance does.
-    const QString sums = QStringLiteral(
-                             "  SELECT r.posID AS posID, %2 AS token, %3 AS agreeNum, %4 AS metal, "
-                             "SUM(r.branchNum) AS branchNum, SUM(r.weight) AS weight\n"
-                             "  FROM (\n%1\n) r\n"
-                             "  WHERE (r.weight <> 0 OR r.branchNum <> 0) AND r.madeDate < ?\n"
-                             "  GROUP BY r.posID, r.token, r.agreeNum, r.metal")
-                             .arg(ingotMovements(Keys::Raw), trimmed(QStringLiteral("r.token")),
-                                  trimmed(QStringLiteral("r.agreeNum")), trimmed(QStringLiteral("r.metal")));
-    return spelledIngotMovements(engine, sums, QString());
+    return materialized(
+        spelledIngotMovements(engine,
+                              balanceSums(ingotShape(), ingotMovements(Keys::Raw),
+                                          QStringLiteral("(m.weight <> 0 OR m.branchNum <> 0) AND "), true),
+                              {}));
 }
 
 QString fillProductSums() {

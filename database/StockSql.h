@@ -101,8 +101,10 @@ QString totalWeightView();                        // view_getProTotalWeight
 QString ingotMovementsView(db::Engine engine);    // view_IngotInfo
 
 // The product movements dated before a day, summed per key and position: the columns of
-// view_stoInfo but madeDate, the day bound as its one placeholder. What a balance groups, with
-// the date tested and the movements summed before any key is spelled or any code looked up.
+// view_stoInfo but madeDate, the day bound as its one placeholder; one row per position and key as
+// the stock compares them, its theoretical weight that of its pieces, as the stock table has it.
+// What a balance groups, with the date tested and the movements summed, first per key as the
+// lines store it, then per key, before any key is spelled or any code looked up.
 QString productBalance(db::Engine engine);
 // The same for ingots: the ingot movements that move something, dated before the bound day, summed
 // per key and position; the columns of view_IngotInfo but madeDate.

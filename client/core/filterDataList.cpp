@@ -183,15 +183,20 @@ Recordset pickList(const Source& source) {
         };
         const bool asText = source.query == Query::FixSize;  // fix sizes: plain text order
         QList<Entry> entries;
-        for (const QVariantList& row : raw.visibleRows()) {
+        const QList<QVariantList> rows = raw.visibleRows();
+        entries.reserve(rows.size());
+        for (const QVariantList& row : rows) {
             QVariant v = row.value(0);
             Entry e;
             if (v.isValid() && !v.isNull()) {
-                e.value = asText ? fixSizeText(v) : v.toString();
-                e.bytes = orvo::core::Gbk::encode(e.value.toString());
-                e.key = asText ? e.bytes : orderKey(e.value.toString());
+                const QString text = asText ? fixSizeText(v) : v.toString();
+                e.bytes = orvo::core::Gbk::encode(text);
+                // Most names have no letter to fold and no trailing blank: their key is their bytes.
+                const QString folded = rtrimBlanks(text).toUpper();
+                e.key = asText || folded == text ? e.bytes : orvo::core::Gbk::encode(folded);
+                e.value = text;
             }
-            entries << e;
+            entries << std::move(e);
         }
         // One row per value under the comparison the lists use (letter case and trailing blanks
         // ignored): among equal ones the first in plain code order is kept, whatever order the

@@ -28,15 +28,8 @@ StatsDimension column(const char* key, const char* caption, const char* filterNa
 }
 
 StatsMeasure throughput() {
-    return {QStringLiteral("sum(coalesce(modelIn.pinchWeight, 0) + coalesce(used.weight, 0))"),
+    return {QStringLiteral("sum(coalesce(modelIn.pinchWeight, 0) + coalesce(modelIn.usedWeight, 0))"),
             QStringLiteral("通过量")};
-}
-
-QString usedJoin(const char* dieColumn) {
-    return QStringLiteral(
-               "LEFT JOIN (SELECT modelID, sum(pinchWeight) AS weight FROM modelUse WHERE visible = 1 "
-               "GROUP BY modelID) used ON used.modelID = %1")
-        .arg(QLatin1String(dieColumn));
 }
 
 }  // namespace orvo::client::diestats

@@ -16,12 +16,10 @@ StatsDimension column(const char* key, const char* caption, const char* filterNa
                       std::function<db::Recordset()> list, const char* listField, const char* column,
                       const char* alias, StatsDimension::Kind kind = StatsDimension::Kind::Text);
 
-// A die's throughput: its registered tonnage and its live uses' sum (0 for either when there is
-// none). The uses are summed per die in the joined table `used` (usedJoin), so that the die counts
-// once however many uses it has.
+// A die's throughput: its registered tonnage and the tonnes of its live uses (0 for either when
+// there is none), read from the die's row (modelIn.usedWeight, kept by rules on the use records),
+// so that nothing is summed over the uses and each die counts once.
 StatsMeasure throughput();
-// The join of `used` (modelID, weight) on the die id `dieColumn`.
-QString usedJoin(const char* dieColumn);
 
 }  // namespace orvo::client::diestats
 

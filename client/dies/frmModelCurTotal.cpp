@@ -24,10 +24,8 @@ StatsSetup frmModelCurTotal::statsSetup() {
         column("holeNum", "按模孔数", "fholeNum", {}, "", "modelIn.holeNum", "模孔数", D::Kind::Number),
         column("gauge", "按规格", "fgauge", &filterDataList::getModelGauge, "gauge", "modelIn.gauge", "规格"),
     };
-    // A die's throughput once per die: its uses are summed per die before the dies are grouped.
     s.measures = {diestats::throughput()};
-    s.source = QStringLiteral("FROM modelIn ") + diestats::usedJoin("modelIn.id") +
-               QStringLiteral(" LEFT JOIN sto_Pos ON modelIn.posID = sto_Pos.id");
+    s.source = QStringLiteral("FROM modelIn LEFT JOIN sto_Pos ON modelIn.posID = sto_Pos.id");
     s.condition = QStringLiteral(
         "modelIn.visible = 1 AND NOT EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = "
         "modelIn.id "

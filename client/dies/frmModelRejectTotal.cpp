@@ -22,8 +22,7 @@ StatsSetup frmModelRejectTotal::statsSetup() {
                "modelReject.rejectPsn", "报废人"),
     };
     s.measures = {diestats::throughput()};
-    s.source = QStringLiteral("FROM modelReject INNER JOIN modelIn ON modelIn.id = modelReject.modelID ") +
-               diestats::usedJoin("modelReject.modelID");
+    s.source = QStringLiteral("FROM modelReject INNER JOIN modelIn ON modelIn.id = modelReject.modelID");
     // One scrap record stands for its die: the first live one by date (a dated one before an undated
     // one), then by id.
     s.condition = QStringLiteral(

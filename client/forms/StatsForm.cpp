@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -111,7 +112,11 @@ QList<int> panelOrder(const QList<StatsDimension>& dims) {
 // opens: a pick list over a large table costs more than the rest of the opening.
 class PickCombo : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit PickCombo(QWidget* parent) : QComboBox(parent) {
+        // Every item is one line of text: the list lays out 100,000 names without measuring each.
+        if (auto* list = qobject_cast<QListView*>(view()))
+            list->setUniformItemSizes(true);
+    }
     std::function<void()> fill;  // run once, before the list first shows
     void showPopup() override {
         if (fill)

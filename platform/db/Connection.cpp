@@ -875,6 +875,9 @@ bool Connection::open(const QString& connectionString) {
             // turns to after five runs knows no date range's or filter's selectivity: a statistics
             // window's statement took twice as long from its sixth run on.
             q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+            // Compiling a statement to machine code pays off only for runs of many seconds; a
+            // balance or statistics run of a second spent half of it compiling, anew each run.
+            q.exec(QStringLiteral("SET jit = off"));
         } else {
             // Letter case as PostgreSQL folds it, on every SQLite connection of every program.
             registerUnicodeCase(m_d->db());
