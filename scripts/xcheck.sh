@@ -78,6 +78,19 @@ shot() {  # shot NAME: the whole screen as OUTPUT/NN-NAME.png
   xwd -root -silent | convert xwd:- "$file"
   echo "$file"
 }
+# shot_window NAME TITLE: what the first visible window with that title holds itself, as
+# OUTPUT/NN-NAME-window.png. Under Xvfb with openbox a second top-level window lying wholly over
+# another window of the same program (the help window, a question over the main window) stays black
+# on the screen although the program has drawn it; this shot shows what it drew.
+shot_window() {
+  step=$((step + 1))
+  local w file
+  w=$(windows "$2" | head -n1)
+  [ -n "$w" ] || return 0
+  file=$(printf '%s/%02d-%s-window.png' "$out" "$step" "$1")
+  xwd -id "$w" -silent | convert xwd:- "$file"
+  echo "$file"
+}
 key() { xdotool key --delay 250 "$@"; sleep 0.4; }
 type_text() { xdotool type --delay 150 "$1"; sleep 0.3; }
 windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
@@ -122,6 +135,7 @@ geometry "^ORVO$" || true
 # F1: the client's help in its own window, then closed.
 key F1
 shot help-f1 4
+shot_window help-f1 "帮助"
 key alt+F4
 sleep 1
 

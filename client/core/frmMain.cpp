@@ -537,9 +537,14 @@ void frmMain::showChild(QWidget* window) {
     sub->show();
     if (sub->isMinimized())
         sub->showNormal();
-    // The area places a new frame for the size it had before it took the window's own.
-    if (placeNew)
+    if (placeNew) {
+        // Parts a window shows only once it is shown (a status line's size grip) ask for room
+        // too: their layouts are worked out now, and the frame takes what the window then asks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        sub->resize(sub->size().expandedTo(openingSize(sub, window, m_mdi->viewport()->size())));
+        // The area places a new frame for the size it had before it took the window's own.
         keepInArea(sub);
+    }
     m_mdi->setActiveSubWindow(sub);
     sub->raise();
     window->setFocus();

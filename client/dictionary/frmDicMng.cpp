@@ -109,9 +109,9 @@ frmDicMng::frmDicMng(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmDicMng::~frmDicMng() {
-    // The grid and the pick list point at recordsets of this window, which go first.
-    m_TDBGrid1->setDataSource(nullptr);
-    m_workShopDropDown->setDataSource(nullptr);
+    // The grid goes with the window's children, after the recordsets it shows (it stops reading
+    // them by itself) and this part of the window: nothing it announces on its way reaches it.
+    m_TDBGrid1->disconnect(this);
 }
 
 bool frmDicMng::load() {

@@ -95,13 +95,10 @@ RecordForm::RecordForm(RecordSetup setup, QList<bar::ToolDef> myTools, QList<bar
 
 RecordForm::~RecordForm() {
     // The grid goes with the window's children, after this part of the window: what it announces
-    // on its way (losing the focus) must not reach the window any more.
-    if (TDBGrid1) {
+    // on its way (losing the focus) must not reach the window any more. (The line store goes with
+    // this part; the grid stops reading it by itself, and an edit still open is dropped.)
+    if (TDBGrid1)
         TDBGrid1->disconnect(this);
-        // Nor may it read the line store, which goes with this part (an edit still open at the
-        // close is dropped).
-        TDBGrid1->setDataSource(nullptr);
-    }
 }
 
 void RecordForm::openWithFields(bool editable, const std::function<void()>& buildFields) {

@@ -65,11 +65,10 @@ frmWarrantSet::frmWarrantSet(QWidget* parent) : ChildForm(QStringLiteral("frmWar
 }
 
 frmWarrantSet::~frmWarrantSet() {
-    // The grid and the role list go with the window's children, after the rows they show: an edit
-    // still open then (the window closing takes its focus) is dropped, not written into them.
+    // The grid goes with the window's children, after the rows it shows and this part of the
+    // window: an edit still open then (the window closing takes its focus) is dropped by the grid,
+    // and nothing it announces on its way reaches the window.
     TDBGrid1->disconnect(this);
-    TDBGrid1->setDataSource(nullptr);
-    characterDropDown->setDataSource(nullptr);
 }
 
 void frmWarrantSet::load() {

@@ -557,6 +557,9 @@ void Band::build(bool visible) {
                 m_statusBar = new QStatusBar(host);
                 m_bar->addToHostLayout(m_statusBar, false);
             }
+            // A status bar asks no width of its window by default; this one is read whole (a
+            // list's page line), so the window opens as wide as the line's texts and tools.
+            m_statusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             break;
         case BandKind::DockedPane: {
             m_dockWidget = new QDockWidget(m_caption, host);

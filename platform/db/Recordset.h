@@ -138,6 +138,12 @@ public:
 
     Recordset clone() const;
 
+    // Expires when this recordset is gone: a view that shows it and may outlive it (a grid's
+    // model, whose window keeps the rows as a member that goes before the window's widgets)
+    // stops reading and writing it then. Each recordset has its own; copies and assignments
+    // never share it.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime.token; }
+
     // All rows under filter and sort, each as values in column order (handy for lists and tests).
     QList<QVariantList> visibleRows() const;
 
@@ -163,6 +169,14 @@ private:
     QList<QPair<int, bool>> m_sortKeys;  // column, descending
     std::shared_ptr<const Filter> m_filter;
     int m_pageSize = 10;
+
+    struct Lifetime {
+        std::shared_ptr<const int> token = std::make_shared<const int>(0);
+        Lifetime() = default;
+        Lifetime(const Lifetime&) {}
+        Lifetime& operator=(const Lifetime&) { return *this; }
+    };
+    Lifetime m_lifetime;
 };
 
 }  // namespace orvo::db

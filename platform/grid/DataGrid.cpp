@@ -556,6 +556,12 @@ void DataGrid::editorClosed(QWidget* editor, bool reverted) {
     const int col = m_editorCol;
     m_editor = nullptr;
     m_editorCol = -1;
+    // The rows went under the open editor (with their window): the edit went with them, and
+    // there is nothing left to tell about it.
+    if (!m_model->recordset()) {
+        m_refused.reset();
+        return;
+    }
     // A refused value is dropped when its edit is cancelled, when a later value of the cell was
     // taken, and always in the blank row, which holds nothing that is not a record: only a record
     // keeps one, for the save to stop at.

@@ -21,6 +21,7 @@ RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {
 void RecordsetModel::setRecordset(Recordset* recordset) {
     beginResetModel();
     m_rs = recordset;
+    m_alive = recordset ? recordset->lifetime() : std::weak_ptr<const void>();
     rebuildColumnsQuietly();
     endResetModel();
 }
@@ -28,9 +29,10 @@ void RecordsetModel::setRecordset(Recordset* recordset) {
 void RecordsetModel::rebuildColumnsQuietly() {
     m_columns.clear();
     m_boundFields.clear();
-    if (!m_rs || !m_rs->isOpen())
+    const db::Recordset* rs = live();
+    if (!rs || !rs->isOpen())
         return;
-    for (const db::Field& f : m_rs->fields()) {
+    for (const db::Field& f : rs->fields()) {
         Column c;
         c.dataField = f.name;
         c.caption = f.name;
@@ -47,12 +49,13 @@ void RecordsetModel::rebuildColumns() {
 }
 
 bool RecordsetModel::sameFields() const {
-    if (!m_rs || !m_rs->isOpen())
+    const db::Recordset* rs = live();
+    if (!rs || !rs->isOpen())
         return m_boundFields.isEmpty();
-    if (m_rs->fieldCount() != m_boundFields.size())
+    if (rs->fieldCount() != m_boundFields.size())
         return false;
     for (int f = 0; f < m_boundFields.size(); ++f)
-        if (m_rs->field(f).name != m_boundFields.at(f))
+        if (rs->field(f).name != m_boundFields.at(f))
             return false;
     return true;
 }
@@ -129,24 +132,26 @@ void RecordsetModel::setAllowUpdate(bool allow) {
 }
 
 bool RecordsetModel::isAddNewRow(int row) const {
-    return m_allowAddNew && m_rs && m_rs->isOpen() && row == recordCount();
+    const db::Recordset* rs = live();
+    return m_allowAddNew && rs && rs->isOpen() && row == recordCount();
 }
 
 int RecordsetModel::recordCount() const {
-    return m_rs && m_rs->isOpen() ? m_rs->recordCount() : 0;
+    const db::Recordset* rs = live();
+    return rs && rs->isOpen() ? rs->recordCount() : 0;
 }
 
 QVariant RecordsetModel::value(int row, int column) const {
     if (row < 0 || row >= recordCount() || column < 0 || column >= m_columns.size())
         return {};
-    return m_rs->valueAt(row + 1, column);
+    return live()->valueAt(row + 1, column);
 }
 
 QString RecordsetModel::displayText(int row, int column) const {
     const QVariant v = value(row, column);
     if (!v.isValid() || v.isNull())
         return {};
-    const int type = m_rs->field(column).type;
+    const int type = live()->field(column).type;
     const QString& format = m_columns.at(column).numberFormat;
     if (db::isNumericType(type)) {
         if (!format.isEmpty())
@@ -166,13 +171,14 @@ QString RecordsetModel::displayText(int row, int column) const {
 }
 
 void RecordsetModel::moveTo(int row) const {
-    if (!m_rs || !m_rs->isOpen())
+    db::Recordset* rs = live();
+    if (!rs || !rs->isOpen())
         return;
     if (row >= 0 && row < recordCount()) {
-        m_rs->setAbsolutePosition(row + 1);
+        rs->setAbsolutePosition(row + 1);
     } else if (recordCount() > 0) {
-        m_rs->moveLast();
-        m_rs->moveNext();  // EOF: the blank row
+        rs->moveLast();
+        rs->moveNext();  // EOF: the blank row
     }
 }
 
@@ -183,7 +189,8 @@ void RecordsetModel::setShade(const QColor& colour) {
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return recordCount() + (m_allowAddNew && m_rs && m_rs->isOpen() ? 1 : 0);
+    const db::Recordset* rs = live();
+    return recordCount() + (m_allowAddNew && rs && rs->isOpen() ? 1 : 0);
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const {
@@ -202,7 +209,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
             const QVariant v = value(index.row(), index.column());
             if (!v.isValid() || v.isNull())
                 return QString();
-            const int type = m_rs->field(index.column()).type;
+            const int type = live()->field(index.column()).type;
             if (type == db::adDouble || type == db::adSingle)
                 return QString::number(v.toDouble(), 'g', 15);
             if (db::isDateType(type))
@@ -212,7 +219,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole: {
             Alignment a = c.alignment;
             if (a == Alignment::General)
-                a = db::isNumericType(m_rs->field(index.column()).type) ? Alignment::Right : Alignment::Left;
+                a = db::isNumericType(live()->field(index.column()).type) ? Alignment::Right
+                                                                          : Alignment::Left;
             const Qt::Alignment h = a == Alignment::Right    ? Qt::AlignRight
                                     : a == Alignment::Center ? Qt::AlignHCenter
                                                              : Qt::AlignLeft;
@@ -228,12 +236,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
 }
 
 bool RecordsetModel::setData(const QModelIndex& index, const QVariant& input, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !m_rs || !m_rs->isOpen())
+    db::Recordset* rs = live();
+    if (role != Qt::EditRole || !index.isValid() || !rs || !rs->isOpen())
         return false;
     const int row = index.row(), col = index.column();
     if (!(flags(index) & Qt::ItemIsEditable))
         return false;
-    const db::Field& field = m_rs->field(col);
+    const db::Field& field = rs->field(col);
     const QString text = input.toString();
     // Nothing typed into the blank row starts no record: a blank new row is never a record.
     if (isAddNewRow(row) && text.isEmpty())
@@ -259,14 +268,14 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& input, in
     }
     if (isAddNewRow(row)) {
         beginInsertRows({}, row + 1, row + 1);  // the record takes the blank row; a new blank row follows
-        m_rs->addNew();
+        rs->addNew();
         endInsertRows();
         emit addedNew(row);
         moveTo(row);
     } else {
         moveTo(row);
     }
-    m_rs->setValue(col, stored);
+    rs->setValue(col, stored);
     emit valueStored(row, col);
     refreshRow(row);  // the host may have changed other cells of the record
     return true;
@@ -296,7 +305,8 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const {
 }
 
 bool RecordsetModel::deleteRecord(int row) {
-    if (!m_rs || row < 0 || row >= recordCount())
+    db::Recordset* rs = live();
+    if (!rs || row < 0 || row >= recordCount())
         return false;
     moveTo(row);
     bool cancel = false;
@@ -307,7 +317,7 @@ bool RecordsetModel::deleteRecord(int row) {
     // A view moves its current cell off the row while it is told, and the cursor follows the
     // current cell: the cursor is set on the row again, after the views have been told.
     moveTo(row);
-    m_rs->deleteCurrent();
+    rs->deleteCurrent();
     endRemoveRows();
     if (recordCount() > 0)
         moveTo(qMin(row, recordCount() - 1));

@@ -19,6 +19,8 @@
 #include <QColor>
 #include <QList>
 
+#include <memory>
+
 namespace orvo::db {
 class Recordset;
 }
@@ -30,9 +32,11 @@ class RecordsetModel : public QAbstractTableModel {
 public:
     explicit RecordsetModel(QObject* parent = nullptr);
 
-    // Not owned; nullptr shows nothing. Rebuilds the columns from the fields.
+    // Not owned; nullptr shows nothing. Rebuilds the columns from the fields. A recordset that is
+    // gone (its window's members go before the window's widgets) is as none: nothing reads it and
+    // no typed value is stored into it, whatever a closing editor commits on the way out.
     void setRecordset(db::Recordset* recordset);
-    db::Recordset* recordset() const { return m_rs; }
+    db::Recordset* recordset() const { return live(); }
     // The recordset changed (rows, filter, sort, values). Keeps the columns while the fields are
     // the same ones; otherwise rebuilds them (captions = field names, widths = defColWidth).
     void reset();
@@ -97,10 +101,12 @@ signals:
     void afterDelete(int row);
 
 private:
+    db::Recordset* live() const { return m_rs && !m_alive.expired() ? m_rs : nullptr; }
     bool sameFields() const;
     void rebuildColumnsQuietly();
 
     db::Recordset* m_rs = nullptr;
+    std::weak_ptr<const void> m_alive;  // the recordset's lifetime
     QList<Column> m_columns;
     QList<QString> m_boundFields;  // field names the columns were built for
     int m_shownRows = 0;           // the rows the views were last told of

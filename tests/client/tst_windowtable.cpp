@@ -18,9 +18,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orvo::client;
@@ -195,6 +197,15 @@ private slots:
                                 .arg(window->height())
                                 .arg(wanted.width())
                                 .arg(wanted.height())));
+        // Status lines (a list's page line) show whole: the window is as wide as each asks, or as
+        // the area allows.
+        const int room = m_main->mdiArea()->viewport()->width() - (frame->width() - window->width());
+        for (QStatusBar* line : window->findChildren<QStatusBar*>()) {
+            if (line->isVisibleTo(window))
+                QVERIFY2(
+                    line->width() >= std::min(line->sizeHint().width(), room),
+                    qPrintable(QStringLiteral("%1 < %2").arg(line->width()).arg(line->sizeHint().width())));
+        }
         // Form areas must not scroll; sheets, grids and pivots scroll their contents by nature.
         for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
             if (!area->isVisibleTo(window))

@@ -247,6 +247,26 @@ private slots:
         delete w.data();
     }
 
+    // The window taken down while a new row's cell is being typed into: the edit goes with it,
+    // nothing is stored and nothing is asked.
+    void deletedWithACellOpen() {
+        DicDb db;
+        QPointer<frmDicMng> w = openWindow();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        orvo::grid::DataGrid* g = w->grid();
+        QTableView* v = g->view();
+        const QRect blank = v->visualRect(g->model()->index(g->model()->recordCount(), 0));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, blank.center());
+        typeChar(v, QChar(u'五'));
+        QVERIFY(g->isEditing());
+        delete w.data();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isNull());
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(liveNames(*findDicKind("workShop")), (QStringList{"一车间", "二车间"}));
+    }
+
     void storedRowsAreOnlyDeletedNewRowsEdited() {
         DicDb db;
         QPointer<frmDicMng> w = openWindow("team");

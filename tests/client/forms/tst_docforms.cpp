@@ -14,10 +14,12 @@
 #include "controls/SuperList.h"
 #include "database/Creator.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/DropDown.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
 
+#include <QTableView>
 #include <QtTest>
 
 using namespace orvo::client;
@@ -211,6 +213,41 @@ private slots:
         edit->setDefaultValue();
         QCOMPARE(edit->windowTitle(), QString("修改出库单-记录已被删除!"));
         QCOMPARE(edit->fieldList2()->getValueByKey("totalWeight"), QString("0"));
+    }
+
+    // The window taken down while a line's cell is being typed into, or while its position list
+    // is open: the edit and the list go with the window, and nothing reaches the lines it held.
+    void deletedWithALineCellOpen_data() {
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("typing") << false;
+        QTest::newRow("the position list open") << true;
+    }
+    void deletedWithALineCellOpen() {
+        QFETCH(bool, listOpen);
+        QPointer<OutAdd> add = new OutAdd(plainKind());
+        add->load();
+        add->lines().addNew({0, "P1", "A区", 5, 1, 0.5});
+        add->lineGrid()->refresh();
+        add->resize(900, 600);
+        add->show();
+        QApplication::setActiveWindow(add);
+        QVERIFY(QTest::qWaitForWindowActive(add));
+        orvo::grid::DataGrid* g = add->lineGrid();
+        g->focusGrid();
+        g->setCurrentCell(0, g->columnIndex("支数"));
+        QTest::keyClicks(g->view(), "7");
+        QVERIFY(g->editor());
+        if (listOpen) {
+            g->setCurrentCell(0, g->columnIndex("货位"));
+            QVERIFY(g->openDropDown());
+            QVERIFY(add->parts().pick("posDropDown")->isOpen());
+        }
+        delete add.data();
+        QCoreApplication::processEvents();
+        QVERIFY(add.isNull());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(cn().scalar("SELECT count(*) FROM sto_OutDetail").toInt(), 0);
+        QVERIFY(orvo::ui::Messages::shown().isEmpty());
     }
 
     // No server: the immediate rebuild cannot be had; the window closes and leaves no reservation.

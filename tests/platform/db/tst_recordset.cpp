@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace orvo::db;
 
 namespace {
@@ -52,6 +54,7 @@ private slots:
     void addAndDelete();
     void clearLikeTheClient();
     void cloneIsIndependent();
+    void lifetimeIsTheObjects();
     void fieldsAndValues();
 };
 
@@ -294,6 +297,24 @@ void TestRecordset::cloneIsIndependent() {
     QVERIFY(!c.isOpen());
     QVERIFY(a.isOpen());
     QCOMPARE(a.fieldCount(), 8);
+}
+
+// A view's weak hold expires with the recordset it was given, never with a copy or a recordset
+// assigned to it, and a copy or a moved-into recordset is held apart.
+void TestRecordset::lifetimeIsTheObjects() {
+    auto a = std::make_unique<Recordset>(sample());
+    const std::weak_ptr<const void> held = a->lifetime();
+    {
+        Recordset copy = *a;
+        Recordset moved = std::move(copy);
+        QVERIFY(!copy.lifetime().expired() && !moved.lifetime().expired());
+        QVERIFY(moved.lifetime().lock() != held.lock() && copy.lifetime().lock() != held.lock());
+        *a = moved;
+        *a = std::move(moved);
+    }
+    QVERIFY(!held.expired());
+    a.reset();
+    QVERIFY(held.expired());
 }
 
 void TestRecordset::fieldsAndValues() {

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -48,6 +49,31 @@ void typeInto(DataGrid& g, int row, int col, const QString& text) {
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
+
+// A window as the client's windows are: its rows (and its pick list's rows) are members, which go
+// before its child widgets, the grid among them, are taken down.
+class RowsWindow : public QWidget {
+public:
+    Recordset rows = lines();
+    Recordset picks;
+    DataGrid* grid = nullptr;
+    grid::DropDown* list = nullptr;
+
+    RowsWindow() : picks({Field{"产品编号", db::adVarWChar, 20}}) {
+        picks.addNew({"A1"});
+        picks.addNew({"B2"});
+        picks.moveFirst();
+        grid = new DataGrid(this);
+        grid->setGeometry(0, 0, 600, 200);
+        grid->setDataSource(&rows);
+        grid->setDefColWidth(1200);
+        list = new grid::DropDown(this);
+        list->setDataSource(&picks);
+        list->setDataField("产品编号");
+        grid->setColumnDropDown("产品编号", list);
+        resize(640, 240);
+    }
+};
 
 }  // namespace
 
@@ -496,6 +522,64 @@ private slots:
         QTest::keyClick(list.listView(), Qt::Key_Escape);
         QVERIFY(!list.isOpen());
         QCOMPARE(m_rs.valueAt(1, 1).toString(), QString("B2"));
+    }
+
+    // A window taken down while one of its cells is being typed into (its pick list open or not):
+    // the edit goes with the rows, nothing is written where they were, and the grid says nothing
+    // to the window on the way out.
+    void aWindowGoneWithACellOpen_data() {
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("typing") << false;
+        QTest::newRow("its pick list open") << true;
+    }
+    void aWindowGoneWithACellOpen() {
+        QFETCH(bool, listOpen);
+        QPointer<RowsWindow> w = new RowsWindow;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        DataGrid* g = w->grid;
+        QStringList heard;
+        for (auto signal : {&DataGrid::afterColUpdate, &DataGrid::afterColEdit})
+            connect(g, signal, this, [&heard](int c) { heard << QString::number(c); });
+        connect(g, &DataGrid::dataError, this,
+                [&heard](int c, const QString&) { heard << QString::number(c); });
+        g->setCurrentCell(1, 2);
+        g->focusGrid();
+        QTest::keyClicks(g->view(), "7");
+        QVERIFY(g->editor());
+        if (listOpen) {
+            g->setCurrentCell(1, 1);
+            QVERIFY(g->openDropDown());
+            QVERIFY(w->list->isOpen());
+        }
+        heard.clear();
+        delete w.data();
+        QCoreApplication::processEvents();
+        QVERIFY(w.isNull());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(heard, QStringList());
+    }
+
+    // The rows read again under an open cell editor (fewer of them now): the edit of the row that
+    // was is dropped, not stored into whichever row now stands at its place.
+    void rowsReadAgainUnderAnOpenCell() {
+        DataGrid& g = shown();
+        g.setCurrentCell(1, 2);
+        g.focusGrid();
+        QTest::keyClicks(g.view(), "9");
+        QVERIFY(g.editor());
+        Recordset fewer = lines();
+        fewer.moveLast();
+        fewer.deleteCurrent();
+        fewer.moveFirst();
+        m_rs = fewer;
+        g.refresh();
+        if (QLineEdit* editor = g.editor())
+            QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_rs.recordCount(), 1);
+        QCOMPARE(m_rs.valueAt(1, 2).toInt(), 3);
     }
 
     void focusEnteringAndLeavingTheGrid() {
