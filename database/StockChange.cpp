@@ -48,6 +48,13 @@ QString foldedEquals(db::Engine, const QString& column) {
     return stockKey(column) + QStringLiteral(" = ?");
 }
 
+// A value of a VALUES list. PostgreSQL needs its type; on SQLite a value typed so would give the
+// comparisons with the indexed key expressions (which have none) its type, and no index of them
+// would serve them.
+QString typed(bool pg, const QString& type) {
+    return pg ? QStringLiteral("CAST(? AS %1)").arg(type) : QStringLiteral("?");
+}
+
 }  // namespace
 
 DocumentChange::DocumentChange(db::Connection& cn, const QString& headerTable, qint64 headerId)
@@ -149,7 +156,7 @@ void DocumentChange::takeLocks(QList<Lock> locks) {
 QList<QHash<QString, DocumentChange::Spellings>> DocumentChange::lookUp(const QList<QStringList>& values) {
     const StockShape& s = *m_shape;
     const bool pg = m_cn.engine() == db::Engine::PostgreSQL;
-    const QString text = QStringLiteral("CAST(? AS VARCHAR(50))");
+    const QString text = typed(pg, QStringLiteral("VARCHAR(50)"));
     QStringList ctes, selects;
     QVariantList params;
     for (int i = 0; i < values.size(); ++i) {
@@ -367,19 +374,19 @@ void DocumentChange::apply(qint64 headerId) {
     QVariantList dropParams;
     QStringList tuples;
     QVariantList fillParams;
-    QStringList cte{QStringLiteral("posID")}, tuple{QStringLiteral("CAST(? AS INTEGER)")};
+    QStringList cte{QStringLiteral("posID")}, tuple{typed(pg, QStringLiteral("INTEGER"))};
     for (int i = 0; i < textKeys; ++i) {
         cte << QStringLiteral("f%1").arg(i);
-        tuple << QStringLiteral("CAST(? AS VARCHAR(50))");
+        tuple << typed(pg, QStringLiteral("VARCHAR(50)"));
     }
     if (s.fixSize) {
         cte << QStringLiteral("fixSize");
-        tuple << QStringLiteral("CAST(? AS DOUBLE PRECISION)");
+        tuple << typed(pg, QStringLiteral("DOUBLE PRECISION"));
     }
     for (int i = 0; i < textKeys; ++i)
         if (!s.keys.at(i).dictionary.isEmpty()) {
             cte << QStringLiteral("d%1").arg(i);
-            tuple << QStringLiteral("CAST(? AS VARCHAR(50))");
+            tuple << typed(pg, QStringLiteral("VARCHAR(50)"));
         }
     for (const Group& g : groups) {
         QStringList where;
