@@ -1,18 +1,19 @@
 // Stock-document benchmark:
-//  1. concurrent saves: 20 workstations (threads, each with its own connection to one database)
+//  1. the receipt statistics over 1,000,000 receipt lines of 10,000 receipts: the statistics
+//     window's run (btnExe_Click: statement, detached result, grid) beside the same GROUP BY
+//     statement run bare on the same connection; the goal is the window within 2x of the statement.
+//     The stock of these lines is then built: the stock the saves below change.
+//  2. concurrent saves: 20 workstations (threads, each with its own connection to one database)
 //     each save 200 product receipts of 20 lines at once, every receipt as the entry window saves
 //     it: its number reserved (a header row holding only the number), then header and lines
 //     written in one transaction with the stock of their keys. The lines' codes, colours and
 //     alloys are picked from their dictionaries, as the window picks them, and each receipt brings
 //     its own batch, so that the workstations share codes, colours, alloys and positions but not
-//     stock rows. Checked afterwards: no number given twice, every header saved,
-//     no line lost. Printed: saves per second, beside the same headers and lines written by plain
-//     prepared inserts (one transaction a receipt, no number) by the same workstations in the
-//     same run; the goal is the saves within 1.5x of the inserts.
-//  2. the receipt statistics over 1,000,000 receipt lines of 10,000 receipts: the statistics
-//     window's run (btnExe_Click: statement, detached result, grid) beside the same GROUP BY
-//     statement run bare on the same connection; the goal is the window within 2x of the statement.
-//  3. a receipt save with 1,000,000 receipts stored, the stock of the 1,000,000 receipt lines of 2.
+//     stock rows. Checked afterwards: no number given twice, every header saved, no line lost, the
+//     stock equal to a rebuild. Printed: saves per second, beside the same headers and lines
+//     written by plain prepared inserts (one transaction a receipt, no number) by the same
+//     workstations in the same run; the goal is the saves within 1.5x of the inserts.
+//  3. a receipt save with 1,000,000 receipts stored, the stock of the 1,000,000 receipt lines of 1.
 //     built, and the receipt list open: the number reserved, header and lines written with the
 //     stock of their keys in the same transaction, the open list's page read again with the rows
 //     added counted (goal: 50 ms), beside the same rows by plain prepared inserts; then, apart,
@@ -126,12 +127,10 @@ void insertReceipt(db::Connection& c, int client, int r, int lines) {
     c.commitTrans();
 }
 
-// The dictionaries a receipt's lines are picked from: the product codes, colours and alloys.
+// The dictionaries a receipt's lines are picked from besides the product codes (which the
+// statistics' fixture holds): the colours and alloys.
 void fillDictionaries(db::Connection& c) {
     const db::Engine e = c.engine();
-    c.execute(QStringLiteral("INSERT INTO pro_Token (token, unitWeight, visible) ") +
-                  bench::numbered(e, QStringLiteral("'P' || (i - 1), 1.5, 1")),
-              {200});
     c.execute(QStringLiteral("INSERT INTO pro_OxColor (oxColor, visible) ") +
                   bench::numbered(e, QStringLiteral("'C' || (i - 1), 1")),
               {6});
@@ -142,6 +141,9 @@ void fillDictionaries(db::Connection& c) {
 
 void concurrentSaves(const test::TestDb& db, int clients, int receipts, int lines) {
     fillDictionaries(cn());
+    // What was stored before: the fixture's receipts, whose lines make the stock the saves change.
+    const qint64 before = cn().scalar(QStringLiteral("SELECT COALESCE(max(id), 0) FROM sto_In")).toLongLong();
+    const qint64 linesBefore = cn().scalar(QStringLiteral("SELECT count(*) FROM sto_InDetail")).toLongLong();
     std::vector<Saved> results;
     // The floor: the same rows by plain prepared inserts, then gone again.
     const double plain =
@@ -150,8 +152,8 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
     int inserted = 0;
     for (const Saved& s : results)
         inserted += s.saves;
-    cn().execute(QStringLiteral("DELETE FROM sto_InDetail"));
-    cn().execute(QStringLiteral("DELETE FROM sto_In"));
+    cn().execute(QStringLiteral("DELETE FROM sto_InDetail WHERE mainID > ?"), {before});
+    cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id > ?"), {before});
 
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
     const double sec =
@@ -163,14 +165,19 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
         if (!s.error.isEmpty())
             std::printf("  a workstation stopped: %s\n", qPrintable(s.error));
     }
-    const auto number = [](const char* sql) { return cn().scalar(QString::fromLatin1(sql)).toLongLong(); };
-    const long long headers = number("SELECT count(*) FROM sto_In");
-    const long long distinct = number("SELECT count(DISTINCT token) FROM sto_In");
-    const long long unsaved = number("SELECT count(*) FROM sto_In WHERE madeBy IS NULL");
-    const long long stored = number("SELECT count(*) FROM sto_InDetail");
+    const auto number = [before](const char* sql) {
+        return cn().scalar(QString::fromLatin1(sql), {before}).toLongLong();
+    };
+    const long long headers = number("SELECT count(*) FROM sto_In WHERE id > ?");
+    const long long distinct = number("SELECT count(DISTINCT token) FROM sto_In WHERE id > ?");
+    const long long unsaved = number("SELECT count(*) FROM sto_In WHERE madeBy IS NULL AND id > ?");
+    const long long stored = number("SELECT count(*) FROM sto_InDetail WHERE mainID > ?");
     const long long expected = static_cast<long long>(clients) * receipts;
-    std::printf("%d workstations x %d receipts x %d lines: %d saves in %.2f s, %.0f saves/s (%.0f lines/s)\n",
-                clients, receipts, lines, saves, sec, saves / sec, saves * double(lines) / sec);
+    std::printf(
+        "%d workstations x %d receipts x %d lines, %lld lines in the stock before: %d saves in %.2f s, "
+        "%.0f saves/s (%.0f lines/s)\n",
+        clients, receipts, lines, static_cast<long long>(linesBefore), saves, sec, saves / sec,
+        saves * double(lines) / sec);
     std::printf(
         "  the same rows by plain prepared inserts: %d receipts in %.2f s, %.0f a second; "
         "saves / inserts: %.2fx (goal 1.5x or less)\n",
@@ -182,8 +189,17 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
         headers == expected && distinct == expected && unsaved == 0 && stored == expected * lines
             ? "all there, no number twice"
             : "MISMATCH");
-    for (const char* table : {"pro_Token", "pro_OxColor", "pro_Metal"})
-        cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    // The stock the saves left equals a rebuild of the lines.
+    const auto stockRows = [] {
+        return cn()
+            .query(QStringLiteral("SELECT posID, token, oxColor, metal, agreeNum, fixSize, branchNum, "
+                                  "round(weight * 1000) FROM sto_proStoreInfo ORDER BY 1, 2, 3, 4, 5, 6"))
+            .visibleRows();
+    };
+    const QList<QVariantList> kept = stockRows();
+    database::updateProStoreInfo(cn());
+    std::printf("  the stock after the saves: %lld rows, %s\n", static_cast<long long>(kept.size()),
+                kept == stockRows() ? "equal to a rebuild" : "MISMATCH with a rebuild");
 }
 
 void fillStatistics(db::Connection& c, int lines) {
@@ -313,6 +329,8 @@ void saveBesideTheList(int stored, int lines, int saves) {
         lines,
         static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_In")).toLongLong()),
         saves, times.at(times.size() / 2), times.first(), times.last(), list->recordCount);
+    std::printf("  save / plain inserts (medians): %.2fx\n",
+                times.at(times.size() / 2) / floor.at(floor.size() / 2));
     std::printf(
         "  what follows each save in the event loop: median %.1f ms, fastest %.1f ms, "
         "slowest %.1f ms\n",
@@ -336,8 +354,10 @@ int main(int argc, char** argv) {
         test::TestDb db;
         bench::openClient(db);
         std::printf("engine: %s\n", qPrintable(test::TestDb::engineName()));
-        concurrentSaves(db, clients, receipts, lines);
+        // The saves run beside the statistics' lines and their stock, as a plant's saves do.
         statistics(statLines, runs);
+        database::updateProStoreInfo(cn());
+        concurrentSaves(db, clients, receipts, lines);
         saveBesideTheList(stored, lines, 21);
         cn().close();
     } catch (const db::DbError& e) {

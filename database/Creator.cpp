@@ -255,6 +255,13 @@ void upgradeToVersion10(db::Connection& cn) {
     addMissingIndexes(cn);
 }
 
+// Version 10 -> 11: the sums and stock tables get the indexes a save finds the rows of a stock
+// row's key by.
+void upgradeToVersion11(db::Connection& cn) {
+    for (const QString& index : stock::indexStatements(cn.engine()))
+        cn.execute(index);
+}
+
 }  // namespace
 
 void sumDieUses(db::Connection& cn) {
@@ -299,6 +306,8 @@ void upgradeSchema(db::Connection& cn) {
         }
         if (version < 10)
             upgradeToVersion10(cn);
+        if (version < 11)
+            upgradeToVersion11(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

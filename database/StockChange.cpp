@@ -48,6 +48,13 @@ QString foldedEquals(db::Engine, const QString& column) {
     return stockKey(column) + QStringLiteral(" = ?");
 }
 
+// A value of a VALUES list. PostgreSQL needs its type; on SQLite a value typed so would give the
+// comparisons with the indexed key expressions (which have none) its type, and no index of them
+// would serve them.
+QString typed(bool pg, const QString& type) {
+    return pg ? QStringLiteral("CAST(? AS %1)").arg(type) : QStringLiteral("?");
+}
+
 }  // namespace
 
 DocumentChange::DocumentChange(db::Connection& cn, const QString& headerTable, qint64 headerId)
@@ -60,9 +67,16 @@ DocumentChange::DocumentChange(db::Connection& cn, const QString& headerTable, q
         // A rebuild (which holds the stock table in EXCLUSIVE mode) and this change follow each
         // other; saves of other documents go on side by side.
         m_cn.execute(QStringLiteral("LOCK TABLE %1 IN ROW EXCLUSIVE MODE").arg(m_shape->table));
-        // Two changes of one document follow each other, the second noting the first's lines.
-        if (headerId != 0)
-            m_cn.query(QStringLiteral("SELECT id FROM %1 WHERE id = ? FOR UPDATE").arg(m_header), {headerId});
+        // Two changes of one document follow each other, the second noting the first's lines. The
+        // change's statements keep one plan each, made at their first run: they find every row
+        // through an index whatever the values, and planning them anew on each save (as the
+        // server does for statements it cannot judge) costs more than running them.
+        m_cn.query(headerId != 0
+                       ? QStringLiteral("SELECT id, set_config('plan_cache_mode', 'force_generic_plan', "
+                                        "true) FROM %1 WHERE id = ? FOR UPDATE")
+                             .arg(m_header)
+                       : QStringLiteral("SELECT set_config('plan_cache_mode', 'force_generic_plan', true)"),
+                   headerId != 0 ? QVariantList{headerId} : QVariantList{});
     } else {
         m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(m_shape->sums));
     }
@@ -136,64 +150,49 @@ void DocumentChange::takeLocks(QList<Lock> locks) {
         m_cn.query(QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), params);
 }
 
-// Each stock row's key is held alone: its sums rows and its stock rows change under that lock only.
-// A text key's spelling reaches the stock rows of other keys and is read from the sums of all of
-// them: each text key's value is held shared by the changes that keep the value's spellings, so
-// that they run side by side and read the spelling their neighbours read, and alone by a change
-// that may alter them (a value without a dictionary spelling that gains a sums row or loses one).
-// Whether it does is known exactly once the keys are held.
-void DocumentChange::lockKeys(const QList<Sum>& changed, const QStringList& groups,
-                              const QList<QSet<QString>>& values,
-                              const QList<QHash<QString, QVariant>>& entries,
-                              QList<QSet<QString>>& exclusive) {
-    const int textKeys = int(values.size());
-    QList<Lock> locks;
-    for (const QString& g : groups)
-        locks << Lock{lockSpace(-1), lockKey(g), true};
-    takeLocks(locks);
-
-    bool spelledBySums = false;
-    for (int i = 0; i < textKeys; ++i)
+// The spellings of every text key value a change touches, in one statement: per key column its
+// values joined to the live dictionary's spelling, the first spelling of the sums (code point
+// order) and the spelling a stock row of the value shows now.
+QList<QHash<QString, DocumentChange::Spellings>> DocumentChange::lookUp(const QList<QStringList>& values) {
+    const StockShape& s = *m_shape;
+    const bool pg = m_cn.engine() == db::Engine::PostgreSQL;
+    const QString text = typed(pg, QStringLiteral("VARCHAR(50)"));
+    QStringList ctes, selects;
+    QVariantList params;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i).isEmpty())
+            continue;
+        const KeyColumn& k = s.keys.at(i);
+        ctes << QStringLiteral("v%1(x) AS (VALUES %2)")
+                    .arg(i)
+                    .arg(QStringList(values.at(i).size(), QLatin1Char('(') + text + QLatin1Char(')'))
+                             .join(QStringLiteral(", ")));
         for (const QString& v : values.at(i))
-            spelledBySums = spelledBySums || entries.at(i).value(v).isNull();
-    if (spelledBySums) {
-        // The sums rows of the keys as they stand.
-        const QStringList keyCols = keyColumns(*m_shape);
-        QStringList exact;
-        for (const QString& c : keyCols)
-            exact << c + QStringLiteral(" = ?");
-        const QString one = QLatin1Char('(') + exact.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        QStringList any;
-        QVariantList params;
-        for (const Sum& d : changed) {
-            any << one;
-            params << d.key;
-        }
-        const db::Recordset rs = m_cn.query(
-            QStringLiteral("SELECT %1, lines FROM %2 WHERE %3")
-                .arg(keyCols.join(QStringLiteral(", ")), m_shape->sums, any.join(QStringLiteral(" OR "))),
-            params);
-        QHash<QString, qint64> lines;
-        for (const QVariantList& row : rs.visibleRows())
-            lines.insert(keyId(row.mid(0, keyCols.size())), row.value(keyCols.size()).toLongLong());
-        for (const Sum& d : changed) {
-            const auto had = lines.constFind(keyId(d.key));
-            const bool gained = had == lines.cend() && d.lines > 0;
-            const bool lost = had != lines.cend() && *had + d.lines <= 0;
-            if (!gained && !lost)
-                continue;
-            for (int i = 0; i < textKeys; ++i) {
-                const QString& v = d.folded.at(i);
-                if (!v.isEmpty() && entries.at(i).value(v).isNull())
-                    exclusive[i].insert(v);
-            }
-        }
+            params << v;
+        const QString entry =
+            k.dictionary.isEmpty()
+                ? QStringLiteral("CAST(NULL AS VARCHAR(50))")
+                : QStringLiteral(
+                      "(SELECT %1 FROM %2 WHERE visible = 1 AND %3 = v%4.x ORDER BY id DESC LIMIT 1)")
+                      .arg(keySpelling(k.entry), k.dictionary, textKey(k.entry))
+                      .arg(i);
+        selects << QStringLiteral(
+                       "SELECT %1 AS k, v%1.x AS x, %2 AS entry, "
+                       "(SELECT MIN(s.%3%4) FROM %5 s WHERE lower(s.%3) = v%1.x) AS first, "
+                       "(SELECT t.%3 FROM %6 t WHERE %7 = v%1.x LIMIT 1) AS shown FROM v%1")
+                       .arg(QString::number(i), entry, k.name,
+                            pg ? QStringLiteral(" COLLATE \"C\"") : QString(), s.sums, s.table,
+                            stockKey(QStringLiteral("t.") + k.name));
     }
-    locks.clear();
-    for (int i = 0; i < textKeys; ++i)
-        for (const QString& v : values.at(i))
-            locks << Lock{lockSpace(i), lockKey(v), exclusive.at(i).contains(v)};
-    takeLocks(locks);
+    QList<QHash<QString, Spellings>> out(values.size());
+    if (selects.isEmpty())
+        return out;
+    const db::Recordset rs = m_cn.query(QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) +
+                                            QLatin1Char('\n') + selects.join(QStringLiteral("\nUNION ALL\n")),
+                                        params);
+    for (const QVariantList& row : rs.visibleRows())
+        out[row.at(0).toInt()].insert(row.at(1).toString(), Spellings{row.at(2), row.at(3), row.at(4)});
+    return out;
 }
 
 void DocumentChange::apply(qint64 headerId) {
@@ -237,69 +236,37 @@ void DocumentChange::apply(qint64 headerId) {
 
     QList<Group> groups;
     QSet<QString> groupIds;
-    QList<QSet<QString>> values(textKeys);  // per text key: the folded values touched
+    QList<QStringList> values(textKeys);  // per text key: the folded values touched
+    QList<QSet<QString>> seen(textKeys);
     for (const Sum& d : changed) {
         Group g;
         g.posID = d.key.at(0);
         g.folded = d.folded;
-        for (int i = 0; i < textKeys; ++i)
-            if (!g.folded.at(i).isEmpty())
-                values[i].insert(g.folded.at(i));
+        for (int i = 0; i < textKeys; ++i) {
+            const QString& v = g.folded.at(i);
+            if (!v.isEmpty() && !seen.at(i).contains(v)) {
+                seen[i].insert(v);
+                values[i] << v;
+            }
+        }
         g.fixSize = s.fixSize ? d.key.at(textKeys + 1) : QVariant();
         if (!groupIds.contains(g.id())) {
             groupIds.insert(g.id());
             groups << g;
         }
     }
+    const QList<QHash<QString, Spellings>> spelled = lookUp(values);
 
-    // Scalar subqueries, each with one placeholder, asked for every value at once: a row per value.
-    const auto perValue = [this](const QStringList& subqueries, const QStringList& of) {
-        QList<QVariantList> out;
-        constexpr qsizetype chunk = 100;
-        for (qsizetype from = 0; from < of.size(); from += chunk) {
-            QStringList cells;
-            QVariantList params;
-            for (qsizetype j = from; j < std::min(of.size(), from + chunk); ++j)
-                for (const QString& q : subqueries) {
-                    cells << QLatin1Char('(') + q + QLatin1Char(')');
-                    params << of.at(j);
-                }
-            const QVariantList row =
-                m_cn.query(QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")), params)
-                    .visibleRows()
-                    .value(0);
-            for (qsizetype j = 0; j < row.size(); j += subqueries.size())
-                out << row.mid(j, subqueries.size());
-        }
-        return out;
-    };
-    QList<QStringList> valueList(textKeys);
-    for (int i = 0; i < textKeys; ++i)
-        valueList[i] = QStringList(values.at(i).cbegin(), values.at(i).cend());
-
-    // The live dictionary's spelling of every text key touched (Null: none).
-    QList<QHash<QString, QVariant>> entries(textKeys);
-    for (int i = 0; i < textKeys; ++i) {
-        const KeyColumn& k = s.keys.at(i);
-        if (k.dictionary.isEmpty() || valueList.at(i).isEmpty())
-            continue;
-        const QList<QVariantList> found = perValue(
-            {QStringLiteral("SELECT %1 FROM %2 WHERE visible = 1 AND %3 = ? ORDER BY id DESC LIMIT 1")
-                 .arg(keySpelling(k.entry), k.dictionary, textKey(k.entry))},
-            valueList.at(i));
-        for (qsizetype j = 0; j < found.size(); ++j)
-            entries[i].insert(valueList.at(i).at(j), found.at(j).value(0));
-    }
-
-    QList<QSet<QString>> exclusive(textKeys);  // the text keys held alone (PostgreSQL)
+    // PostgreSQL: each touched stock row's key alone; its sums rows and its stock rows change
+    // under that lock only.
     if (pg) {
-        QStringList ids;
+        QList<Lock> locks;
         for (const Group& g : groups)
-            ids << g.id();
-        lockKeys(changed, ids, values, entries, exclusive);
+            locks << Lock{lockSpace(-1), lockKey(g.id()), true};
+        takeLocks(locks);
     }
 
-    // The sums, in one statement.
+    // The sums, in one statement that gives back the lines each key counts now.
     QStringList rows;
     QVariantList params;
     const QString row = QLatin1Char('(') +
@@ -309,96 +276,118 @@ void DocumentChange::apply(qint64 headerId) {
         rows << row;
         params << d.key << d.pieces << d.weight << d.lines;
     }
-    m_cn.execute(QStringLiteral(
-                     "INSERT INTO %1 (%2, branchNum, weight, lines) VALUES %3 ON CONFLICT (%2) DO UPDATE SET "
-                     "branchNum = %1.branchNum + excluded.branchNum, weight = %1.weight + excluded.weight, "
-                     "lines = %1.lines + excluded.lines")
-                     .arg(s.sums, keyCols.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))),
-                 params);
+    const db::Recordset upserted = m_cn.query(
+        QStringLiteral(
+            "INSERT INTO %1 (%2, branchNum, weight, lines) VALUES %3 ON CONFLICT (%2) DO UPDATE SET "
+            "branchNum = %1.branchNum + excluded.branchNum, weight = %1.weight + excluded.weight, "
+            "lines = %1.lines + excluded.lines RETURNING %2, lines")
+            .arg(s.sums, keyCols.join(QStringLiteral(", ")), rows.join(QStringLiteral(", "))),
+        params);
+    QHash<QString, qint64> linesNow;
+    for (const QVariantList& r : upserted.visibleRows())
+        linesNow.insert(keyId(r.mid(0, keyCols.size())), r.value(keyCols.size()).toLongLong());
+    QStringList emptied;
+    QVariantList emptiedKeys;
     QStringList exact;
     for (const QString& c : keyCols)
         exact << c + QStringLiteral(" = ?");
-    const QString dropEmpty = QStringLiteral("DELETE FROM %1 WHERE %2 AND lines <= 0")
-                                  .arg(s.sums, exact.join(QStringLiteral(" AND ")));
-    for (const Sum& d : changed)
-        if (d.lines < 0)
-            m_cn.execute(dropEmpty, d.key);
+    // A text key's spelling, when no live dictionary row gives it, is the first among the sums of
+    // its value: a sums row made or gone may change it for the stock rows of other keys.
+    QList<QSet<QString>> respell(textKeys);
+    for (const Sum& d : changed) {
+        const qint64 now = linesNow.value(keyId(d.key));
+        if (now <= 0) {
+            emptied << QLatin1Char('(') + exact.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+            emptiedKeys << d.key;
+        }
+        // A kept sums row counts at least one line.
+        if ((now - d.lines > 0) == (now > 0))
+            continue;
+        for (int i = 0; i < textKeys; ++i) {
+            const QString& v = d.folded.at(i);
+            if (!v.isEmpty() && spelled.at(i).value(v).entry.isNull())
+                respell[i].insert(v);
+        }
+    }
+    if (!emptied.isEmpty())
+        m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE lines <= 0 AND (%2)")
+                         .arg(s.sums, emptied.join(QStringLiteral(" OR "))),
+                     emptiedKeys);
+    // Stock rows that show a value otherwise than the dictionary or the sums now spell it (the
+    // dictionary's spelling changed since they were made).
+    for (int i = 0; i < textKeys; ++i)
+        for (const QString& v : values.at(i)) {
+            const Spellings sp = spelled.at(i).value(v);
+            const QVariant target = sp.entry.isNull() ? sp.first : sp.entry;
+            if (!sp.shown.isNull() && sp.shown.toString() != target.toString())
+                respell[i].insert(v);
+        }
 
-    // The spelling of every text key touched: the live dictionary's, else the first of the sums;
-    // beside it the spelling a stock row of the key shows now.
-    QList<QHash<QString, QVariant>> spelling(textKeys);
+    // PostgreSQL: each text key's value shared by the changes that keep its spelling, so that they
+    // run side by side and read the spelling their neighbours read, and alone by a change that
+    // may alter the spelling of other keys' stock rows. Every lock of a change is taken in one
+    // fixed order, and the mode of each is known before any of them is taken: two changes never
+    // wait for each other in a circle.
+    if (pg) {
+        QList<Lock> locks;
+        for (int i = 0; i < textKeys; ++i)
+            for (const QString& v : values.at(i))
+                locks << Lock{lockSpace(i), lockKey(v), respell.at(i).contains(v)};
+        takeLocks(locks);
+    }
+
+    // The spelling of a text key: the live dictionary's, else the first of the sums as they stand.
+    const auto spelling = [&](int i, const QString& entry, const QString& value) {
+        const KeyColumn& k = s.keys.at(i);
+        const QString first =
+            QStringLiteral("(SELECT MIN(f.%1%2) FROM %3 f WHERE lower(f.%1) = %4)")
+                .arg(k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString(), s.sums, value);
+        return k.dictionary.isEmpty() ? first : QStringLiteral("COALESCE(%1, %2)").arg(entry, first);
+    };
     for (int i = 0; i < textKeys; ++i) {
         const KeyColumn& k = s.keys.at(i);
-        const QStringList asked{QStringLiteral("SELECT MIN(%1%2) FROM %3 WHERE lower(%1) = ?")
-                                    .arg(k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString(), s.sums),
-                                QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                                    .arg(k.name, s.table, foldedEquals(engine, k.name))};
-        const QString respell = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                                    .arg(s.table, k.name, foldedEquals(engine, k.name));
-        const QList<QVariantList> found = perValue(asked, valueList.at(i));
-        for (qsizetype j = 0; j < found.size(); ++j) {
-            const QString& value = valueList.at(i).at(j);
-            QVariant v = entries.at(i).value(value);
-            if (v.isNull())
-                v = found.at(j).value(0);
-            // Every stock row of a key shows one spelling: when it changed, all of them change.
-            QVariant now = v.isNull() ? QVariant() : found.at(j).value(1);
-            if (!now.isNull() && now.toString() != v.toString() && pg && !exclusive.at(i).contains(value)) {
-                // Rows of other keys change too: only with the key held alone (rare: after a
-                // dictionary's spelling changed), and read again then.
-                takeLocks({{lockSpace(i), lockKey(value), true}});
-                exclusive[i].insert(value);
-                const QVariantList again = perValue(asked, {value}).value(0);
-                v = entries.at(i).value(value);
-                if (v.isNull())
-                    v = again.value(0);
-                now = v.isNull() ? QVariant() : again.value(1);
-            }
-            spelling[i].insert(value, v);
-            if (!now.isNull() && now.toString() != v.toString())
-                m_cn.execute(respell, {v, value});
+        const QString target = spelling(i, QStringLiteral("CAST(? AS VARCHAR(50))"), QStringLiteral("?"));
+        const QString respelled = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 AND %2 <> %3")
+                                      .arg(s.table, k.name, target, foldedEquals(engine, k.name));
+        for (const QString& v : values.at(i)) {
+            if (!respell.at(i).contains(v))
+                continue;
+            const Spellings sp = spelled.at(i).value(v);
+            // SQLite read it under the write lock: no stock row shows the value.
+            if (!pg && sp.shown.isNull())
+                continue;
+            QVariantList p;
+            const auto targetParams = [&] {
+                if (!k.dictionary.isEmpty())
+                    p << (sp.entry.isNull() ? QVariant(QMetaType::fromType<QString>()) : sp.entry);
+                p << v;
+            };
+            targetParams();
+            p << v;
+            targetParams();
+            m_cn.execute(respelled, p);
         }
     }
 
-    // The stock rows of the touched keys, anew from the sums.
-    QStringList spelled, columns{QStringLiteral("posID"), QStringLiteral("posName")};
-    for (const KeyColumn& k : s.keys) {
-        spelled << QStringLiteral("CAST(? AS VARCHAR(50))");
-        columns << k.name;
-    }
-    QStringList sumsWhere{QStringLiteral("s.posID = ?")};
-    for (const KeyColumn& k : s.keys)
-        sumsWhere << QStringLiteral("lower(s.%1) = ?").arg(k.name);
-    QStringList extraSelect;
-    QString joins, fixSizeSum;
-    if (s.fixSize) {
-        sumsWhere << QStringLiteral("s.fixSize = ?");
-        columns << QStringLiteral("fixSize");
-        extraSelect << QStringLiteral("g.fixSize");
-        fixSizeSum = QStringLiteral("MIN(s.fixSize) AS fixSize, ");
-        joins = QLatin1Char('\n') + codeLookup(QStringLiteral("?"));
-    }
-    columns << QStringLiteral("branchNum") << QStringLiteral("weight");
-    extraSelect << QStringLiteral("g.branchNum") << QStringLiteral("g.weight");
-    if (s.fixSize) {
-        columns << QStringLiteral("catLog") << QStringLiteral("calWeight");
-        extraSelect << QStringLiteral("tc.catlog")
-                    << theoreticalWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"));
-    }
-    const QString select =
-        QStringLiteral(
-            "SELECT g.posID, p.pos, %1, %2\n"
-            "FROM (SELECT NULLIF(MIN(s.posID), -1) AS posID, %3SUM(s.branchNum) AS branchNum, "
-            "SUM(s.weight) AS weight, COUNT(*) AS n FROM %4 s WHERE %5) g\n"
-            "LEFT JOIN sto_Pos p ON p.id = g.posID%6\n"
-            "WHERE g.n > 0")
-            .arg(spelled.join(QStringLiteral(", ")), extraSelect.join(QStringLiteral(", ")), fixSizeSum,
-                 s.sums, sumsWhere.join(QStringLiteral(" AND ")), joins);
-    // Every touched key's rows out in one statement, and in again from the sums key by key (one
-    // statement for all of them would be planned anew, at length, on each save).
+    // The stock rows of the touched keys, out in one statement and in again from the sums in one.
     QStringList drop;
     QVariantList dropParams;
-    QList<QVariantList> fills;
+    QStringList tuples;
+    QVariantList fillParams;
+    QStringList cte{QStringLiteral("posID")}, tuple{typed(pg, QStringLiteral("INTEGER"))};
+    for (int i = 0; i < textKeys; ++i) {
+        cte << QStringLiteral("f%1").arg(i);
+        tuple << typed(pg, QStringLiteral("VARCHAR(50)"));
+    }
+    if (s.fixSize) {
+        cte << QStringLiteral("fixSize");
+        tuple << typed(pg, QStringLiteral("DOUBLE PRECISION"));
+    }
+    for (int i = 0; i < textKeys; ++i)
+        if (!s.keys.at(i).dictionary.isEmpty()) {
+            cte << QStringLiteral("d%1").arg(i);
+            tuple << typed(pg, QStringLiteral("VARCHAR(50)"));
+        }
     for (const Group& g : groups) {
         QStringList where;
         if (g.posID.toInt() == -1) {
@@ -409,7 +398,7 @@ void DocumentChange::apply(qint64 headerId) {
         }
         for (int i = 0; i < textKeys; ++i) {
             if (g.folded.at(i).isEmpty()) {
-                where << s.keys.at(i).name + QStringLiteral(" IS NULL");
+                where << stockKey(s.keys.at(i).name) + QStringLiteral(" IS NULL");
             } else {
                 where << foldedEquals(engine, s.keys.at(i).name);
                 dropParams << g.folded.at(i);
@@ -420,23 +409,68 @@ void DocumentChange::apply(qint64 headerId) {
             dropParams << g.fixSize;
         }
         drop << QLatin1Char('(') + where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        QVariantList fillParams;
-        for (int i = 0; i < textKeys; ++i)
-            fillParams << (g.folded.at(i).isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                                    : spelling.at(i).value(g.folded.at(i)));
+        tuples << QLatin1Char('(') + tuple.join(QStringLiteral(", ")) + QLatin1Char(')');
         fillParams << g.posID;
         for (const QString& f : g.folded)
             fillParams << f;
         if (s.fixSize)
-            fillParams << g.fixSize << g.folded.at(0);
-        fills << fillParams;
+            fillParams << g.fixSize;
+        for (int i = 0; i < textKeys; ++i)
+            if (!s.keys.at(i).dictionary.isEmpty()) {
+                const QVariant entry = spelled.at(i).value(g.folded.at(i)).entry;
+                fillParams << (entry.isNull() ? QVariant(QMetaType::fromType<QString>()) : entry);
+            }
     }
     m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, drop.join(QStringLiteral(" OR "))),
                  dropParams);
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2)\n%3").arg(s.table, columns.join(QStringLiteral(", ")), select);
-    for (const QVariantList& fillParams : fills)
-        m_cn.execute(insert, fillParams);
+
+    QStringList columns{QStringLiteral("posID"), QStringLiteral("posName")},
+        select{QStringLiteral("NULLIF(g.posID, -1)"), QStringLiteral("p.pos")},
+        on{QStringLiteral("s.posID = k.posID")}, kept{QStringLiteral("k.posID")};
+    for (int i = 0; i < textKeys; ++i) {
+        const KeyColumn& k = s.keys.at(i);
+        columns << k.name;
+        select << QStringLiteral("CASE WHEN g.f%1 = '' THEN NULL ELSE %2 END")
+                      .arg(QString::number(i),
+                           spelling(i, QStringLiteral("g.d%1").arg(i), QStringLiteral("g.f%1").arg(i)));
+        on << QStringLiteral("lower(s.%1) = k.f%2").arg(k.name).arg(i);
+        kept << QStringLiteral("k.f%1").arg(i);
+    }
+    QString joins;
+    if (s.fixSize) {
+        columns << QStringLiteral("fixSize");
+        select << QStringLiteral("g.fixSize");
+        on << QStringLiteral("s.fixSize = k.fixSize");
+        kept << QStringLiteral("k.fixSize");
+        joins = QLatin1Char('\n') + codeLookup(QStringLiteral("g.f0"));
+    }
+    for (int i = 0; i < textKeys; ++i)
+        if (!s.keys.at(i).dictionary.isEmpty())
+            kept << QStringLiteral("k.d%1").arg(i);
+    columns << QStringLiteral("branchNum") << QStringLiteral("weight");
+    select << QStringLiteral("g.branchNum") << QStringLiteral("g.weight");
+    if (s.fixSize) {
+        columns << QStringLiteral("catLog") << QStringLiteral("calWeight");
+        select << QStringLiteral("tc.catlog")
+               << theoreticalWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"));
+    }
+    // Each key's sums found through the sums' indexes, key by key, whatever the size of the table.
+    const QString sumOf = QStringLiteral("(SELECT SUM(s.%1) FROM %2 s WHERE %3) AS %1");
+    const QString fillSql =
+        QStringLiteral(
+            "WITH k(%1) AS (VALUES %2),\n"
+            "g AS MATERIALIZED (SELECT %6, %7, %8 FROM k)\n"
+            "INSERT INTO %3 (%4)\n"
+            "SELECT %5\n"
+            "FROM g\n"
+            "LEFT JOIN sto_Pos p ON p.id = NULLIF(g.posID, -1)%9\n"
+            "WHERE g.branchNum IS NOT NULL")
+            .arg(cte.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")), s.table,
+                 columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
+                 kept.join(QStringLiteral(", ")),
+                 sumOf.arg(QStringLiteral("branchNum"), s.sums, on.join(QStringLiteral(" AND "))),
+                 sumOf.arg(QStringLiteral("weight"), s.sums, on.join(QStringLiteral(" AND "))), joins);
+    m_cn.execute(fillSql, fillParams);
 }
 
 }  // namespace orvo::database::stock

@@ -11,17 +11,20 @@
 // database's write lock. PostgreSQL: the stock table in ROW EXCLUSIVE mode (a rebuild, which takes
 // it in EXCLUSIVE mode, and the change follow each other) and the document's header row (two
 // changes of one document follow each other); apply() then locks the keys it touches, so that saves
-// of other keys run side by side: each stock row's key alone, and each text key's value shared, or
-// alone when the change may alter the value's spelling (a sums row of a value without a dictionary
-// spelling made or gone), all in one fixed order, so that two changes never wait for each other in
-// a circle.
-// apply() reads the movements again and adds the difference to the sums table (stock/StockSql.h),
-// drops sums that no line makes any more, and builds the stock rows of every key the difference
-// touched anew from the sums, by the same rules as the rebuild: keys compared ignoring case, each text key in
-// the live dictionary's spelling, else the first spelling of the sums in code point order (a change of that
-// spelling reaches every stock row of the key), the position's name, the code's series and theoretical
-// weight. The stock after any sequence of changes equals a rebuild from the lines; the server's rebuild stays
-// as the periodic check and mends anything written past this class.
+// of other keys run side by side: each stock row's key alone, then each text key's value shared, or
+// alone when the change may alter the value's spelling in other keys' stock rows (a sums row of a
+// value without a dictionary spelling made or gone, or stock rows that spell the value otherwise
+// than the dictionary does now). The mode of every lock is known before the first value is locked
+// and all are taken in one fixed order, so that two changes never wait for each other in a circle.
+// apply() reads the movements again, looks up every touched value's spellings in one statement,
+// adds the difference to the sums table (stock/StockSql.h) in one statement, drops sums that no
+// line makes any more, and builds the stock rows of every key the difference touched anew from
+// the sums in one statement, by the same rules as the rebuild: keys compared ignoring case, each
+// text key in the live dictionary's spelling, else the first spelling of the sums in code point
+// order (a change of that spelling reaches every stock row of the key), the position's name, the
+// code's series and theoretical weight. The stock after any sequence of changes equals a rebuild
+// from the lines; the server's rebuild stays as the periodic check and mends anything written past
+// this class (a dictionary's spelling changed while a save of its value runs).
 #include "database/StockSql.h"
 #include "platform/db/Connection.h"
 
@@ -55,7 +58,16 @@ private:
     };
     QList<Sum> read(qint64 headerId);
 
-    // PostgreSQL: transaction locks on the keys a change touches (see lockKeys).
+    // The spellings of a text key value: the live dictionary's (Null: none), the first of the sums
+    // and the one its stock rows show (Null: no stock row).
+    struct Spellings {
+        QVariant entry;
+        QVariant first;
+        QVariant shown;
+    };
+    QList<QHash<QString, Spellings>> lookUp(const QList<QStringList>& values);
+
+    // PostgreSQL: transaction locks on the keys a change touches (see apply()).
     struct Lock {
         int space;  // lockSpace()
         qint32 key;
@@ -64,8 +76,6 @@ private:
     int lockSpace(int textKey) const;
     static qint32 lockKey(const QString& value);
     void takeLocks(QList<Lock> locks);
-    void lockKeys(const QList<Sum>& changed, const QStringList& groups, const QList<QSet<QString>>& values,
-                  const QList<QHash<QString, QVariant>>& entries, QList<QSet<QString>>& exclusive);
 
     db::Connection& m_cn;
     QString m_header;

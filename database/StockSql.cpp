@@ -468,6 +468,21 @@ QStringList indexStatements(db::Engine engine) {
             key << QStringLiteral("fixSize");
         out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ix_%1_key ON %1 (%2)")
                    .arg(s.sums, key.join(QStringLiteral(", ")));
+        // A save finds the sums and the stock rows of a stock row's key by these: keys compared
+        // ignoring case.
+        QStringList folded{QStringLiteral("posID")}, stockFolded{QStringLiteral("posID")};
+        for (const KeyColumn& k : s.keys) {
+            folded << QStringLiteral("(lower(%1))").arg(k.name);
+            stockFolded << QLatin1Char('(') + stockKey(k.name) + QLatin1Char(')');
+        }
+        if (s.fixSize) {
+            folded << QStringLiteral("fixSize");
+            stockFolded << QStringLiteral("fixSize");
+        }
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_folded ON %1 (%2)")
+                   .arg(s.sums, folded.join(QStringLiteral(", ")));
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_folded ON %1 (%2)")
+                   .arg(s.table, stockFolded.join(QStringLiteral(", ")));
     }
     return out;
 }

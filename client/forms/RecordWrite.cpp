@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace orvo::client {
 
 QVariant resolvedValue(std::function<QVariant(db::Connection&)> resolve) {
@@ -37,6 +39,45 @@ qint64 insertRow(db::Connection& cn, const QString& table, const ColumnValues& v
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(table, columns.join(QStringLiteral(", ")), formkit::placeholders(columns.size())),
         params);
+}
+
+// Inserts the rows, each run of rows with the same columns in statements of many rows, and gives
+// back their new ids in the rows' order. A statement numbers its rows in the order of its VALUES
+// (the ids rise from row to row), whatever order RETURNING gives them back in.
+QList<qint64> insertRows(db::Connection& cn, const QString& table, const QList<ColumnValues>& rows) {
+    constexpr qsizetype kRowsAStatement = 50;
+    QList<qint64> out;
+    for (qsizetype from = 0; from < rows.size();) {
+        QStringList columns;
+        for (const auto& cell : rows.at(from))
+            columns << cell.first;
+        qsizetype to = from;
+        QVariantList params;
+        while (to < rows.size() && to - from < kRowsAStatement) {
+            const ColumnValues& row = rows.at(to);
+            bool same = row.size() == columns.size();
+            for (qsizetype c = 0; same && c < row.size(); ++c)
+                same = row.at(c).first == columns.at(c);
+            if (!same)
+                break;
+            for (const auto& cell : row)
+                params << cell.second;
+            ++to;
+        }
+        const QString tuple = QLatin1Char('(') + formkit::placeholders(columns.size()) + QLatin1Char(')');
+        QList<qint64> ids = cn.integers(QStringLiteral("INSERT INTO %1 (%2) VALUES %3 RETURNING id")
+                                            .arg(table, columns.join(QStringLiteral(", ")),
+                                                 QStringList(to - from, tuple).join(QStringLiteral(", "))),
+                                        params);
+        if (ids.size() != to - from)
+            throw db::DbError(
+                db::DbError::Failed, QStringLiteral("ORVO"),
+                QStringLiteral("The insert gave back %1 new rows of %2.").arg(ids.size()).arg(to - from));
+        std::sort(ids.begin(), ids.end());
+        out << ids;
+        from = to;
+    }
+    return out;
 }
 
 // UPDATE table SET ... WHERE id = ? <extra>; the rows changed.
@@ -84,6 +125,9 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
                 params);
         }
         if (!write.lineTable.isEmpty()) {
+            written.lineIds.resize(write.lines.size());
+            QList<int> fresh;  // the lines stored anew, in their order
+            QList<ColumnValues> freshRows;
             for (int i = 0; i < write.lines.size(); ++i) {
                 const RecordWrite::Line& given = write.lines.at(i);
                 const RecordWrite::Line line{given.id, resolved(cn, given.values)};
@@ -104,13 +148,17 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
                     throw SaveRefused(
                         QStringLiteral("第%1行明细已被其他用户删除，所做修改未保存。").arg(i + 1), i + 1);
                 if (updated) {
-                    written.lineIds << line.id;
+                    written.lineIds[i] = line.id;
                 } else {
                     ColumnValues withParent{{write.lineParent, headerId}};
                     withParent << line.values;
-                    written.lineIds << qint32(insertRow(cn, write.lineTable, withParent));
+                    fresh << i;
+                    freshRows << withParent;
                 }
             }
+            const QList<qint64> ids = insertRows(cn, write.lineTable, freshRows);
+            for (qsizetype j = 0; j < fresh.size(); ++j)
+                written.lineIds[fresh.at(j)] = qint32(ids.at(j));
         }
         stock.apply(headerId);
         cn.commitTrans();

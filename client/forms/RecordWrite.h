@@ -7,16 +7,17 @@
 // row (insert for a new record, otherwise an update by id, only while the row is live: a voided
 // record is never brought back), marks the removed lines `visible = 0`, writes every line (an update is bound
 // to the header and to a live line: `WHERE id = ? AND <parent> = ? AND visible = 1`; a line whose id is 0, or
-// whose id is not one of this header's lines, is inserted; one of this header's lines that another user
-// removed meanwhile stops the save with SaveRefused), and commits. Any failure rolls back before it reaches
+// whose id is not one of this header's lines, is inserted, all of them after the updates in statements of
+// many rows; one of this header's lines that another user removed meanwhile stops the save with
+// SaveRefused), and commits. Any failure rolls back before it reaches
 // the caller, so nothing stays half written and no transaction stays open.
 //
 // A value can be one the save finds only inside its transaction, on the connection that writes
 // (resolvedValue): the customer of a sales document, which the save may have to add under the
 // customer table's write lock, or the live position of a typed position name. Each is resolved
-// right before its row is written, in the order of the row's columns; one that throws fails the
-// save like any other failure (SaveRefused for a mistake of the user's, which the window shows as
-// a message rather than an error).
+// before its row is written, row after row in their order and in the order of the row's columns; one that
+// throws fails the save like any other failure (SaveRefused for a mistake of the user's, which the window
+// shows as a message rather than an error).
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -288,29 +289,53 @@ private slots:
     // in several ways, or on keys of every kind (and now and then the same document): afterwards the
     // stock equals a rebuild, and no change failed (no two changes waited for each other in a
     // circle).
+    // With "dictionary spelled anew", the code's stock rows show another spelling than its
+    // dictionary row when the workstations start: every first change of it spells them anew, all
+    // at once.
     void concurrentChangesEqualRebuild_data() {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("fewKeys");
-        QTest::newRow("one key, several spellings") << 11u << true;
-        QTest::newRow("keys of every kind") << 12u << false;
+        QTest::addColumn<bool>("spelledAnew");
+        QTest::newRow("one key, several spellings") << 11u << true << false;
+        QTest::newRow("keys of every kind") << 12u << false << false;
+        QTest::newRow("dictionary spelled anew") << 13u << true << true;
     }
     void concurrentChangesEqualRebuild() {
         QFETCH(quint32, seed);
         QFETCH(bool, fewKeys);
+        QFETCH(bool, spelledAnew);
         test::TestDb db;
         db::Connection& cn = db.cn();
         Plant plant(cn, seed);
         plant.setUp();
+        plant.fewKeys = spelledAnew;
         for (int step = 0; step < 30; ++step)
             plant.change();
+        if (spelledAnew) {
+            QVERIFY(
+                cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_proStoreInfo WHERE lower(token) = 'tpqr' "
+                                         "AND token <> 'Tpqr'"))
+                    .toInt() > 0);
+            cn.insert(QStringLiteral("INSERT INTO pro_Token (token, unitWeight) VALUES ('Tpqr', 1.0)"));
+        }
         constexpr int workstations = 6;
         QStringList failures(workstations);
+        std::atomic<int> ready{0};
         std::vector<std::thread> threads;
         for (int w = 0; w < workstations; ++w)
             threads.emplace_back([&, w] {
                 try {
                     db::Connection own;
-                    own.open(db.connectionString());
+                    try {
+                        own.open(db.connectionString());
+                    } catch (...) {
+                        ++ready;
+                        throw;
+                    }
+                    // All start at once.
+                    ++ready;
+                    while (ready.load() < workstations)
+                        std::this_thread::yield();
                     Plant at(own, seed * 100 + quint32(w));
                     at.positions = plant.positions;
                     at.fewKeys = fewKeys;
