@@ -23,7 +23,7 @@ RecordSetup detailSetup() {
 }
 
 // Caption and column of each field; the department shows its name.
-const char* const kFields[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
+const char* const kFieldsPsnDetail[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
                                   {"部    门", "deptID"},   {"职    务", "job"},     {"职    称", "title"},
                                   {"出生日期", "birthday"}, {"籍    贯", "born"},    {"Email", "email"},
                                   {"联系电话", "phone"},    {"移动电话", "mobile"},  {"住    址", "address"},
@@ -39,7 +39,7 @@ frmPsnDetail::frmPsnDetail(QWidget* parent)
     : DetailForm(detailSetup(), QStringLiteral("人员详情-记录已被删除!"), parent) {}
 
 void frmPsnDetail::buildFields() {
-    for (const auto& field : kFields) {
+    for (const auto& field : kFieldsPsnDetail) {
         const QString key = QString::fromLatin1(field[1]);
         SuperList1->append(QString::fromUtf8(field[0]), key,
                            isRichText(key) ? controls::SuperList::kelRtf : controls::SuperList::kelText);
@@ -55,7 +55,7 @@ bool frmPsnDetail::loadRecord(qint32 recordId, QString* captionText) {
         {recordId});
     if (row.recordCount() == 0)
         return false;
-    for (const auto& field : kFields) {
+    for (const auto& field : kFieldsPsnDetail) {
         const QString key = QString::fromLatin1(field[1]);
         const QString column = key == QLatin1String("deptID") ? QStringLiteral("deptName") : key;
         SuperList1->setValueByKey(key, formkit::cellText(row.value(column)));
@@ -65,7 +65,7 @@ bool frmPsnDetail::loadRecord(qint32 recordId, QString* captionText) {
 }
 
 void frmPsnDetail::showMissing() {
-    for (const auto& field : kFields)
+    for (const auto& field : kFieldsPsnDetail)
         SuperList1->setValueByKey(QString::fromLatin1(field[1]), QString());
 }
 
