@@ -38,29 +38,34 @@ function(orvo_library name kind)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# orvo_tests(<dir> LIBS <lib>...): every tst_*.cpp in <dir> is one test program.
-# A test that talks to the database (its source says ORVO_DB_TEST) runs twice,
-# once on SQLite and once on PostgreSQL.
+# orvo_tests(<dir> LIBS <lib>...): every tst_*.cpp in <dir> is one test class; the folder's
+# classes are one program, compiled as one translation unit so that the headers they share are read
+# once (and a name two files define alike is an error, not a silent clash). ctest keeps one test
+# per class, run as `<program> <name>`. A test that talks to the database (its source says
+# ORVO_DB_TEST) runs twice, once on SQLite and once on PostgreSQL. The folder's headers (test kits)
+# are part of the program, so that the meta-objects of the kits with signals are made once.
 function(orvo_tests dir)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  file(GLOB _kits CONFIGURE_DEPENDS ${dir}/*.h)
   file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${dir})
   string(REPLACE "/" "_" _prefix "${_rel}")
+  set(_target test_${_prefix})
+  add_executable(${_target} ${_tests} ${_kits})
+  set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  target_link_libraries(${_target} PRIVATE Qt6::Test orvo_testmain orvo_testsupport ${A_LIBS})
+  set(_env "QT_QPA_PLATFORM=offscreen;ORVO_TEST_MODE=1")
   foreach(t IN LISTS _tests)
     get_filename_component(_n ${t} NAME_WE)
     string(REGEX REPLACE "^tst_" "" _n ${_n})
-    set(_target test_${_prefix}_${_n})
-    add_executable(${_target} ${t})
-    target_link_libraries(${_target} PRIVATE Qt6::Test orvo_testsupport ${A_LIBS})
     file(READ ${t} _text)
-    set(_env "QT_QPA_PLATFORM=offscreen;ORVO_TEST_MODE=1")
     if(_text MATCHES "ORVO_DB_TEST")
-      add_test(NAME ${_prefix}/${_n}.sqlite COMMAND ${_target})
+      add_test(NAME ${_prefix}/${_n}.sqlite COMMAND ${_target} ${_n})
       set_tests_properties(${_prefix}/${_n}.sqlite PROPERTIES ENVIRONMENT "${_env};ORVO_TEST_ENGINE=sqlite" LABELS "db;sqlite")
-      add_test(NAME ${_prefix}/${_n}.postgres COMMAND ${_target})
+      add_test(NAME ${_prefix}/${_n}.postgres COMMAND ${_target} ${_n})
       set_tests_properties(${_prefix}/${_n}.postgres PROPERTIES ENVIRONMENT "${_env};ORVO_TEST_ENGINE=postgres" LABELS "db;postgres")
     else()
-      add_test(NAME ${_prefix}/${_n} COMMAND ${_target})
+      add_test(NAME ${_prefix}/${_n} COMMAND ${_target} ${_n})
       set_tests_properties(${_prefix}/${_n} PROPERTIES ENVIRONMENT "${_env}")
     endif()
   endforeach()

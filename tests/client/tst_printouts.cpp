@@ -3,6 +3,7 @@
 // Chinese and Latin text and whose numbers are as large as their fields hold: in the PDF, every
 // value prints whole inside its box, and nothing lies outside the paper's margins. The stock
 // documents print as their detail windows print them, through the windows' own print tool.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
@@ -357,5 +358,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintouts)
+ORVO_TEST_MAIN(TestPrintouts)
 #include "tst_printouts.moc"

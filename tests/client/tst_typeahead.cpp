@@ -7,6 +7,7 @@
 // message the keyboard is back in the field (the cell) it came from, in the window it came from;
 // a notice that only confirms a save takes no input: the next click or key goes where it was
 // aimed.
+#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/core/frmMain.h"
 #include "tests/client/products/IssueTestKit.h"
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTypeAhead)
+ORVO_TEST_MAIN(TestTypeAhead)
 #include "tst_typeahead.moc"

@@ -5,6 +5,7 @@
 // a record the list's ids no longer hold shows the deleted state, never the record shown before,
 // with nothing to print or edit; an edit window handed a voided record shows it deleted and
 // neither writes nor inserts.
+#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/customers/frmCstAdd.h"
 #include "client/customers/frmCstDetail.h"
@@ -311,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVoidedMeanwhile)
+ORVO_TEST_MAIN(TestVoidedMeanwhile)
 #include "tst_voidedmeanwhile.moc"

@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The program's window table: one row for every window command of the main menu, in the menu's
 // order, and the windows built so far open through their command at a size that shows them whole.
+#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MD5.h"
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowTable)
+ORVO_TEST_MAIN(TestWindowTable)
 #include "tst_windowtable.moc"

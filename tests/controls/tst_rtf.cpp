@@ -1,5 +1,6 @@
 // Our RTF reader and writer: the plain text the hosts store beside the markup, Chinese text in
 // code page 936 and as \uN, skipped destinations, and basic character formatting.
+#include "tests/support/TestMain.h"
 #include "controls/Editors.h"
 #include "controls/Rtf.h"
 
@@ -173,5 +174,5 @@ void TestRtf::formattedRoundTrip() {
     QCOMPARE(paras.at(1).text(), QStringLiteral("下划线"));
 }
 
-QTEST_MAIN(TestRtf)
+ORVO_TEST_MAIN(TestRtf)
 #include "tst_rtf.moc"

@@ -1,5 +1,6 @@
 // The control library and the program share one platform: the message service the library speaks
 // through is the program's own, held by the platform's shared library and by nothing else.
+#include "tests/support/TestMain.h"
 #include "controls/SuperList.h"
 #include "platform/core/Ticker.h"
 #include "platform/ui/Messages.h"
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSharedPlatform)
+ORVO_TEST_MAIN(TestSharedPlatform)
 #include "tst_sharedplatform.moc"

@@ -1,6 +1,7 @@
 // SuperList through its real widgets: the layout numbers in twips, element keys, values and
 // combo keys, the editor events, locking and appearance, and a demo host that drives every kind
 // of element with key and mouse events.
+#include "tests/support/TestMain.h"
 #include "controls/OleColor.h"
 #include "controls/Rtf.h"
 #include "controls/SuperList.h"
@@ -1331,5 +1332,5 @@ void TestSuperList::demoHostWithRealInput() {
     QCOMPARE(l->labelAt(3)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
-QTEST_MAIN(TestSuperList)
+ORVO_TEST_MAIN(TestSuperList)
 #include "tst_superlist.moc"

@@ -1,5 +1,6 @@
 // UpDownText: the text check that keeps the box on the spinner's number, the bounds, the
 // Change rule and the layout formula in twips.
+#include "tests/support/TestMain.h"
 #include "controls/UpDownText.h"
 
 #include <QLineEdit>
@@ -236,5 +237,5 @@ void TestUpDownText::storedProperties() {
     QCOMPARE(u.WriteProperties().value(QStringLiteral("Max")).toInt(), 20);
 }
 
-QTEST_MAIN(TestUpDownText)
+ORVO_TEST_MAIN(TestUpDownText)
 #include "tst_updowntext.moc"

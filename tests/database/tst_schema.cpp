@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The schema as the forms rely on it: every table, defined sizes, defaults of new rows, the
 // administrator row, the views' columns, and the creation script.
+#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
@@ -606,5 +607,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSchema)
+ORVO_TEST_GUILESS_MAIN(TstSchema)
 #include "tst_schema.moc"

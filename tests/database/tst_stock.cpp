@@ -2,6 +2,7 @@
 // Current stock: the two rebuild routines, the movement views and the book balance view, on a
 // fixture with every document kind, voided and reserved headers, hidden lines, NULL quantities and
 // "empty" keys stored in different ways.
+#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/StockSql.h"
@@ -530,5 +531,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStock)
+ORVO_TEST_GUILESS_MAIN(TstStock)
 #include "tst_stock.moc"

@@ -2,6 +2,7 @@
 // A document's change carried into the stock by its own transaction: after any sequence of saves,
 // edits, voids, revivals and deletions of every stock document kind, with keys spelled in several
 // ways (case, blanks, empty texts, Nulls), the stock tables equal a rebuild from the lines.
+#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/StockChange.h"
@@ -356,5 +357,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockChange)
+ORVO_TEST_GUILESS_MAIN(TstStockChange)
 #include "tst_stockchange.moc"

@@ -2,6 +2,7 @@
 // A test database asked for with the schema holds exactly what createSchema makes in an empty one,
 // whether the schema is made in it or copied from the run's template, and each such database is a
 // database of its own: what one test writes never reaches the template or the next test.
+#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTestDbCopy)
+ORVO_TEST_GUILESS_MAIN(TstTestDbCopy)
 #include "tst_testdbcopy.moc"

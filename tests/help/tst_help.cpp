@@ -1,5 +1,6 @@
 // The help the build installs beside the programs: every page the programs open is there, and
 // every link inside the help leads to a file of it.
+#include "tests/support/TestMain.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelp)
+ORVO_TEST_GUILESS_MAIN(TestHelp)
 #include "tst_help.moc"

@@ -1,6 +1,7 @@
 // The run command's port check: a free port, a server of ours already listening (used as it is),
 // and another program holding the port (named, and the run stops). This test program plays the
 // listening program; whether it counts as "ours" depends on the server the check is given.
+#include "tests/support/TestMain.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerPort)
+ORVO_TEST_GUILESS_MAIN(TestServerPort)
 #include "tst_serverport.moc"

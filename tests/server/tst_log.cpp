@@ -1,6 +1,7 @@
 // The server log: lines with their time, kept to a bounded size by rotation however much a
 // flood of refused peers writes, readable by the server's account alone, and scrubbed of the
 // login.
+#include "tests/support/TestMain.h"
 #include "server/ServerLog.h"
 
 #include <QDir>
@@ -77,5 +78,5 @@ void TestLog::scrub() {
     QCOMPARE(ServerLog::scrub(text, secrets), scrubbed);
 }
 
-QTEST_GUILESS_MAIN(TestLog)
+ORVO_TEST_GUILESS_MAIN(TestLog)
 #include "tst_log.moc"

@@ -2,6 +2,7 @@
 // descriptors the system allows it, a second start says that a server is running and ends, the
 // site key is exported for workstations; and the local database engine is started only when it
 // is down.
+#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
 
 #include "platform/core/Secret.h"
@@ -167,5 +168,5 @@ void TestProgram::engineStart() {
     QVERIFY(service->serviceRunning());  // the outcome changes nothing
 }
 
-QTEST_MAIN(TestProgram)
+ORVO_TEST_MAIN(TestProgram)
 #include "tst_program.moc"

@@ -1,6 +1,7 @@
 // A real stock rebuild over a large fixture, on the database engine of the run (ORVO_DB_TEST),
 // while workstations go on asking: the server answers them during the rebuild and echoes an
 // immediate request of the rebuilt kind only after the rebuild, with the stock table rebuilt.
+#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
 #include "tests/support/StockFixture.h"
 #include "tests/support/TestDb.h"
@@ -62,5 +63,5 @@ void TestRebuild::answeredDuringTheRebuild() {
     QVERIFY(db.cn().scalar("SELECT count(*) FROM sto_proStoreInfo").toInt() > 0);
 }
 
-QTEST_MAIN(TestRebuild)
+ORVO_TEST_MAIN(TestRebuild)
 #include "tst_rebuild.moc"

@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The creation command: the shipped files it writes, a fresh database made from them with the
 // administrator's password taken from the installation, and its refusal to overwrite.
+#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Schema.h"
 #include "platform/core/Password.h"
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCreatedb)
+ORVO_TEST_GUILESS_MAIN(TstCreatedb)
 #include "tst_createdb.moc"

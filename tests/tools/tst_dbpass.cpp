@@ -3,6 +3,7 @@
 // refused afterwards, the new one accepted, the server's stored copy updated); an empty or
 // mismatched new password and a wrong old one change nothing. SQLite: there is no login, and the
 // tool says so and ends. The verifier itself is checked against independently computed values.
+#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbpass)
+ORVO_TEST_MAIN(TestDbpass)
 #include "tst_dbpass.moc"

@@ -1,6 +1,7 @@
 // The database installer on the engine of the run (ORVO_DB_TEST): its command line, the file
 // check, a clean install, an existing database kept or backed up and replaced, a failed install
 // that leaves the old database in place, the login loop, and its two dialogs.
+#include "tests/support/TestMain.h"
 #include "platform/core/Password.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Connection.h"
@@ -449,5 +450,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbprep)
+ORVO_TEST_MAIN(TestDbprep)
 #include "tst_dbprep.moc"

@@ -1,6 +1,7 @@
 // The installation launcher's window through its widgets: hover hints, the setup programs in
 // "Server" and "Client" beside it, its help on F1, the web-site label, dragging, and one running
 // copy of the program.
+#include "tests/support/TestMain.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "server/registry/RegEdit.h"
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLauncher)
+ORVO_TEST_MAIN(TestLauncher)
 #include "tst_launcher.moc"

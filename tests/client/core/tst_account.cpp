@@ -2,6 +2,7 @@
 // The own-account window through its real field list: loading the user's row, the checks before a
 // save with their messages, what a save writes, the administrator, a deleted row and closing with
 // unsaved changes.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/frmAccountPassword.h"
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccount)
+ORVO_TEST_MAIN(TestAccount)
 #include "tst_account.moc"

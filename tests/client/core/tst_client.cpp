@@ -1,6 +1,7 @@
 // The connection window against a real ORVOServer in the same process: start-up, the server's
 // "stop" and "start", a closed connection and reconnecting, a server that cannot be reached,
 // and the reactions to single arrivals.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/ServerLink.h"
 #include "client/core/frmClient.h"
@@ -301,5 +302,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(TestClient)
+ORVO_TEST_MAIN(TestClient)
 #include "tst_client.moc"

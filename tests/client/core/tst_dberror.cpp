@@ -2,6 +2,7 @@
 // The database failures a clerk can act on, each caused for real on the run's engine through the
 // client's connection, and what the error dialog says of them: its own Chinese words in place of
 // the general message, the database's own text as the description, the procedure name kept.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmError.h"
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbError)
+ORVO_TEST_MAIN(TestDbError)
 #include "tst_dberror.moc"

@@ -1,6 +1,7 @@
 // The main window's command dispatch over a window table: one window of each kind, the refusals
 // around the options window, the always-running actions and the window arrangement. The program's
 // own table is tested beside it (tests/client).
+#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmMain.h"
@@ -267,5 +268,5 @@ private:
     QStringList m_created;
 };
 
-QTEST_MAIN(TestDispatch)
+ORVO_TEST_MAIN(TestDispatch)
 #include "tst_dispatch.moc"

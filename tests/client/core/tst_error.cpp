@@ -1,4 +1,5 @@
 // The error dialog, the self-closing notice, the status text and the busy wait.
+#include "tests/support/TestMain.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestError)
+ORVO_TEST_MAIN(TestError)
 #include "tst_error.moc"

@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL
 // Login against live person rows: accounts, passwords, deleted persons, the client globals and
 // the deny-list each kind of person gets.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MD5.h"
@@ -347,5 +348,5 @@ private:
     qint64 m_roleLines = 0;
 };
 
-QTEST_MAIN(TestLogin)
+ORVO_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

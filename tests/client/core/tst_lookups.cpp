@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The one-row lookups and existence checks on the shared connection: bound values, blanks, letter
 // case, deleted rows, the record being edited, and the errors they report themselves.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookups)
+ORVO_TEST_MAIN(TestLookups)
 #include "tst_lookups.moc"

@@ -1,5 +1,6 @@
 // The main window: its menus, background, exit question and F1, and the small services it
 // carries (key sounds, the report preview's toolbar, the log clearing).
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
@@ -332,5 +333,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(TestMain)
+ORVO_TEST_MAIN(TestMain)
 #include "tst_main.moc"

@@ -1,6 +1,7 @@
 // The main window's keys for its child windows: Ctrl+F4 closes the active one (asking what its
 // close button asks), Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous, also from a
 // field or grid of the child that takes Tab for itself.
+#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmClient.h"
 #include "client/core/frmMain.h"
@@ -129,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainKeys)
+ORVO_TEST_MAIN(TestMainKeys)
 #include "tst_mainkeys.moc"

@@ -1,4 +1,5 @@
 // Id stepping through the list hand-over array, key texts, dates and file-name helpers.
+#include "tests/support/TestMain.h"
 #include "client/core/MainClassData.h"
 #include "platform/ui/Launcher.h"
 
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigation)
+ORVO_TEST_MAIN(TestNavigation)
 #include "tst_navigation.moc"

@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The options window through its real widgets: loading from the globals, saving to the person row,
 // the globals and the workstation setting, the unsaved-changes question and failures.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOption)
+ORVO_TEST_MAIN(TestOption)
 #include "tst_option.moc"

@@ -1,4 +1,5 @@
 // First-letter pinyin initials over code page 936 and the pick-list prefix.
+#include "tests/support/TestMain.h"
 #include "client/core/GetPY.h"
 #include "client/core/var.h"
 #include "platform/core/Gbk.h"
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPinyin)
+ORVO_TEST_GUILESS_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

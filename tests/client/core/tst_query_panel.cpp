@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL (the date elements take the server date first).
 // The query panel built on a real field list from a list's recordset, and the filter that the
 // quick-search box or the panel puts on that recordset.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/core/querySet.h"
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQueryPanel)
+ORVO_TEST_MAIN(TestQueryPanel)
 #include "tst_query_panel.moc"

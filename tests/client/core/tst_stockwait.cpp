@@ -1,6 +1,7 @@
 // The stock-refresh requests against a real connection server in this process: the echo of an
 // immediate request, a stopped service and a user who gives up, and an echo that arrives together
 // with another message.
+#include "tests/support/TestMain.h"
 #include "client/core/MainClassServer.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/ServerLink.h"
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockWait)
+ORVO_TEST_MAIN(TestStockWait)
 #include "tst_stockwait.moc"

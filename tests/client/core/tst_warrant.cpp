@@ -1,4 +1,5 @@
 // The rights tree, the built-in default deny-list and the permission check on windows.
+#include "tests/support/TestMain.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/WarrantLookup.h"
@@ -319,5 +320,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(TestWarrant)
+ORVO_TEST_MAIN(TestWarrant)
 #include "tst_warrant.moc"

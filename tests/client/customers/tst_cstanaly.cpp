@@ -2,6 +2,7 @@
 // The customer pivot through its real window, opened from the customer statistics window: what it
 // is handed (every dimension, no filter, fixed at its first opening), its totals against the
 // statistics window's over the same data, and the question when a changed design is closed.
+#include "tests/support/TestMain.h"
 #include "client/customers/frmCstAnaly.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/reports/analyse.h"
@@ -237,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstAnaly)
+ORVO_TEST_MAIN(TestCstAnaly)
 #include "tst_cstanaly.moc"

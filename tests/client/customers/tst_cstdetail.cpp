@@ -3,6 +3,7 @@
 // previous/next at both ends of the id array and without one, the orders pane with the live saved
 // orders, opening an order in the sales order detail window (once one is registered), printing
 // and the hand-over to the edit window.
+#include "tests/support/TestMain.h"
 #include "client/customers/frmCstDetail.h"
 #include "client/customers/frmCstEdit.h"
 #include "controls/SuperList.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstDetail)
+ORVO_TEST_MAIN(TestCstDetail)
 #include "tst_cstdetail.moc"

@@ -4,6 +4,7 @@
 // the middle of a save (nothing half-written, nothing doubled by the next save), a customer that
 // another workstation voided meanwhile, the questions on loading, stepping, printing and closing,
 // and a load that fails.
+#include "tests/support/TestMain.h"
 #include "client/customers/CustomerFields.h"
 #include "client/customers/frmCstAdd.h"
 #include "client/customers/frmCstEdit.h"
@@ -451,5 +452,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstEdit)
+ORVO_TEST_MAIN(TestCstEdit)
 #include "tst_cstedit.moc"

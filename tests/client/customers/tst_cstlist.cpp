@@ -3,6 +3,7 @@
 // sorting, the quick search and the query panel, the void with and without the deny-list entry,
 // the hand-over to the detail and edit windows with stepping at both ends of the id array, the
 // pop-up menu, printing, and a refresh asked of the closed list.
+#include "tests/support/TestMain.h"
 #include "client/core/querySet.h"
 #include "client/customers/frmCstDetail.h"
 #include "client/customers/frmCstEdit.h"
@@ -547,5 +548,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstList)
+ORVO_TEST_MAIN(TestCstList)
 #include "tst_cstlist.moc"

@@ -3,6 +3,7 @@
 // substring mode, the count per live contact, no dimension ticked, an empty result, the header
 // sort, a failing run that keeps the shown result, printing, the pick lists read once, and the
 // pivot window's query taken from the window's pieces.
+#include "tests/support/TestMain.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/reports/rptAutoReport.h"
 #include "platform/grid/DataGrid.h"
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstTotal)
+ORVO_TEST_MAIN(TestCstTotal)
 #include "tst_csttotal.moc"

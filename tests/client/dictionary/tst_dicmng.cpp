@@ -2,6 +2,7 @@
 // The dictionary window driven through its tools and grid: opening, switching kinds and closing
 // with unsaved changes (Yes, No, Cancel), the editing rules of stored and new rows, the pick
 // list, the status line, a failed load, saves without additions, and printing a kind.
+#include "tests/support/TestMain.h"
 #include "DicTestKit.h"
 
 #include "tests/client/WindowTestKit.h"
@@ -472,5 +473,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDicMng)
+ORVO_TEST_MAIN(TestDicMng)
 #include "tst_dicmng.moc"

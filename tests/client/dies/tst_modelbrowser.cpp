@@ -4,6 +4,7 @@
 // and the series tree (a series name with a quote), header sorting kept across views, the query
 // tab, and the history opened by Enter with its views, notices and previous/next over the
 // browser's order.
+#include "tests/support/TestMain.h"
 #include "client/dies/frmModelDetail.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/dies/DieTestKit.h"
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelBrowser)
+ORVO_TEST_MAIN(TestModelBrowser)
 #include "tst_modelbrowser.moc"

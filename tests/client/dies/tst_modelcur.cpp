@@ -5,6 +5,7 @@
 // the save, the edit window, the detail window's sheet and a die deleted before the list printed
 // it, and the batch registration (preview, numbers already live, nothing to add, a failure in the
 // middle of the batch, batchAdd following the add right).
+#include "tests/support/TestMain.h"
 #include "client/core/MainClassData.h"
 #include "client/dies/frmModelCurAdd.h"
 #include "client/dies/frmModelCurBatchAdd.h"
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelCur)
+ORVO_TEST_MAIN(TestModelCur)
 #include "tst_modelcur.moc"

@@ -3,6 +3,7 @@
 // second refused, also from a window that offered the die before the first was saved; the edit
 // window keeps the record's die), the scrap entry's die list, the repair windows' record and sheet, and a
 // list printing a record voided since it was read.
+#include "tests/support/TestMain.h"
 #include "client/dies/frmModelFixAdd.h"
 #include "client/dies/frmModelFixEdit.h"
 #include "client/dies/frmModelFixList.h"
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelReject)
+ORVO_TEST_MAIN(TestModelReject)
 #include "tst_modelreject.moc"

@@ -2,6 +2,7 @@
 // The die trial windows through their real windows: the list's order (latest trial first, trials
 // without a time last and shown "--") and its `list` tool reading again; the entry window's checks
 // (die, result) and a trial without a time; the edit window saving an empty result; the sheet.
+#include "tests/support/TestMain.h"
 #include "client/dies/frmModelTestAdd.h"
 #include "client/dies/frmModelTestEdit.h"
 #include "client/dies/frmModelTestList.h"
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelTest)
+ORVO_TEST_MAIN(TestModelTest)
 #include "tst_modeltest.moc"

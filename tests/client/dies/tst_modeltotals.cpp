@@ -4,6 +4,7 @@
 // throughput (counted once per die, also with two live scrap records) and ledger, the trial
 // statistics' hidden ledger tool, the repair statistics' counts and the repair pivot's rows over
 // the statistics' range.
+#include "tests/support/TestMain.h"
 #include "client/dies/frmModelFixAnaly.h"
 #include "client/dies/frmModelFixTotal.h"
 #include "client/dies/frmModelRejectAnaly.h"
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelTotals)
+ORVO_TEST_MAIN(TestModelTotals)
 #include "tst_modeltotals.moc"

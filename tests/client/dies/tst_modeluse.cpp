@@ -3,6 +3,7 @@
 // and after now, voided, dies without a number, a scrap record without a die), the entry window's
 // writes (thickness blank or 0, no team, two saves one row, a record voided meanwhile not brought
 // back), the edit window keeping a press team deleted since, the detail window and the list.
+#include "tests/support/TestMain.h"
 #include "client/dies/DieRecord.h"
 #include "client/dies/frmModelUseAdd.h"
 #include "client/dies/frmModelUseDetail.h"
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelUse)
+ORVO_TEST_MAIN(TestModelUse)
 #include "tst_modeluse.moc"

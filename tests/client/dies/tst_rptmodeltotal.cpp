@@ -1,5 +1,6 @@
 // The die ledger's pages: series headings and die numbers as long as their columns hold, Chinese
 // and Latin, print whole (on as many lines as they need) and inside the page.
+#include "tests/support/TestMain.h"
 #include "client/dies/rptModelTotal.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/support/ReportPrintCheck.h"
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRptModelTotal)
+ORVO_TEST_MAIN(TestRptModelTotal)
 #include "tst_rptmodeltotal.moc"

@@ -4,6 +4,7 @@
 // when a line takes more than its stock (Yes goes on, No stops), a check of the entry window only,
 // the stock pick list that the window loads itself, and the wait for the stock rebuild, which
 // closes the window (removing its reservation) when it cannot be had.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmError.h"
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocForms)
+ORVO_TEST_MAIN(TestDocForms)
 #include "tst_docforms.moc"

@@ -2,6 +2,7 @@
 // Document numbers: the next number from the newest live header (a table of cases, the overflow
 // and a sequence that is no number), the reserved header row, its removal while it was never
 // saved, and two workstations reserving at the same moment, which never get one number twice.
+#include "tests/support/TestMain.h"
 #include "client/forms/DocNumber.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocNumber)
+ORVO_TEST_MAIN(TestDocNumber)
 #include "tst_docnumber.moc"

@@ -3,6 +3,7 @@
 // WHERE, struck-out rows and a pop-up without modify and del, formatted and computed columns, a
 // column captioned apart from its key, no query panel, the list tool that only drops the filter,
 // an extra tool, printing through the detail window, and a void that asks for the stock rebuild.
+#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListForm)
+ORVO_TEST_MAIN(TestListForm)
 #include "tst_listform.moc"

@@ -3,6 +3,7 @@
 // pivot window the range of its pickers as they stand when the pivot opens (and only then), in a
 // statement that stands alone; a fixed statement; a design discarded without a question; a
 // statement that fails while the window opens; a window that refuses to open.
+#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPivotForm)
+ORVO_TEST_MAIN(TestPivotForm)
 #include "tst_pivotform.moc"

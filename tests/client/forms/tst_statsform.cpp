@@ -3,6 +3,7 @@
 // rule (the end day counted whole, a cleared picker leaving its side open), the pickers at
 // opening, number and date dimensions in exact and substring mode, a number filter that must be a
 // number, the panel's own row order, sums as measures, an extra tool and the pivot's query.
+#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
@@ -305,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatsForm)
+ORVO_TEST_MAIN(TestStatsForm)
 #include "tst_statsform.moc"

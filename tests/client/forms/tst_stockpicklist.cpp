@@ -4,6 +4,7 @@
 // makes the line forget its picked row. Narrowing compares as stock keys do (letter case and
 // trailing blanks ignored, an apostrophe an ordinary character); a value the line does not hold
 // narrows nothing; a pick copies nothing while the line's own cell or a needed field is empty.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/forms/StockPickList.h"
 #include "database/Creator.h"
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockPickList)
+ORVO_TEST_MAIN(TestStockPickList)
 #include "tst_stockpicklist.moc"

@@ -6,6 +6,7 @@
 // position saved only when the user answers Yes; every check of a line, one row per message; the
 // edit and detail windows stepping over a relocation voided meanwhile, and the detail's 修改
 // when the user gives up waiting for the stock.
+#include "tests/support/TestMain.h"
 #include "client/ingots/frmIngotChangePosAdd.h"
 #include "client/ingots/frmIngotChangePosDetail.h"
 #include "client/ingots/frmIngotChangePosEdit.h"
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotChangePos)
+ORVO_TEST_MAIN(TestIngotChangePos)
 #include "tst_ingotchangepos.moc"

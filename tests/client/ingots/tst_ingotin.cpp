@@ -5,6 +5,7 @@
 // keeping the type and taking the next number; the printout without initials; the edit window's
 // question before printing changes; a receipt voided on a second connection printed from a stale
 // list (a message, no preview); and the statistics and pivot over live lines of live receipts.
+#include "tests/support/TestMain.h"
 #include "client/ingots/frmIngotAdd.h"
 #include "client/ingots/frmIngotDetail.h"
 #include "client/ingots/frmIngotEdit.h"
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotIn)
+ORVO_TEST_MAIN(TestIngotIn)
 #include "tst_ingotin.moc"

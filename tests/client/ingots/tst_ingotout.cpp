@@ -6,6 +6,7 @@
 // the shortage questions; the pieces total in 64 bits; a picked position removed meanwhile, a
 // voided issue printed from the list and a second save while 保存并新增 waits; the detail window's
 // alloy with its pinyin initial, printed without it.
+#include "tests/support/TestMain.h"
 #include "client/ingots/frmIngotOutAdd.h"
 #include "client/reports/rptAutoReport.h"
 #include "tests/client/ingots/IngotTestKit.h"
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotOut)
+ORVO_TEST_MAIN(TestIngotOut)
 #include "tst_ingotout.moc"

@@ -3,6 +3,7 @@
 // the persons of a branch, names trimmed and limited to 50 characters, deleting a department
 // that moves its persons to "未指定..." in one transaction, another workstation's new
 // sub-department blocking a delete, and opening a person's detail window.
+#include "tests/support/TestMain.h"
 #include "client/organisation/frmDeptList.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "tests/client/TreeTestKit.h"
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDeptList)
+ORVO_TEST_MAIN(TestDeptList)
 #include "tst_deptlist.moc"

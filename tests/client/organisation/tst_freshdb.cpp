@@ -3,6 +3,7 @@
 // department in the department tree and a person in the person windows; the person logs in with
 // the password given there; the first receipt is saved, taken in by that person into that
 // department.
+#include "tests/support/TestMain.h"
 #include "client/core/frmLogin.h"
 #include "client/core/frmMain.h"
 #include "client/organisation/frmDeptList.h"
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFreshDb)
+ORVO_TEST_MAIN(TestFreshDb)
 #include "tst_freshdb.moc"

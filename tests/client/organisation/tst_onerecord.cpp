@@ -3,6 +3,7 @@
 // the row, later saves update it, the letterhead shows it; a blank name refused; the close
 // question) and the user's own details (only the five contact columns change; the administrator
 // sees its name and writes nothing).
+#include "tests/support/TestMain.h"
 #include "client/organisation/frmAccountSet.h"
 #include "client/organisation/frmCompanySet.h"
 #include "client/reports/rptCompanyInfo.h"
@@ -171,6 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOneRecord)
-#include "moc_PersonTestKit.cpp"
+ORVO_TEST_MAIN(TestOneRecord)
 #include "tst_onerecord.moc"

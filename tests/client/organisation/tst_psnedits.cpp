@@ -2,6 +2,7 @@
 // The person edit window keeps the department a person is stored with, also one that the
 // department tree no longer offers (retired, or under a retired department): shown under its
 // name, printed on the card and written back unchanged by a save.
+#include "tests/support/TestMain.h"
 #include "client/organisation/frmPsnEdit.h"
 #include "tests/client/organisation/PersonTestKit.h"
 
@@ -55,6 +56,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPsnEdits)
-#include "moc_PersonTestKit.cpp"
+ORVO_TEST_MAIN(TestPsnEdits)
 #include "tst_psnedits.moc"

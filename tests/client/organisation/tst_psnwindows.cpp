@@ -4,6 +4,7 @@
 // stores, save-and-new, the department choice as a tree; the edit window's password choice and
 // account change, each asking for a new password; the missing state; the list, the entry window's
 // pop-up print and the detail window's person card.
+#include "tests/support/TestMain.h"
 #include "client/organisation/frmPsnAdd.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "client/organisation/frmPsnEdit.h"
@@ -393,6 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPsnWindows)
-#include "moc_PersonTestKit.cpp"
+ORVO_TEST_MAIN(TestPsnWindows)
 #include "tst_psnwindows.moc"

@@ -4,6 +4,7 @@
 // removed lines), save-and-new, closing with and without changes, a failure at the third line
 // (nothing written, the window as before, the next save stores everything once), a failure after
 // the commit (no duplicates), a number that cannot be reserved, and the printout.
+#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
 
@@ -576,6 +577,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreAdd)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreAdd)
 #include "tst_instoreadd.moc"

@@ -3,6 +3,7 @@
 // lines, the deleted state, previous/next and the questions before stepping, loading another
 // receipt with unsaved changes, a save that changes, adds and removes lines, and a receipt that
 // another workstation voided meanwhile, which is not revived.
+#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreEdit.h"
 #include "tests/client/products/ProductTestKit.h"
 
@@ -283,6 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreEdit)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreEdit)
 #include "tst_instoreedit.moc"

@@ -3,6 +3,7 @@
 // fixed dimensions and two measures whatever the statistics window ticks and filters, the range of
 // the pickers at its opening, its totals of pieces and theoretical weight against the statistics
 // window's over the same range, and closing a changed design without a question.
+#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/reports/analyse.h"
 #include "database/Routines.h"
@@ -206,6 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreInAnaly)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreInAnaly)
 #include "tst_instoreinanaly.moc"

@@ -4,6 +4,7 @@
 // day whole), the theoretical weight in tonnes from the live product code only (a code deleted and
 // entered again counts its lines once; codes compare ignoring case), exact and substring filters
 // with bound values, and a cut-length filter that is no number.
+#include "tests/support/TestMain.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
 
@@ -189,6 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreInTotal)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreInTotal)
 #include "tst_instoreintotal.moc"

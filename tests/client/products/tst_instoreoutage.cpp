@@ -5,6 +5,7 @@
 // also when the server drops the rebuild's own connection during the run. SQLite, its write lock
 // held by another workstation: the save waits with the window painted and the status text saying
 // so, shows one message after the busy time-out, and the retry stores everything once.
+#include "tests/support/TestMain.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmMain.h"
 #include "client/products/frmInstoreAdd.h"
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreOutage)
+ORVO_TEST_MAIN(TestInstoreOutage)
 #include "tst_instoreoutage.moc"

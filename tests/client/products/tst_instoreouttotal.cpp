@@ -5,6 +5,7 @@
 // filter that ignores a text that is no number, the pivot's ten dimensions and three measures over
 // the pickers' range with totals equal to the statistics window's, and the pivot's question when a
 // changed design closes.
+#include "tests/support/TestMain.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
 
@@ -189,6 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreOutTotal)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreOutTotal)
 #include "tst_instoreouttotal.moc"

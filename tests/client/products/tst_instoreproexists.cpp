@@ -4,6 +4,7 @@
 // 00:00 of the next day not, keys that cancel out kept with 0 pieces, the book balance without
 // returns, and the month balance printed with its two title lines inside the page, titled with
 // the run it shows.
+#include "tests/support/TestMain.h"
 #include "client/forms/FormKit.h"
 #include "client/products/frmInstoreProExists.h"
 #include "client/reports/rptAutoReport.h"
@@ -230,6 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreProExists)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreProExists)
 #include "tst_instoreproexists.moc"

@@ -5,6 +5,7 @@
 // pick list narrowed by the line (an apostrophe in the code, letter case, a cut length of 0), a
 // pick filling the line, the shortage questions with Yes and No, a typed position, save and
 // save-and-new, and the printout.
+#include "tests/support/TestMain.h"
 #include "client/core/frmMain.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/IssueTestKit.h"
@@ -649,6 +650,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreAdd)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreAdd)
 #include "tst_prooutstoreadd.moc"

@@ -5,6 +5,7 @@
 // again), the same line checks as the entry window (pieces required), a stored line that emptied
 // its own position, an issue another workstation voided meanwhile (not revived), stepping with its
 // question and its wait, and a wait given up (no edit window left, whoever opened it).
+#include "tests/support/TestMain.h"
 #include "tests/client/products/IssueTestKit.h"
 
 using namespace issuetest;
@@ -224,6 +225,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreEdit)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreEdit)
 #include "tst_prooutstoreedit.moc"

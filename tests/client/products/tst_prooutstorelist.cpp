@@ -4,6 +4,7 @@
 // caption, a type and an issuer deleted since still named), the header sort on the weight, a quick
 // search with a number, the void with its question and its request for the stock rebuild, and the
 // deny-list of its tools.
+#include "tests/support/TestMain.h"
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
 
@@ -154,6 +155,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreList)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreList)
 #include "tst_prooutstorelist.moc"

@@ -4,6 +4,7 @@
 // position, code, cut length, colour, alloy and batch, codes compared ignoring case and trailing
 // blanks; voided documents, removed lines and reserved numbers count nothing, and a row an issue
 // emptied stays with 0 pieces.
+#include "tests/support/TestMain.h"
 #include "tests/client/products/IssueTestKit.h"
 
 using namespace issuetest;
@@ -68,6 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreStock)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreStock)
 #include "tst_prooutstorestock.moc"

@@ -3,6 +3,7 @@
 // the template pane, opening, saving and save-as of analysis files, files that are refused, the
 // close question, copying and the export into a table editor window, and the pivot's totals against the
 // database's own grouping of the customer data.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
@@ -861,5 +862,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnalyse)
+ORVO_TEST_MAIN(TestAnalyse)
 #include "tst_analyse.moc"

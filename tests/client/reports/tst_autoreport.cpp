@@ -3,6 +3,7 @@
 // duplicate labels, page setup confirmed and cancelled, Esc, the toolbar, PDF output); in the PDF,
 // long values, position names and a two-line title print whole inside their boxes, and filler
 // header items print blank.
+#include "tests/support/TestMain.h"
 #include "client/core/frmError.h"
 #include "client/reports/AutoReport.h"
 #include "client/reports/rptAutoReport.h"
@@ -495,5 +496,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutoReport)
+ORVO_TEST_MAIN(TestAutoReport)
 #include "tst_autoreport.moc"

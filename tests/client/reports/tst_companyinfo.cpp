@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The company letterhead from the first company row: its three or four lines, NULL columns,
 // an empty table and a failing read; its lines print whole, on paper of any resolution.
+#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/reports/rptCompanyInfo.h"
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompanyInfo)
+ORVO_TEST_MAIN(TestCompanyInfo)
 #include "tst_companyinfo.moc"

@@ -3,6 +3,7 @@
 // range's last row, a lone cell included), the height limit and its message, pages cut between
 // rows and written to PDF, and the preview opened by the editor's print tool and its window's
 // doPrint, replaced by the next print, laid out again by the page setup, closed by Esc.
+#include "tests/support/TestMain.h"
 #include "CellEditKit.h"
 
 #include "client/reports/SheetPrint.h"
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSheetPrint)
+ORVO_TEST_MAIN(TestSheetPrint)
 #include "tst_sheetprint.moc"

@@ -3,6 +3,7 @@
 // administrator ("admin" in any letter case, with blanks around it) gets no deny-list and is never
 // listed, picked or shown as a person; an account it does not take for him is an ordinary person
 // in every window, restricted by his role.
+#include "tests/support/TestMain.h"
 #include "client/core/Administrator.h"
 #include "client/core/filterDataList.h"
 #include "client/core/frmLogin.h"
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdministrator)
+ORVO_TEST_MAIN(TestAdministrator)
 #include "tst_administrator.moc"

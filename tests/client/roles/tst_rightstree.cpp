@@ -3,6 +3,7 @@
 // what the tree writes (nothing checked: the login's default deny-list; everything checked: the
 // empty warrant), a user's check box changing only its own node, and the rights a warrant allows
 // beyond another's.
+#include "tests/support/TestMain.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/roles/RightsTree.h"
 #include "database/WarrantTexts.h"
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRightsTree)
+ORVO_TEST_MAIN(TestRightsTree)
 #include "tst_rightstree.moc"

@@ -5,6 +5,7 @@
 // key texts denies what those nodes mean today. And every window of the menu opens under the
 // default deny-list and under the old texts without a permission error, with exactly its denied
 // tools hidden.
+#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/FormFactory.h"
@@ -230,5 +231,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestRoleLogin)
+ORVO_TEST_MAIN(TestRoleLogin)
 #include "tst_rolelogin.moc"

@@ -3,6 +3,7 @@
 // default list; names checked; a second save updates; the edit window marks a stored role and
 // keeps its changes when handed the same role; the list deletes a role for real; a user other than
 // the administrator can neither change his own role's rights nor store rights his role lacks.
+#include "tests/support/TestMain.h"
 #include "client/core/frmLogin.h"
 #include "client/core/frmMain.h"
 #include "client/roles/RightsTree.h"
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoles)
+ORVO_TEST_MAIN(TestRoles)
 #include "tst_roles.moc"

@@ -5,6 +5,7 @@
 // the edit save, a return of 3 pieces that adds them at its position and a void that takes them
 // away, the detail window's voided state, and the printed return over two pages, inside A4's
 // margins, in its PDF.
+#include "tests/support/TestMain.h"
 #include "client/sales/frmOrderBackTotal.h"
 #include "client/sales/frmSaleOrderBackAdd.h"
 #include "client/sales/frmSaleOrderBackDetail.h"
@@ -322,6 +323,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleOrderBack)
+ORVO_TEST_MAIN(TestSaleOrderBack)
 #include "tests/client/products/moc_IssueTestKit.cpp"
 #include "tst_saleorderback.moc"

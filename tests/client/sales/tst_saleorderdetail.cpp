@@ -4,6 +4,7 @@
 // from the customer detail's list of orders without a list; the list's print of the selected order
 // whatever its state; and the edit window's load (a removed salesperson and department kept by
 // its save) and deleted state.
+#include "tests/support/TestMain.h"
 #include "tests/client/sales/SalesTestKit.h"
 
 #include <QTableView>
@@ -200,6 +201,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleOrderDetail)
+ORVO_TEST_MAIN(TestSaleOrderDetail)
 #include "tests/client/products/moc_IssueTestKit.cpp"
 #include "tst_saleorderdetail.moc"

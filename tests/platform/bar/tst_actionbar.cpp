@@ -1,5 +1,6 @@
 // The toolbar-and-menu control through its real Qt widgets: a frame with menus and a status line,
 // and a list window with a tool bar, a pop-up menu, a status band and a docked pane.
+#include "tests/support/TestMain.h"
 #include "platform/bar/ActionBar.h"
 
 #include <QAction>
@@ -499,5 +500,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestActionBar)
+ORVO_TEST_MAIN(TestActionBar)
 #include "tst_actionbar.moc"

@@ -1,6 +1,7 @@
 // The keys of a tool bar: Alt and the mnemonic of a button's caption, and Ctrl+S for the button
 // `save`, typed anywhere in the window, also in a window laid inside another whose menu or tool
 // bar has the same keys.
+#include "tests/support/TestMain.h"
 #include "platform/bar/ActionBar.h"
 
 #include <QApplication>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToolKeys)
+ORVO_TEST_MAIN(TestToolKeys)
 #include "tst_toolkeys.moc"

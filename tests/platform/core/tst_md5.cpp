@@ -2,6 +2,7 @@
 // code-page-936 characters. The Chinese expectations were computed with a
 // separate implementation of the word-array rule (one unit per character, the
 // two-byte code as a negative 16-bit number OR-ed in, length one byte per character).
+#include "tests/support/TestMain.h"
 #include "platform/core/Md5.h"
 
 #include <QCryptographicHash>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMd5)
+ORVO_TEST_GUILESS_MAIN(TestMd5)
 #include "tst_md5.moc"

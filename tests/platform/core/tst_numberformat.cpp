@@ -1,4 +1,5 @@
 // Numbers shown through digit-placeholder formats, as grid cells and report fields show them.
+#include "tests/support/TestMain.h"
 #include "platform/core/NumberFormat.h"
 
 #include <QTest>
@@ -42,5 +43,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNumberFormat)
+ORVO_TEST_MAIN(TestNumberFormat)
 #include "tst_numberformat.moc"

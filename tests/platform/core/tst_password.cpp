@@ -1,5 +1,6 @@
 // Password digests: the text they cover, the salted form every writer stores, and the old MD5 form
 // that is still accepted until its owner's next login replaces it.
+#include "tests/support/TestMain.h"
 #include "platform/core/Md5.h"
 #include "platform/core/Password.h"
 
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPassword)
+ORVO_TEST_GUILESS_MAIN(TestPassword)
 #include "tst_password.moc"

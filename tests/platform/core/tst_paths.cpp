@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "platform/core/Paths.h"
 
 #include <QCoreApplication>
@@ -23,5 +24,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaths)
+ORVO_TEST_GUILESS_MAIN(TestPaths)
 #include "tst_paths.moc"

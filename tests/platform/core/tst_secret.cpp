@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "platform/core/Secret.h"
 
 #include <QFile>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecret)
+ORVO_TEST_GUILESS_MAIN(TestSecret)
 #include "tst_secret.moc"

@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
 
 #include <QFile>
@@ -253,7 +254,7 @@ private slots:
             env.insert(QStringLiteral("ORVO_MACHINE_SETTINGS"), machine);
             env.insert(QStringLiteral("ORVO_USER_SETTINGS"), user);
             p->setProcessEnvironment(env);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childWrites")});
+            p->start(QCoreApplication::applicationFilePath(), orvo::test::selfArguments({QStringLiteral("childWrites")}));
             children << p;
         }
         for (QProcess* p : children) {
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+ORVO_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

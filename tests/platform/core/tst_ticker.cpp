@@ -1,3 +1,4 @@
+#include "tests/support/TestMain.h"
 #include "platform/core/Ticker.h"
 
 #include <QSignalSpy>
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTicker)
+ORVO_TEST_GUILESS_MAIN(TestTicker)
 #include "tst_ticker.moc"

@@ -1,6 +1,7 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The connection and the portable dialect: the same statements must give the same answers on
 // both engines.
+#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Sql.h"
@@ -483,5 +484,5 @@ void TestConnection::testDbFailsWithoutServer() {
     restore("PGPORT", port);
 }
 
-QTEST_GUILESS_MAIN(TestConnection)
+ORVO_TEST_GUILESS_MAIN(TestConnection)
 #include "tst_connection.moc"

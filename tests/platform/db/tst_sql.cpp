@@ -2,6 +2,7 @@
 // The portable forms of Sql.h: one table of statements that the business windows write, each with
 // the rows it must give, the same on both engines; and the one stored form of dates, whatever a
 // caller binds.
+#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
@@ -328,5 +329,5 @@ private:
     std::unique_ptr<TestDb> m_db;
 };
 
-QTEST_GUILESS_MAIN(TestSql)
+ORVO_TEST_GUILESS_MAIN(TestSql)
 #include "tst_sql.moc"

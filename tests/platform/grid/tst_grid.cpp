@@ -1,6 +1,7 @@
 // The data grid through its real widgets: typing into cells with the typed check, the blank row
 // for new records, deleting selected records, header clicks, Tab, the drop-down pick list; the
 // table model under Qt's model checker.
+#include "tests/support/TestMain.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
@@ -521,5 +522,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGrid)
+ORVO_TEST_MAIN(TestGrid)
 #include "tst_grid.moc"

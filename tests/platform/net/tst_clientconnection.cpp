@@ -2,6 +2,7 @@
 // server's queue (a few times), and what it was asked to send goes out once, after the handshake;
 // a close after the handshake, a server that speaks no such protocol and a server that cannot be
 // reached are final at once.
+#include "tests/support/TestMain.h"
 #include "platform/net/ClientConnection.h"
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
@@ -137,5 +138,5 @@ void TestClientConnection::nothingListening() {
     QVERIFY(blank.connectFailed());
 }
 
-QTEST_MAIN(TestClientConnection)
+ORVO_TEST_MAIN(TestClientConnection)
 #include "tst_clientconnection.moc"

@@ -1,6 +1,7 @@
 // The shared connection layer: frames taken whole from a byte stream, the site-key handshake,
 // sealed messages in any script, and the refusal of every peer that does not prove the key, of
 // frames too long for the moment, and of sealed frames altered, replayed or reordered on the way.
+#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
@@ -346,5 +347,5 @@ void TestSecureChannel::replayedOrReorderedFrame() {
     QVERIFY(!receiver.send("third"));
 }
 
-QTEST_GUILESS_MAIN(TestSecureChannel)
+ORVO_TEST_GUILESS_MAIN(TestSecureChannel)
 #include "tst_securechannel.moc"

@@ -1,6 +1,7 @@
 // The pivot engine and its grid: sums, counts, averages, minima and maxima by row and column
 // fields, NULL members, filters, subtotals and grand totals switched off, folded members, sorting,
 // number formats, as the whole table reads when copied.
+#include "tests/support/TestMain.h"
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/GridModel.h"
 #include "platform/pivot/Layout.h"
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEngine)
+ORVO_TEST_GUILESS_MAIN(TestEngine)
 #include "tst_engine.moc"

@@ -2,6 +2,7 @@
 // list's button and by menus; the value checklist; folding members in the table; the toolbar; the
 // keys; what counts as a change of the design; and a 20,000-line table that paints only what is in
 // view.
+#include "tests/support/TestMain.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/platform/pivot/PivotFixtures.h"
@@ -294,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPivotView)
+ORVO_TEST_MAIN(TestPivotView)
 #include "tst_pivotview.moc"

@@ -4,6 +4,7 @@
 // count, the preview window with its toolbar and keys, and the page-setup dialog answered by tests;
 // a report header and footer printed once, group headers on a field, output formats, fields that
 // grow their bands (checked in the PDF), and margins narrowed for a layout wider than them.
+#include "tests/support/TestMain.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDocument.h"
@@ -840,5 +841,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReport)
+ORVO_TEST_MAIN(TestReport)
 #include "tst_report.moc"

@@ -1,5 +1,6 @@
 // A1 addresses and formulas: parsing, evaluation with its error values, recalculation on change
 // (chains, circles) and how references follow inserted, deleted and copied cells.
+#include "tests/support/TestMain.h"
 #include "platform/sheet/A1.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Sheet.h"
@@ -381,5 +382,5 @@ void TestFormula::limitsRefuseOverlongFormulas() {
     QCOMPARE(sheet.text(1, 1), errors::kName);
 }
 
-QTEST_GUILESS_MAIN(TestFormula)
+ORVO_TEST_GUILESS_MAIN(TestFormula)
 #include "tst_formula.moc"

@@ -1,5 +1,6 @@
 // The sheet model: format layers for whole rows and columns, mixed and uniform blocks, change
 // groups with undo, merges, inserted and deleted lines, and the used range.
+#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
 
@@ -194,5 +195,5 @@ void TestSheet::usedRange() {
     QCOMPARE(s.usedRange(), (Range{5, 2, 10, 5}));
 }
 
-QTEST_GUILESS_MAIN(TestSheet)
+ORVO_TEST_GUILESS_MAIN(TestSheet)
 #include "tst_sheet.moc"

@@ -1,6 +1,7 @@
 // The table file format: what the sheet writes reads back the same; a browser's HTML reader
 // sees the same table; tables from elsewhere open with their values, spans and inline formats;
 // and what cannot be read is refused before it costs anything.
+#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
 
@@ -369,5 +370,5 @@ void TestSheetHtml::manySpansAndBlocksInOneCell() {
     QCOMPARE(b.text(1, 1).count(QStringLiteral("line")), n);
 }
 
-QTEST_MAIN(TestSheetHtml)
+ORVO_TEST_MAIN(TestSheetHtml)
 #include "tst_sheethtml.moc"

@@ -3,6 +3,7 @@
 // What classic HTML can carry must come through both: values, Chinese text, bold, italic,
 // underline, fills, font colours and sizes, alignment, merges and column widths. (Borders and
 // row heights it cannot carry: the suite's HTML import keeps neither.)
+#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
 
@@ -109,5 +110,5 @@ void TestSheetOffice::keptByAnOfficeSuite() {
     QVERIFY2(qAbs(back.columnWidth(2) - 900) <= 15, qPrintable(QString::number(back.columnWidth(2))));
 }
 
-QTEST_MAIN(TestSheetOffice)
+ORVO_TEST_MAIN(TestSheetOffice)
 #include "tst_sheetoffice.moc"

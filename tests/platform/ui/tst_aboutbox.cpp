@@ -1,5 +1,6 @@
 // The about box shared by the server and the client: its texts, the system-information program
 // found through the machine store, the web link and Esc.
+#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AboutBox.h"
 #include "platform/ui/Launcher.h"
@@ -118,5 +119,5 @@ void TestAboutBox::webLinkAndEsc() {
     QVERIFY(!box.isVisible());
 }
 
-QTEST_MAIN(TestAboutBox)
+ORVO_TEST_MAIN(TestAboutBox)
 #include "tst_aboutbox.moc"

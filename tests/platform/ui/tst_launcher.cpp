@@ -1,5 +1,6 @@
 // Programs, help files and addresses handed to the desktop, recorded instead of run; and the
 // key-click sounds of the sound folder, recorded instead of played.
+#include "tests/support/TestMain.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Sound.h"
 
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLauncher)
+ORVO_TEST_GUILESS_MAIN(TestLauncher)
 #include "tst_launcher.moc"
