@@ -34,7 +34,6 @@ namespace orvo::client {
 
 namespace {
 
-
 using orvo::ui::px;
 
 const QString kAppTitle = QStringLiteral("ORVO");

@@ -23,11 +23,11 @@ RecordSetup detailSetup() {
 }
 
 // Caption and column of each field; the department shows its name.
-const char* const kFieldsPsnDetail[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
-                                  {"部    门", "deptID"},   {"职    务", "job"},     {"职    称", "title"},
-                                  {"出生日期", "birthday"}, {"籍    贯", "born"},    {"Email", "email"},
-                                  {"联系电话", "phone"},    {"移动电话", "mobile"},  {"住    址", "address"},
-                                  {"简    历", "resume"},   {"自我介绍", "remark"}};
+const char* const kFieldsPsnDetail[][2] = {
+    {"姓    名", "name"},   {"帐    号", "account"}, {"性    别", "gender"},   {"部    门", "deptID"},
+    {"职    务", "job"},    {"职    称", "title"},   {"出生日期", "birthday"}, {"籍    贯", "born"},
+    {"Email", "email"},     {"联系电话", "phone"},   {"移动电话", "mobile"},   {"住    址", "address"},
+    {"简    历", "resume"}, {"自我介绍", "remark"}};
 
 bool isRichText(const QString& key) {
     return key == QLatin1String("resume") || key == QLatin1String("remark");

@@ -28,7 +28,7 @@ using BorderLine = frmCellBorderSet::Line;
 // The lines of each preset; preset 5 hides all six.
 const QList<BorderLine>& presetLines(int preset) {
     static const QList<BorderLine> all = {BorderLine::lTop,   BorderLine::lBottom,  BorderLine::lLeft,
-                                    BorderLine::lRight, BorderLine::lMiddleH, BorderLine::lMiddleV};
+                                          BorderLine::lRight, BorderLine::lMiddleH, BorderLine::lMiddleV};
     static const QList<QList<BorderLine>> presets = {
         all,
         {BorderLine::lTop},

@@ -3,7 +3,6 @@
 // Chinese and Latin text and whose numbers are as large as their fields hold: in the PDF, every
 // value prints whole inside its box, and nothing lies outside the paper's margins. The stock
 // documents print as their detail windows print them, through the windows' own print tool.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>

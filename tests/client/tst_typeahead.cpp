@@ -7,10 +7,10 @@
 // message the keyboard is back in the field (the cell) it came from, in the window it came from;
 // a notice that only confirms a save takes no input: the next click or key goes where it was
 // aimed.
-#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/core/frmMain.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

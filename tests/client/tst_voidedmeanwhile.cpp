@@ -5,7 +5,6 @@
 // a record the list's ids no longer hold shows the deleted state, never the record shown before,
 // with nothing to print or edit; an edit window handed a voided record shows it deleted and
 // neither writes nor inserts.
-#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/customers/frmCstAdd.h"
 #include "client/customers/frmCstDetail.h"
@@ -24,6 +23,7 @@
 #include "client/roles/frmCharacterEdit.h"
 #include "client/sales/frmSaleOrderFormDetail.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

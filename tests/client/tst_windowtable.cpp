@@ -1,7 +1,6 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The program's window table: one row for every window command of the main menu, in the menu's
 // order, and the windows built so far open through their command at a size that shows them whole.
-#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MD5.h"
@@ -12,6 +11,7 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHash>
 #include <QMdiArea>

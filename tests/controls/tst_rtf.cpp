@@ -1,8 +1,8 @@
 // Our RTF reader and writer: the plain text the hosts store beside the markup, Chinese text in
 // code page 936 and as \uN, skipped destinations, and basic character formatting.
-#include "tests/support/TestMain.h"
 #include "controls/Editors.h"
 #include "controls/Rtf.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QTextCursor>

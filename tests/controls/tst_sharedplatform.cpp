@@ -1,9 +1,9 @@
 // The control library and the program share one platform: the message service the library speaks
 // through is the program's own, held by the platform's shared library and by nothing else.
-#include "tests/support/TestMain.h"
 #include "controls/SuperList.h"
 #include "platform/core/Ticker.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QFileInfo>
 #include <QTest>

@@ -1,11 +1,11 @@
 // SuperList through its real widgets: the layout numbers in twips, element keys, values and
 // combo keys, the editor events, locking and appearance, and a demo host that drives every kind
 // of element with key and mouse events.
-#include "tests/support/TestMain.h"
 #include "controls/OleColor.h"
 #include "controls/Rtf.h"
 #include "controls/SuperList.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,6 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The schema as the forms rely on it: every table, defined sizes, defaults of new rows, the
 // administrator row, the views' columns, and the creation script.
-#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/Schema.h"
@@ -11,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 

@@ -2,13 +2,13 @@
 // Current stock: the two rebuild routines, the movement views and the book balance view, on a
 // fixture with every document kind, voided and reserved headers, hidden lines, NULL quantities and
 // "empty" keys stored in different ways.
-#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Routines.h"
 #include "database/StockSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // A test database asked for with the schema holds exactly what createSchema makes in an empty one,
 // whether the schema is made in it or copied from the run's template, and each such database is a
 // database of its own: what one test writes never reaches the template or the next test.
-#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

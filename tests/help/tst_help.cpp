@@ -1,12 +1,12 @@
 // The help the build installs beside the programs: every page the programs open is there, and
 // every link inside the help leads to a file of it.
-#include "tests/support/TestMain.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
+#include "tests/support/TestMain.h"
 
 class TestHelp : public QObject {
     Q_OBJECT

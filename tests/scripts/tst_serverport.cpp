@@ -1,12 +1,12 @@
 // The run command's port check: a free port, a server of ours already listening (used as it is),
 // and another program holding the port (named, and the run stops). This test program plays the
 // listening program; whether it counts as "ours" depends on the server the check is given.
-#include "tests/support/TestMain.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include "tests/support/TestMain.h"
 
 namespace {
 

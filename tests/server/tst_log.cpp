@@ -1,8 +1,8 @@
 // The server log: lines with their time, kept to a bounded size by rotation however much a
 // flood of refused peers writes, readable by the server's account alone, and scrubbed of the
 // login.
-#include "tests/support/TestMain.h"
 #include "server/ServerLog.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // descriptors the system allows it, a second start says that a server is running and ends, the
 // site key is exported for workstations; and the local database engine is started only when it
 // is down.
-#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Secret.h"
 #include "platform/core/SingleInstance.h"

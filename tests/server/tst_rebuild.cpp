@@ -1,10 +1,10 @@
 // A real stock rebuild over a large fixture, on the database engine of the run (ORVO_DB_TEST),
 // while workstations go on asking: the server answers them during the rebuild and echoes an
 // immediate request of the rebuilt kind only after the rebuild, with the stock table rebuilt.
-#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
 #include "tests/support/StockFixture.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Creator.h"
 #include "database/Routines.h"

@@ -1,8 +1,8 @@
 // The two deferred stock rebuilds, driven by requests of a real workstation connection and by
 // manually advanced 500 ms ticks; the rebuild thread, the order of the echoes behind it, and
 // what becomes of a failed rebuild.
-#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Ticker.h"
 #include "platform/db/Connection.h"

@@ -2,8 +2,8 @@
 // message matching, framing, index assignment and broadcast order, the stopped state, texts in
 // any script, and the peers it must not let harm it: the unproved, the oversized, the ones that
 // never read, and a listener out of descriptors.
-#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"

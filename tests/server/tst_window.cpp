@@ -1,8 +1,8 @@
 // The server window through its real widgets: bands and tools, the login boxes and the state it
 // shows, starting and stopping, hiding into the tray (and not hiding without one), the tray's
 // mouse actions, the tools that start programs, the about box, exit and a failed load.
-#include "tests/support/TestMain.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Secret.h"
 #include "platform/ui/AboutBox.h"

@@ -24,15 +24,15 @@ QStringList selfArguments(const QStringList& arguments);
 
 }  // namespace orvo::test
 
-#define ORVO_TEST_WRAPPER(TestObject, ...)                                                          \
-    static int orvoTestRun_##TestObject(int argc, char* argv[]) {                                   \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                         \
-        __VA_ARGS__                                                                                 \
-        TestObject tc;                                                                              \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                  \
-        return QTest::qExec(&tc, argc, argv);                                                       \
-    }                                                                                               \
-    [[maybe_unused]] static const bool orvoTestRegistered_##TestObject =                            \
+#define ORVO_TEST_WRAPPER(TestObject, ...)                                 \
+    static int orvoTestRun_##TestObject(int argc, char* argv[]) {          \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
+        __VA_ARGS__                                                        \
+        TestObject tc;                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                         \
+        return QTest::qExec(&tc, argc, argv);                              \
+    }                                                                      \
+    [[maybe_unused]] static const bool orvoTestRegistered_##TestObject =   \
         orvo::test::registerTest(__FILE__, orvoTestRun_##TestObject);
 
 #define ORVO_TEST_MAIN(TestObject) ORVO_TEST_WRAPPER(TestObject, QTEST_MAIN_SETUP())

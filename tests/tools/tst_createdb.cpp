@@ -1,7 +1,6 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The creation command: the shipped files it writes, a fresh database made from them with the
 // administrator's password taken from the installation, and its refusal to overwrite.
-#include "tests/support/TestMain.h"
 #include "database/Creator.h"
 #include "database/Schema.h"
 #include "platform/core/Password.h"
@@ -10,6 +9,7 @@
 #include "server/registry/ReadLogin.h"
 #include "server/registry/RegEdit.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

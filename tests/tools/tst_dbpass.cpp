@@ -3,7 +3,6 @@
 // refused afterwards, the new one accepted, the server's stored copy updated); an empty or
 // mismatched new password and a wrong old one change nothing. SQLite: there is no login, and the
 // tool says so and ends. The verifier itself is checked against independently computed values.
-#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
@@ -12,6 +11,7 @@
 #include "server/registry/ServerSettings.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 #include "tools/dbpass/ScramVerifier.h"
 #include "tools/dbpass/frmDbpass.h"
 

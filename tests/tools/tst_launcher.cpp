@@ -1,11 +1,11 @@
 // The installation launcher's window through its widgets: hover hints, the setup programs in
 // "Server" and "Client" beside it, its help on F1, the web-site label, dragging, and one running
 // copy of the program.
-#include "tests/support/TestMain.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "server/registry/RegEdit.h"
 #include "server/registry/ServerSettings.h"
+#include "tests/support/TestMain.h"
 #include "tools/launcher/frmSetup.h"
 
 #include <QCoreApplication>

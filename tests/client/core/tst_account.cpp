@@ -2,7 +2,6 @@
 // The own-account window through its real field list: loading the user's row, the checks before a
 // save with their messages, what a save writes, the administrator, a deleted row and closing with
 // unsaved changes.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/MD5.h"
 #include "client/core/frmAccountPassword.h"
@@ -14,6 +13,7 @@
 #include "platform/core/Password.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,7 +1,6 @@
 // The connection window against a real ORVOServer in the same process: start-up, the server's
 // "stop" and "start", a closed connection and reconnecting, a server that cannot be reached,
 // and the reactions to single arrivals.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/ServerLink.h"
 #include "client/core/frmClient.h"
@@ -18,6 +17,7 @@
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
 #include "server/registry/ServerSettings.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>

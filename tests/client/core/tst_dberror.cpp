@@ -2,12 +2,12 @@
 // The database failures a clerk can act on, each caused for real on the run's engine through the
 // client's connection, and what the error dialog says of them: its own Chinese words in place of
 // the general message, the database's own text as the description, the procedure name kept.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmError.h"
 #include "platform/db/ConnectionString.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 

@@ -1,7 +1,6 @@
 // The main window's command dispatch over a window table: one window of each kind, the refusals
 // around the options window, the always-running actions and the window arrangement. The program's
 // own table is tested beside it (tests/client).
-#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmMain.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,5 +1,4 @@
 // The error dialog, the self-closing notice, the status text and the busy wait.
-#include "tests/support/TestMain.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -7,6 +6,7 @@
 #include "client/core/var.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/DbError.h"
+#include "tests/support/TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -2,11 +2,11 @@
 // The pick-list sources on a seeded database: trimming, one row per value, deleted and blank
 // rows, the administrator, the joined sources, fix sizes as text, the active flag, Chinese order
 // and a closed connection.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/filterDataList.h"
 #include "client/core/frmError.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -1,7 +1,6 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL
 // Login against live person rows: accounts, passwords, deleted persons, the client globals and
 // the deny-list each kind of person gets.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MD5.h"
@@ -16,6 +15,7 @@
 #include "platform/core/Password.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>

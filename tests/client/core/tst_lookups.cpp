@@ -1,12 +1,12 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The one-row lookups and existence checks on the shared connection: bound values, blanks, letter
 // case, deleted rows, the record being edited, and the errors they report themselves.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
 #include "platform/db/Recordset.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -1,6 +1,5 @@
 // The main window: its menus, background, exit question and F1, and the small services it
 // carries (key sounds, the report preview's toolbar, the log clearing).
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassUi.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Sound.h"
+#include "tests/support/TestMain.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

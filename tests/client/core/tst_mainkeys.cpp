@@ -1,12 +1,12 @@
 // The main window's keys for its child windows: Ctrl+F4 closes the active one (asking what its
 // close button asks), Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous, also from a
 // field or grid of the child that takes Tab for itself.
-#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmClient.h"
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>

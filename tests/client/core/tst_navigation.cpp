@@ -1,7 +1,7 @@
 // Id stepping through the list hand-over array, key texts, dates and file-name helpers.
-#include "tests/support/TestMain.h"
 #include "client/core/MainClassData.h"
 #include "platform/ui/Launcher.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The options window through its real widgets: loading from the globals, saving to the person row,
 // the globals and the workstation setting, the unsaved-changes question and failures.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmAlert.h"
 #include "client/core/frmError.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

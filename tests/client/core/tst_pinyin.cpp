@@ -1,8 +1,8 @@
 // First-letter pinyin initials over code page 936 and the pick-list prefix.
-#include "tests/support/TestMain.h"
 #include "client/core/GetPY.h"
 #include "client/core/var.h"
 #include "platform/core/Gbk.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The list filters built from the quick-search text and from the query panel, and the
 // spaced-out captions of the panel.
-#include "tests/support/TestMain.h"
 #include "client/core/querySet.h"
+#include "tests/support/TestMain.h"
 
 #include <QHash>
 #include <QTest>

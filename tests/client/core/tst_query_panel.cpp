@@ -1,13 +1,13 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL (the date elements take the server date first).
 // The query panel built on a real field list from a list's recordset, and the filter that the
 // quick-search box or the panel puts on that recordset.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/core/querySet.h"
 #include "controls/SuperList.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

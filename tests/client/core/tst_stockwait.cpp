@@ -1,7 +1,6 @@
 // The stock-refresh requests against a real connection server in this process: the echo of an
 // immediate request, a stopped service and a user who gives up, and an echo that arrives together
 // with another message.
-#include "tests/support/TestMain.h"
 #include "client/core/MainClassServer.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/ServerLink.h"
@@ -9,6 +8,7 @@
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -1,5 +1,4 @@
 // The rights tree, the built-in default deny-list and the permission check on windows.
-#include "tests/support/TestMain.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/WarrantLookup.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QListWidget>
 #include <QMdiSubWindow>

@@ -3,13 +3,13 @@
 // whole branch with one member's details, new names, adding beside and below, renaming with its
 // checks, deleting with its refusals, another workstation's new sub-area blocking a delete, the
 // deny-list on the Delete key, the pop-up menu and opening a member's detail window.
-#include "tests/support/TestMain.h"
 #include "client/core/frmMain.h"
 #include "client/customers/frmAreaSet.h"
 #include "client/customers/frmCstDetail.h"
 #include "controls/SuperList.h"
 #include "tests/client/TreeTestKit.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 // The customer pivot through its real window, opened from the customer statistics window: what it
 // is handed (every dimension, no filter, fixed at its first opening), its totals against the
 // statistics window's over the same data, and the question when a changed design is closed.
-#include "tests/support/TestMain.h"
 #include "client/customers/frmCstAnaly.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/reports/analyse.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/client/customers/CustomerTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QFile>

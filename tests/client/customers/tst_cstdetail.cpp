@@ -3,12 +3,12 @@
 // previous/next at both ends of the id array and without one, the orders pane with the live saved
 // orders, opening an order in the sales order detail window (once one is registered), printing
 // and the hand-over to the edit window.
-#include "tests/support/TestMain.h"
 #include "client/customers/frmCstDetail.h"
 #include "client/customers/frmCstEdit.h"
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

@@ -4,7 +4,6 @@
 // the middle of a save (nothing half-written, nothing doubled by the next save), a customer that
 // another workstation voided meanwhile, the questions on loading, stepping, printing and closing,
 // and a load that fails.
-#include "tests/support/TestMain.h"
 #include "client/customers/CustomerFields.h"
 #include "client/customers/frmCstAdd.h"
 #include "client/customers/frmCstEdit.h"
@@ -13,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QInputMethodEvent>

@@ -3,7 +3,6 @@
 // sorting, the quick search and the query panel, the void with and without the deny-list entry,
 // the hand-over to the detail and edit windows with stepping at both ends of the id array, the
 // pop-up menu, printing, and a refresh asked of the closed list.
-#include "tests/support/TestMain.h"
 #include "client/core/querySet.h"
 #include "client/customers/frmCstDetail.h"
 #include "client/customers/frmCstEdit.h"
@@ -11,6 +10,7 @@
 #include "controls/SuperList.h"
 #include "tests/client/customers/CustomerTestKit.h"
 #include "tests/client/forms/ListTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 // its rich-text remark, one line per live contact over two pages with "n/m" numbering, a
 // missing or voided customer, page setup, Esc, and the PDF; long names, addresses, mail fields,
 // remarks and contact fields print whole inside the sheet's ruled block, which grows with them.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/customers/rptCst.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QPointer>

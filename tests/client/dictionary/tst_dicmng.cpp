@@ -2,8 +2,8 @@
 // The dictionary window driven through its tools and grid: opening, switching kinds and closing
 // with unsaved changes (Yes, No, Cancel), the editing rules of stored and new rows, the pick
 // list, the status line, a failed load, saves without additions, and printing a kind.
-#include "tests/support/TestMain.h"
 #include "DicTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "tests/client/WindowTestKit.h"
 

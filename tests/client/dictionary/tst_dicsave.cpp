@@ -3,8 +3,8 @@
 // their order, hidden keys, pick lists), rows added and deleted, the save and a reload; a failure
 // in the middle of a save; references refused; duplicate names within the grid and against the
 // database, including a second workstation saving the same kind.
-#include "tests/support/TestMain.h"
 #include "DicTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "client/core/MainClassData.h"
 

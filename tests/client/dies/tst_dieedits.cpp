@@ -2,7 +2,6 @@
 // Every die edit window (repair, scrap, use, trial, die register) saves what the record holds and
 // the user changed, nothing else: a record without a date keeps none, also when the window steps
 // onto it from a record with one, and a key whose dictionary row was retired since is kept.
-#include "tests/support/TestMain.h"
 #include "client/dies/frmModelCurEdit.h"
 #include "client/dies/frmModelFixEdit.h"
 #include "client/dies/frmModelFixList.h"
@@ -16,6 +15,7 @@
 #include "client/forms/RecordWindow.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <functional>
 

@@ -4,7 +4,6 @@
 // per message; the entry windows' pop-up menu printing the sheet; the edit and detail windows
 // stepping with 上一条/下一条 over a record voided meanwhile, which shows the kind's own empty
 // state and never the record shown before; and the repair list's columns.
-#include "tests/support/TestMain.h"
 #include "client/dies/frmModelCurAdd.h"
 #include "client/dies/frmModelCurBatchAdd.h"
 #include "client/dies/frmModelCurDetail.h"
@@ -29,6 +28,7 @@
 #include "controls/UpDownText.h"
 #include "platform/ui/Drawing.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

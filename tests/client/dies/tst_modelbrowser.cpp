@@ -4,10 +4,10 @@
 // and the series tree (a series name with a quote), header sorting kept across views, the query
 // tab, and the history opened by Enter with its views, notices and previous/next over the
 // browser's order.
-#include "tests/support/TestMain.h"
 #include "client/dies/frmModelDetail.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 

@@ -5,7 +5,6 @@
 // the save, the edit window, the detail window's sheet and a die deleted before the list printed
 // it, and the batch registration (preview, numbers already live, nothing to add, a failure in the
 // middle of the batch, batchAdd following the add right).
-#include "tests/support/TestMain.h"
 #include "client/core/MainClassData.h"
 #include "client/dies/frmModelCurAdd.h"
 #include "client/dies/frmModelCurBatchAdd.h"
@@ -14,6 +13,7 @@
 #include "controls/SuperList.h"
 #include "controls/UpDownText.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QListWidget>

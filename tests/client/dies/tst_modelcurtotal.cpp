@@ -2,12 +2,12 @@
 // The die register statistics through their real window: a die's throughput counted once in every
 // grouping, scrapped dies left out, the date pickers empty at opening, the pivot's statement, and
 // the ledger (refused without series and die number, printed to PDF with each series once).
-#include "tests/support/TestMain.h"
 #include "client/forms/PivotForm.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/dies/DieTestKit.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -3,7 +3,6 @@
 // second refused, also from a window that offered the die before the first was saved; the edit
 // window keeps the record's die), the scrap entry's die list, the repair windows' record and sheet, and a
 // list printing a record voided since it was read.
-#include "tests/support/TestMain.h"
 #include "client/dies/frmModelFixAdd.h"
 #include "client/dies/frmModelFixEdit.h"
 #include "client/dies/frmModelFixList.h"
@@ -12,6 +11,7 @@
 #include "client/dies/frmModelRejectList.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

@@ -2,13 +2,13 @@
 // The die trial windows through their real windows: the list's order (latest trial first, trials
 // without a time last and shown "--") and its `list` tool reading again; the entry window's checks
 // (die, result) and a trial without a time; the edit window saving an empty result; the sheet.
-#include "tests/support/TestMain.h"
 #include "client/dies/frmModelTestAdd.h"
 #include "client/dies/frmModelTestEdit.h"
 #include "client/dies/frmModelTestList.h"
 #include "controls/Editors.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -16,7 +16,7 @@ using namespace dietest;
 
 namespace {
 
-frmModelTestList* openList() {
+frmModelTestList* openListModeltest() {
     return qobject_cast<frmModelTestList*>(FormFactory::open(QStringLiteral("modelTest")));
 }
 
@@ -57,7 +57,7 @@ private slots:
         trial(a, QStringLiteral("2026-01-02"));
         trial(b, QStringLiteral("2026-03-04"));
         trial(b, QVariant());
-        frmModelTestList* list = openList();
+        frmModelTestList* list = openListModeltest();
         QVERIFY(list);
         QCOMPARE(column(list->listView(), 1), (QStringList{"2026-03-04", "2026-01-02", "--", "--"}));
         QCOMPARE(column(list->listView(), 0), (QStringList{"T-B", "T-A", "T-B", "T-A"}));
@@ -71,7 +71,7 @@ private slots:
 
     void entryAndEdit() {
         const qint32 d = die("T-C");
-        openList()->bar()->clickTool("functionBand", "add");
+        openListModeltest()->bar()->clickTool("functionBand", "add");
         frmModelTestAdd* add = SharedForm<frmModelTestAdd>::current();
         QVERIFY(add);
         add->bar()->clickTool("myBand", "save");

@@ -3,7 +3,6 @@
 // and after now, voided, dies without a number, a scrap record without a die), the entry window's
 // writes (thickness blank or 0, no team, two saves one row, a record voided meanwhile not brought
 // back), the edit window keeping a press team deleted since, the detail window and the list.
-#include "tests/support/TestMain.h"
 #include "client/dies/DieRecord.h"
 #include "client/dies/frmModelUseAdd.h"
 #include "client/dies/frmModelUseDetail.h"
@@ -11,6 +10,7 @@
 #include "client/dies/frmModelUseList.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -19,12 +19,12 @@ using windowtest::comboItems;
 
 namespace {
 
-frmModelUseList* openList() {
+frmModelUseList* openListModeluse() {
     return qobject_cast<frmModelUseList*>(FormFactory::open(QStringLiteral("modelUse")));
 }
 
-frmModelUseAdd* openAdd() {
-    openList()->bar()->clickTool("functionBand", "add");
+frmModelUseAdd* openAddModeluse() {
+    openListModeluse()->bar()->clickTool("functionBand", "add");
     return SharedForm<frmModelUseAdd>::current();
 }
 
@@ -63,7 +63,7 @@ private slots:
         cn().execute(
             "UPDATE modelReject SET modelID = NULL WHERE modelID = (SELECT id FROM modelIn WHERE token = "
             "'S-gone')");
-        frmModelUseAdd* add = openAdd();
+        frmModelUseAdd* add = openAddModeluse();
         QVERIFY(add);
         QCOMPARE(comboItems(add->fieldList1(), "modelID"),
                  (QStringList{"S-plain", "S-tomorrow", "S-voided"}));
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QVariant, storedThick);
         const qint32 d = die("U1");
         const qint32 t = team("一班");
-        frmModelUseAdd* add = openAdd();
+        frmModelUseAdd* add = openAddModeluse();
         add->bar()->clickTool("myBand", "save");
         QCOMPARE(messages(), QStringList{"请选择模具!"});
         orvo::ui::Messages::reset();
@@ -146,7 +146,7 @@ private slots:
                                {d, QStringLiteral("2026-05-01"), t}));
         cn().execute("UPDATE team SET visible = 0 WHERE id = ?", {t});
         cn().execute("UPDATE modelIn SET visible = 0 WHERE id = ?", {d});
-        frmModelUseList* list = openList();
+        frmModelUseList* list = openListModeluse();
         QCOMPARE(list->listView()->topLevelItem(0)->text(1), QString("K1"));
         QCOMPARE(list->listView()->topLevelItem(0)->text(5), QString("夜班"));
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));

@@ -1,9 +1,9 @@
 // The die ledger's pages: series headings and die numbers as long as their columns hold, Chinese
 // and Latin, print whole (on as many lines as they need) and inside the page.
-#include "tests/support/TestMain.h"
 #include "client/dies/rptModelTotal.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -4,7 +4,6 @@
 // when a line takes more than its stock (Yes goes on, No stops), a check of the entry window only,
 // the stock pick list that the window loads itself, and the wait for the stock rebuild, which
 // closes the window (removing its reservation) when it cannot be had.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmError.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // Document numbers: the next number from the newest live header (a table of cases, the overflow
 // and a sequence that is no number), the reserved header row, its removal while it was never
 // saved, and two workstations reserving at the same moment, which never get one number twice.
-#include "tests/support/TestMain.h"
 #include "client/forms/DocNumber.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 

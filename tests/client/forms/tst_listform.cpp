@@ -3,7 +3,6 @@
 // WHERE, struck-out rows and a pop-up without modify and del, formatted and computed columns, a
 // column captioned apart from its key, no query panel, the list tool that only drops the filter,
 // an extra tool, printing through the detail window, and a void that asks for the stock rebuild.
-#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
@@ -11,6 +10,7 @@
 #include "database/Routines.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

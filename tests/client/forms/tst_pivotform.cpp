@@ -3,7 +3,6 @@
 // pivot window the range of its pickers as they stand when the pivot opens (and only then), in a
 // statement that stands alone; a fixed statement; a design discarded without a question; a
 // statement that fails while the window opens; a window that refuses to open.
-#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/frmError.h"
 #include "client/core/var.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPointer>

@@ -3,7 +3,6 @@
 // rule (the end day counted whole, a cleared picker leaving its side open), the pickers at
 // opening, number and date dimensions in exact and substring mode, a number filter that must be a
 // number, the panel's own row order, sums as measures, an extra tool and the pivot's query.
-#include "tests/support/TestMain.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
 #include "client/core/frmError.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -6,12 +6,12 @@
 // position saved only when the user answers Yes; every check of a line, one row per message; the
 // edit and detail windows stepping over a relocation voided meanwhile, and the detail's 修改
 // when the user gives up waiting for the stock.
-#include "tests/support/TestMain.h"
 #include "client/ingots/frmIngotChangePosAdd.h"
 #include "client/ingots/frmIngotChangePosDetail.h"
 #include "client/ingots/frmIngotChangePosEdit.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace ingottest;
 

@@ -5,7 +5,6 @@
 // keeping the type and taking the next number; the printout without initials; the edit window's
 // question before printing changes; a receipt voided on a second connection printed from a stale
 // list (a message, no preview); and the statistics and pivot over live lines of live receipts.
-#include "tests/support/TestMain.h"
 #include "client/ingots/frmIngotAdd.h"
 #include "client/ingots/frmIngotDetail.h"
 #include "client/ingots/frmIngotEdit.h"
@@ -15,6 +14,7 @@
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace ingottest;
 

@@ -6,11 +6,11 @@
 // the shortage questions; the pieces total in 64 bits; a picked position removed meanwhile, a
 // voided issue printed from the list and a second save while 保存并新增 waits; the detail window's
 // alloy with its pinyin initial, printed without it.
-#include "tests/support/TestMain.h"
 #include "client/ingots/frmIngotOutAdd.h"
 #include "client/reports/rptAutoReport.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTimer>
 

@@ -2,9 +2,9 @@
 // The ingot stock statistics and pivot through their real widgets against a real connection
 // server: No to the wait opens neither; the statistics of the rebuilt stock with the dimension
 // columns in query order; the pivot of every stock row.
-#include "tests/support/TestMain.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 // reserved, one line removed), an issue, a relocation without pieces, a movement of nothing and
 // one at a position gone from the dictionary, the day balance by position and key; the month of
 // February 2004 ending on the 29th; no book balance.
-#include "tests/support/TestMain.h"
 #include "tests/client/ingots/IngotTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

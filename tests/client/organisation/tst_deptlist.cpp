@@ -3,11 +3,11 @@
 // the persons of a branch, names trimmed and limited to 50 characters, deleting a department
 // that moves its persons to "未指定..." in one transaction, another workstation's new
 // sub-department blocking a delete, and opening a person's detail window.
-#include "tests/support/TestMain.h"
 #include "client/organisation/frmDeptList.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "tests/client/TreeTestKit.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

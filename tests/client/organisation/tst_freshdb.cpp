@@ -3,7 +3,6 @@
 // department in the department tree and a person in the person windows; the person logs in with
 // the password given there; the first receipt is saved, taken in by that person into that
 // department.
-#include "tests/support/TestMain.h"
 #include "client/core/frmLogin.h"
 #include "client/core/frmMain.h"
 #include "client/organisation/frmDeptList.h"
@@ -16,6 +15,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/client/TreeTestKit.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>

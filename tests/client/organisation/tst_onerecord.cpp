@@ -3,12 +3,12 @@
 // the row, later saves update it, the letterhead shows it; a blank name refused; the close
 // question) and the user's own details (only the five contact columns change; the administrator
 // sees its name and writes nothing).
-#include "tests/support/TestMain.h"
 #include "client/organisation/frmAccountSet.h"
 #include "client/organisation/frmCompanySet.h"
 #include "client/reports/rptCompanyInfo.h"
 #include "platform/report/ReportLayout.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace psntest;
 

@@ -2,9 +2,9 @@
 // The person edit window keeps the department a person is stored with, also one that the
 // department tree no longer offers (retired, or under a retired department): shown under its
 // name, printed on the card and written back unchanged by a save.
-#include "tests/support/TestMain.h"
 #include "client/organisation/frmPsnEdit.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace psntest;
 

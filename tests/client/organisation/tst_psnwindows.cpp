@@ -4,12 +4,12 @@
 // stores, save-and-new, the department choice as a tree; the edit window's password choice and
 // account change, each asking for a new password; the missing state; the list, the entry window's
 // pop-up print and the detail window's person card.
-#include "tests/support/TestMain.h"
 #include "client/organisation/frmPsnAdd.h"
 #include "client/organisation/frmPsnDetail.h"
 #include "client/organisation/frmPsnEdit.h"
 #include "client/organisation/frmPsnList.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

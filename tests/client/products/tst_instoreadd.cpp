@@ -4,9 +4,9 @@
 // removed lines), save-and-new, closing with and without changes, a failure at the third line
 // (nothing written, the window as before, the next save stores everything once), a failure after
 // the commit (no duplicates), a number that cannot be reserved, and the printout.
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QClipboard>
 

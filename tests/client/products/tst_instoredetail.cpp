@@ -3,11 +3,11 @@
 // of its type, department and positions (deleted ones too), the deleted state, previous/next by the
 // list's order, the print job (title, four rows of header items, the line table), the list's print
 // through a hidden window of its own, and the hand-over to the edit window, which a deny-list can forbid.
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreDetail.h"
 #include "client/products/frmInstoreEdit.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

@@ -3,9 +3,9 @@
 // lines, the deleted state, previous/next and the questions before stepping, loading another
 // receipt with unsaved changes, a save that changes, adds and removes lines, and a receipt that
 // another workstation voided meanwhile, which is not revived.
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreEdit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace protest;
 

@@ -3,13 +3,13 @@
 // fixed dimensions and two measures whatever the statistics window ticks and filters, the range of
 // the pickers at its opening, its totals of pieces and theoretical weight against the statistics
 // window's over the same range, and closing a changed design without a question.
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreInAnaly.h"
 #include "client/reports/analyse.h"
 #include "database/Routines.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPointer>

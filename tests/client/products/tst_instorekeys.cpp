@@ -1,10 +1,10 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // A clerk's receipt at the keyboard, in a child window of the main window: the header by Tab,
 // typing and the drop-down lists, five lines by Tab, Alt+Down and Return, then a click on 保存.
-#include "tests/support/TestMain.h"
 #include "client/core/frmMain.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QToolButton>
 

@@ -3,12 +3,12 @@
 // first, the seven columns, the query panel's fields), paging at the page size, the void of the
 // selected receipt with its question, the deny-list that takes the void away, the hand-over to the
 // edit and detail windows, and a further detail window on a double-click with Ctrl.
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreDetail.h"
 #include "client/products/frmInstoreEdit.h"
 #include "platform/ui/Drawing.h"
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

@@ -4,13 +4,13 @@
 // 00:00 of the next day not, keys that cancel out kept with 0 pieces, the book balance without
 // returns, and the month balance printed with its two title lines inside the page, titled with
 // the run it shows.
-#include "tests/support/TestMain.h"
 #include "client/forms/FormKit.h"
 #include "client/products/frmInstoreProExists.h"
 #include "client/reports/rptAutoReport.h"
 #include "controls/Editors.h"
 #include "tests/client/products/ProductTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

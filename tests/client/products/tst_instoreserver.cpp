@@ -1,11 +1,11 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // A real connection server in this process receives the product stock request of a receipt's save
 // and of a receipt's void, and arms its rebuild; the window shows no error.
-#include "tests/support/TestMain.h"
 #include "client/core/ServerLink.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

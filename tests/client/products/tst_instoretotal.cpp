@@ -3,10 +3,10 @@
 // server: opening waits for the stock rebuild (No to the question opens nothing), the grouped
 // statistics agree with the stock rows, the second view "库存实际重量" and the way back, and the
 // stock pivot opened from "自定义分析".
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreTotal.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>

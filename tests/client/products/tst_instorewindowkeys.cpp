@@ -1,10 +1,10 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // A receipt window's own keys, in a child window of the main window: Ctrl+S saves, Esc closes an
 // open drop-down and nothing else, and Esc with typed, unsaved data asks as closing does.
-#include "tests/support/TestMain.h"
 #include "client/core/frmMain.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

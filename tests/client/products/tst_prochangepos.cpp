@@ -5,13 +5,13 @@
 // line refused when it names no stock row of its source position; every check of a line, one row
 // per message; the picked fields but the code cleared when the source position changes; the shortage question
 // answered No storing nothing; a stock row at a position removed from the dictionary moved away.
-#include "tests/support/TestMain.h"
 #include "client/products/frmInstoreProChangePosAdd.h"
 #include "client/products/frmInstoreProChangePosDetail.h"
 #include "client/products/frmInstoreProChangePosEdit.h"
 #include "client/products/frmInstoreProChangePosList.h"
 #include "client/products/frmInstoreProExists.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

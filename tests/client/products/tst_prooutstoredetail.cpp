@@ -3,9 +3,9 @@
 // names of its department, issuer and type (deleted ones too), a batch of 30 characters loaded and
 // printed whole, the deleted state (print and edit off), the list's print through the hidden
 // window, and the hand-over to the edit window, which waits for the stock rebuild.
-#include "tests/support/TestMain.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace issuetest;
 

@@ -4,9 +4,9 @@
 // caption, a type and an issuer deleted since still named), the header sort on the weight, a quick
 // search with a number, the void with its question and its request for the stock rebuild, and the
 // deny-list of its tools.
-#include "tests/support/TestMain.h"
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 
@@ -15,7 +15,7 @@ using namespace listtest;
 
 namespace {
 
-ListForm* openList() {
+ListForm* openListProoutstorelist() {
     return qobject_cast<ListForm*>(FormFactory::open(QStringLiteral("proOutStore")));
 }
 
@@ -38,7 +38,7 @@ private slots:
         // The type and the issuer deleted since: still named.
         cn().execute("UPDATE sto_OutType SET visible = 0 WHERE id = ?", {m_t.move});
         cn().execute("UPDATE person SET visible = 0 WHERE name = '张三'");
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QString("型材出库列表"));
         QStringList headings;
@@ -64,7 +64,7 @@ private slots:
         setWeight(issue("20240105001"), 3);
         setWeight(issue("20240105002"), 1);
         setWeight(issue("20240105003"), 2);
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         clickHeader(list, "总重(t)");
         QCOMPARE(list->sort(), QString("总重"));
         QCOMPARE(shown(list), (QStringList{"20240105002", "20240105003", "20240105001"}));
@@ -81,7 +81,7 @@ private slots:
         setWeight(b, 12.5);
         cn().execute("UPDATE sto_Out SET useDept = 'O''Neil 2.5 号仓' WHERE id = ?", {b});
         setWeight(issue("20240105003"), 25);
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         struct Search {
             const char* keyWord;
             QStringList rows;
@@ -110,7 +110,7 @@ private slots:
         const qint32 keptLine = outLine(kept, out);
         const qint32 gone = issue("20240105002", QDate(2024, 1, 5), m_t.sale, m_l.dept);
         const qint32 goneLine = outLine(gone, out);
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         list->show();
         QApplication::setActiveWindow(list);
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
@@ -143,7 +143,7 @@ private slots:
                             "frmProOutStoreList:ActiveBar21:mnuBand:add",
                             "frmProOutStoreList:ActiveBar21:mnuBand:del",
                             "frmProOutStoreList:ActiveBar21:mnuBand:modify"};
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         for (const char* band : {"functionBand", "mnuBand"})
             for (const char* key : {"add", "del", "modify"})
                 QVERIFY2(!list->bar()->tool(QLatin1String(band), QLatin1String(key))->isVisible(), key);

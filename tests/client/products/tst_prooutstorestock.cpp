@@ -4,8 +4,8 @@
 // position, code, cut length, colour, alloy and batch, codes compared ignoring case and trailing
 // blanks; voided documents, removed lines and reserved numbers count nothing, and a row an issue
 // emptied stays with 0 pieces.
-#include "tests/support/TestMain.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace issuetest;
 

@@ -3,7 +3,6 @@
 // the template pane, opening, saving and save-as of analysis files, files that are refused, the
 // close question, copying and the export into a table editor window, and the pivot's totals against the
 // database's own grouping of the customer data.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
 #include "client/core/MainClassData.h"
@@ -28,6 +27,8 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/client/reports/CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -84,14 +85,7 @@ QList<frmAnalysDesign*> designWindows() {
 }
 
 // The one answer every file dialog gets.
-void answerFileDialogs(const QString& fileName) {
-    Messages::setDialogAnswerer([fileName](const ui::DialogRequest&) {
-        ui::DialogAnswer a;
-        a.accepted = !fileName.isEmpty();
-        a.fileName = fileName;
-        return a;
-    });
-}
+using celltest::answerFileDialogs;
 
 }  // namespace
 

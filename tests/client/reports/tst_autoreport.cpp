@@ -3,7 +3,6 @@
 // duplicate labels, page setup confirmed and cancelled, Esc, the toolbar, PDF output); in the PDF,
 // long values, position names and a two-line title print whole inside their boxes, and filler
 // header items print blank.
-#include "tests/support/TestMain.h"
 #include "client/core/frmError.h"
 #include "client/reports/AutoReport.h"
 #include "client/reports/rptAutoReport.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFile>

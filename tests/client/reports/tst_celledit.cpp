@@ -1,8 +1,8 @@
 // The table editor control driven through its tools and keys: the toolbar following the
 // selection, the font boxes, the palettes, auto-sum, merging, borders with their limits, find,
 // and the documents (open in place or in a new window, save, save-as, failures).
-#include "tests/support/TestMain.h"
 #include "CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/sheet/SheetHtml.h"
 #include "platform/ui/Launcher.h"

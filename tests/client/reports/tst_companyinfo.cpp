@@ -1,12 +1,12 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The company letterhead from the first company row: its three or four lines, NULL columns,
 // an empty table and a failing read; its lines print whole, on paper of any resolution.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/reports/rptCompanyInfo.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The table editor window: a sheet made with the tools and keys, saved as a table file and
 // opened again in a new window, identical; the close question; the pivot analyser's hand-over
 // through doPaste; the border dialog on its own; and the main window's command "gridEdit".
-#include "tests/support/TestMain.h"
 #include "CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/sheet/SheetHtml.h"
 

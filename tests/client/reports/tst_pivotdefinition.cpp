@@ -1,9 +1,9 @@
 // The analyser's design as text and as a file: the connection element's strip and fill rules, the
 // round trip of a design, code page 936 on disk, and texts that are no design (malformed, a DTD,
 // entities, too large).
-#include "tests/support/TestMain.h"
 #include "client/reports/PivotDefinition.h"
 #include "platform/core/Gbk.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // range's last row, a lone cell included), the height limit and its message, pages cut between
 // rows and written to PDF, and the preview opened by the editor's print tool and its window's
 // doPrint, replaced by the next print, laid out again by the page setup, closed by Esc.
-#include "tests/support/TestMain.h"
 #include "CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include "client/reports/SheetPrint.h"
 #include "client/reports/rptCellPrint.h"

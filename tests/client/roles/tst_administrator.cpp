@@ -3,7 +3,6 @@
 // administrator ("admin" in any letter case, with blanks around it) gets no deny-list and is never
 // listed, picked or shown as a person; an account it does not take for him is an ordinary person
 // in every window, restricted by his role.
-#include "tests/support/TestMain.h"
 #include "client/core/Administrator.h"
 #include "client/core/filterDataList.h"
 #include "client/core/frmLogin.h"
@@ -13,6 +12,7 @@
 #include "client/roles/RoleRights.h"
 #include "client/roles/frmWarrantSet.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 

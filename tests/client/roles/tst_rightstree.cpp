@@ -3,10 +3,11 @@
 // what the tree writes (nothing checked: the login's default deny-list; everything checked: the
 // empty warrant), a user's check box changing only its own node, and the rights a warrant allows
 // beyond another's.
-#include "tests/support/TestMain.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/roles/RightsTree.h"
 #include "database/WarrantTexts.h"
+#include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -23,9 +24,7 @@ QList<int> unchecked(const RightsTree& tree, int first = 2) {
     return out;
 }
 
-QString key(int node) {
-    return DefaultWarrant::rightsTree().at(node - 1).key;
-}
+using roletest::key;
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 // key texts denies what those nodes mean today. And every window of the menu opens under the
 // default deny-list and under the old texts without a permission error, with exactly its denied
 // tools hidden.
-#include "tests/support/TestMain.h"
 #include "client/WindowTable.h"
 #include "client/core/DefaultWarrant.h"
 #include "client/core/FormFactory.h"
@@ -18,6 +17,7 @@
 #include "platform/bar/ActionBar.h"
 #include "tests/client/LinkedServer.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace roletest;
 

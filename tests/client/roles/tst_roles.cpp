@@ -3,7 +3,6 @@
 // default list; names checked; a second save updates; the edit window marks a stored role and
 // keeps its changes when handed the same role; the list deletes a role for real; a user other than
 // the administrator can neither change his own role's rights nor store rights his role lacks.
-#include "tests/support/TestMain.h"
 #include "client/core/frmLogin.h"
 #include "client/core/frmMain.h"
 #include "client/roles/RightsTree.h"
@@ -12,6 +11,7 @@
 #include "client/roles/frmCharacterList.h"
 #include "database/WarrantTexts.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

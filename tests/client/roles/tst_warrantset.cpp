@@ -4,11 +4,11 @@
 // current, only the rows changed here written, a failure in the middle leaving every row as it was,
 // a change made meanwhile on another workstation reported and not overwritten, and the refusals of
 // a user who would raise his own rights.
-#include "tests/support/TestMain.h"
 #include "client/forms/FormKit.h"
 #include "client/roles/frmWarrantSet.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QScrollBar>
 #include <QTableView>

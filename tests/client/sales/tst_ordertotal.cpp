@@ -4,11 +4,11 @@
 // (live lines of live, saved documents; the amount summed from the lines' amounts), the exact
 // unit-price filter that ignores a text that is no number, and the pivot over the pickers' range
 // with the customer's full name and totals equal to the statistics window's.
-#include "tests/support/TestMain.h"
 #include "client/sales/frmOrderBackAnaly.h"
 #include "client/sales/frmOrderBackTotal.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/sales/SalesTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 

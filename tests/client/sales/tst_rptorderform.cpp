@@ -3,13 +3,13 @@
 // their ruled rows, the column titles on every page, the live lines over several pages, the stored
 // totals once after the last line, a voided order marked "(作废)", the short name for a blank full
 // name, a missing amount or number, and an order that no longer exists; the PDF read back whole.
-#include "tests/support/TestMain.h"
 #include "client/core/DE.h"
 #include "client/core/frmError.h"
 #include "client/sales/rptOrderForm.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -5,11 +5,11 @@
 // short name, the add right denied, a step that fails, two workstations adding the same new name);
 // the stock pick and what a changed key makes the line forget; the two totals; printing with and
 // without changes; save-and-new; and the stock after a mixed run of receipts, orders and a void.
-#include "tests/support/TestMain.h"
 #include "client/core/frmMain.h"
 #include "client/forms/CustomerStep.h"
 #include "client/forms/RecordWrite.h"
 #include "tests/client/sales/SalesTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -563,5 +563,4 @@ private slots:
 };
 
 ORVO_TEST_MAIN(TestSaleOrderAdd)
-#include "tests/client/products/moc_IssueTestKit.cpp"
 #include "tst_saleorderadd.moc"

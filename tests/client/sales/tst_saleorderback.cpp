@@ -5,7 +5,6 @@
 // the edit save, a return of 3 pieces that adds them at its position and a void that takes them
 // away, the detail window's voided state, and the printed return over two pages, inside A4's
 // margins, in its PDF.
-#include "tests/support/TestMain.h"
 #include "client/sales/frmOrderBackTotal.h"
 #include "client/sales/frmSaleOrderBackAdd.h"
 #include "client/sales/frmSaleOrderBackDetail.h"
@@ -14,6 +13,7 @@
 #include "client/sales/rptSaleOrderBack.h"
 #include "tests/client/sales/SalesTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 
@@ -324,5 +324,4 @@ private slots:
 };
 
 ORVO_TEST_MAIN(TestSaleOrderBack)
-#include "tests/client/products/moc_IssueTestKit.cpp"
 #include "tst_saleorderback.moc"

@@ -4,8 +4,8 @@
 // from the customer detail's list of orders without a list; the list's print of the selected order
 // whatever its state; and the edit window's load (a removed salesperson and department kept by
 // its save) and deleted state.
-#include "tests/support/TestMain.h"
 #include "tests/client/sales/SalesTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTableView>
 
@@ -202,5 +202,4 @@ private slots:
 };
 
 ORVO_TEST_MAIN(TestSaleOrderDetail)
-#include "tests/client/products/moc_IssueTestKit.cpp"
 #include "tst_saleorderdetail.moc"

@@ -1,5 +1,5 @@
-#include "tests/support/TestMain.h"
 #include "platform/core/Gbk.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

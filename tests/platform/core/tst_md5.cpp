@@ -2,8 +2,8 @@
 // code-page-936 characters. The Chinese expectations were computed with a
 // separate implementation of the word-array rule (one unit per character, the
 // two-byte code as a negative 16-bit number OR-ed in, length one byte per character).
-#include "tests/support/TestMain.h"
 #include "platform/core/Md5.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QTest>

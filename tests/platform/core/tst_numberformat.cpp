@@ -1,6 +1,6 @@
 // Numbers shown through digit-placeholder formats, as grid cells and report fields show them.
-#include "tests/support/TestMain.h"
 #include "platform/core/NumberFormat.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

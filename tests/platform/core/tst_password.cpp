@@ -1,8 +1,8 @@
 // Password digests: the text they cover, the salted form every writer stores, and the old MD5 form
 // that is still accepted until its owner's next login replaces it.
-#include "tests/support/TestMain.h"
 #include "platform/core/Md5.h"
 #include "platform/core/Password.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "tests/support/TestMain.h"
 #include "platform/core/Paths.h"
+#include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "tests/support/TestMain.h"
 #include "platform/core/Secret.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -254,7 +254,8 @@ private slots:
             env.insert(QStringLiteral("ORVO_MACHINE_SETTINGS"), machine);
             env.insert(QStringLiteral("ORVO_USER_SETTINGS"), user);
             p->setProcessEnvironment(env);
-            p->start(QCoreApplication::applicationFilePath(), orvo::test::selfArguments({QStringLiteral("childWrites")}));
+            p->start(QCoreApplication::applicationFilePath(),
+                     orvo::test::selfArguments({QStringLiteral("childWrites")}));
             children << p;
         }
         for (QProcess* p : children) {

@@ -1,5 +1,5 @@
-#include "tests/support/TestMain.h"
 #include "platform/core/Ticker.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QStringList>

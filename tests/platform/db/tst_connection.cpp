@@ -1,12 +1,12 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The connection and the portable dialect: the same statements must give the same answers on
 // both engines.
-#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 #include <QTimeZone>

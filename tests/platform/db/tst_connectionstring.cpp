@@ -1,7 +1,7 @@
 // The connection string the server hands out: its exact shape, and values that must never add
 // or change an item however hostile they are.
-#include "tests/support/TestMain.h"
 #include "platform/db/ConnectionString.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

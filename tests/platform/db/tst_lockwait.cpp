@@ -2,9 +2,9 @@
 // Locked after the busy time-out; with a lock wait set it waits in spells, telling the wait between
 // them (outside the engine) and ending it once, runs as soon as the other writer is done, and ends
 // when its own connection is closed meanwhile. Duplicates and texts too long keep their kinds.
-#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Which column each `?` of a statement is assigned to or compared with: the connection stores a
 // date typed as text in the one stored form only where this names a date column.
-#include "tests/support/TestMain.h"
 #include "platform/db/Placeholders.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

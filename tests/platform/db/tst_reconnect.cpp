@@ -2,9 +2,9 @@
 // a restart reads again on a connection opened anew; a transaction cut by a restart fails
 // (nothing of it stays) and the next one runs on a new connection; a server that is down fails
 // the call as a lost connection, and the first call after it is back succeeds.
-#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The in-memory recordset: filters as the list query panel writes them, sorting, paging,
 // cursor movement, local rows and copies.
-#include "tests/support/TestMain.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 // The portable forms of Sql.h: one table of statements that the business windows write, each with
 // the rows it must give, the same on both engines; and the one stored form of dates, whatever a
 // caller binds.
-#include "tests/support/TestMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

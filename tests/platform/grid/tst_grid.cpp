@@ -1,12 +1,12 @@
 // The data grid through its real widgets: typing into cells with the typed check, the blank row
 // for new records, deleting selected records, header clicks, Tab, the drop-down pick list; the
 // table model under Qt's model checker.
-#include "tests/support/TestMain.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -2,11 +2,11 @@
 // server's queue (a few times), and what it was asked to send goes out once, after the handshake;
 // a close after the handshake, a server that speaks no such protocol and a server that cannot be
 // reached are final at once.
-#include "tests/support/TestMain.h"
 #include "platform/net/ClientConnection.h"
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

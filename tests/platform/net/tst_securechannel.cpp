@@ -1,11 +1,11 @@
 // The shared connection layer: frames taken whole from a byte stream, the site-key handshake,
 // sealed messages in any script, and the refusal of every peer that does not prove the key, of
 // frames too long for the moment, and of sealed frames altered, replayed or reordered on the way.
-#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -1,13 +1,13 @@
 // The pivot engine and its grid: sums, counts, averages, minima and maxima by row and column
 // fields, NULL members, filters, subtotals and grand totals switched off, folded members, sorting,
 // number formats, as the whole table reads when copied.
-#include "tests/support/TestMain.h"
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/GridModel.h"
 #include "platform/pivot/Layout.h"
 #include "platform/pivot/NumberFormat.h"
 #include "platform/pivot/Source.h"
 #include "tests/platform/pivot/PivotFixtures.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

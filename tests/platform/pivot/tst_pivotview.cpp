@@ -2,10 +2,10 @@
 // list's button and by menus; the value checklist; folding members in the table; the toolbar; the
 // keys; what counts as a change of the design; and a 20,000-line table that paints only what is in
 // view.
-#include "tests/support/TestMain.h"
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/platform/pivot/PivotFixtures.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,11 +2,11 @@
 // The pivot's data source: only one SELECT statement passes the check, read the way each engine's
 // lexer reads it, and it runs in a read-only transaction that leaves the connection as it was; the
 // pivot of its result groups, orders and sums as the database's own GROUP BY ... ORDER BY does.
-#include "tests/support/TestMain.h"
 #include "platform/pivot/AnalysisRun.h"
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/ReadOnlyQuery.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

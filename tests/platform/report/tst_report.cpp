@@ -4,13 +4,13 @@
 // count, the preview window with its toolbar and keys, and the page-setup dialog answered by tests;
 // a report header and footer printed once, group headers on a field, output formats, fields that
 // grow their bands (checked in the PDF), and margins narrowed for a layout wider than them.
-#include "tests/support/TestMain.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,9 +1,9 @@
 // A1 addresses and formulas: parsing, evaluation with its error values, recalculation on change
 // (chains, circles) and how references follow inserted, deleted and copied cells.
-#include "tests/support/TestMain.h"
 #include "platform/sheet/A1.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Sheet.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The sheet model: format layers for whole rows and columns, mixed and uniform blocks, change
 // groups with undo, merges, inserted and deleted lines, and the used range.
-#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>

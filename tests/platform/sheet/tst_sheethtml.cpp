@@ -1,9 +1,9 @@
 // The table file format: what the sheet writes reads back the same; a browser's HTML reader
 // sees the same table; tables from elsewhere open with their values, spans and inline formats;
 // and what cannot be read is refused before it costs anything.
-#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Gbk.h"
 

@@ -3,9 +3,9 @@
 // What classic HTML can carry must come through both: values, Chinese text, bold, italic,
 // underline, fills, font colours and sizes, alignment, merges and column widths. (Borders and
 // row heights it cannot carry: the suite's HTML import keeps neither.)
-#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The sheet on screen, driven through its keys: typing, Enter, Delete, the clipboard keys with
 // formulas that move with a pasted block, undo, whole rows picked by their header, the selection
 // following deleted rows, and painting only what is in view.
-#include "tests/support/TestMain.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetView.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // The about box shared by the server and the client: its texts, the system-information program
 // found through the machine store, the web link and Esc.
-#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AboutBox.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

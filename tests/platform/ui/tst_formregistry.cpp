@@ -1,8 +1,8 @@
 // The window registry: windows by name ignoring case, gone when destroyed, and controls found
 // inside a window without reaching into other windows. Resolving whole deny-list entries against
 // real toolbars is the client's permission check and is tested there.
-#include "tests/support/TestMain.h"
 #include "platform/ui/FormRegistry.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTest>

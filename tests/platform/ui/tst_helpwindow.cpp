@@ -1,10 +1,10 @@
 // The help window: a help key shows the page in the program's own window (no browser), links
 // between pages open in it, web addresses go to the launcher, and a missing page is said so in
 // words.
-#include "tests/support/TestMain.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

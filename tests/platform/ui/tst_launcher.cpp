@@ -1,8 +1,8 @@
 // Programs, help files and addresses handed to the desktop, recorded instead of run; and the
 // key-click sounds of the sound folder, recorded instead of played.
-#include "tests/support/TestMain.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Sound.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

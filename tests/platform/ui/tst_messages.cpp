@@ -1,7 +1,7 @@
 // The message-box and dialog service answers from a script in tests and records what it was asked.
-#include "tests/support/TestMain.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Translations.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The tray-icon control: showing and hiding the icon, its tip and picture, and the events that
 // the notification area's mouse messages raise.
-#include "tests/support/TestMain.h"
 #include "platform/ui/Tray.h"
+#include "tests/support/TestMain.h"
 
 #include <QPixmap>
 #include <QSignalSpy>

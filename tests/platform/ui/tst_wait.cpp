@@ -1,7 +1,7 @@
 // Waits keep handling events while they wait, and end on their clock or their condition.
-#include "tests/support/TestMain.h"
 #include "platform/core/Ticker.h"
 #include "platform/ui/Wait.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QTest>

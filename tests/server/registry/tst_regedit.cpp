@@ -1,7 +1,7 @@
 // The registry helpers the server and the installation tools share.
-#include "tests/support/TestMain.h"
 #include "platform/core/Settings.h"
 #include "server/registry/RegEdit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
