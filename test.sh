@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 build=${ORVO_TEST_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON >/dev/null
+# The libraries are compiled in batches of files (ORVO_UNITY): the same code in far fewer compiler
+# runs, which is most of the suite's time on a small machine.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVO_SANITIZE=ON -DORVO_UNITY=ON >/dev/null
 jobs=${ORVO_JOBS:-$(nproc)}
 cmake --build "$build" -j"$jobs"
 export ORVO_TEST_BUILD_DIR=$build

@@ -34,8 +34,6 @@ namespace orvo::client {
 
 namespace {
 
-constexpr int kCaptionTwips = 375;  // the caption bar belongs to the window's height
-
 using orvo::ui::px;
 
 const QString kAppTitle = QStringLiteral("ORVO");
@@ -347,12 +345,12 @@ void frmClient::hideDialogs() {
 
 void frmClient::collapse() {
     // The server-name panel lies below the visible area.
-    setFixedHeight(px(2205 + 645 + 500 - kCaptionTwips));
+    setFixedHeight(px(2205 + 645 + 500 - ui::CaptionTwips));
 }
 
 void frmClient::applyServerPanel() {
     if (m_btnSetServerName->isChecked()) {
-        setFixedHeight(px(3045 + 855 + 500 - kCaptionTwips));
+        setFixedHeight(px(3045 + 855 + 500 - ui::CaptionTwips));
         const QRect area = workArea(this);
         const int bottom = frameGeometry().top() + frameGeometry().height();
         if (bottom > area.bottom() + 1)

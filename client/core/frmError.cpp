@@ -15,7 +15,6 @@ namespace orvo::client {
 namespace {
 
 // The caption bar is part of the dialog's total height.
-constexpr int kCaptionTwips = 375;
 
 using orvo::ui::px;
 
@@ -86,7 +85,7 @@ frmError::~frmError() = default;
 
 void frmError::applyDetailState() {
     const int total = m_btnDetail->isChecked() ? ExpandedTwips : CollapsedTwips;
-    setFixedSize(px(4575), px(total - kCaptionTwips));
+    setFixedSize(px(4575), px(total - ui::CaptionTwips));
 }
 
 bool frmError::isExpanded() const {

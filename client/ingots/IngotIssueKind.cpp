@@ -41,7 +41,7 @@ StockPickSetup stockPick(DocRole role) {
     return s;
 }
 
-DocumentKind build() {
+DocumentKind buildIngotIssueKind() {
     DocumentKind k = docfields::documentKind(QStringLiteral("ingotOut"), QStringLiteral("ingotOutDetail"),
                                              QStringLiteral("ingotOutStore"), DocumentKind::Stock::Ingot);
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
@@ -139,7 +139,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& ingotIssueKind() {
-    return builtOnce<build>();
+    return builtOnce<buildIngotIssueKind>();
 }
 
 }  // namespace orvo::client

@@ -14,7 +14,7 @@ using namespace docfields::shorthand;
 // The stock pick list of the ingot size: every row of the current ingot stock by
 // size; the line's source position narrows it; a pick fills the line's batch, alloy,
 // position and what the row holds.
-StockPickSetup stockPick(DocRole role) {
+StockPickSetup stockPickIngotRelocationKind(DocRole role) {
     StockPickSetup s = ingotline::stockPick(QStringLiteral("铸锭规格"),
                                             {{QStringLiteral("token"), QStringLiteral("铸锭规格"), 900},
                                              {QStringLiteral("agreeNum"), QStringLiteral("批号"), 800},
@@ -39,7 +39,7 @@ StockPickSetup stockPick(DocRole role) {
     return s;
 }
 
-DocumentKind build() {
+DocumentKind buildIngotRelocationKind() {
     DocumentKind k =
         docfields::documentKind(QStringLiteral("ingotChangePos"), QStringLiteral("ingotChangePosDetail"),
                                 QStringLiteral("ingotInStoreChange"), DocumentKind::Stock::Ingot);
@@ -80,8 +80,8 @@ DocumentKind build() {
         relocation::sourceIdColumn(),
     };
     k.picks = {relocation::positionPick()};
-    k.stockPick = stockPick(DocRole::Entry);
-    k.editStockPick = stockPick(DocRole::Edit);
+    k.stockPick = stockPickIngotRelocationKind(DocRole::Entry);
+    k.editStockPick = stockPickIngotRelocationKind(DocRole::Edit);
     using C = DocLineCheck;
     k.lineChecks = relocation::requiredChecks(QStringLiteral("铸锭规格"), QStringLiteral("请输入铸锭规格!"));
     C notInStock{C::NotStockRow,
@@ -104,7 +104,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& ingotRelocationKind() {
-    return builtOnce<build>();
+    return builtOnce<buildIngotRelocationKind>();
 }
 
 }  // namespace orvo::client

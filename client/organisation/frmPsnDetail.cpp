@@ -13,11 +13,11 @@ namespace orvo::client {
 namespace {
 
 // Caption and column of each field; the department shows its name.
-const char* const kFields[][2] = {{"姓    名", "name"},     {"帐    号", "account"}, {"性    别", "gender"},
-                                  {"部    门", "deptID"},   {"职    务", "job"},     {"职    称", "title"},
-                                  {"出生日期", "birthday"}, {"籍    贯", "born"},    {"Email", "email"},
-                                  {"联系电话", "phone"},    {"移动电话", "mobile"},  {"住    址", "address"},
-                                  {"简    历", "resume"},   {"自我介绍", "remark"}};
+const char* const kFieldsPsnDetail[][2] = {
+    {"姓    名", "name"},   {"帐    号", "account"}, {"性    别", "gender"},   {"部    门", "deptID"},
+    {"职    务", "job"},    {"职    称", "title"},   {"出生日期", "birthday"}, {"籍    贯", "born"},
+    {"Email", "email"},     {"联系电话", "phone"},   {"移动电话", "mobile"},   {"住    址", "address"},
+    {"简    历", "resume"}, {"自我介绍", "remark"}};
 
 bool isRichText(const QString& key) {
     return key == QLatin1String("resume") || key == QLatin1String("remark");
@@ -30,7 +30,7 @@ frmPsnDetail::frmPsnDetail(QWidget* parent)
                  QStringLiteral("人员详情-记录已被删除!"), parent) {}
 
 void frmPsnDetail::buildFields() {
-    for (const auto& field : kFields) {
+    for (const auto& field : kFieldsPsnDetail) {
         const QString key = QString::fromLatin1(field[1]);
         SuperList1->append(QString::fromUtf8(field[0]), key,
                            isRichText(key) ? controls::SuperList::kelRtf : controls::SuperList::kelText);
@@ -46,7 +46,7 @@ bool frmPsnDetail::loadRecord(qint32 recordId, QString* captionText) {
         {recordId});
     if (row.recordCount() == 0)
         return false;
-    for (const auto& field : kFields) {
+    for (const auto& field : kFieldsPsnDetail) {
         const QString key = QString::fromLatin1(field[1]);
         const QString column = key == QLatin1String("deptID") ? QStringLiteral("deptName") : key;
         SuperList1->setValueByKey(key, formkit::cellText(row.value(column)));
@@ -56,7 +56,7 @@ bool frmPsnDetail::loadRecord(qint32 recordId, QString* captionText) {
 }
 
 void frmPsnDetail::showMissing() {
-    for (const auto& field : kFields)
+    for (const auto& field : kFieldsPsnDetail)
         SuperList1->setValueByKey(QString::fromLatin1(field[1]), QString());
 }
 

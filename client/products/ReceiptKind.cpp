@@ -11,7 +11,7 @@ namespace {
 
 using namespace docfields::shorthand;
 
-DocumentKind build() {
+DocumentKind buildReceiptKind() {
     DocumentKind k = docfields::documentKind(QStringLiteral("sto_In"), QStringLiteral("sto_InDetail"),
                                              QStringLiteral("proInStore"), DocumentKind::Stock::Product);
     k.liveCondition = QStringLiteral("visible = 1");
@@ -188,7 +188,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& receiptKind() {
-    return builtOnce<build>();
+    return builtOnce<buildReceiptKind>();
 }
 
 }  // namespace orvo::client

@@ -56,7 +56,7 @@ StockPickSetup stockPick(DocRole role) {
     return s;
 }
 
-DocumentKind build() {
+DocumentKind buildRelocationKind() {
     DocumentKind k = docfields::documentKind(QStringLiteral("sto_ProStoreChangePos"),
                                              QStringLiteral("sto_ProStoreChangeDetail"),
                                              QStringLiteral("proStoreChange"), DocumentKind::Stock::Product);
@@ -115,7 +115,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& relocationKind() {
-    return builtOnce<build>();
+    return builtOnce<buildRelocationKind>();
 }
 
 }  // namespace orvo::client

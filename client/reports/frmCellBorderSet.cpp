@@ -23,23 +23,23 @@ using orvo::sheet::toRgb;
 
 namespace {
 
-using Line = frmCellBorderSet::Line;
+using BorderLine = frmCellBorderSet::Line;
 
 // The lines of each preset; preset 5 hides all six.
-const QList<Line>& presetLines(int preset) {
-    static const QList<Line> all = {Line::lTop,   Line::lBottom,  Line::lLeft,
-                                    Line::lRight, Line::lMiddleH, Line::lMiddleV};
-    static const QList<QList<Line>> presets = {
+const QList<BorderLine>& presetLines(int preset) {
+    static const QList<BorderLine> all = {BorderLine::lTop,   BorderLine::lBottom,  BorderLine::lLeft,
+                                          BorderLine::lRight, BorderLine::lMiddleH, BorderLine::lMiddleV};
+    static const QList<QList<BorderLine>> presets = {
         all,
-        {Line::lTop},
-        {Line::lBottom},
-        {Line::lLeft},
-        {Line::lRight},
+        {BorderLine::lTop},
+        {BorderLine::lBottom},
+        {BorderLine::lLeft},
+        {BorderLine::lRight},
         all,
-        {Line::lTop, Line::lBottom, Line::lLeft, Line::lRight},
-        {Line::lMiddleH},
-        {Line::lMiddleV},
-        {Line::lMiddleH, Line::lMiddleV},
+        {BorderLine::lTop, BorderLine::lBottom, BorderLine::lLeft, BorderLine::lRight},
+        {BorderLine::lMiddleH},
+        {BorderLine::lMiddleV},
+        {BorderLine::lMiddleH, BorderLine::lMiddleV},
     };
     return presets[preset];
 }
@@ -102,7 +102,7 @@ QIcon presetIcon(int preset) {
         p.setPen(QPen(Qt::black, 2));
         static const int lines[6][4] = {{3, 3, 20, 3},   {3, 20, 20, 20}, {3, 3, 3, 20},
                                         {20, 3, 20, 20}, {3, 12, 20, 12}, {12, 3, 12, 20}};
-        for (Line l : presetLines(preset))
+        for (BorderLine l : presetLines(preset))
             p.drawLine(lines[l][0], lines[l][1], lines[l][2], lines[l][3]);
     }
     return QIcon(pm);
@@ -119,7 +119,7 @@ QIcon weightIcon(int weight) {
     return QIcon(pm);
 }
 
-QIcon swatch(int value) {
+QIcon borderSwatch(int value) {
     QPixmap pm(14, 14);
     pm.fill(value < 0 ? QColor(Qt::lightGray) : toColor(value));
     QPainter p(&pm);
@@ -179,7 +179,7 @@ frmCellBorderSet::frmCellBorderSet(QWidget* parent) : QDialog(parent) {
     m_palette->setObjectName(QStringLiteral("palette"));
     m_palette->setIconSize(QSize(14, 14));
     for (const PaletteColour& c : kPalette) {
-        QAction* a = m_palette->addAction(swatch(c.value), QString::fromUtf16(c.name));
+        QAction* a = m_palette->addAction(borderSwatch(c.value), QString::fromUtf16(c.name));
         a->setData(c.value);
         connect(a, &QAction::triggered, this, [this, value = c.value] { chooseColour(value); });
     }
@@ -233,7 +233,7 @@ QAction* frmCellBorderSet::paletteTool(int colour) const {
 
 void frmCellBorderSet::setPre() {
     const int weight = m_preset == 5 ? 0 : m_weight;
-    for (Line l : presetLines(m_preset)) {
+    for (BorderLine l : presetLines(m_preset)) {
         PreviewLine& line = m_lines[size_t(l)];
         line.color = m_colour;
         line.visible = weight > 0;
@@ -266,16 +266,16 @@ void frmCellBorderSet::chooseColour(int colour) {
 
 void frmCellBorderSet::onOk() {
     Cancel = false;
-    auto pair = [this](Line l) {
+    auto pair = [this](BorderLine l) {
         const PreviewLine& line = m_lines[size_t(l)];
         return std::array<int, 2>{line.visible ? line.width : 0, line.color};
     };
-    lBorder = pair(Line::lLeft);
-    rBorder = pair(Line::lRight);
-    tBorder = pair(Line::lTop);
-    bBorder = pair(Line::lBottom);
-    vBorder = pair(Line::lMiddleV);
-    hBorder = pair(Line::lMiddleH);
+    lBorder = pair(BorderLine::lLeft);
+    rBorder = pair(BorderLine::lRight);
+    tBorder = pair(BorderLine::lTop);
+    bBorder = pair(BorderLine::lBottom);
+    vBorder = pair(BorderLine::lMiddleV);
+    hBorder = pair(BorderLine::lMiddleH);
     accept();
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace docfields::shorthand;
 
-DocumentKind build() {
+DocumentKind buildOrderKind() {
     DocumentKind k = docfields::documentKind(QStringLiteral("orderForm"), QStringLiteral("orderDetail"),
                                              QStringLiteral("saleOrderForm"), DocumentKind::Stock::Product);
     k.liveCondition = QStringLiteral("visible = 1 AND valid = 1");
@@ -163,7 +163,7 @@ DocumentKind build() {
 }  // namespace
 
 const DocumentKind& orderKind() {
-    return builtOnce<build>();
+    return builtOnce<buildOrderKind>();
 }
 
 }  // namespace orvo::client

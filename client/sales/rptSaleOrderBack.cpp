@@ -9,8 +9,8 @@ using report::FontDef;
 
 namespace {
 
-const FontDef kText{QStringLiteral("宋体"), 10.5, false, false, false};
-const FontDef kTitle{QStringLiteral("宋体"), 20.25, true, false, false};
+const FontDef kTextSaleOrderBack{QStringLiteral("宋体"), 10.5, false, false, false};
+const FontDef kTitleSaleOrderBack{QStringLiteral("宋体"), 20.25, true, false, false};
 const FontDef kHeading{QStringLiteral("宋体"), 12, true, false, false};
 const FontDef kRemark{QStringLiteral("Times New Roman"), 9.75, false, false, false};
 const FontDef kMoney{QStringLiteral("宋体"), 9, false, false, false};
@@ -24,7 +24,7 @@ report::PageSetup pageOf() {
 }
 
 const Caption kCaptions[] = {
-    {"Label13", "销 售 退 单", 1863, 0, 5750, 486, {}, &kTitle},
+    {"Label13", "销 售 退 单", 1863, 0, 5750, 486, {}, &kTitleSaleOrderBack},
     {"Label2", "单据编号", 0, 729, 1134, 324},
     {"Label3", "客户名称", 0, 1134, 1134, 324},
     {"Label4", "负 责 人", 0, 1539, 1134, 324},
@@ -63,10 +63,10 @@ const Rule kRules[] = {
     {0, 1863, 10043, 1863},  {0, 2268, 10043, 2268},  {0, 2673, 10043, 2673},
     {1215, 645, 1215, 2700}, {5386, 709, 5386, 2693}, {6661, 709, 6661, 2693},
 };
-const Block kBlocks[] = {
+const Block kBlocksSaleOrderBack[] = {
     {&report::ReportLayout::pageHeader, 3855, kCaptions, kFields, kRules},
 };
-const Column kLine[] = {
+const Column kLineSaleOrderBack[] = {
     {"dToken", "token", 0, 1276, Qt::AlignHCenter},
     {"dFixSize", "fixSize", 1276, 567, Qt::AlignRight},
     {"dColor", "oxColor", 1843, 1559, Qt::AlignHCenter},
@@ -78,14 +78,14 @@ const Column kLine[] = {
     {"dPrice", "price", 8504, 1559, Qt::AlignRight, true},
 };
 
-const Plan kPlan{
+const Plan kPlanSaleOrderBack{
     .page = pageOf(),
     .width = kLayoutWidth,
-    .font = kText,
-    .blocks = kBlocks,
+    .font = kTextSaleOrderBack,
+    .blocks = kBlocksSaleOrderBack,
     .lineHeight = 285,
     .lineBoxHeight = 260,
-    .line = kLine,
+    .line = kLineSaleOrderBack,
     .moneyFont = kMoney,
     .numberedFooterHeight = 360,
     .recordQuery = QStringLiteral("SELECT orderBack.*, %1 AS cstShown, "
@@ -103,10 +103,10 @@ const Plan kPlan{
 
 }  // namespace
 
-rptSaleOrderBack::rptSaleOrderBack() : SharedPrintout(kPlan) {}
+rptSaleOrderBack::rptSaleOrderBack() : SharedPrintout(kPlanSaleOrderBack) {}
 
 report::ReportLayout rptSaleOrderBack::design() {
-    return layoutOf(kPlan);
+    return layoutOf(kPlanSaleOrderBack);
 }
 
 }  // namespace orvo::client

@@ -1,6 +1,7 @@
 #include "platform/core/Password.h"
 
 #include "platform/core/Md5.h"
+#include "platform/core/Secret.h"
 
 #include <sodium.h>
 
@@ -9,11 +10,6 @@
 namespace orvo::core {
 
 namespace {
-
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 const unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 const std::size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;

@@ -17,15 +17,15 @@
 
 namespace orvo::core {
 
-namespace {
-
-const QString kMarker = QStringLiteral("ORVOPROT1:");
-constexpr int kKeySize = crypto_secretbox_KEYBYTES;
-
 bool sodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
+
+namespace {
+
+const QString kMarker = QStringLiteral("ORVOPROT1:");
+constexpr int kKeySize = crypto_secretbox_KEYBYTES;
 
 // Holds the key only while it is needed and wipes it afterwards.
 struct Key {

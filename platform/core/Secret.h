@@ -36,4 +36,7 @@ public:
     static QString keyFilePath();
 };
 
+// Initialises libsodium once for the process; false when the library cannot run here.
+bool sodiumReady();
+
 }  // namespace orvo::core

@@ -21,7 +21,7 @@ const QString kMachineFileName = QStringLiteral("ORVO-machine.ini");
 const QString kUserFileName = QStringLiteral("ORVO-user.ini");
 const QString kVendorFolder = QStringLiteral("Veltracon");
 
-bool testMode() {
+bool settingsTestMode() {
     return qEnvironmentVariable("ORVO_TEST_MODE") == QLatin1String("1");
 }
 
@@ -300,7 +300,7 @@ QString Registry::machineConfigDir() {
     const QString overridden = qEnvironmentVariable("ORVO_MACHINE_SETTINGS");
     if (!overridden.isEmpty())
         return QFileInfo(overridden).absolutePath();
-    if (testMode())
+    if (settingsTestMode())
         return testFolder();
 
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
@@ -418,7 +418,7 @@ QString UserSettings::defaultFilePath() {
     const QString overridden = qEnvironmentVariable("ORVO_USER_SETTINGS");
     if (!overridden.isEmpty())
         return QFileInfo(overridden).absoluteFilePath();
-    if (testMode())
+    if (settingsTestMode())
         return QDir(testFolder()).filePath(kUserFileName);
     QString own = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (own.isEmpty())

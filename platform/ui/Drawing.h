@@ -11,6 +11,8 @@ constexpr int TwipsPerPixel = 15;
 constexpr int px(int twips) {
     return twips / TwipsPerPixel;
 }
+// The classic forms' heights count their caption bar, which the window system draws outside.
+constexpr int CaptionTwips = 375;
 
 // A picture of the given size filled top to bottom with a gradient from top to bottom colour,
 // the window backgrounds of the client and the server.

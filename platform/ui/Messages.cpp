@@ -22,7 +22,7 @@
 namespace orvo::ui {
 namespace {
 
-struct State {
+struct MessageState {
     Messages::MessageAnswerer answerer;
     Messages::DialogAnswerer dialogAnswerer;
     QList<int> queued;
@@ -31,8 +31,8 @@ struct State {
     QString defaultTitle;
 };
 
-State& state() {
-    static State s;
+MessageState& messageState() {
+    static MessageState s;
     return s;
 }
 
@@ -200,7 +200,7 @@ int Messages::show(const QString& text, Buttons buttons, Icon icon, const QStrin
 
 int Messages::show(const MessageRequest& request, QWidget* parent) {
     const FocusReturn back;
-    State& s = state();
+    MessageState& s = messageState();
     MessageRequest r = request;
     if (r.title.isEmpty())
         r.title = defaultTitle();
@@ -240,7 +240,7 @@ DialogAnswer Messages::dialog(const DialogRequest& asked, QWidget* parent) {
 
 DialogAnswer Messages::chosen(const DialogRequest& request, QWidget* parent) {
     const FocusReturn back;
-    State& s = state();
+    MessageState& s = messageState();
     if (testMode())
         s.dialogsShown.append(request);
     if (s.dialogAnswerer)
@@ -316,7 +316,7 @@ QString Messages::saveFileName(const QString& title, const QString& filter, cons
 QColor Messages::colour(const QColor& initial, QWidget* parent) {
     DialogRequest r;
     r.kind = DialogKind::Colour;
-    State& s = state();
+    MessageState& s = messageState();
     if (s.dialogAnswerer || testMode()) {
         const DialogAnswer a = dialog(r, parent);
         return a.accepted ? a.colour : QColor();
@@ -326,34 +326,34 @@ QColor Messages::colour(const QColor& initial, QWidget* parent) {
 }
 
 void Messages::setDefaultTitle(const QString& title) {
-    state().defaultTitle = title;
+    messageState().defaultTitle = title;
 }
 
 QString Messages::defaultTitle() {
-    const State& s = state();
+    const MessageState& s = messageState();
     if (!s.defaultTitle.isEmpty())
         return s.defaultTitle;
     return QCoreApplication::applicationName();
 }
 
 void Messages::setAnswerer(MessageAnswerer answerer) {
-    state().answerer = std::move(answerer);
+    messageState().answerer = std::move(answerer);
 }
 void Messages::setDialogAnswerer(DialogAnswerer answerer) {
-    state().dialogAnswerer = std::move(answerer);
+    messageState().dialogAnswerer = std::move(answerer);
 }
 void Messages::queueAnswers(const QList<int>& answers) {
-    state().queued += answers;
+    messageState().queued += answers;
 }
 const QList<MessageRequest>& Messages::shown() {
-    return state().shown;
+    return messageState().shown;
 }
 const QList<DialogRequest>& Messages::dialogsShown() {
-    return state().dialogsShown;
+    return messageState().dialogsShown;
 }
 
 void Messages::reset() {
-    State& s = state();
+    MessageState& s = messageState();
     s.answerer = nullptr;
     s.dialogAnswerer = nullptr;
     s.queued.clear();

@@ -17,27 +17,27 @@ namespace {
 using orvo::core::Paths;
 using orvo::core::testMode;
 
-struct State {
+struct SoundState {
     QString folder;
     bool recording = false;
     QStringList played;
     QPointer<QSoundEffect> effect;  // one player, like one multimedia device: a new sound cuts the last
 };
 
-State& state() {
-    static State s;
+SoundState& soundState() {
+    static SoundState s;
     return s;
 }
 
 }  // namespace
 
 QString Sound::soundFolder() {
-    const State& s = state();
+    const SoundState& s = soundState();
     return s.folder.isEmpty() ? orvo::core::Paths::soundDir() : s.folder;
 }
 
 void Sound::setSoundFolder(const QString& folder) {
-    state().folder = folder;
+    soundState().folder = folder;
 }
 
 QString Sound::keyFileName(const QString& character) {
@@ -60,7 +60,7 @@ void Sound::play(const QString& fileName) {
     const QFileInfo fi(path);
     if (!fi.isFile())
         return;
-    State& s = state();
+    SoundState& s = soundState();
     if (recording()) {
         s.played.append(fi.absoluteFilePath());
         return;
@@ -79,19 +79,19 @@ void Sound::playKey(const QString& character) {
 }
 
 void Sound::setRecording(bool on) {
-    state().recording = on;
+    soundState().recording = on;
 }
 
 bool Sound::recording() {
-    return state().recording || testMode();
+    return soundState().recording || testMode();
 }
 
 const QStringList& Sound::played() {
-    return state().played;
+    return soundState().played;
 }
 
 void Sound::reset() {
-    State& s = state();
+    SoundState& s = soundState();
     s.folder.clear();
     s.recording = false;
     s.played.clear();

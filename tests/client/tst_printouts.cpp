@@ -28,6 +28,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -357,5 +358,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintouts)
+ORVO_TEST_MAIN(TestPrintouts)
 #include "tst_printouts.moc"

@@ -10,6 +10,7 @@
 #include "client/WindowTable.h"
 #include "client/core/frmMain.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTypeAhead)
+ORVO_TEST_MAIN(TestTypeAhead)
 #include "tst_typeahead.moc"

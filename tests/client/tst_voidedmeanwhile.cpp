@@ -23,6 +23,7 @@
 #include "client/roles/frmCharacterEdit.h"
 #include "client/sales/frmSaleOrderFormDetail.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -311,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVoidedMeanwhile)
+ORVO_TEST_MAIN(TestVoidedMeanwhile)
 #include "tst_voidedmeanwhile.moc"

@@ -11,6 +11,7 @@
 #include "platform/bar/ActionBar.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowTable)
+ORVO_TEST_MAIN(TestWindowTable)
 #include "tst_windowtable.moc"

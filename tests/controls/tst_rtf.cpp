@@ -2,6 +2,7 @@
 // code page 936 and as \uN, skipped destinations, and basic character formatting.
 #include "controls/Editors.h"
 #include "controls/Rtf.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QTextCursor>
@@ -173,5 +174,5 @@ void TestRtf::formattedRoundTrip() {
     QCOMPARE(paras.at(1).text(), QStringLiteral("下划线"));
 }
 
-QTEST_MAIN(TestRtf)
+ORVO_TEST_MAIN(TestRtf)
 #include "tst_rtf.moc"

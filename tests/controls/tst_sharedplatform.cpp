@@ -3,6 +3,7 @@
 #include "controls/SuperList.h"
 #include "platform/core/Ticker.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSharedPlatform)
+ORVO_TEST_MAIN(TestSharedPlatform)
 #include "tst_sharedplatform.moc"

@@ -5,6 +5,7 @@
 #include "controls/Rtf.h"
 #include "controls/SuperList.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1331,5 +1332,5 @@ void TestSuperList::demoHostWithRealInput() {
     QCOMPARE(l->labelAt(3)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
-QTEST_MAIN(TestSuperList)
+ORVO_TEST_MAIN(TestSuperList)
 #include "tst_superlist.moc"

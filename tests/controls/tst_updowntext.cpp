@@ -1,6 +1,7 @@
 // UpDownText: the text check that keeps the box on the spinner's number, the bounds, the
 // Change rule and the layout formula in twips.
 #include "controls/UpDownText.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -13,10 +14,10 @@ using orvo::controls::UpDownText;
 namespace {
 
 // A spinner as the options window has it: shown, with its bounds and start value.
-struct Host {
+struct HostUpdowntext {
     QWidget window;
     UpDownText* spin;
-    Host(int min, int max, int value) {
+    HostUpdowntext(int min, int max, int value) {
         spin = new UpDownText(&window);
         spin->ReadProperties(
             {{QStringLiteral("Min"), min}, {QStringLiteral("Max"), max}, {QStringLiteral("Value"), value}});
@@ -95,7 +96,7 @@ void TestUpDownText::pasted_data() {
 void TestUpDownText::pasted() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    Host h(-10, 10, 3);
+    HostUpdowntext h(-10, 10, 3);
     QSignalSpy change(h.spin, &UpDownText::Change);
     h.box()->setText(text);
     QCOMPARE(h.box()->text(), shown);
@@ -111,7 +112,7 @@ void TestUpDownText::typing() {
     QFETCH(QString, shown);
     QFETCH(int, changes);
 
-    Host h(min, max, start);
+    HostUpdowntext h(min, max, start);
     QCOMPARE(h.box()->text(), QString::number(start));
     if (clearFirst) {
         // Replace the number by selecting it and typing over it.
@@ -128,7 +129,7 @@ void TestUpDownText::typing() {
 }
 
 void TestUpDownText::valueOutsideBounds() {
-    Host h(0, 100, 30);
+    HostUpdowntext h(0, 100, 30);
     QSignalSpy change(h.spin, &UpDownText::Change);
     h.spin->setValue(150);
     QCOMPARE(h.box()->text(), QStringLiteral("30"));
@@ -146,7 +147,7 @@ void TestUpDownText::valueOutsideBounds() {
 }
 
 void TestUpDownText::boundChanges() {
-    Host h(0, 100, 20);
+    HostUpdowntext h(0, 100, 20);
     QSignalSpy change(h.spin, &UpDownText::Change);
     h.spin->setMax(10);
     QCOMPARE(h.box()->text(), QStringLiteral("10"));
@@ -166,7 +167,7 @@ void TestUpDownText::boundChanges() {
 }
 
 void TestUpDownText::arrows() {
-    Host h(0, 3, 1);
+    HostUpdowntext h(0, 3, 1);
     QSignalSpy change(h.spin, &UpDownText::Change);
     QToolButton* up = h.spin->UpDown1()->upButton();
     QToolButton* down = h.spin->UpDown1()->downButton();
@@ -186,7 +187,7 @@ void TestUpDownText::arrows() {
 }
 
 void TestUpDownText::errors() {
-    Host h(0, 100, 5);
+    HostUpdowntext h(0, 100, 5);
     QVERIFY_THROWS_EXCEPTION(ControlError, h.spin->setMax(40000));
     QCOMPARE(h.spin->Max(), 100);
     QVERIFY_THROWS_EXCEPTION(ControlError, h.spin->setMin(-40000));
@@ -236,5 +237,5 @@ void TestUpDownText::storedProperties() {
     QCOMPARE(u.WriteProperties().value(QStringLiteral("Max")).toInt(), 20);
 }
 
-QTEST_MAIN(TestUpDownText)
+ORVO_TEST_MAIN(TestUpDownText)
 #include "tst_updowntext.moc"

@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Sql.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -606,5 +607,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSchema)
+ORVO_TEST_GUILESS_MAIN(TstSchema)
 #include "tst_schema.moc"

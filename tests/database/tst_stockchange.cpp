@@ -7,6 +7,7 @@
 #include "database/StockChange.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -20,7 +21,7 @@ using namespace orvo;
 
 namespace {
 
-const QVariant N;  // NULL
+const QVariant NStockchange;  // NULL
 
 struct Kind {
     const char* header;
@@ -102,11 +103,12 @@ public:
         return out;
     }
 
-    QVariant pos() { return rnd.bounded(8u) == 0 ? N : QVariant(pick(positions)); }
+    QVariant pos() { return rnd.bounded(8u) == 0 ? NStockchange : QVariant(pick(positions)); }
 
     QVariantList line(const Kind& k) {
-        const QVariant pieces = rnd.bounded(6u) == 0 ? N : QVariant(int(rnd.bounded(40u)) - 5);
-        const QVariant weight = rnd.bounded(5u) == 0 ? N : QVariant(double(rnd.bounded(1000u)) / 97.0);
+        const QVariant pieces = rnd.bounded(6u) == 0 ? NStockchange : QVariant(int(rnd.bounded(40u)) - 5);
+        const QVariant weight =
+            rnd.bounded(5u) == 0 ? NStockchange : QVariant(double(rnd.bounded(1000u)) / 97.0);
         if (fewKeys && k.ingot)
             return {anyCase("φabc"),   anyCase("b1"),   pick<QVariant>({"6063", " 6063"}), pieces, weight,
                     positions.first(), positions.last()};
@@ -121,18 +123,18 @@ public:
                     positions.first(),
                     positions.last()};
         if (k.ingot)
-            return {pick<QVariant>({"φ178", "Φ178", " φ178", "A1", "a1 ", "", N}),
-                    pick<QVariant>({"B1", "b1", " B1 ", "B2", "", N}),
-                    pick<QVariant>({"6063", " 6063", "6061", "", N}),
+            return {pick<QVariant>({"φ178", "Φ178", " φ178", "A1", "a1 ", "", NStockchange}),
+                    pick<QVariant>({"B1", "b1", " B1 ", "B2", "", NStockchange}),
+                    pick<QVariant>({"6063", " 6063", "6061", "", NStockchange}),
                     pieces,
                     weight,
                     pos(),
                     pos()};
-        return {pick<QVariant>({"T100", "t100", " T100 ", "T200", "t200", "T300", "", N}),
-                pick<QVariant>({6.0, 4.0, 0.0, N}),
-                pick<QVariant>({"银白", "银白 ", "silver", "SILVER", "Bronze", "bronze ", "", N}),
-                pick<QVariant>({"6063", "6063 ", "6061", N}),
-                pick<QVariant>({"B1", "b1", " B1 ", "B2", "", N}),
+        return {pick<QVariant>({"T100", "t100", " T100 ", "T200", "t200", "T300", "", NStockchange}),
+                pick<QVariant>({6.0, 4.0, 0.0, NStockchange}),
+                pick<QVariant>({"银白", "银白 ", "silver", "SILVER", "Bronze", "bronze ", "", NStockchange}),
+                pick<QVariant>({"6063", "6063 ", "6061", NStockchange}),
+                pick<QVariant>({"B1", "b1", " B1 ", "B2", "", NStockchange}),
                 pieces,
                 weight,
                 pos(),
@@ -215,9 +217,10 @@ public:
                     cn.execute(
                         QStringLiteral("UPDATE %1 SET visible = ? WHERE id = ?").arg(QLatin1String(k.lines)),
                         {rnd.bounded(2u) ? 0 : 1, lineId});
-                    cn.execute(QStringLiteral("UPDATE %1 SET branchNum = ?, metal = ? WHERE id = ?")
-                                   .arg(QLatin1String(k.lines)),
-                               {int(rnd.bounded(30u)), pick<QVariant>({"6063", "6061 ", N}), lineId});
+                    cn.execute(
+                        QStringLiteral("UPDATE %1 SET branchNum = ?, metal = ? WHERE id = ?")
+                            .arg(QLatin1String(k.lines)),
+                        {int(rnd.bounded(30u)), pick<QVariant>({"6063", "6061 ", NStockchange}), lineId});
                 }
                 break;
             }
@@ -381,5 +384,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockChange)
+ORVO_TEST_GUILESS_MAIN(TstStockChange)
 #include "tst_stockchange.moc"

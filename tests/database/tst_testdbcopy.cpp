@@ -5,6 +5,7 @@
 #include "database/Creator.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTestDbCopy)
+ORVO_TEST_GUILESS_MAIN(TstTestDbCopy)
 #include "tst_testdbcopy.moc"

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
+#include "tests/support/TestMain.h"
 
 class TestHelp : public QObject {
     Q_OBJECT
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelp)
+ORVO_TEST_GUILESS_MAIN(TestHelp)
 #include "tst_help.moc"

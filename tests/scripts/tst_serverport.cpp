@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include "tests/support/TestMain.h"
 
 namespace {
 
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerPort)
+ORVO_TEST_GUILESS_MAIN(TestServerPort)
 #include "tst_serverport.moc"

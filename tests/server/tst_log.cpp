@@ -2,6 +2,7 @@
 // flood of refused peers writes, readable by the server's account alone, and scrubbed of the
 // login.
 #include "server/ServerLog.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,5 +78,5 @@ void TestLog::scrub() {
     QCOMPARE(ServerLog::scrub(text, secrets), scrubbed);
 }
 
-QTEST_GUILESS_MAIN(TestLog)
+ORVO_TEST_GUILESS_MAIN(TestLog)
 #include "tst_log.moc"

@@ -3,6 +3,7 @@
 // site key is exported for workstations; and the local database engine is started only when it
 // is down.
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Secret.h"
 #include "platform/core/SingleInstance.h"
@@ -167,5 +168,5 @@ void TestProgram::engineStart() {
     QVERIFY(service->serviceRunning());  // the outcome changes nothing
 }
 
-QTEST_MAIN(TestProgram)
+ORVO_TEST_MAIN(TestProgram)
 #include "tst_program.moc"

@@ -4,6 +4,7 @@
 #include "tests/support/ServerTestKit.h"
 #include "tests/support/StockFixture.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include "database/Creator.h"
 #include "database/Routines.h"
@@ -62,5 +63,5 @@ void TestRebuild::answeredDuringTheRebuild() {
     QVERIFY(db.cn().scalar("SELECT count(*) FROM sto_proStoreInfo").toInt() > 0);
 }
 
-QTEST_MAIN(TestRebuild)
+ORVO_TEST_MAIN(TestRebuild)
 #include "tst_rebuild.moc"

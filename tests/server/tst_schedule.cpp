@@ -2,6 +2,7 @@
 // manually advanced 500 ms ticks; the rebuild thread, the order of the echoes behind it, and
 // what becomes of a failed rebuild.
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Ticker.h"
 #include "platform/db/Connection.h"
@@ -302,5 +303,5 @@ void TestSchedule::shutDownDropsPendingAndQueuedRebuilds() {
     QCOMPARE(env.runs, QStringList{"updateProStoreInfo"});  // only the one already running
 }
 
-QTEST_MAIN(TestSchedule)
+ORVO_TEST_MAIN(TestSchedule)
 #include "tst_schedule.moc"

@@ -3,6 +3,7 @@
 // any script, and the peers it must not let harm it: the unproved, the oversized, the ones that
 // never read, and a listener out of descriptors.
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -715,5 +716,5 @@ void TestService::descriptorsRunOut() {
     QVERIFY(env.logText().contains("accepting again after 1 failed attempts"));
 }
 
-QTEST_MAIN(TestService)
+ORVO_TEST_MAIN(TestService)
 #include "tst_service.moc"

@@ -2,6 +2,7 @@
 // shows, starting and stopping, hiding into the tray (and not hiding without one), the tray's
 // mouse actions, the tools that start programs, the about box, exit and a failed load.
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Secret.h"
 #include "platform/ui/AboutBox.h"
@@ -512,5 +513,5 @@ void TestWindow::portTaken() {
     QCOMPARE(ended.count(), 1);
 }
 
-QTEST_MAIN(TestWindow)
+ORVO_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

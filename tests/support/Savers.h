@@ -13,6 +13,7 @@
 #include "client/forms/RecordWrite.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -148,8 +149,8 @@ inline std::vector<SaverResult> runSavers(const QString& connectionString, int w
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QString::fromLatin1(saverOption()), connectionString, QString::number(w + 1),
-                  QString::number(saves), QString::number(timeoutSeconds)});
+                 selfArguments({QString::fromLatin1(saverOption()), connectionString, QString::number(w + 1),
+                                QString::number(saves), QString::number(timeoutSeconds)}));
         processes.push_back(std::move(p));
     }
     std::vector<SaverResult> results;

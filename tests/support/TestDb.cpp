@@ -17,7 +17,7 @@ namespace orvo::test {
 
 namespace {
 
-const QString kSource = QStringLiteral("orvo::test::TestDb");
+const QString kSourceTestDb = QStringLiteral("orvo::test::TestDb");
 
 QString env(const char* name) {
     return qEnvironmentVariable(name);
@@ -27,7 +27,7 @@ QString env(const char* name) {
 QString postgresString(const QString& database) {
     const QString host = env("PGHOST");
     if (host.isEmpty())
-        throw db::DbError(db::DbError::Failed, kSource,
+        throw db::DbError(db::DbError::Failed, kSourceTestDb,
                           QStringLiteral("ORVO_TEST_ENGINE=postgres but PGHOST is not set "
                                          "(run: eval \"$(bash scripts/pg.sh)\")"));
     return db::ConnectionString::build(db::Engine::PostgreSQL, env("PGUSER"), env("PGPASSWORD"), host,
@@ -70,7 +70,7 @@ QString sqliteTemplate(const QString& folder) {
     QFile::remove(making + QStringLiteral("-shm"));
     if (std::rename(QFile::encodeName(making).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(making);
-        throw db::DbError(db::DbError::Failed, kSource, QStringLiteral("Cannot make ") + path);
+        throw db::DbError(db::DbError::Failed, kSourceTestDb, QStringLiteral("Cannot make ") + path);
     }
     return path;
 }
@@ -81,7 +81,7 @@ QString postgresTemplate(db::Connection& admin, const QString& folder) {
     const QString run = QFileInfo(folder).fileName();
     static const QRegularExpression plain(QStringLiteral("^[0-9a-z]{1,30}$"));
     if (!plain.match(run).hasMatch())
-        throw db::DbError(db::DbError::BadArgument, kSource,
+        throw db::DbError(db::DbError::BadArgument, kSourceTestDb,
                           QStringLiteral("The templates' folder %1 is not named by digits.").arg(folder));
     const QString name = QStringLiteral("orvo_template_") + run;
     const QString exists = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?");
@@ -123,7 +123,7 @@ db::Engine TestDb::engineFromEnvironment() {
         return db::Engine::SQLite;
     if (name == QLatin1String("postgres") || name == QLatin1String("postgresql"))
         return db::Engine::PostgreSQL;
-    throw db::DbError(db::DbError::BadArgument, kSource,
+    throw db::DbError(db::DbError::BadArgument, kSourceTestDb,
                       QStringLiteral("Unknown ORVO_TEST_ENGINE: %1").arg(name));
 }
 
@@ -138,11 +138,11 @@ TestDb::TestDb(Content content) : m_d(std::make_unique<Private>()) {
     if (m_d->engine == db::Engine::SQLite) {
         m_d->dir = std::make_unique<QTemporaryDir>();
         if (!m_d->dir->isValid())
-            throw db::DbError(db::DbError::Failed, kSource,
+            throw db::DbError(db::DbError::Failed, kSourceTestDb,
                               QStringLiteral("No temporary folder for the database."));
         const QString file = m_d->dir->filePath(QStringLiteral("orvo.db"));
         if (!templates.isEmpty() && !QFile::copy(sqliteTemplate(templates), file))
-            throw db::DbError(db::DbError::Failed, kSource,
+            throw db::DbError(db::DbError::Failed, kSourceTestDb,
                               QStringLiteral("Cannot copy the schema to ") + file);
         m_d->connectionString = db::ConnectionString::build(db::Engine::SQLite, QString(), QString(), file);
     } else {

@@ -9,6 +9,7 @@
 #include "server/registry/ReadLogin.h"
 #include "server/registry/RegEdit.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCreatedb)
+ORVO_TEST_GUILESS_MAIN(TstCreatedb)
 #include "tst_createdb.moc"

@@ -11,6 +11,7 @@
 #include "server/registry/ServerSettings.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 #include "tools/dbpass/ScramVerifier.h"
 #include "tools/dbpass/frmDbpass.h"
 
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbpass)
+ORVO_TEST_MAIN(TestDbpass)
 #include "tst_dbpass.moc"

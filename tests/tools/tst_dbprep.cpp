@@ -9,6 +9,7 @@
 #include "server/registry/RegEdit.h"
 #include "server/registry/ServerSettings.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 #include "tools/dbprep/Installer.h"
 #include "tools/dbprep/frmAdminPassword.h"
 #include "tools/dbprep/frmLogin.h"
@@ -58,7 +59,7 @@ QStringList shownTexts() {
     return out;
 }
 
-bool postgres() {
+bool postgresDbprep() {
     return test::TestDb::engineFromEnvironment() == db::Engine::PostgreSQL;
 }
 
@@ -93,7 +94,7 @@ class TestDbprep : public QObject {
     }
 
     void dropPostgres() {
-        if (!postgres())
+        if (!postgresDbprep())
             return;
         db::Connection cn;
         cn.open(postgresString(QStringLiteral("postgres")));
@@ -129,7 +130,7 @@ class TestDbprep : public QObject {
     // Whether the installed database lets the administrator in with this password.
     bool adminLogsIn(const QString& password) {
         db::Connection cn;
-        if (postgres())
+        if (postgresDbprep())
             cn.open(postgresString(m_name.toLower()));
         else
             cn.open(db::ConnectionString::build(db::Engine::SQLite, {}, {}, sqliteFile()));
@@ -157,8 +158,8 @@ private slots:
         QVERIFY(QFile::copy(shipped + kShippedScript, QDir(program()).filePath(kShippedScript)));
         m_name = QStringLiteral("Orvo_dbprep_%1").arg(::getpid());
         setServerValue(QStringLiteral("DataEngine"),
-                       postgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
-        if (postgres()) {
+                       postgresDbprep() ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+        if (postgresDbprep()) {
             setServerValue(QStringLiteral("DataPort"), qEnvironmentVariable("PGPORT"));
             writeLoginFile(testLogin());
         }
@@ -234,7 +235,7 @@ private slots:
         QVERIFY(!adminLogsIn(QStringLiteral("other")));
         // The shipped files are copied, never moved.
         QVERIFY(QFileInfo::exists(QDir(program()).filePath(kShippedDb)));
-        if (!postgres()) {
+        if (!postgresDbprep()) {
             QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList{m_name + QStringLiteral(".sqlite")});
             QCOMPARE(serverValue(QStringLiteral("DataFile")), sqliteFile());
             db::Connection cn;
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(info.isFile() && info.size() > 0);
         QCOMPARE(info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (!postgres()) {
+        if (!postgresDbprep()) {
             // The backup is the old database: its administrator has the old password.
             db::Connection cn;
             cn.open(db::ConnectionString::build(db::Engine::SQLite, {}, {}, backup));
@@ -319,14 +320,14 @@ private slots:
     // run with sound files succeeds.
     void failedInstallKeepsTheOldDatabase() {
         install(QStringLiteral("alt"));
-        const QString shipped = QDir(program()).filePath(postgres() ? kShippedScript : kShippedDb);
+        const QString shipped = QDir(program()).filePath(postgresDbprep() ? kShippedScript : kShippedDb);
         const QString good = m_dir->filePath(QStringLiteral("good"));
         QVERIFY(QFile::rename(shipped, good));
         {
             QFile broken(shipped);
             QVERIFY(broken.open(QIODevice::WriteOnly));
-            broken.write(postgres() ? "CREATE TABLE person (x int);\n\nTHIS IS NOT SQL;\n"
-                                    : "not a database at all");
+            broken.write(postgresDbprep() ? "CREATE TABLE person (x int);\n\nTHIS IS NOT SQL;\n"
+                                          : "not a database at all");
         }
         Messages::reset();
         m_adminPassword = QStringLiteral("neu");
@@ -349,7 +350,7 @@ private slots:
     // PostgreSQL: a refused login brings the message and the dialog, as often as it is refused;
     // a cancelled dialog ends the run. SQLite has no login: -V asks for none.
     void login() {
-        if (!postgres()) {
+        if (!postgresDbprep()) {
             runInstaller(arguments({QStringLiteral("-V")}));
             QCOMPARE(m_loginsAsked, 0);
             QCOMPARE(serverValue(QStringLiteral("dbprep")), QStringLiteral("Yes"));
@@ -449,5 +450,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbprep)
+ORVO_TEST_MAIN(TestDbprep)
 #include "tst_dbprep.moc"

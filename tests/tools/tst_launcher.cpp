@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "server/registry/RegEdit.h"
 #include "server/registry/ServerSettings.h"
+#include "tests/support/TestMain.h"
 #include "tools/launcher/frmSetup.h"
 
 #include <QCoreApplication>
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLauncher)
+ORVO_TEST_MAIN(TestLauncher)
 #include "tst_launcher.moc"

@@ -13,6 +13,7 @@
 #include "platform/core/Password.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -322,5 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccount)
+ORVO_TEST_MAIN(TestAccount)
 #include "tst_account.moc"

@@ -17,6 +17,7 @@
 #include "server/FrmAlert.h"
 #include "server/FrmMain.h"
 #include "server/registry/ServerSettings.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -301,5 +302,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(TestClient)
+ORVO_TEST_MAIN(TestClient)
 #include "tst_client.moc"

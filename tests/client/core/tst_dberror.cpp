@@ -7,6 +7,7 @@
 #include "client/core/frmError.h"
 #include "platform/db/ConnectionString.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbError)
+ORVO_TEST_MAIN(TestDbError)
 #include "tst_dberror.moc"

@@ -9,6 +9,7 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -267,5 +268,5 @@ private:
     QStringList m_created;
 };
 
-QTEST_MAIN(TestDispatch)
+ORVO_TEST_MAIN(TestDispatch)
 #include "tst_dispatch.moc"

@@ -6,6 +6,7 @@
 #include "client/core/var.h"
 #include "platform/core/Ticker.h"
 #include "platform/db/DbError.h"
+#include "tests/support/TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestError)
+ORVO_TEST_MAIN(TestError)
 #include "tst_error.moc"

@@ -6,6 +6,7 @@
 #include "client/core/filterDataList.h"
 #include "client/core/frmError.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFilterData)
+ORVO_TEST_MAIN(TestFilterData)
 #include "tst_filterdata.moc"

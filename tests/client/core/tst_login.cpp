@@ -15,6 +15,7 @@
 #include "platform/core/Password.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -347,5 +348,5 @@ private:
     qint64 m_roleLines = 0;
 };
 
-QTEST_MAIN(TestLogin)
+ORVO_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

@@ -6,6 +6,7 @@
 #include "client/core/frmError.h"
 #include "platform/db/Recordset.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookups)
+ORVO_TEST_MAIN(TestLookups)
 #include "tst_lookups.moc"

@@ -12,6 +12,7 @@
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Sound.h"
+#include "tests/support/TestMain.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -332,5 +333,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(TestMain)
+ORVO_TEST_MAIN(TestMain)
 #include "tst_main.moc"

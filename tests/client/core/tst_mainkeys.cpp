@@ -6,6 +6,7 @@
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainKeys)
+ORVO_TEST_MAIN(TestMainKeys)
 #include "tst_mainkeys.moc"

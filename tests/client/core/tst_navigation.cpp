@@ -1,6 +1,7 @@
 // Id stepping through the list hand-over array, key texts, dates and file-name helpers.
 #include "client/core/MainClassData.h"
 #include "platform/ui/Launcher.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNavigation)
+ORVO_TEST_MAIN(TestNavigation)
 #include "tst_navigation.moc"

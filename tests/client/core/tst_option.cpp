@@ -11,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOption)
+ORVO_TEST_MAIN(TestOption)
 #include "tst_option.moc"

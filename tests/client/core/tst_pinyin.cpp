@@ -2,6 +2,7 @@
 #include "client/core/GetPY.h"
 #include "client/core/var.h"
 #include "platform/core/Gbk.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPinyin)
+ORVO_TEST_GUILESS_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

@@ -1,6 +1,7 @@
 // The list filters built from the quick-search text and from the query panel, and the
 // spaced-out captions of the panel.
 #include "client/core/querySet.h"
+#include "tests/support/TestMain.h"
 
 #include <QHash>
 #include <QTest>
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuery)
+ORVO_TEST_GUILESS_MAIN(TestQuery)
 #include "tst_query.moc"

@@ -7,6 +7,7 @@
 #include "controls/SuperList.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQueryPanel)
+ORVO_TEST_MAIN(TestQueryPanel)
 #include "tst_query_panel.moc"

@@ -8,6 +8,7 @@
 #include "client/core/frmMain.h"
 #include "client/core/var.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockWait)
+ORVO_TEST_MAIN(TestStockWait)
 #include "tst_stockwait.moc"

@@ -9,6 +9,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -319,5 +320,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(TestWarrant)
+ORVO_TEST_MAIN(TestWarrant)
 #include "tst_warrant.moc"

@@ -9,6 +9,7 @@
 #include "controls/SuperList.h"
 #include "tests/client/TreeTestKit.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -303,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAreaSet)
+ORVO_TEST_MAIN(TestAreaSet)
 #include "tst_areaset.moc"

@@ -8,6 +8,7 @@
 #include "platform/pivot/PivotView.h"
 #include "tests/client/customers/CustomerTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -237,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstAnaly)
+ORVO_TEST_MAIN(TestCstAnaly)
 #include "tst_cstanaly.moc"

@@ -8,6 +8,7 @@
 #include "controls/SuperList.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstDetail)
+ORVO_TEST_MAIN(TestCstDetail)
 #include "tst_cstdetail.moc"

@@ -12,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -451,5 +452,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstEdit)
+ORVO_TEST_MAIN(TestCstEdit)
 #include "tst_cstedit.moc"

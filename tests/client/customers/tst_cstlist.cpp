@@ -10,6 +10,7 @@
 #include "controls/SuperList.h"
 #include "tests/client/customers/CustomerTestKit.h"
 #include "tests/client/forms/ListTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -547,5 +548,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstList)
+ORVO_TEST_MAIN(TestCstList)
 #include "tst_cstlist.moc"

@@ -7,6 +7,7 @@
 #include "client/reports/rptAutoReport.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/customers/CustomerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,7 @@ using namespace csttest;
 
 namespace {
 
-frmCstTotal* openTotal() {
+frmCstTotal* openTotalCsttotal() {
     return qobject_cast<frmCstTotal*>(FormFactory::open(QStringLiteral("cstTotal")));
 }
 
@@ -36,7 +37,7 @@ QStringList rows(StatsForm* w, bool sorted = true) {
     return out;
 }
 
-void tickOnly(StatsForm* w, const QStringList& keys) {
+void tickOnlyCsttotal(StatsForm* w, const QStringList& keys) {
     for (const StatsDimension& d : w->setup().dimensions) {
         QCheckBox* box = w->checkBox(d.key);
         if (box->isChecked() != keys.contains(d.key))
@@ -76,7 +77,7 @@ private slots:
     }
 
     void openingRunsTheDefaultGrouping() {
-        frmCstTotal* w = openTotal();
+        frmCstTotal* w = openTotalCsttotal();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("客户资料统计"));
         QCOMPARE(w->tickedDimensions(), (QList<int>{0, 2, 3, 4}));
@@ -150,8 +151,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QStringList, expected);
         var::queryFlag = exact;
-        frmCstTotal* w = openTotal();
-        tickOnly(w, {dimension});
+        frmCstTotal* w = openTotalCsttotal();
+        tickOnlyCsttotal(w, {dimension});
         w->setFilterText(dimension, value);
         QTest::mouseClick(w->runButton(), Qt::LeftButton);
         QCOMPARE(rows(w), expected);
@@ -159,12 +160,12 @@ private slots:
     }
 
     void noDimensionAndEmptyResult() {
-        frmCstTotal* w = openTotal();
-        tickOnly(w, {});
+        frmCstTotal* w = openTotalCsttotal();
+        tickOnlyCsttotal(w, {});
         w->btnExe_Click();
         QCOMPARE(rows(w), QStringList{"4"});
         QCOMPARE(w->result().fields().size(), 1);
-        tickOnly(w, {"area"});
+        tickOnlyCsttotal(w, {"area"});
         w->setFilterText("area", "东北");
         w->btnExe_Click();
         QCOMPARE(w->result().recordCount(), 0);
@@ -172,8 +173,8 @@ private slots:
     }
 
     void headerSortAndFailure() {
-        frmCstTotal* w = openTotal();
-        tickOnly(w, {"simpleName"});
+        frmCstTotal* w = openTotalCsttotal();
+        tickOnlyCsttotal(w, {"simpleName"});
         w->btnExe_Click();
         QHeaderView* header = w->grid()->view()->horizontalHeader();
         auto click = [&](int section) {
@@ -205,7 +206,7 @@ private slots:
     }
 
     void printAndPivot() {
-        frmCstTotal* w = openTotal();
+        frmCstTotal* w = openTotalCsttotal();
         w->bar()->clickTool("myBand", "print");
         QVERIFY(rptAutoReport::current());
         QCOMPARE(rptAutoReport::current()->title, QString("客户资料统计"));
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCstTotal)
+ORVO_TEST_MAIN(TestCstTotal)
 #include "tst_csttotal.moc"

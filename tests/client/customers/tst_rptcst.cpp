@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QPointer>
@@ -241,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRptCst)
+ORVO_TEST_MAIN(TestRptCst)
 #include "tst_rptcst.moc"

@@ -3,6 +3,7 @@
 // with unsaved changes (Yes, No, Cancel), the editing rules of stored and new rows, the pick
 // list, the status line, a failed load, saves without additions, and printing a kind.
 #include "DicTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "tests/client/WindowTestKit.h"
 
@@ -492,5 +493,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDicMng)
+ORVO_TEST_MAIN(TestDicMng)
 #include "tst_dicmng.moc"

@@ -4,6 +4,7 @@
 // in the middle of a save; references refused; duplicate names within the grid and against the
 // database, including a second workstation saving the same kind.
 #include "DicTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include "client/core/MainClassData.h"
 
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDicSave)
+ORVO_TEST_MAIN(TestDicSave)
 #include "tst_dicsave.moc"

@@ -15,6 +15,7 @@
 #include "client/forms/RecordWindow.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <functional>
 
@@ -222,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDieEdits)
+ORVO_TEST_MAIN(TestDieEdits)
 #include "tst_dieedits.moc"

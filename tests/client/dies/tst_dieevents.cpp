@@ -28,6 +28,7 @@
 #include "controls/UpDownText.h"
 #include "platform/ui/Drawing.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -436,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDieEvents)
+ORVO_TEST_MAIN(TestDieEvents)
 #include "tst_dieevents.moc"

@@ -7,6 +7,7 @@
 #include "client/dies/frmModelDetail.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 
@@ -317,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelBrowser)
+ORVO_TEST_MAIN(TestModelBrowser)
 #include "tst_modelbrowser.moc"

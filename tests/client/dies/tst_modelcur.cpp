@@ -13,6 +13,7 @@
 #include "controls/SuperList.h"
 #include "controls/UpDownText.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelCur)
+ORVO_TEST_MAIN(TestModelCur)
 #include "tst_modelcur.moc"

@@ -7,6 +7,7 @@
 #include "tests/client/dies/DieTestKit.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -151,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelCurTotal)
+ORVO_TEST_MAIN(TestModelCurTotal)
 #include "tst_modelcurtotal.moc"

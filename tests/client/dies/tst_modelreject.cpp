@@ -11,6 +11,7 @@
 #include "client/dies/frmModelRejectList.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelReject)
+ORVO_TEST_MAIN(TestModelReject)
 #include "tst_modelreject.moc"

@@ -8,6 +8,7 @@
 #include "controls/Editors.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -15,7 +16,7 @@ using namespace dietest;
 
 namespace {
 
-frmModelTestList* openList() {
+frmModelTestList* openListModeltest() {
     return qobject_cast<frmModelTestList*>(FormFactory::open(QStringLiteral("modelTest")));
 }
 
@@ -56,7 +57,7 @@ private slots:
         trial(a, QStringLiteral("2026-01-02"));
         trial(b, QStringLiteral("2026-03-04"));
         trial(b, QVariant());
-        frmModelTestList* list = openList();
+        frmModelTestList* list = openListModeltest();
         QVERIFY(list);
         QCOMPARE(column(list->listView(), 1), (QStringList{"2026-03-04", "2026-01-02", "--", "--"}));
         QCOMPARE(column(list->listView(), 0), (QStringList{"T-B", "T-A", "T-B", "T-A"}));
@@ -70,7 +71,7 @@ private slots:
 
     void entryAndEdit() {
         const qint32 d = die("T-C");
-        openList()->bar()->clickTool("functionBand", "add");
+        openListModeltest()->bar()->clickTool("functionBand", "add");
         frmModelTestAdd* add = SharedForm<frmModelTestAdd>::current();
         QVERIFY(add);
         add->bar()->clickTool("myBand", "save");
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelTest)
+ORVO_TEST_MAIN(TestModelTest)
 #include "tst_modeltest.moc"

@@ -14,6 +14,7 @@
 #include "client/dies/frmModelUseTotal.h"
 #include "tests/client/dies/DieTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -28,7 +29,7 @@ W* openStats(const char* key) {
     return qobject_cast<W*>(FormFactory::open(QString::fromLatin1(key)));
 }
 
-void tick(StatsForm* stats, const QStringList& keys) {
+void tickModeltotals(StatsForm* stats, const QStringList& keys) {
     for (const StatsDimension& d : stats->setup().dimensions)
         stats->checkBox(d.key)->setChecked(keys.contains(d.key));
     stats->runButton()->click();
@@ -123,12 +124,12 @@ private slots:
         QCOMPARE(stats->dateEnd(), QDate::currentDate());
         QCOMPARE(stats->dateBegin(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
         setRange(stats, QDate(2026, 3, 1), QDate(2026, 3, 31));
-        tick(stats, {});
+        tickModeltotals(stats, {});
         QCOMPARE(rows(stats), QStringList{"51|16"});
-        tick(stats, {"catlog", "token"});
+        tickModeltotals(stats, {"catlog", "token"});
         QCOMPARE(rows(stats), (QStringList{"-|-|32|3", "A系列|U-A|3|11", "B系列|U-gone|16|2"}));
         setRange(stats, QDate(), QDate(2026, 3, 31));
-        tick(stats, {"madeDate"});
+        tickModeltotals(stats, {"madeDate"});
         QCOMPARE(stats->result().recordCount(), 3);
 
         stats->bar()->clickTool("myBand", "advance");
@@ -159,12 +160,12 @@ private slots:
         QCOMPARE(rows(stats), (QStringList{"A系列|D0|0", "A系列|D50|80", "B系列|D7|7"}));
         stats->bar()->clickTool("myBand", "printTotal");
         QCOMPARE(ledgerTitle(), QString("报废模具台帐"));
-        tick(stats, {});
+        tickModeltotals(stats, {});
         QCOMPARE(rows(stats), QStringList{"87"});
-        tick(stats, {"rejectDate"});
+        tickModeltotals(stats, {"rejectDate"});
         QCOMPARE(stats->result().recordCount(), 3);
         setRange(stats, QDate(2026, 3, 2), QDate(2026, 3, 3));
-        tick(stats, {"catlog"});
+        tickModeltotals(stats, {"catlog"});
         QCOMPARE(rows(stats), (QStringList{"A系列|0", "B系列|7"}));
         // The ledger needs the series and the die number.
         stats->bar()->clickTool("myBand", "printTotal");
@@ -194,7 +195,7 @@ private slots:
         QVERIFY(!stats->bar()->clickTool("myBand", "printTotal"));
         stats->doPrintTotal();
         QCOMPARE(ledgerTitle(), QString("试模台帐"));
-        tick(stats, {"result"});
+        tickModeltotals(stats, {"result"});
         QCOMPARE(rows(stats), (QStringList{"合格|2", "失败|2"}));
         QVERIFY(errorProcs().isEmpty());
     }
@@ -213,7 +214,7 @@ private slots:
         QStringList every;
         for (const StatsDimension& d : stats->setup().dimensions)
             every << d.key;
-        tick(stats, every);
+        tickModeltotals(stats, every);
         QCOMPARE(stats->result().recordCount(), 1);
         QCOMPARE(stats->result().value(QStringLiteral("记录数")).toInt(), 2);
 
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelTotals)
+ORVO_TEST_MAIN(TestModelTotals)
 #include "tst_modeltotals.moc"

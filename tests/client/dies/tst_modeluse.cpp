@@ -10,6 +10,7 @@
 #include "client/dies/frmModelUseList.h"
 #include "controls/SuperList.h"
 #include "tests/client/dies/DieTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -18,12 +19,12 @@ using windowtest::comboItems;
 
 namespace {
 
-frmModelUseList* openList() {
+frmModelUseList* openListModeluse() {
     return qobject_cast<frmModelUseList*>(FormFactory::open(QStringLiteral("modelUse")));
 }
 
-frmModelUseAdd* openAdd() {
-    openList()->bar()->clickTool("functionBand", "add");
+frmModelUseAdd* openAddModeluse() {
+    openListModeluse()->bar()->clickTool("functionBand", "add");
     return SharedForm<frmModelUseAdd>::current();
 }
 
@@ -62,7 +63,7 @@ private slots:
         cn().execute(
             "UPDATE modelReject SET modelID = NULL WHERE modelID = (SELECT id FROM modelIn WHERE token = "
             "'S-gone')");
-        frmModelUseAdd* add = openAdd();
+        frmModelUseAdd* add = openAddModeluse();
         QVERIFY(add);
         QCOMPARE(comboItems(add->fieldList1(), "modelID"),
                  (QStringList{"S-plain", "S-tomorrow", "S-voided"}));
@@ -101,7 +102,7 @@ private slots:
         QFETCH(QVariant, storedThick);
         const qint32 d = die("U1");
         const qint32 t = team("一班");
-        frmModelUseAdd* add = openAdd();
+        frmModelUseAdd* add = openAddModeluse();
         add->bar()->clickTool("myBand", "save");
         QCOMPARE(messages(), QStringList{"请选择模具!"});
         orvo::ui::Messages::reset();
@@ -145,7 +146,7 @@ private slots:
                                {d, QStringLiteral("2026-05-01"), t}));
         cn().execute("UPDATE team SET visible = 0 WHERE id = ?", {t});
         cn().execute("UPDATE modelIn SET visible = 0 WHERE id = ?", {d});
-        frmModelUseList* list = openList();
+        frmModelUseList* list = openListModeluse();
         QCOMPARE(list->listView()->topLevelItem(0)->text(1), QString("K1"));
         QCOMPARE(list->listView()->topLevelItem(0)->text(5), QString("夜班"));
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModelUse)
+ORVO_TEST_MAIN(TestModelUse)
 #include "tst_modeluse.moc"

@@ -3,6 +3,7 @@
 #include "client/dies/rptModelTotal.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRptModelTotal)
+ORVO_TEST_MAIN(TestRptModelTotal)
 #include "tst_rptmodeltotal.moc"

@@ -4,6 +4,7 @@
 #include "database/Creator.h"
 #include "platform/db/ConnectionString.h"
 #include "tests/support/Savers.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,7 +41,8 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
+// The same program is each workstation too (started by runSavers with the saver's arguments).
+static int runConcurrentSavers(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int saver = orvo::test::saverMain(app.arguments());
     if (saver >= 0)
@@ -48,5 +50,7 @@ int main(int argc, char** argv) {
     TestConcurrentSavers test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool concurrentSaversRegistered =
+    orvo::test::registerTest(__FILE__, runConcurrentSavers);
 
 #include "tst_concurrentsavers.moc"

@@ -18,6 +18,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QTableView>
 #include <QtTest>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocForms)
+ORVO_TEST_MAIN(TestDocForms)
 #include "tst_docforms.moc"

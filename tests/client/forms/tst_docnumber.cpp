@@ -6,6 +6,7 @@
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -199,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDocNumber)
+ORVO_TEST_MAIN(TestDocNumber)
 #include "tst_docnumber.moc"

@@ -10,6 +10,7 @@
 #include "database/Routines.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListForm)
+ORVO_TEST_MAIN(TestListForm)
 #include "tst_listform.moc"

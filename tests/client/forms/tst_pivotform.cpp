@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPivotForm)
+ORVO_TEST_MAIN(TestPivotForm)
 #include "tst_pivotform.moc"

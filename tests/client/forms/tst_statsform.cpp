@@ -12,6 +12,7 @@
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -305,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatsForm)
+ORVO_TEST_MAIN(TestStatsForm)
 #include "tst_statsform.moc"

@@ -12,6 +12,7 @@
 #include "platform/grid/RecordsetModel.h"
 #include "tests/client/WindowTestKit.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -23,7 +24,7 @@ using orvo::db::Recordset;
 
 namespace {
 
-orvo::db::Connection& cn() {
+orvo::db::Connection& cnStockpicklist() {
     return DE::cn();
 }
 
@@ -79,7 +80,7 @@ private slots:
                                  {"B区", "6063", "b'1  ", "3", "2"},
                                  {"C区", "6063", "B3", "0", nullptr}};
         for (const auto& r : rows)
-            cn().execute(
+            cnStockpicklist().execute(
                 "INSERT INTO sto_IngotStoreInfo (posName, metal, agreeNum, branchNum, weight, posID) "
                 "VALUES (?, ?, ?, ?, NULL, ?)",
                 {QString::fromUtf8(r[0]), r[1], r[2], QString(r[3]).toInt(),
@@ -110,7 +111,7 @@ private slots:
         QFETCH(QVariant, batch);
         QFETCH(QStringList, rows);
         StockPickList pick(ingotPick(), nullptr, nullptr, nullptr);
-        pick.load(cn());
+        pick.load(cnStockpicklist());
         pick.narrow([&](const QString& field) { return field == QStringLiteral("合金牌") ? metal : batch; });
         QCOMPARE(held(pick), rows);
         // Narrowing again starts from every row.
@@ -128,7 +129,7 @@ private slots:
         grid.resize(600, 300);
         grid.show();
         StockPickList pick(ingotPick(), &grid, &lines, nullptr);
-        pick.load(cn());
+        pick.load(cnStockpicklist());
         QCOMPARE(grid.column(QStringLiteral("货位"))->dropDown, pick.dropDown());
 
         grid.setCurrentCell(0, grid.columnIndex(QStringLiteral("货位")));
@@ -158,7 +159,7 @@ private slots:
         Recordset lines(lineFields());
         lines.addNew();
         StockPickList pick(ingotPick(), nullptr, &lines, nullptr);
-        pick.load(cn());
+        pick.load(cnStockpicklist());
         pick.rows().moveFirst();  // A区 B'1, with a position id
         pick.take();
         QVERIFY(lines.isNull(QStringLiteral("库存块数")));
@@ -178,18 +179,18 @@ private slots:
         StockPickList pick(ingotPick(), nullptr, nullptr, nullptr);
         // Before a load there is nothing to ask.
         QVERIFY(pick.hasValue(QStringLiteral("F区")));
-        pick.load(cn());
+        pick.load(cnStockpicklist());
         const auto line = [](const QVariant& metal) {
             return [metal](const QString& field) {
                 return field == QStringLiteral("合金牌") ? metal : QVariant();
             };
         };
-        cn().execute(
+        cnStockpicklist().execute(
             "INSERT INTO sto_IngotStoreInfo (posName, metal, agreeNum, branchNum, posID) "
             "VALUES ('D区', '7075 ', 'B7', 5, 4)");
         pick.narrow(line(QStringLiteral(" 7075")));
         QCOMPARE(held(pick), QStringList{"D区 B7"});
-        cn().execute(
+        cnStockpicklist().execute(
             "INSERT INTO sto_IngotStoreInfo (posName, metal, agreeNum, branchNum, posID) "
             "VALUES ('E区', '7075', 'B8', 1, 5)");
         pick.narrow(line(QStringLiteral("7075")));
@@ -197,7 +198,7 @@ private slots:
         QVERIFY(pick.hasValue(QStringLiteral("e区 ")));
         QVERIFY(!pick.hasValue(QStringLiteral("F区")));
         QVERIFY(pick.hasValue(QString()));
-        cn().execute("DELETE FROM sto_IngotStoreInfo WHERE posName IN ('D区', 'E区')");
+        cnStockpicklist().execute("DELETE FROM sto_IngotStoreInfo WHERE posName IN ('D区', 'E区')");
         QVERIFY(!pick.hasValue(QStringLiteral("E区")));
         pick.narrow(line(QStringLiteral("7075")));
         QCOMPARE(held(pick), QStringList{});
@@ -223,7 +224,7 @@ private slots:
         StockPickSetup s = ingotPick();
         s.rowKey = {{QStringLiteral("货位")}, {QStringLiteral("合金牌")}, {QStringLiteral("批号")}};
         StockPickList pick(s, nullptr, nullptr, nullptr);
-        pick.load(cn());
+        pick.load(cnStockpicklist());
         const auto value = [&](const QString& field) {
             return field == QStringLiteral("货位")     ? position
                    : field == QStringLiteral("合金牌") ? metal
@@ -233,5 +234,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockPickList)
+ORVO_TEST_MAIN(TestStockPickList)
 #include "tst_stockpicklist.moc"

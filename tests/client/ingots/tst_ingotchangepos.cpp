@@ -11,6 +11,7 @@
 #include "client/ingots/frmIngotChangePosEdit.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace ingottest;
 
@@ -258,5 +259,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotChangePos)
+ORVO_TEST_MAIN(TestIngotChangePos)
 #include "tst_ingotchangepos.moc"

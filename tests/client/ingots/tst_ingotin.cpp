@@ -14,6 +14,7 @@
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace ingottest;
 
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotIn)
+ORVO_TEST_MAIN(TestIngotIn)
 #include "tst_ingotin.moc"

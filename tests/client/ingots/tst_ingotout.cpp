@@ -10,6 +10,7 @@
 #include "client/reports/rptAutoReport.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTimer>
 
@@ -378,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotOut)
+ORVO_TEST_MAIN(TestIngotOut)
 #include "tst_ingotout.moc"

@@ -4,6 +4,7 @@
 // columns in query order; the pivot of every stock row.
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngotStoreTotal)
+ORVO_TEST_MAIN(TestIngotStoreTotal)
 #include "tst_ingotstoretotal.moc"

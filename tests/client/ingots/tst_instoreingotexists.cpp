@@ -4,6 +4,7 @@
 // one at a position gone from the dictionary, the day balance by position and key; the month of
 // February 2004 ending on the 29th; no book balance.
 #include "tests/client/ingots/IngotTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreIngotExists)
+ORVO_TEST_MAIN(TestInstoreIngotExists)
 #include "tst_instoreingotexists.moc"

@@ -7,6 +7,7 @@
 #include "client/organisation/frmPsnDetail.h"
 #include "tests/client/TreeTestKit.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDeptList)
+ORVO_TEST_MAIN(TestDeptList)
 #include "tst_deptlist.moc"

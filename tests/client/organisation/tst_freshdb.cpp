@@ -15,6 +15,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/client/TreeTestKit.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFreshDb)
+ORVO_TEST_MAIN(TestFreshDb)
 #include "tst_freshdb.moc"

@@ -8,6 +8,7 @@
 #include "client/reports/rptCompanyInfo.h"
 #include "platform/report/ReportLayout.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace psntest;
 
@@ -171,6 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOneRecord)
-#include "moc_PersonTestKit.cpp"
+ORVO_TEST_MAIN(TestOneRecord)
 #include "tst_onerecord.moc"

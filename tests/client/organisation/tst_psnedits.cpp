@@ -4,6 +4,7 @@
 // name, printed on the card and written back unchanged by a save.
 #include "client/organisation/frmPsnEdit.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace psntest;
 
@@ -55,6 +56,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPsnEdits)
-#include "moc_PersonTestKit.cpp"
+ORVO_TEST_MAIN(TestPsnEdits)
 #include "tst_psnedits.moc"

@@ -9,6 +9,7 @@
 #include "client/organisation/frmPsnEdit.h"
 #include "client/organisation/frmPsnList.h"
 #include "tests/client/organisation/PersonTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -393,6 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPsnWindows)
-#include "moc_PersonTestKit.cpp"
+ORVO_TEST_MAIN(TestPsnWindows)
 #include "tst_psnwindows.moc"

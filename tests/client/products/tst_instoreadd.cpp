@@ -6,6 +6,7 @@
 // the commit (no duplicates), a number that cannot be reserved, and the printout.
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QClipboard>
 
@@ -576,6 +577,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreAdd)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreAdd)
 #include "tst_instoreadd.moc"

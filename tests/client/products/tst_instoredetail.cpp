@@ -7,6 +7,7 @@
 #include "client/products/frmInstoreEdit.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -205,6 +206,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreDetail)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreDetail)
 #include "tst_instoredetail.moc"

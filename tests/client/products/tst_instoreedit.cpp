@@ -5,6 +5,7 @@
 // another workstation voided meanwhile, which is not revived.
 #include "client/products/frmInstoreEdit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace protest;
 
@@ -283,6 +284,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreEdit)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreEdit)
 #include "tst_instoreedit.moc"

@@ -9,6 +9,7 @@
 #include "platform/pivot/PivotView.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -206,6 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreInAnaly)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreInAnaly)
 #include "tst_instoreinanaly.moc"

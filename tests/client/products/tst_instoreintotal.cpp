@@ -6,6 +6,7 @@
 // with bound values, and a cut-length filter that is no number.
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -15,7 +16,7 @@ using namespace protest;
 
 namespace {
 
-frmInstoreInTotal* openTotal() {
+frmInstoreInTotal* openTotalInstoreintotal() {
     return qobject_cast<frmInstoreInTotal*>(FormFactory::open(QStringLiteral("proInStoreTotal")));
 }
 
@@ -39,7 +40,7 @@ private slots:
         const QDate today = cn().serverDate().date();
         const qint32 r = receipt("R1", today, m_l.typeIn, m_l.dept);
         line(r, Line{});
-        frmInstoreInTotal* w = openTotal();
+        frmInstoreInTotal* w = openTotalInstoreintotal();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("型材入库情况统计"));
         QCOMPARE(w->dateEnd(), today);
@@ -72,7 +73,7 @@ private slots:
             l.batch = QStringLiteral("B2024031000017");
             line(r, l);
         }
-        frmInstoreInTotal* w = openTotal();
+        frmInstoreInTotal* w = openTotalInstoreintotal();
         QVERIFY(w);
         run(w, {"deptName", "inType", "catlog", "token", "fixSize", "oxColor", "metal", "agreeNum"}, day,
             day);
@@ -102,7 +103,7 @@ private slots:
         cn().execute("UPDATE pro_Token SET visible = 0 WHERE token = 'P100'");
         cn().execute("INSERT INTO pro_Token (token, catlogID, unitWeight) VALUES ('P100', ?, 2.0)",
                      {m_l.series});
-        frmInstoreInTotal* w = openTotal();
+        frmInstoreInTotal* w = openTotalInstoreintotal();
         run(w, {}, day, day);
         QCOMPARE(w->result().recordCount(), 1);
         const QVariantList totals = w->result().visibleRows().first();
@@ -142,7 +143,7 @@ private slots:
         at(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), 1);
         at(QDateTime(QDate(2024, 3, 10), QTime(23, 59, 59)), 10);
         at(QDateTime(QDate(2024, 3, 11), QTime(0, 0)), 1000);
-        frmInstoreInTotal* w = openTotal();
+        frmInstoreInTotal* w = openTotalInstoreintotal();
         run(w, {}, begin, end);
         QCOMPARE(w->result().visibleRows().first().at(0).toInt(), pieces);
     }
@@ -158,7 +159,7 @@ private slots:
         l2.fixSize = 60;
         l2.batch = "B-1";
         line(r2, l2);
-        frmInstoreInTotal* w = openTotal();
+        frmInstoreInTotal* w = openTotalInstoreintotal();
         // Exact: equal text (a quote in it matches the stored text); the number compares numbers.
         var::queryFlag = true;
         w->setFilterText("submitCop", "O'Neil 车间");
@@ -189,6 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreInTotal)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreInTotal)
 #include "tst_instoreintotal.moc"

@@ -4,6 +4,7 @@
 #include "client/core/frmMain.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QToolButton>
 
@@ -97,6 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreKeys)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreKeys)
 #include "tst_instorekeys.moc"

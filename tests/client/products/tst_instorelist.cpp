@@ -8,6 +8,7 @@
 #include "platform/ui/Drawing.h"
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -162,6 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreList)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreList)
 #include "tst_instorelist.moc"

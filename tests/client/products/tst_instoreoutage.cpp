@@ -13,6 +13,7 @@
 #include "tests/client/products/ProductTestKit.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,14 +24,14 @@ using orvo::db::DbError;
 
 namespace {
 
-frmInstoreAdd* openAdd() {
+frmInstoreAdd* openAddInstoreoutage() {
     frmInstoreAdd* add = SharedForm<frmInstoreAdd>::instance();
     if (add)
         FormFactory::showChild(add);
     return add;
 }
 
-void fillHeader(frmInstoreAdd* add) {
+void fillHeaderInstoreoutage(frmInstoreAdd* add) {
     SuperList* l = add->fieldList1();
     l->setValueByKey("typeID", "生产入库");
     l->setValueByKey("submitCop", "一车间");
@@ -76,10 +77,10 @@ private slots:
         orvo::database::installRoutines();
         resetAll();
 
-        frmInstoreAdd* add = openAdd();
+        frmInstoreAdd* add = openAddInstoreoutage();
         QVERIFY(add);
         const qint32 id = add->id;
-        fillHeader(add);
+        fillHeaderInstoreoutage(add);
         DataGrid* g = add->lineGrid();
         typeLine(g, 0, goodLine("1", "一"));
         typeLine(g, 1, goodLine("2", "二"));
@@ -172,10 +173,10 @@ private slots:
         auto main = std::make_unique<frmMain>();
         main->show();
 
-        frmInstoreAdd* add = openAdd();
+        frmInstoreAdd* add = openAddInstoreoutage();
         QVERIFY(add);
         const qint32 id = add->id;
-        fillHeader(add);
+        fillHeaderInstoreoutage(add);
         DataGrid* g = add->lineGrid();
         typeLine(g, 0, goodLine("1", "一"));
         typeLine(g, 1, goodLine("2", "二"));
@@ -235,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreOutage)
+ORVO_TEST_MAIN(TestInstoreOutage)
 #include "tst_instoreoutage.moc"

@@ -7,6 +7,7 @@
 // changed design closes.
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -16,7 +17,7 @@ using namespace orvo;
 
 namespace {
 
-frmInstoreOutTotal* openTotal() {
+frmInstoreOutTotal* openTotalInstoreouttotal() {
     return qobject_cast<frmInstoreOutTotal*>(FormFactory::open(QStringLiteral("proOutStoreTotal")));
 }
 
@@ -68,7 +69,7 @@ private slots:
     void opening() {
         const QDate today = cn().serverDate().date();
         outLine(issue("A", today, m_t.sale, m_l.dept), Line{});
-        frmInstoreOutTotal* w = openTotal();
+        frmInstoreOutTotal* w = openTotalInstoreouttotal();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("型材出库情况统计"));
         QCOMPARE(w->dateEnd(), today);
@@ -94,7 +95,7 @@ private slots:
         cn().execute("UPDATE pro_Token SET visible = 0 WHERE token = 'P100'");
         cn().execute("INSERT INTO pro_Token (token, catlogID, unitWeight) VALUES ('P100', ?, 2.0)",
                      {m_l.series});
-        frmInstoreOutTotal* w = openTotal();
+        frmInstoreOutTotal* w = openTotalInstoreouttotal();
         run(w, {}, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QCOMPARE(w->result().recordCount(), 1);
         const QVariantList totals = w->result().visibleRows().first();
@@ -119,7 +120,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, rows);
         someIssues();
-        frmInstoreOutTotal* w = openTotal();
+        frmInstoreOutTotal* w = openTotalInstoreouttotal();
         var::queryFlag = true;
         w->setFilterText("fixSize", text);
         run(w, {"fixSize"}, QDate(2024, 3, 1), QDate(2024, 3, 31));
@@ -129,7 +130,7 @@ private slots:
 
     void pivotOverThePickersRange() {
         someIssues();
-        frmInstoreOutTotal* total = openTotal();
+        frmInstoreOutTotal* total = openTotalInstoreouttotal();
         statstest::setRange(total, QDate(2024, 3, 1), QDate(2024, 3, 31));
         // Ticks and filters of the statistics window do not narrow the pivot.
         var::queryFlag = true;
@@ -160,7 +161,7 @@ private slots:
         QFETCH(QDate, end);
         QFETCH(int, pieces);
         someIssues();
-        frmInstoreOutTotal* total = openTotal();
+        frmInstoreOutTotal* total = openTotalInstoreouttotal();
         run(total, {}, begin, end);
         const QVariantList stats = total->result().visibleRows().first();
         QCOMPARE(stats.at(0).toInt(), pieces);
@@ -174,7 +175,7 @@ private slots:
 
     // A changed design asks before the window closes: Cancel keeps it, No closes it.
     void closingAChangedDesignAsks() {
-        QPointer<frmInstoreOutAnaly> w = openPivot(openTotal());
+        QPointer<frmInstoreOutAnaly> w = openPivot(openTotalInstoreouttotal());
         QVERIFY(w);
         w->analyser()->pivotTable()->placeField(QStringLiteral("产品编号"), pivot::Area::Row);
         answer({orvo::ui::AnswerCancel});
@@ -189,6 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreOutTotal)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreOutTotal)
 #include "tst_instoreouttotal.moc"

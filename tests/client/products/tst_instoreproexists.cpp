@@ -10,6 +10,7 @@
 #include "controls/Editors.h"
 #include "tests/client/products/ProductTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -230,6 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreProExists)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreProExists)
 #include "tst_instoreproexists.moc"

@@ -5,6 +5,7 @@
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
 #include "tests/support/ServerTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -64,6 +65,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreServer)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreServer)
 #include "tst_instoreserver.moc"

@@ -6,6 +6,7 @@
 #include "client/products/frmInstoreAnly.h"
 #include "client/products/frmInstoreTotal.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -106,6 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreTotal)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreTotal)
 #include "tst_instoretotal.moc"

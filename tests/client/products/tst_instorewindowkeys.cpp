@@ -4,6 +4,7 @@
 #include "client/core/frmMain.h"
 #include "client/products/frmInstoreAdd.h"
 #include "tests/client/products/ProductTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -118,6 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstoreWindowKeys)
-#include "moc_ProductTestKit.cpp"
+ORVO_TEST_MAIN(TestInstoreWindowKeys)
 #include "tst_instorewindowkeys.moc"

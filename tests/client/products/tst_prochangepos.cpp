@@ -11,6 +11,7 @@
 #include "client/products/frmInstoreProChangePosList.h"
 #include "client/products/frmInstoreProExists.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -273,6 +274,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProChangePos)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProChangePos)
 #include "tst_prochangepos.moc"

@@ -8,6 +8,7 @@
 #include "client/core/frmMain.h"
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QMdiSubWindow>
 #include <QScopeGuard>
@@ -172,7 +173,7 @@ private slots:
         auto main = std::make_unique<frmMain>();
         main->resize(1024, 768);
         main->show();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         auto* splitter = add->findChild<QSplitter*>("SSSplitter1");
         QVERIFY(splitter);
@@ -212,7 +213,7 @@ private slots:
         auto mended = qScopeGuard([] { orvo::database::installRoutines(); });
         const int before = count("SELECT count(*) FROM sto_proStoreInfo");
         frmError::reset();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add && add->isVisible());
         QCOMPARE(frmError::shown().size(), 1);
         const ShownError notice = frmError::shown().first();
@@ -226,7 +227,7 @@ private slots:
         orvo::database::installRoutines();
         QVERIFY(announce());
         frmError::reset();
-        add = openAdd();
+        add = issuetest::openAdd();
         QVERIFY(add && add->isVisible());
         QVERIFY(frmError::shown().isEmpty());
         QCOMPARE(add->parts().stockPick()->rows().recordCount(), 1);
@@ -251,9 +252,9 @@ private slots:
             if (!gate.waitEntered())
                 return;
             QTimer::singleShot(50, this, [&] { gate.release(); });
-            inner = openAdd();
+            inner = issuetest::openAdd();
         });
-        frmProOutStoreAdd* outer = openAdd();
+        frmProOutStoreAdd* outer = issuetest::openAdd();
         m_gate = nullptr;
         QVERIFY(outer);
         QCOMPARE(inner, outer);
@@ -283,7 +284,7 @@ private slots:
         QFETCH(QStringList, cells);
         QFETCH(QStringList, rows);
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         for (const QString& cell : cells)
@@ -307,7 +308,7 @@ private slots:
     // over what the line held; the pieces, weight and remark stay.
     void pickFillsTheLine() {
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         DataGrid* g = add->lineGrid();
         typeLine(
@@ -361,7 +362,7 @@ private slots:
         QFETCH(QStringList, asked);
         QFETCH(bool, saved);
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         fillHeader(add);
         DataGrid* g = add->lineGrid();
@@ -389,7 +390,7 @@ private slots:
     // A typed position is never asked about its stock, but it must be a position of the stock.
     void typedPosition() {
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         fillHeader(add);
         DataGrid* g = add->lineGrid();
@@ -417,7 +418,7 @@ private slots:
     void positionRemovedAfterTheStockWasRead() {
         QFETCH(bool, picked);
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         fillHeader(add);
         DataGrid* g = add->lineGrid();
@@ -445,7 +446,7 @@ private slots:
     // nothing a second time.
     void toolsWaitWhileTheNextIssueWaits() {
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         fillHeader(add);
         DataGrid* g = add->lineGrid();
@@ -504,7 +505,7 @@ private slots:
         QFETCH(QString, broken);
         QFETCH(QString, message);
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         fillHeader(add);
         DataGrid* g = add->lineGrid();
@@ -528,7 +529,7 @@ private slots:
         someStock();
         auto* list = qobject_cast<ListForm*>(FormFactory::open("proOutStore"));
         QVERIFY(list);
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         const qint32 id = add->id;
         fillHeader(add);
@@ -610,7 +611,7 @@ private slots:
         add->close();
         QCOMPARE(reserved(), 1);
         // The destination typed is offered the next time.
-        add = openAdd();
+        add = issuetest::openAdd();
         QVERIFY(add);
         QCOMPARE(comboItems(add->fieldList2(), "useDept"), QStringList{"华东经销"});
         QVERIFY(errorProcs().isEmpty());
@@ -620,7 +621,7 @@ private slots:
     void printout() {
         var::autoPy = true;
         someStock();
-        frmProOutStoreAdd* add = openAdd();
+        frmProOutStoreAdd* add = issuetest::openAdd();
         QVERIFY(add);
         fillHeader(add);
         add->fieldList1()->setComboKeyByKey("outPsn",
@@ -649,6 +650,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreAdd)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreAdd)
 #include "tst_prooutstoreadd.moc"

@@ -5,6 +5,7 @@
 // window, and the hand-over to the edit window, which waits for the stock rebuild.
 #include "platform/report/ReportDocument.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace issuetest;
 
@@ -138,6 +139,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreDetail)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreDetail)
 #include "tst_prooutstoredetail.moc"

@@ -6,13 +6,14 @@
 // its own position, an issue another workstation voided meanwhile (not revived), stepping with its
 // question and its wait, and a wait given up (no edit window left, whoever opened it).
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace issuetest;
 
 namespace {
 
 // Hands an issue to the shared edit window as the list's `modify` does (id, arrID, FormInit).
-frmProOutStoreEdit* openEdit(qint32 id, const QList<qint32>& list = {}) {
+frmProOutStoreEdit* openEditProoutstoreedit(qint32 id, const QList<qint32>& list = {}) {
     frmProOutStoreEdit* edit = SharedForm<frmProOutStoreEdit>::instance();
     if (!edit)
         return nullptr;
@@ -133,7 +134,7 @@ private slots:
         // A batch stored with blanks around it (the stock keys ignore them) is saved without them.
         cn().execute("UPDATE sto_OutDetail SET agreeNum = ' B1 ' WHERE id = ?", {stored});
         announce();
-        frmProOutStoreEdit* edit = openEdit(id);
+        frmProOutStoreEdit* edit = openEditProoutstoreedit(id);
         QVERIFY(edit);
         QCOMPARE(stockRows(), QStringList{"A区 P100 6 银白 6063 B1: 0"});
         QVERIFY(edit->doSave());
@@ -154,7 +155,7 @@ private slots:
     // leaves the user's edits on screen, locked, in the deleted state.
     void voidedMeanwhile() {
         const qint32 id = issueOfSix();
-        frmProOutStoreEdit* edit = openEdit(id);
+        frmProOutStoreEdit* edit = openEditProoutstoreedit(id);
         QVERIFY(edit);
         edit->fieldList2()->setValueByKey("madeDate", "2024-03-01");
         m_db->second().execute("UPDATE sto_Out SET visible = 0 WHERE id = ?", {id});
@@ -179,7 +180,7 @@ private slots:
     void steppingAsksAndWaits() {
         const qint32 a = issueOfSix("20240105001");
         const qint32 b = issueOfSix("20240105002");
-        frmProOutStoreEdit* edit = openEdit(a, {a, b});
+        frmProOutStoreEdit* edit = openEditProoutstoreedit(a, {a, b});
         QVERIFY(edit);
         QCOMPARE(m_waits, 1);
         QVERIFY(!enabled(edit, "pre") && enabled(edit, "next"));
@@ -199,7 +200,7 @@ private slots:
         // From the list: with changes, the question first; Yes saves the issue shown.
         edit->fieldList2()->setValueByKey("pickUpPsn", "孙七");
         answer({orvo::ui::AnswerYes});
-        QCOMPARE(openEdit(a, {a, b}), edit);
+        QCOMPARE(openEditProoutstoreedit(a, {a, b}), edit);
         QCOMPARE(column("sto_Out", b, "pickUpPsn").toString(), QString("孙七"));
         QCOMPARE(edit->shownId(), a);
         QCOMPARE(m_waits, 3);
@@ -218,12 +219,11 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!SharedForm<frmProOutStoreEdit>::current());
         QCOMPARE(SharedForm<frmProOutStoreDetail>::current(), detail);
-        QVERIFY(!openEdit(id));
+        QVERIFY(!openEditProoutstoreedit(id));
         QCOMPARE(messages().size(), 2);
         QVERIFY(errorProcs().isEmpty());
     }
 };
 
-QTEST_MAIN(TestProOutStoreEdit)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreEdit)
 #include "tst_prooutstoreedit.moc"

@@ -6,6 +6,7 @@
 // deny-list of its tools.
 #include "tests/client/forms/ListTestKit.h"
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QHeaderView>
 
@@ -14,7 +15,7 @@ using namespace listtest;
 
 namespace {
 
-ListForm* openList() {
+ListForm* openListProoutstorelist() {
     return qobject_cast<ListForm*>(FormFactory::open(QStringLiteral("proOutStore")));
 }
 
@@ -37,7 +38,7 @@ private slots:
         // The type and the issuer deleted since: still named.
         cn().execute("UPDATE sto_OutType SET visible = 0 WHERE id = ?", {m_t.move});
         cn().execute("UPDATE person SET visible = 0 WHERE name = '张三'");
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QString("型材出库列表"));
         QStringList headings;
@@ -63,7 +64,7 @@ private slots:
         setWeight(issue("20240105001"), 3);
         setWeight(issue("20240105002"), 1);
         setWeight(issue("20240105003"), 2);
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         clickHeader(list, "总重(t)");
         QCOMPARE(list->sort(), QString("总重"));
         QCOMPARE(shown(list), (QStringList{"20240105002", "20240105003", "20240105001"}));
@@ -80,7 +81,7 @@ private slots:
         setWeight(b, 12.5);
         cn().execute("UPDATE sto_Out SET useDept = 'O''Neil 2.5 号仓' WHERE id = ?", {b});
         setWeight(issue("20240105003"), 25);
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         struct Search {
             const char* keyWord;
             QStringList rows;
@@ -109,7 +110,7 @@ private slots:
         const qint32 keptLine = outLine(kept, out);
         const qint32 gone = issue("20240105002", QDate(2024, 1, 5), m_t.sale, m_l.dept);
         const qint32 goneLine = outLine(gone, out);
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         list->show();
         QApplication::setActiveWindow(list);
         list->listView()->setCurrentItem(list->listView()->topLevelItem(0));
@@ -142,7 +143,7 @@ private slots:
                             "frmProOutStoreList:ActiveBar21:mnuBand:add",
                             "frmProOutStoreList:ActiveBar21:mnuBand:del",
                             "frmProOutStoreList:ActiveBar21:mnuBand:modify"};
-        ListForm* list = openList();
+        ListForm* list = openListProoutstorelist();
         for (const char* band : {"functionBand", "mnuBand"})
             for (const char* key : {"add", "del", "modify"})
                 QVERIFY2(!list->bar()->tool(QLatin1String(band), QLatin1String(key))->isVisible(), key);
@@ -154,6 +155,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreList)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreList)
 #include "tst_prooutstorelist.moc"

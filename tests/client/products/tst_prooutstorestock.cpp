@@ -5,6 +5,7 @@
 // blanks; voided documents, removed lines and reserved numbers count nothing, and a row an issue
 // emptied stays with 0 pieces.
 #include "tests/client/products/IssueTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace issuetest;
 
@@ -68,6 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProOutStoreStock)
-#include "moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestProOutStoreStock)
 #include "tst_prooutstorestock.moc"

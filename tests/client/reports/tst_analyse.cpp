@@ -27,6 +27,8 @@
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
+#include "tests/client/reports/CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,14 +85,7 @@ QList<frmAnalysDesign*> designWindows() {
 }
 
 // The one answer every file dialog gets.
-void answerFileDialogs(const QString& fileName) {
-    Messages::setDialogAnswerer([fileName](const ui::DialogRequest&) {
-        ui::DialogAnswer a;
-        a.accepted = !fileName.isEmpty();
-        a.fileName = fileName;
-        return a;
-    });
-}
+using celltest::answerFileDialogs;
 
 }  // namespace
 
@@ -861,5 +856,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnalyse)
+ORVO_TEST_MAIN(TestAnalyse)
 #include "tst_analyse.moc"

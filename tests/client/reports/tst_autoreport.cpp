@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFile>
@@ -495,5 +496,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAutoReport)
+ORVO_TEST_MAIN(TestAutoReport)
 #include "tst_autoreport.moc"

@@ -2,6 +2,7 @@
 // selection, the font boxes, the palettes, auto-sum, merging, borders with their limits, find,
 // and the documents (open in place or in a new window, save, save-as, failures).
 #include "CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/sheet/SheetHtml.h"
 #include "platform/ui/Launcher.h"
@@ -566,5 +567,5 @@ void TestCellEdit::gridToolAndHelp() {
     QVERIFY(!m_edit->bar()->tool("barStandard", "replace")->isEnabled());
 }
 
-QTEST_MAIN(TestCellEdit)
+ORVO_TEST_MAIN(TestCellEdit)
 #include "tst_celledit.moc"

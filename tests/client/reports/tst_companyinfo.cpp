@@ -6,6 +6,7 @@
 #include "client/reports/rptCompanyInfo.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCompanyInfo)
+ORVO_TEST_MAIN(TestCompanyInfo)
 #include "tst_companyinfo.moc"

@@ -2,6 +2,7 @@
 // opened again in a new window, identical; the close question; the pivot analyser's hand-over
 // through doPaste; the border dialog on its own; and the main window's command "gridEdit".
 #include "CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/sheet/SheetHtml.h"
 
@@ -316,5 +317,5 @@ void TestFrmCellEdit::gridEditShowsOneSharedWindow() {
     QVERIFY(again != first.data());
 }
 
-QTEST_MAIN(TestFrmCellEdit)
+ORVO_TEST_MAIN(TestFrmCellEdit)
 #include "tst_frmcelledit.moc"

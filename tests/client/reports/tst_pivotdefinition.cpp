@@ -3,6 +3,7 @@
 // entities, too large).
 #include "client/reports/PivotDefinition.h"
 #include "platform/core/Gbk.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -181,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPivotDefinition)
+ORVO_TEST_GUILESS_MAIN(TestPivotDefinition)
 #include "tst_pivotdefinition.moc"

@@ -4,6 +4,7 @@
 // rows and written to PDF, and the preview opened by the editor's print tool and its window's
 // doPrint, replaced by the next print, laid out again by the page setup, closed by Esc.
 #include "CellEditKit.h"
+#include "tests/support/TestMain.h"
 
 #include "client/reports/SheetPrint.h"
 #include "client/reports/rptCellPrint.h"
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSheetPrint)
+ORVO_TEST_MAIN(TestSheetPrint)
 #include "tst_sheetprint.moc"

@@ -12,6 +12,7 @@
 #include "client/roles/RoleRights.h"
 #include "client/roles/frmWarrantSet.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTreeWidget>
 
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAdministrator)
+ORVO_TEST_MAIN(TestAdministrator)
 #include "tst_administrator.moc"

@@ -6,6 +6,8 @@
 #include "client/core/DefaultWarrant.h"
 #include "client/roles/RightsTree.h"
 #include "database/WarrantTexts.h"
+#include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -22,9 +24,7 @@ QList<int> unchecked(const RightsTree& tree, int first = 2) {
     return out;
 }
 
-QString key(int node) {
-    return DefaultWarrant::rightsTree().at(node - 1).key;
-}
+using roletest::key;
 
 }  // namespace
 
@@ -142,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRightsTree)
+ORVO_TEST_MAIN(TestRightsTree)
 #include "tst_rightstree.moc"

@@ -17,6 +17,7 @@
 #include "platform/bar/ActionBar.h"
 #include "tests/client/LinkedServer.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 using namespace roletest;
 
@@ -230,5 +231,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestRoleLogin)
+ORVO_TEST_MAIN(TestRoleLogin)
 #include "tst_rolelogin.moc"

@@ -11,6 +11,7 @@
 #include "client/roles/frmCharacterList.h"
 #include "database/WarrantTexts.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoles)
+ORVO_TEST_MAIN(TestRoles)
 #include "tst_roles.moc"

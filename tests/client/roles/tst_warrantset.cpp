@@ -8,6 +8,7 @@
 #include "client/roles/frmWarrantSet.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/roles/RoleTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QScrollBar>
 #include <QTableView>
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWarrantSet)
+ORVO_TEST_MAIN(TestWarrantSet)
 #include "tst_warrantset.moc"

@@ -8,6 +8,7 @@
 #include "client/sales/frmOrderBackTotal.h"
 #include "tests/client/forms/StatsTestKit.h"
 #include "tests/client/sales/SalesTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrderTotal)
+ORVO_TEST_MAIN(TestOrderTotal)
 #include "tst_ordertotal.moc"

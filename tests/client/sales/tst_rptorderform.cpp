@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRptOrderForm)
+ORVO_TEST_MAIN(TestRptOrderForm)
 #include "tst_rptorderform.moc"

@@ -9,6 +9,7 @@
 #include "client/forms/CustomerStep.h"
 #include "client/forms/RecordWrite.h"
 #include "tests/client/sales/SalesTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -564,6 +565,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleOrderAdd)
-#include "tests/client/products/moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestSaleOrderAdd)
 #include "tst_saleorderadd.moc"

@@ -13,6 +13,7 @@
 #include "client/sales/rptSaleOrderBack.h"
 #include "tests/client/sales/SalesTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 
@@ -322,6 +323,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleOrderBack)
-#include "tests/client/products/moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestSaleOrderBack)
 #include "tst_saleorderback.moc"

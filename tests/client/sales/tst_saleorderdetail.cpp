@@ -5,6 +5,7 @@
 // whatever its state; and the edit window's load (a removed salesperson and department kept by
 // its save) and deleted state.
 #include "tests/client/sales/SalesTestKit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTableView>
 
@@ -204,6 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleOrderDetail)
-#include "tests/client/products/moc_IssueTestKit.cpp"
+ORVO_TEST_MAIN(TestSaleOrderDetail)
 #include "tst_saleorderdetail.moc"

@@ -1,6 +1,7 @@
 // The toolbar-and-menu control through its real Qt widgets: a frame with menus and a status line,
 // and a list window with a tool bar, a pop-up menu, a status band and a docked pane.
 #include "platform/bar/ActionBar.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -499,5 +500,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestActionBar)
+ORVO_TEST_MAIN(TestActionBar)
 #include "tst_actionbar.moc"

@@ -2,6 +2,7 @@
 // `save`, typed anywhere in the window, also in a window laid inside another whose menu or tool
 // bar has the same keys.
 #include "platform/bar/ActionBar.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,13 +20,13 @@ using namespace orvo::bar;
 namespace {
 
 // A window with a line edit, its tool bar `myBand` and what its tools got clicked.
-struct Window {
+struct WindowToolkeys {
     QMainWindow* window = nullptr;
     ActionBar* bar = nullptr;
     QLineEdit* edit = nullptr;
     QStringList clicked;
 
-    Window(const QList<ToolDef>& tools, QWidget* parent = nullptr) {
+    WindowToolkeys(const QList<ToolDef>& tools, QWidget* parent = nullptr) {
         window = new QMainWindow(parent);
         bar = new ActionBar(window);
         bar->build({{"myBand", BandKind::Toolbar, "工具", tools}});
@@ -87,7 +88,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, mods);
         QFETCH(QString, clicked);
-        Window w(saveTools(saveCaption));
+        WindowToolkeys w(saveTools(saveCaption));
         std::unique_ptr<QMainWindow> owner(w.window);
         if (state == "disabled")
             w.bar->setEnabled("save", false);
@@ -117,8 +118,8 @@ private slots:
         connect(&mainBar, &ActionBar::toolClick, &main, [&](Tool* t) { mainClicked << t->key(); });
         auto* area = new QMdiArea(&main);
         main.setCentralWidget(area);
-        Window first(saveTools("保存(&S)"));
-        Window second(saveTools("保存(&S)"));
+        WindowToolkeys first(saveTools("保存(&S)"));
+        WindowToolkeys second(saveTools("保存(&S)"));
         area->addSubWindow(first.window);
         area->addSubWindow(second.window);
         main.show();
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToolKeys)
+ORVO_TEST_MAIN(TestToolKeys)
 #include "tst_toolkeys.moc"

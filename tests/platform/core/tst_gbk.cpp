@@ -1,4 +1,5 @@
 #include "platform/core/Gbk.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGbk)
+ORVO_TEST_GUILESS_MAIN(TestGbk)
 #include "tst_gbk.moc"

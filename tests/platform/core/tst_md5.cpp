@@ -3,6 +3,7 @@
 // separate implementation of the word-array rule (one unit per character, the
 // two-byte code as a negative 16-bit number OR-ed in, length one byte per character).
 #include "platform/core/Md5.h"
+#include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMd5)
+ORVO_TEST_GUILESS_MAIN(TestMd5)
 #include "tst_md5.moc"

@@ -1,5 +1,6 @@
 // Numbers shown through digit-placeholder formats, as grid cells and report fields show them.
 #include "platform/core/NumberFormat.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -42,5 +43,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNumberFormat)
+ORVO_TEST_MAIN(TestNumberFormat)
 #include "tst_numberformat.moc"

@@ -2,6 +2,7 @@
 // that is still accepted until its owner's next login replaces it.
 #include "platform/core/Md5.h"
 #include "platform/core/Password.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPassword)
+ORVO_TEST_GUILESS_MAIN(TestPassword)
 #include "tst_password.moc"

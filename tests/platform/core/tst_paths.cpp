@@ -1,4 +1,5 @@
 #include "platform/core/Paths.h"
+#include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,5 +24,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaths)
+ORVO_TEST_GUILESS_MAIN(TestPaths)
 #include "tst_paths.moc"

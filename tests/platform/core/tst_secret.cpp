@@ -1,4 +1,5 @@
 #include "platform/core/Secret.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSecret)
+ORVO_TEST_GUILESS_MAIN(TestSecret)
 #include "tst_secret.moc"

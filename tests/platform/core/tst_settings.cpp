@@ -1,4 +1,5 @@
 #include "platform/core/Settings.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -253,7 +254,8 @@ private slots:
             env.insert(QStringLiteral("ORVO_MACHINE_SETTINGS"), machine);
             env.insert(QStringLiteral("ORVO_USER_SETTINGS"), user);
             p->setProcessEnvironment(env);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("childWrites")});
+            p->start(QCoreApplication::applicationFilePath(),
+                     orvo::test::selfArguments({QStringLiteral("childWrites")}));
             children << p;
         }
         for (QProcess* p : children) {
@@ -273,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+ORVO_TEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

@@ -1,4 +1,5 @@
 #include "platform/core/Ticker.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTicker)
+ORVO_TEST_GUILESS_MAIN(TestTicker)
 #include "tst_ticker.moc"

@@ -6,6 +6,7 @@
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -483,5 +484,5 @@ void TestConnection::testDbFailsWithoutServer() {
     restore("PGPORT", port);
 }
 
-QTEST_GUILESS_MAIN(TestConnection)
+ORVO_TEST_GUILESS_MAIN(TestConnection)
 #include "tst_connection.moc"

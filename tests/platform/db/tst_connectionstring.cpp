@@ -1,6 +1,7 @@
 // The connection string the server hands out: its exact shape, and values that must never add
 // or change an item however hostile they are.
 #include "platform/db/ConnectionString.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -151,5 +152,5 @@ void TestConnectionString::setValueKeepsPlace() {
     QCOMPARE(ConnectionString::parse(QStringLiteral("Provider=orvo.sqlite")).engine(), Engine::SQLite);
 }
 
-QTEST_GUILESS_MAIN(TestConnectionString)
+ORVO_TEST_GUILESS_MAIN(TestConnectionString)
 #include "tst_connectionstring.moc"

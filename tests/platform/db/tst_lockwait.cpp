@@ -4,6 +4,7 @@
 // when its own connection is closed meanwhile. Duplicates and texts too long keep their kinds.
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLockWait)
+ORVO_TEST_MAIN(TestLockWait)
 #include "tst_lockwait.moc"

@@ -1,6 +1,7 @@
 // Which column each `?` of a statement is assigned to or compared with: the connection stores a
 // date typed as text in the one stored form only where this names a date column.
 #include "platform/db/Placeholders.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaceholders)
+ORVO_TEST_GUILESS_MAIN(TestPlaceholders)
 #include "tst_placeholders.moc"

@@ -4,6 +4,7 @@
 // the call as a lost connection, and the first call after it is back succeeds.
 #include "platform/db/Connection.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/TestMain.h"
 
 #include <QtTest>
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReconnect)
+ORVO_TEST_MAIN(TestReconnect)
 #include "tst_reconnect.moc"

@@ -1,6 +1,7 @@
 // The in-memory recordset: filters as the list query panel writes them, sorting, paging,
 // cursor movement, local rows and copies.
 #include "platform/db/Recordset.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -340,5 +341,5 @@ void TestRecordset::fieldsAndValues() {
     QVERIFY_THROWS_EXCEPTION(DbError, closed.addNew());
 }
 
-QTEST_GUILESS_MAIN(TestRecordset)
+ORVO_TEST_GUILESS_MAIN(TestRecordset)
 #include "tst_recordset.moc"

@@ -6,6 +6,7 @@
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -328,5 +329,5 @@ private:
     std::unique_ptr<TestDb> m_db;
 };
 
-QTEST_GUILESS_MAIN(TestSql)
+ORVO_TEST_GUILESS_MAIN(TestSql)
 #include "tst_sql.moc"

@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -605,5 +606,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGrid)
+ORVO_TEST_MAIN(TestGrid)
 #include "tst_grid.moc"

@@ -6,6 +6,7 @@
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -137,5 +138,5 @@ void TestClientConnection::nothingListening() {
     QVERIFY(blank.connectFailed());
 }
 
-QTEST_MAIN(TestClientConnection)
+ORVO_TEST_MAIN(TestClientConnection)
 #include "tst_clientconnection.moc"

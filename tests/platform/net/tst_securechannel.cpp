@@ -5,6 +5,7 @@
 #include "platform/net/Frame.h"
 #include "platform/net/SecureChannel.h"
 #include "platform/net/SiteKey.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -346,5 +347,5 @@ void TestSecureChannel::replayedOrReorderedFrame() {
     QVERIFY(!receiver.send("third"));
 }
 
-QTEST_GUILESS_MAIN(TestSecureChannel)
+ORVO_TEST_GUILESS_MAIN(TestSecureChannel)
 #include "tst_securechannel.moc"

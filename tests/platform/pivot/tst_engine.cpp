@@ -7,6 +7,7 @@
 #include "platform/pivot/NumberFormat.h"
 #include "platform/pivot/Source.h"
 #include "tests/platform/pivot/PivotFixtures.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEngine)
+ORVO_TEST_GUILESS_MAIN(TestEngine)
 #include "tst_engine.moc"

@@ -5,6 +5,7 @@
 #include "platform/pivot/PivotGridView.h"
 #include "platform/pivot/PivotView.h"
 #include "tests/platform/pivot/PivotFixtures.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -294,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPivotView)
+ORVO_TEST_MAIN(TestPivotView)
 #include "tst_pivotview.moc"

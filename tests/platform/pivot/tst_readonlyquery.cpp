@@ -6,6 +6,7 @@
 #include "platform/pivot/Engine.h"
 #include "platform/pivot/ReadOnlyQuery.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestMain.h"
 
 #include <QSet>
 #include <QTest>
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReadOnlyQuery)
+ORVO_TEST_GUILESS_MAIN(TestReadOnlyQuery)
 #include "tst_readonlyquery.moc"

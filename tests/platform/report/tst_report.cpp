@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/ReportPrintCheck.h"
+#include "tests/support/TestMain.h"
 
 #include <QAction>
 #include <QFile>
@@ -840,5 +841,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReport)
+ORVO_TEST_MAIN(TestReport)
 #include "tst_report.moc"

@@ -3,6 +3,7 @@
 #include "platform/sheet/A1.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Sheet.h"
+#include "tests/support/TestMain.h"
 
 #include <QTest>
 
@@ -381,5 +382,5 @@ void TestFormula::limitsRefuseOverlongFormulas() {
     QCOMPARE(sheet.text(1, 1), errors::kName);
 }
 
-QTEST_GUILESS_MAIN(TestFormula)
+ORVO_TEST_GUILESS_MAIN(TestFormula)
 #include "tst_formula.moc"

@@ -2,6 +2,7 @@
 // groups with undo, merges, inserted and deleted lines, and the used range.
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
+#include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -194,5 +195,5 @@ void TestSheet::usedRange() {
     QCOMPARE(s.usedRange(), (Range{5, 2, 10, 5}));
 }
 
-QTEST_GUILESS_MAIN(TestSheet)
+ORVO_TEST_GUILESS_MAIN(TestSheet)
 #include "tst_sheet.moc"

@@ -3,6 +3,7 @@
 // and what cannot be read is refused before it costs anything.
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
+#include "tests/support/TestMain.h"
 
 #include "platform/core/Gbk.h"
 
@@ -369,5 +370,5 @@ void TestSheetHtml::manySpansAndBlocksInOneCell() {
     QCOMPARE(b.text(1, 1).count(QStringLiteral("line")), n);
 }
 
-QTEST_MAIN(TestSheetHtml)
+ORVO_TEST_MAIN(TestSheetHtml)
 #include "tst_sheethtml.moc"

@@ -5,6 +5,7 @@
 // row heights it cannot carry: the suite's HTML import keeps neither.)
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetHtml.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,5 +110,5 @@ void TestSheetOffice::keptByAnOfficeSuite() {
     QVERIFY2(qAbs(back.columnWidth(2) - 900) <= 15, qPrintable(QString::number(back.columnWidth(2))));
 }
 
-QTEST_MAIN(TestSheetOffice)
+ORVO_TEST_MAIN(TestSheetOffice)
 #include "tst_sheetoffice.moc"

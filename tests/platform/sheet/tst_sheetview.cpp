@@ -4,6 +4,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetView.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -235,5 +236,5 @@ void TestSheetView::pastingPastTheLastRowTellsWhatWasLeftOut() {
     QCOMPARE(shown.isEmpty() ? QString() : shown.last().text, message);
 }
 
-QTEST_MAIN(TestSheetView)
+ORVO_TEST_MAIN(TestSheetView)
 #include "tst_sheetview.moc"

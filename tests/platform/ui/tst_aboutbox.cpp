@@ -4,6 +4,7 @@
 #include "platform/ui/AboutBox.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,5 +119,5 @@ void TestAboutBox::webLinkAndEsc() {
     QVERIFY(!box.isVisible());
 }
 
-QTEST_MAIN(TestAboutBox)
+ORVO_TEST_MAIN(TestAboutBox)
 #include "tst_aboutbox.moc"

@@ -2,6 +2,7 @@
 // inside a window without reaching into other windows. Resolving whole deny-list entries against
 // real toolbars is the client's permission check and is tested there.
 #include "platform/ui/FormRegistry.h"
+#include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -61,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormRegistry)
+ORVO_TEST_MAIN(TestFormRegistry)
 #include "tst_formregistry.moc"

@@ -4,6 +4,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpWindow)
+ORVO_TEST_MAIN(TestHelpWindow)
 #include "tst_helpwindow.moc"

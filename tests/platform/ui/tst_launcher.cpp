@@ -2,6 +2,7 @@
 // key-click sounds of the sound folder, recorded instead of played.
 #include "platform/ui/Launcher.h"
 #include "platform/ui/Sound.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLauncher)
+ORVO_TEST_GUILESS_MAIN(TestLauncher)
 #include "tst_launcher.moc"

@@ -1,6 +1,7 @@
 // The message-box and dialog service answers from a script in tests and records what it was asked.
 #include "platform/ui/Messages.h"
 #include "platform/ui/Translations.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessages)
+ORVO_TEST_MAIN(TestMessages)
 #include "tst_messages.moc"

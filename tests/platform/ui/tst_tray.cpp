@@ -1,6 +1,7 @@
 // The tray-icon control: showing and hiding the icon, its tip and picture, and the events that
 // the notification area's mouse messages raise.
 #include "platform/ui/Tray.h"
+#include "tests/support/TestMain.h"
 
 #include <QPixmap>
 #include <QSignalSpy>
@@ -118,5 +119,5 @@ void TestTray::mouseMessages() {
     QCOMPARE(raised, events);
 }
 
-QTEST_MAIN(TestTray)
+ORVO_TEST_MAIN(TestTray)
 #include "tst_tray.moc"

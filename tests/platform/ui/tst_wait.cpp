@@ -1,6 +1,7 @@
 // Waits keep handling events while they wait, and end on their clock or their condition.
 #include "platform/core/Ticker.h"
 #include "platform/ui/Wait.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWait)
+ORVO_TEST_GUILESS_MAIN(TestWait)
 #include "tst_wait.moc"

@@ -1,6 +1,7 @@
 // The registry helpers the server and the installation tools share.
 #include "platform/core/Settings.h"
 #include "server/registry/RegEdit.h"
+#include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,5 +67,5 @@ void TestRegEdit::emptyPathRefused() {
     QCOMPARE(getKeyValue(Root::LocalMachine, QString(), "x"), QString());
 }
 
-QTEST_GUILESS_MAIN(TestRegEdit)
+ORVO_TEST_GUILESS_MAIN(TestRegEdit)
 #include "tst_regedit.moc"
