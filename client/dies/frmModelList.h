@@ -40,7 +40,9 @@ class SuperList;
 
 namespace orvo::client {
 
+namespace diebrowser {
 class DiePages;
+}
 
 class frmModelList : public ChildForm {
     Q_OBJECT
@@ -101,11 +103,11 @@ private:
     // sorts the other way.
     QString orderClause(bool reversed = false) const;
 
-    QString m_rowsSql;                  // the rows' statement (derivedRows)
-    qint64 m_lastId = 0;                // the largest die id when the dies were taken
-    db::Recordset m_rs;                 // the browse columns (no rows): the query panel's and the sort's
-    std::unique_ptr<DiePages> m_pages;  // the rows shown, read a block at a time
-    db::Sql::Fragment m_search;         // the query tab's search
+    QString m_rowsSql;    // the rows' statement (derivedRows)
+    qint64 m_lastId = 0;  // the largest die id when the dies were taken
+    db::Recordset m_rs;   // the browse columns (no rows): the query panel's and the sort's
+    std::unique_ptr<diebrowser::DiePages> m_pages;  // the rows shown, read a block at a time
+    db::Sql::Fragment m_search;                     // the query tab's search
     bool m_queryActive = false;
     QString m_view = QStringLiteral("curUseModel");
     QString m_sort;  // the header sort: key, with " DESC" when descending
