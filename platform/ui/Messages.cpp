@@ -291,26 +291,30 @@ DialogAnswer Messages::chosen(const DialogRequest& request, QWidget* parent) {
     return a;
 }
 
-QString Messages::openFileName(const QString& title, const QString& filter, const QString& dir,
-                               QWidget* parent) {
+namespace {
+
+// A file dialog of the kind asked for; the chosen name, or empty when cancelled.
+QString fileDialogName(DialogKind kind, const QString& title, const QString& filter, const QString& dir,
+                       QWidget* parent) {
     DialogRequest request;
-    request.kind = DialogKind::OpenFile;
+    request.kind = kind;
     request.title = title;
     request.filter = filter;
     request.directory = dir;
-    const DialogAnswer a = dialog(request, parent);
+    const DialogAnswer a = Messages::dialog(request, parent);
     return a.accepted ? a.fileName : QString();
+}
+
+}  // namespace
+
+QString Messages::openFileName(const QString& title, const QString& filter, const QString& dir,
+                               QWidget* parent) {
+    return fileDialogName(DialogKind::OpenFile, title, filter, dir, parent);
 }
 
 QString Messages::saveFileName(const QString& title, const QString& filter, const QString& dir,
                                QWidget* parent) {
-    DialogRequest request;
-    request.kind = DialogKind::SaveFile;
-    request.title = title;
-    request.filter = filter;
-    request.directory = dir;
-    const DialogAnswer a = dialog(request, parent);
-    return a.accepted ? a.fileName : QString();
+    return fileDialogName(DialogKind::SaveFile, title, filter, dir, parent);
 }
 
 QColor Messages::colour(const QColor& initial, QWidget* parent) {

@@ -69,7 +69,7 @@ QStringList stockRows(db::Connection& cn, const QString& table) {
 
 class Plant {
 public:
-    Plant(db::Connection& cn, quint32 seed) : cn(cn), rnd(seed) {}
+    Plant(db::Connection& cn, quint32 draw) : cn(cn), rnd(draw) {}
 
     // The schema, the positions and the dictionaries.
     void setUp() {
@@ -269,15 +269,15 @@ private slots:
     // After every few changes, the stock tables as the changes left them equal a rebuild from the
     // lines.
     void changesEqualRebuild_data() {
-        QTest::addColumn<quint32>("seed");
-        for (quint32 seed : {1u, 2u, 3u, 4u})
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        QTest::addColumn<quint32>("draw");
+        for (quint32 draw : {1u, 2u, 3u, 4u})
+            QTest::newRow(qPrintable(QStringLiteral("draw %1").arg(draw))) << draw;
     }
     void changesEqualRebuild() {
-        QFETCH(quint32, seed);
+        QFETCH(quint32, draw);
         test::TestDb db;
         db::Connection& cn = db.cn();
-        Plant plant(cn, seed);
+        Plant plant(cn, draw);
         plant.setUp();
         for (int step = 1; step <= 120; ++step) {
             plant.change();
@@ -296,7 +296,7 @@ private slots:
     // dictionary row when the workstations start: every first change of it spells them anew, all
     // at once.
     void concurrentChangesEqualRebuild_data() {
-        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<quint32>("draw");
         QTest::addColumn<bool>("fewKeys");
         QTest::addColumn<bool>("spelledAnew");
         QTest::newRow("one key, several spellings") << 11u << true << false;
@@ -304,12 +304,12 @@ private slots:
         QTest::newRow("dictionary spelled anew") << 13u << true << true;
     }
     void concurrentChangesEqualRebuild() {
-        QFETCH(quint32, seed);
+        QFETCH(quint32, draw);
         QFETCH(bool, fewKeys);
         QFETCH(bool, spelledAnew);
         test::TestDb db;
         db::Connection& cn = db.cn();
-        Plant plant(cn, seed);
+        Plant plant(cn, draw);
         plant.setUp();
         plant.fewKeys = spelledAnew;
         for (int step = 0; step < 30; ++step)
@@ -339,7 +339,7 @@ private slots:
                     ++ready;
                     while (ready.load() < workstations)
                         std::this_thread::yield();
-                    Plant at(own, seed * 100 + quint32(w));
+                    Plant at(own, draw * 100 + quint32(w));
                     at.positions = plant.positions;
                     at.fewKeys = fewKeys;
                     for (int step = 0; step < 60; ++step)

@@ -1,5 +1,5 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
-// The pick-list sources on a seeded database: trimming, one row per value, deleted and blank
+// The pick-list sources on a filled database: trimming, one row per value, deleted and blank
 // rows, the administrator, the joined sources, fix sizes as text, the active flag, Chinese order
 // and a closed connection.
 #include "client/core/DE.h"

@@ -25,8 +25,8 @@ namespace dictest {
 
 using namespace orvo::client;
 
-// Ten kinds' live rows after seed(), as the grid shows them (visible columns, in order).
-inline QList<QStringList> seededRows(const QString& key) {
+// Ten kinds' live rows after fillKinds(), as the grid shows them (visible columns, in order).
+inline QList<QStringList> filledRows(const QString& key) {
     if (key == "workShop")
         return {{"一车间"}, {"二车间"}};
     if (key == "team")  // the team without a workshop first, then by workshop and name
@@ -57,7 +57,7 @@ inline qint32 idOf(const QString& table, const QString& column, const QString& n
 }
 
 // Live and deleted rows of every kind (the deleted ones must never show).
-inline void seed() {
+inline void fillKinds() {
     const QVariant none;
     const qint32 ws1 = insertRow("workShop", {"name", "visible"}, {"一车间", 1});
     const qint32 ws2 = insertRow("workShop", {"name", "visible"}, {"二车间", 1});
@@ -85,7 +85,7 @@ inline void seed() {
     }
 }
 
-// Deletes the seeded team and product code that name no workshop or series: the check refuses
+// Deletes the filled team and product code that name no workshop or series: the check refuses
 // them, so they would stop every save of their kind.
 inline void deleteRowsWithoutReference() {
     cn().execute("UPDATE team SET visible = 0 WHERE workShopID IS NULL");
@@ -106,13 +106,13 @@ inline QStringList liveNames(const DicKind& kind) {
 // The database with the client's connection and globals pointing at it.
 class DicDb {
 public:
-    explicit DicDb(bool seeded = true) {
+    explicit DicDb(bool filled = true) {
         cn().open(m_db.connectionString());
         var::connectionString = m_db.connectionString();
         var::warrantLoaded = true;
         var::warrantList.clear();
-        if (seeded)
-            seed();
+        if (filled)
+            fillKinds();
     }
     ~DicDb() { cn().close(); }
     DicDb(const DicDb&) = delete;

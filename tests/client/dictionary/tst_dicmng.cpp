@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(liveNames(*findDicKind("workShop")), storedAfter);
         if (shownAfter == "team") {
             QCOMPARE(w->grid()->caption(), QString("班组信息"));
-            QCOMPARE(shownRows(w->grid()), seededRows("team"));
+            QCOMPARE(shownRows(w->grid()), filledRows("team"));
             QVERIFY(!w->changeFlag());
             QCOMPARE(w->delIDList(), QString());
             QCOMPARE(statusOf(w, "recordCount"), QString("记录数:3"));
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(frmAlert::shown(), QStringList(3, kOnlyAddOrDelete));
         QVERIFY(!g->isEditing());
         QVERIFY(!w->pickList()->isOpen());
-        QCOMPARE(shownRows(g), seededRows("team"));
+        QCOMPARE(shownRows(g), filledRows("team"));
         QVERIFY(!w->changeFlag());
 
         // A new row: no notice, and its cells take edits, the workshop picked from the list.
@@ -458,7 +458,7 @@ private slots:
         QCOMPARE(w->grid()->model()->rowCount(), 0);
         QCOMPARE(statusOf(w, "recordCount"), QString("记录数:0"));
         QVERIFY(w->bar()->clickTool("dicMng", "oxColor"));
-        QCOMPARE(shownRows(w->grid()), seededRows("oxColor"));
+        QCOMPARE(shownRows(w->grid()), filledRows("oxColor"));
         delete w.data();
     }
 

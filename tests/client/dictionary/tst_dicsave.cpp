@@ -96,12 +96,12 @@ private slots:
         // The load: live rows in order, keys hidden, the kind's tool alone checked.
         QCOMPARE(w->windowTitle(), QString("基础信息管理"));
         QCOMPARE(g->caption(), caption);
-        QCOMPARE(shownRows(g), seededRows(key));
+        QCOMPARE(shownRows(g), filledRows(key));
         QCOMPARE(visibleHeadings(g), headings);
         for (const QString& hidden : k.hiddenColumns())
             QVERIFY(g->view()->isColumnHidden(g->columnIndex(hidden)));
         QCOMPARE(w->bar()->tool("bottomBand", "recordCount")->text(),
-                 QString("记录数:%1").arg(seededRows(key).size()));
+                 QString("记录数:%1").arg(filledRows(key).size()));
         for (orvo::bar::Tool* t : w->bar()->band("dicMng")->tools())
             QCOMPARE(t->isChecked(), t->key() == key && t->category() == "dicMng");
         if (k.reference) {
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(keysOf(w, k).last().toInt(), added);
         QVERIFY(isStoredRow(k, w->rows(), w->rows().recordCount()));
         QCOMPARE(w->bar()->tool("bottomBand", "recordCount")->text(),
-                 QString("记录数:%1").arg(seededRows(key).size()));
+                 QString("记录数:%1").arg(filledRows(key).size()));
 
         // A reload shows what the database now holds, the reference resolved again.
         w->bar()->clickTool("dicMng", key == "metal" ? "workShop" : "metal");
@@ -191,7 +191,7 @@ private slots:
         w->rows().setValue(k.nameColumn, "新3");
         QVERIFY(w->doSave());
         QStringList expected = before;
-        expected.removeOne(seededRows(key).first().first());
+        expected.removeOne(filledRows(key).first().first());
         for (int i = 1; i <= 5; ++i)
             expected << QString("新%1").arg(i);
         expected.sort();
