@@ -5,8 +5,9 @@
 //     The stock of these lines is then built: the stock the saves below change.
 //  2. concurrent saves: 20 workstations (threads, each with its own connection to one database)
 //     each save 200 product receipts of 20 lines at once, every receipt as the entry window saves
-//     it: its number reserved (a header row holding only the number), then header and lines
-//     written in one transaction with the stock of their keys. The lines' codes, colours and
+//     it with 保存并新增: header and lines written in one transaction with the stock of their keys
+//     on the number reserved before (a header row holding only the number), and the next number
+//     reserved (on SQLite in the same transaction). The lines' codes, colours and
 //     alloys are picked from their dictionaries, as the window picks them, and each receipt brings
 //     its own batch, so that the workstations share codes, colours, alloys and positions but not
 //     stock rows. Checked afterwards: no number given twice, every header saved, no line lost, the
@@ -90,16 +91,22 @@ client::RecordWrite receiptOf(int client, int r, int lines) {
     return w;
 }
 
-// One receipt saved as the entry window saves it: its number reserved, then header and lines.
-void saveReceipt(db::Connection& c, const QString& prefix, int client, int r, int lines) {
-    const client::docnumber::Reserved number =
-        client::docnumber::reserveToken(c, QStringLiteral("sto_In"), prefix);
+// One receipt saved as the entry window's 保存并新增 saves it: header and lines on the number
+// reserved before (`number`; reserved first when there is none), then the next number, which
+// `number` holds afterwards.
+void saveReceipt(db::Connection& c, const QString& prefix, client::docnumber::Reserved& number, int client,
+                 int r, int lines) {
+    if (number.id == 0)
+        number = client::docnumber::reserveToken(c, QStringLiteral("sto_In"), prefix);
     client::RecordWrite w = receiptOf(client, r, lines);
     w.headerId = number.id;
     w.header[0].second = number.token;
-    const client::RecordWritten written = client::writeRecord(c, w);
-    if (written.gone || written.lineIds.size() != lines)
+    const client::docnumber::SavedAndNext saved = client::docnumber::saveAndReserve(c, w, prefix);
+    if (saved.written.gone || saved.written.lineIds.size() != lines)
         throw db::DbError(db::DbError::Failed, QStringLiteral("bench"), QStringLiteral("save lost"));
+    if (saved.next.failure)
+        std::rethrow_exception(saved.next.failure);
+    number = saved.next.reserved;
 }
 
 // The same rows by plain prepared inserts: one transaction a receipt, no number reserved.
@@ -156,9 +163,14 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
     cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id > ?"), {before});
 
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
+    std::vector<client::docnumber::Reserved> numbers(static_cast<size_t>(clients));
     const double sec =
-        workstations(db, clients, receipts, results,
-                     [&](db::Connection& c, int client, int r) { saveReceipt(c, prefix, client, r, lines); });
+        workstations(db, clients, receipts, results, [&](db::Connection& c, int client, int r) {
+            saveReceipt(c, prefix, numbers[size_t(client)], client, r, lines);
+        });
+    // The windows close: their last numbers were never used.
+    for (const client::docnumber::Reserved& n : numbers)
+        client::docnumber::removeUnsaved(cn(), QStringLiteral("sto_In"), n.id);
     int saves = 0;
     for (const Saved& s : results) {
         saves += s.saves;
@@ -292,6 +304,8 @@ void saveBesideTheList(int stored, int lines, int saves) {
     const double rebuildMs = rebuild.nsecsElapsed() / 1e6;
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
     QList<double> times, reads, floor;
+    client::docnumber::Reserved number =
+        client::docnumber::reserveToken(cn(), QStringLiteral("sto_In"), prefix);
     for (int s = 0; s < saves; ++s) {
         // The floor: the same header and lines by plain prepared inserts, then gone again.
         QElapsedTimer f;
@@ -302,7 +316,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
         cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id = (SELECT max(id) FROM sto_In)"));
         QElapsedTimer t;
         t.start();
-        saveReceipt(cn(), prefix, 0, s, lines);
+        saveReceipt(cn(), prefix, number, 0, s, lines);
         client::ListForm::refresh(QStringLiteral("proInStore"));
         times << t.nsecsElapsed() / 1e6;
         // What follows once the entry window is back in the event loop (no count of the whole list).
@@ -335,6 +349,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
         "  what follows each save in the event loop: median %.1f ms, fastest %.1f ms, "
         "slowest %.1f ms\n",
         reads.at(reads.size() / 2), reads.first(), reads.last());
+    client::docnumber::removeUnsaved(cn(), QStringLiteral("sto_In"), number.id);
     delete list;
 }
 

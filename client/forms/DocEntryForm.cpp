@@ -114,6 +114,15 @@ void DocEntryForm::readStock(const QString& procName) {
 }
 
 bool DocEntryForm::setNewToken(const QString& procName) {
+    return takeNumber(
+        [this] {
+            const QDate today = QDate::fromString(mainClass::getServerDate(), QStringLiteral("yyyy-M-d"));
+            return docnumber::reserveToken(DE::cn(), m_kind.headerTable, docnumber::tokenPrefix(today));
+        },
+        procName);
+}
+
+bool DocEntryForm::takeNumber(const std::function<docnumber::Reserved()>& reserve, const QString& procName) {
     const bool gate = editEvents();
     setEditEvents(false);
     id = 0;
@@ -121,9 +130,7 @@ bool DocEntryForm::setNewToken(const QString& procName) {
         [&] { m_parts->listOf(QStringLiteral("token"))->setValueByKey(QStringLiteral("token"), QString()); });
     bool reserved = false;
     try {
-        const QDate today = QDate::fromString(mainClass::getServerDate(), QStringLiteral("yyyy-M-d"));
-        const docnumber::Reserved r =
-            docnumber::reserveToken(DE::cn(), m_kind.headerTable, docnumber::tokenPrefix(today));
+        const docnumber::Reserved r = reserve();
         id = r.id;
         m_parts->listOf(QStringLiteral("token"))->setValueByKey(QStringLiteral("token"), r.token);
         reserved = true;
@@ -140,7 +147,17 @@ bool DocEntryForm::beforeSave() {
 }
 
 void DocEntryForm::saveAndNew() {
-    if (!doSave())
+    // Where the engine allows, the next number is reserved in the save's own transaction: one
+    // commit for both, and a save that fails reserves nothing.
+    m_next = {};
+    m_nextPrefix.clear();
+    if (docnumber::reservesInSave(DE::cn().engine()))
+        m_nextPrefix =
+            docnumber::tokenPrefix(QDate::fromString(mainClass::getServerDate(), QStringLiteral("yyyy-M-d")));
+    const bool saved = doSave();
+    const bool reservedInSave = !m_nextPrefix.isEmpty();
+    m_nextPrefix.clear();
+    if (!saved)
         return;
     id = 0;
     // The saved document leaves the window before the wait: nothing of it can be saved again.
@@ -158,8 +175,22 @@ void DocEntryForm::saveAndNew() {
     }
     setEditEvents(gate);
     clearLines();
-    setNewToken();
+    if (reservedInSave)
+        takeNumber([this] {
+            if (m_next.failure)
+                std::rethrow_exception(m_next.failure);
+            return m_next.reserved;
+        });
+    else
+        setNewToken();
+    m_next = {};
     m_changed = false;
+}
+
+void DocEntryForm::beforeCommit(db::Connection& cn, qint32 headerId) {
+    Q_UNUSED(headerId);
+    if (!m_nextPrefix.isEmpty())
+        m_next = docnumber::reserveInSave(cn, m_kind.headerTable, m_nextPrefix);
 }
 
 void DocEntryForm::buildFields() {

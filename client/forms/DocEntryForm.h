@@ -25,9 +25,11 @@
 // stock request, the list refresh, the focus back here, no unsaved changes, "保存成功!". Work after
 // the commit never undoes it: a later save updates the same rows.
 //
-// `add` (saveAndNew): saves; on success `id` 0, for a kind that waits for stock the wait (given
-// up: the window closes; no number is reserved) and loadStock(), the fields set to their `next`
-// values, no lines, a new number, no unsaved changes.
+// `add` (saveAndNew): saves; on success `id` 0, loadStock(), the fields set to their `next`
+// values, no lines, a new number, no unsaved changes. On SQLite the new number is reserved inside
+// the save's transaction (DocNumber.h reserveInSave): both commit together, a save that fails
+// reserves nothing, and a reservation that fails shows the error dialog ("setNewToken") after the
+// save with no number, as setNewToken does.
 //
 // Closing without unsaved changes, or answering No to "是否保存当前记录!", removes the reserved row
 // while it was never saved (doDel; an error goes to the error dialog "doDel" and the window closes
@@ -52,6 +54,7 @@
 //
 // Printing: with unsaved changes and a kind's entryChangedPrintNotice, only that notice; otherwise
 // the kind's printDocument of `id` (the reserved number alone before a save), or the grid print.
+#include "client/forms/DocNumber.h"
 #include "client/forms/DocumentParts.h"
 #include "client/forms/EntryForm.h"
 
@@ -92,10 +95,15 @@ protected:
     void clearData() override;
     bool beforeSave() override;
     void printRecord() override;
+    void beforeCommit(db::Connection& cn, qint32 headerId) override;
     void afterCommit() override;
     void abandon() override;
 
 private:
+    // Shows the number `reserve` gives as the window's (`id` its row), or the error dialog under
+    // `procName` with no number when it throws; false then.
+    bool takeNumber(const std::function<docnumber::Reserved()>& reserve,
+                    const QString& procName = QStringLiteral("setNewToken"));
     // The kind's immediate stock rebuild; false when the user gave it up (the window then closes)
     // or the window went meanwhile (`self` null: touch nothing).
     bool waitForStock(const QPointer<DocEntryForm>& self);
@@ -107,6 +115,10 @@ private:
     const DocumentKind& m_kind;
     std::unique_ptr<DocumentParts> m_parts;
     bool m_prepared = false;
+    // During 保存并新增 on an engine that reserves in the save: the day's prefix of the next
+    // number, and the number the save's transaction reserved.
+    QString m_nextPrefix;
+    docnumber::NextNumber m_next;
 };
 
 // The stock request of a kind after a save or a void.

@@ -26,10 +26,12 @@ std::function<void(db::Connection&)>& hook() {
 // table's documents go on meanwhile; its commit, in the same statement, does not wait for the disk
 // (see makeDurable). On SQLite, where one connection writes at a time anyway, the database's write
 // lock, taken before anything is read.
-void serialise(db::Connection& cn, const QString& table) {
+// Inside a save (`inSave`) the commit stays the save's own, durable one.
+void serialise(db::Connection& cn, const QString& table, bool inSave = false) {
     if (cn.engine() == db::Engine::PostgreSQL)
-        cn.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?)), "
-                                "set_config('synchronous_commit', 'off', true)"),
+        cn.query(inSave ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))")
+                        : QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?)), "
+                                         "set_config('synchronous_commit', 'off', true)"),
                  {QStringLiteral("orvo.docnumber.") + table.toLower()});
     else
         cn.execute(db::Sql::lockForWrite(table, cn.engine()));
@@ -116,22 +118,35 @@ QString nextToken(const QString& prefix, const QVariant& newest) {
     return prefix + QStringLiteral("%1").arg(sequence + 1, 3, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// The newest live header's number: by the id's own order, `+visible` keeping SQLite from reading
+// the live rows through the index on visible (every live row, then sorted) when the table is large.
+QVariant newestLive(db::Connection& cn, const QString& table) {
+    const db::Recordset newest =
+        cn.query(QStringLiteral("SELECT id, token FROM %1 WHERE +visible = 1 ORDER BY id DESC").arg(table) +
+                 db::Sql::limit(1));
+    return newest.recordCount() > 0 ? newest.visibleRows().first().at(1) : QVariant();
+}
+
+// The insert of the reserved row holding `token`.
+Reserved insertReserved(db::Connection& cn, const QString& table, const QString& token) {
+    runHook(cn);
+    Reserved r;
+    r.token = token;
+    r.id = qint32(cn.insert(QStringLiteral("INSERT INTO %1 (token) VALUES (?)").arg(table), {r.token}));
+    return r;
+}
+
+}  // namespace
+
 Reserved reserveToken(db::Connection& cn, const QString& table, const QString& prefix) {
     cn.rollbackTrans();
     const ReservationCommit commit(cn);
     cn.beginTrans();
     try {
         serialise(cn, table);
-        // The newest row by the id's own order: `+visible` keeps SQLite from reading the live rows
-        // through the index on visible (every live row, then sorted) when the table is large.
-        const db::Recordset newest = cn.query(
-            QStringLiteral("SELECT id, token FROM %1 WHERE +visible = 1 ORDER BY id DESC").arg(table) +
-            db::Sql::limit(1));
-        const QVariant last = newest.recordCount() > 0 ? newest.visibleRows().first().at(1) : QVariant();
-        Reserved r;
-        r.token = nextToken(prefix, last);
-        runHook(cn);
-        r.id = qint32(cn.insert(QStringLiteral("INSERT INTO %1 (token) VALUES (?)").arg(table), {r.token}));
+        const Reserved r = insertReserved(cn, table, nextToken(prefix, newestLive(cn, table)));
         cn.commitTrans();
         // On PostgreSQL the commit above did not wait for the disk while it held the table's
         // reservations: the next reservation sees the row at once.
@@ -142,6 +157,43 @@ Reserved reserveToken(db::Connection& cn, const QString& table, const QString& p
         cn.rollbackTrans();
         throw;
     }
+}
+
+bool reservesInSave(db::Engine engine) {
+    return engine == db::Engine::SQLite;
+}
+
+NextNumber reserveInSave(db::Connection& cn, const QString& table, const QString& prefix) {
+    NextNumber next;
+    serialise(cn, table, true);
+    QString token;
+    try {
+        token = nextToken(prefix, newestLive(cn, table));
+    } catch (const db::DbError&) {
+        // The day's numbers are used up: the save goes on without the next one.
+        next.failure = std::current_exception();
+        return next;
+    }
+    next.reserved = insertReserved(cn, table, token);
+    return next;
+}
+
+SavedAndNext saveAndReserve(db::Connection& cn, RecordWrite write, const QString& prefix) {
+    SavedAndNext out;
+    const bool inSave = reservesInSave(cn.engine());
+    if (inSave)
+        write.beforeCommit = [&](db::Connection& c, qint32) {
+            out.next = reserveInSave(c, write.headerTable, prefix);
+        };
+    out.written = writeRecord(cn, write);
+    if (out.written.gone || inSave)
+        return out;
+    try {
+        out.next.reserved = reserveToken(cn, write.headerTable, prefix);
+    } catch (...) {
+        out.next.failure = std::current_exception();
+    }
+    return out;
 }
 
 bool removeUnsaved(db::Connection& cn, const QString& table, qint32 id) {

@@ -26,12 +26,14 @@
 // The reservation's commit does not wait for the disk on either engine: on PostgreSQL the number
 // is handed out after a durable commit outside the lock; on SQLite the next save's durable commit
 // writes the reservation to disk with it.
+#include "client/forms/RecordWrite.h"
 #include "platform/db/Connection.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 
 namespace orvo::client::docnumber {
@@ -57,6 +59,36 @@ QString nextToken(const QString& prefix, const QVariant& newest);
 // connection still has open (rollback), then in one serialised transaction reads the newest live
 // header, inserts the reserved row and commits. Any failure rolls back and reaches the caller.
 Reserved reserveToken(db::Connection& cn, const QString& table, const QString& prefix);
+
+// Whether a save of 保存并新增 reserves the next number in its own transaction (reserveInSave) on
+// this engine. On SQLite, where a save holds the database's write lock anyway, the number then
+// costs no write lock and no commit of its own. On PostgreSQL the reservations' lock would be held
+// through the save's durable commit, making every save of the table wait for the one before it to
+// reach the disk; there the number is reserved after the save (reserveToken).
+bool reservesInSave(db::Engine engine);
+
+// The next number of a save's header table, reserved inside that save's open transaction just
+// before its commit, so that both commit together: a save that fails reserves nothing, and a
+// number that cannot go on (the day's last one issued, nextToken) leaves the save alone and is
+// given back in `failure`; a statement of the reservation that fails fails the save (errors reach
+// the caller). The transaction must already hold what serialises the table's reservations: on
+// SQLite the database's write lock, which every save takes first.
+struct NextNumber {
+    Reserved reserved;           // id 0: none
+    std::exception_ptr failure;  // why none was reserved
+};
+NextNumber reserveInSave(db::Connection& cn, const QString& table, const QString& prefix);
+
+// 保存并新增 apart from any window (programs that save as the entry window saves): `write` written
+// and committed by writeRecord, and the next number of its header table on the day `prefix`,
+// reserved in the save's transaction where reservesInSave allows, otherwise by reserveToken after
+// the commit. Save failures reach the caller (nothing reserved); a reservation's failure is in
+// `next.failure`.
+struct SavedAndNext {
+    RecordWritten written;
+    NextNumber next;
+};
+SavedAndNext saveAndReserve(db::Connection& cn, RecordWrite write, const QString& prefix);
 
 // Removes the reserved row `id` of `table` while it has never been saved (madeBy is NULL); a saved
 // document, or an id without a row, is left alone. True when a row was removed. Errors reach the

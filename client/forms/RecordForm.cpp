@@ -254,6 +254,7 @@ RecordForm::SaveOutcome RecordForm::saveTransaction(qint32 headerId) {
         write.lineParent = m_setup.lineParent;
         write.headerId = headerId;
         write.removedLines = m_removed;
+        write.beforeCommit = [this](db::Connection& cn, qint32 written) { beforeCommit(cn, written); };
         // The plain text of a rich-text element is read through the field list, which reports it
         // as a change: that is no edit of the user's.
         const bool gate = m_trackEdits;

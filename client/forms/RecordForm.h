@@ -203,6 +203,12 @@ protected:
         Q_UNUSED(line);
         return {};
     }
+    // Inside the save transaction, after everything is written and before the commit, on the
+    // writing connection (RecordWrite::beforeCommit); what it throws fails the save.
+    virtual void beforeCommit(db::Connection& cn, qint32 headerId) {
+        Q_UNUSED(cn);
+        Q_UNUSED(headerId);
+    }
     // After the commit, before the list refresh (the stock request of the area).
     virtual void afterCommit() {}
     // A tool of RecordSetup::extraTools or a tool of an extra band.

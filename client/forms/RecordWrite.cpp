@@ -161,6 +161,8 @@ RecordWritten writeRecord(db::Connection& cn, const RecordWrite& write) {
                 written.lineIds[fresh.at(j)] = qint32(ids.at(j));
         }
         stock.apply(headerId);
+        if (write.beforeCommit)
+            write.beforeCommit(cn, headerId);
         cn.commitTrans();
         written.headerId = headerId;
         return written;

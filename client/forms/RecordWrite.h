@@ -74,6 +74,10 @@ struct RecordWrite {
         ColumnValues values;  // without the parent column, which the write adds
     };
     QList<Line> lines;
+
+    // A last step inside the transaction, after the header, the lines and their stock and before
+    // the commit, given the written header's id; what it throws fails the save like any failure.
+    std::function<void(db::Connection&, qint32 headerId)> beforeCommit;
 };
 
 struct RecordWritten {

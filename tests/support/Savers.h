@@ -5,9 +5,10 @@
 // each did (runSavers).
 //
 // A workstation saves as the entry window's 保存并新增 does: the receipt's header and lines written
-// in one transaction on the number reserved before, the open receipt list read again on the same
+// in one transaction on the number reserved before, with the next number (on SQLite in the same
+// transaction, DocNumber.h saveAndReserve), then the open receipt list read again on the same
 // connection (its rows added since counted at once, the whole list counted once the event loop
-// runs), the next number reserved. A wait for another workstation's lock handles the pending events
+// runs). A wait for another workstation's lock handles the pending events
 // as the client's wait does, so the list's count can run in the middle of a reservation's wait.
 #include "client/forms/DocNumber.h"
 #include "client/forms/RecordWrite.h"
@@ -90,8 +91,9 @@ inline int runSaver(const QString& connectionString, int workstation, int saves,
         try {
             if (number.id == 0)
                 reserve();
-            client::writeRecord(cn, saverReceipt(workstation, n, number.id, number.token));
-            number = {};
+            const client::docnumber::SavedAndNext done = client::docnumber::saveAndReserve(
+                cn, saverReceipt(workstation, n, number.id, number.token), prefix);
+            number = done.next.reserved;
             ++r.saves;
             const db::Recordset added =
                 cn.query(QStringLiteral("SELECT count(*), max(id) FROM sto_In WHERE visible = 1 AND id > ?"),
@@ -108,7 +110,8 @@ inline int runSaver(const QString& connectionString, int workstation, int saves,
                     },
                     Qt::QueuedConnection);
             }
-            reserve();
+            if (done.next.failure)
+                std::rethrow_exception(done.next.failure);
         } catch (const db::DbError& e) {
             failed(e.description);
         }

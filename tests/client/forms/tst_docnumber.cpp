@@ -1,7 +1,10 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // Document numbers: the next number from the newest live header (a table of cases, the overflow
-// and a sequence that is no number), the reserved header row, its removal while it was never
-// saved, and two workstations reserving at the same moment, which never get one number twice.
+// and a sequence that is no number), the reserved header row, the reservation inside a save's
+// transaction (it commits or rolls back with the save; a number that cannot go on leaves the
+// save), its
+// removal while it was never saved, and two workstations reserving at the same moment, which never get one
+// number twice.
 #include "client/forms/DocNumber.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -135,6 +138,66 @@ private slots:
         header(kToday + "32767");
         QVERIFY_THROWS_EXCEPTION(DbError, docnumber::reserveToken(cn(), "sto_In", kToday));
         QCOMPARE(cn().scalar(setting).toString(), durable);
+    }
+
+    // Inside a save's transaction the reservation commits with the save, or goes with its rollback:
+    // no other workstation sees it before.
+    void reservationInASaveCommitsWithIt_data() {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("the save commits") << true;
+        QTest::newRow("the save rolls back") << false;
+    }
+    void reservationInASaveCommitsWithIt() {
+        QFETCH(bool, commit);
+        Connection other;
+        other.open(m_db->connectionString());
+        cn().beginTrans();
+        header(kToday + "001", 1, QString("王五"));
+        const docnumber::NextNumber next = docnumber::reserveInSave(cn(), "sto_In", kToday);
+        QVERIFY(!next.failure);
+        QCOMPARE(next.reserved.token, kToday + "002");
+        QVERIFY(cn().inTransaction());
+        QCOMPARE(other.scalar("SELECT count(*) FROM sto_In").toInt(), 0);
+        if (commit)
+            cn().commitTrans();
+        else
+            cn().rollbackTrans();
+        const auto rows = other.query("SELECT id, token FROM sto_In WHERE madeBy IS NULL");
+        QCOMPARE(rows.recordCount(), commit ? 1 : 0);
+        if (commit)
+            QCOMPARE(rows.visibleRows().first(), (QVariantList{next.reserved.id, next.reserved.token}));
+        QCOMPARE(other.scalar("SELECT count(*) FROM sto_In").toInt(), commit ? 2 : 0);
+    }
+
+    // Inside a save, a number that cannot go on is given back as the failure and the save commits;
+    // a statement of the reservation that fails fails the whole save, and nothing is stored.
+    void failedReservationInASave_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("statementFails");
+        QTest::newRow("the day's last number") << kToday + "32767" << false;
+        QTest::newRow("a statement fails") << kToday + "007" << true;
+    }
+    void failedReservationInASave() {
+        QFETCH(QString, saved);
+        QFETCH(bool, statementFails);
+        if (statementFails)
+            docnumber::setReserveHook([](Connection& c) { c.execute("UPDATE no_such_table SET x = 1"); });
+        cn().beginTrans();
+        header(saved, 1, QString("王五"));
+        if (statementFails) {
+            QVERIFY_THROWS_EXCEPTION(DbError, docnumber::reserveInSave(cn(), "sto_In", kToday));
+            QVERIFY_THROWS_EXCEPTION(DbError, cn().commitTrans());
+            QVERIFY(!cn().inTransaction());
+            QCOMPARE(cn().scalar("SELECT count(*) FROM sto_In").toInt(), 0);
+            return;
+        }
+        const docnumber::NextNumber next = docnumber::reserveInSave(cn(), "sto_In", kToday);
+        QVERIFY(next.failure);
+        QCOMPARE(next.reserved.id, 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, std::rethrow_exception(next.failure));
+        cn().commitTrans();
+        QCOMPARE(cn().scalar("SELECT count(*) FROM sto_In WHERE madeBy IS NOT NULL").toInt(), 1);
+        QCOMPARE(cn().scalar("SELECT count(*) FROM sto_In").toInt(), 1);
     }
 
     // Only a row that was never saved goes; a saved document stays, also with an empty recorder.

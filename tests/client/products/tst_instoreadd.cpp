@@ -45,7 +45,10 @@ class TestInstoreAdd : public ProductTest {
     Q_OBJECT
 
 private slots:
-    void cleanup() { disarmFailure(m_db->engine()); }
+    void cleanup() {
+        disarmFailure(m_db->engine());
+        docnumber::setReserveHook({});
+    }
 
     void openingReservesTheNumberAndFillsTheFields() {
         var::autoPy = true;
@@ -433,6 +436,49 @@ private slots:
         QCOMPARE(l->getComboKeyByKey("stoInCop").toString(), QString::number(m_l.dept));
         QCOMPARE(add->lines().recordCount(), 0);
         QVERIFY(!add->isChanged());
+    }
+
+    // 保存并新增's next number: on SQLite reserved inside the save's transaction (another
+    // workstation sees the save and the number only together), on PostgreSQL after the save's
+    // commit. When the saved number is the day's last, the save stays and the window is left
+    // without a number, as a reservation that fails at opening leaves it.
+    void saveAndNewReservesTheNextNumber_data() {
+        QTest::addColumn<bool>("lastOfTheDay");
+        QTest::newRow("the next number") << false;
+        QTest::newRow("the day's last number saved") << true;
+    }
+    void saveAndNewReservesTheNextNumber() {
+        QFETCH(bool, lastOfTheDay);
+        frmInstoreAdd* add = openAdd();
+        const qint32 first = add->id;
+        const QString saved = today() + (lastOfTheDay ? "32767" : "001");
+        cn().execute("UPDATE sto_In SET token = ? WHERE id = ?", {saved, first});
+        add->fieldList1()->setValueByKey("token", saved);
+        int savesSeenElsewhere = -1;
+        docnumber::setReserveHook([&](orvo::db::Connection&) {
+            savesSeenElsewhere =
+                m_db->second().scalar("SELECT count(*) FROM sto_In WHERE madeBy IS NOT NULL").toInt();
+        });
+        fillHeader(add);
+        typeLine(add->lineGrid(), 0, goodLine("2"));
+        add->bar()->clickTool("myBand", "add");
+        docnumber::setReserveHook({});
+        QCOMPARE(column("sto_In", first, "valid").toInt(), 1);
+        QCOMPARE(column("sto_In", first, "token").toString(), saved);
+        QCOMPARE(count("SELECT count(*) FROM sto_InDetail"), 1);
+        QVERIFY(!add->isChanged());
+        if (lastOfTheDay) {
+            QCOMPARE(errorProcs(), QStringList{"setNewToken"});
+            QCOMPARE(add->id, 0);
+            QCOMPARE(add->fieldList1()->getValueByKey("token"), QString());
+            QCOMPARE(count("SELECT count(*) FROM sto_In"), 1);
+            return;
+        }
+        QVERIFY(errorProcs().isEmpty());
+        QCOMPARE(add->fieldList1()->getValueByKey("token"), today() + "002");
+        QCOMPARE(column("sto_In", add->id, "token").toString(), today() + "002");
+        QVERIFY(column("sto_In", add->id, "madeBy").isNull());
+        QCOMPARE(savesSeenElsewhere, m_db->engine() == orvo::db::Engine::SQLite ? 0 : 1);
     }
 
     void closingRemovesAnUnusedReservation() {
