@@ -24,6 +24,7 @@
 //                  [--stat-lines N] [--stored N] [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
+#include "bench/SaveKit.h"
 #include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/FormFactory.h"
@@ -91,47 +92,19 @@ client::RecordWrite receiptOf(int client, int r, int lines) {
     return w;
 }
 
-// One receipt saved as the entry window's 保存并新增 saves it: header and lines on the number
-// reserved before (`number`; reserved first when there is none), then the next number, which
-// `number` holds afterwards.
+// One receipt saved as the entry window's 保存并新增 saves it (`number`: see bench::saveAndNew).
 void saveReceipt(db::Connection& c, const QString& prefix, client::docnumber::Reserved& number, int client,
                  int r, int lines) {
-    if (number.id == 0)
-        number = client::docnumber::reserveToken(c, QStringLiteral("sto_In"), prefix);
     client::RecordWrite w = receiptOf(client, r, lines);
-    w.headerId = number.id;
+    if (number.id == 0)
+        number = client::docnumber::reserveToken(c, w.headerTable, prefix);
     w.header[0].second = number.token;
-    const client::docnumber::SavedAndNext saved = client::docnumber::saveAndReserve(c, w, prefix);
-    if (saved.written.gone || saved.written.lineIds.size() != lines)
-        throw db::DbError(db::DbError::Failed, QStringLiteral("bench"), QStringLiteral("save lost"));
-    if (saved.next.failure)
-        std::rethrow_exception(saved.next.failure);
-    number = saved.next.reserved;
+    bench::saveAndNew(c, prefix, number, w);
 }
 
 // The same rows by plain prepared inserts: one transaction a receipt, no number reserved.
 void insertReceipt(db::Connection& c, int client, int r, int lines) {
-    const client::RecordWrite w = receiptOf(client, r, lines);
-    const auto insert = [&c](const QString& table, const client::ColumnValues& values) {
-        QStringList columns, marks;
-        QVariantList params;
-        for (const auto& [column, value] : values) {
-            columns << column;
-            marks << QStringLiteral("?");
-            params << value;
-        }
-        return c.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                        params);
-    };
-    c.beginTrans();
-    const qint64 header = insert(w.headerTable, w.header);
-    for (const client::RecordWrite::Line& line : w.lines) {
-        client::ColumnValues values{{QStringLiteral("mainID"), header}};
-        values << line.values;
-        insert(w.lineTable, values);
-    }
-    c.commitTrans();
+    bench::insertPlain(c, receiptOf(client, r, lines));
 }
 
 // The dictionaries a receipt's lines are picked from besides the product codes (which the

@@ -1,10 +1,12 @@
 // Sales order benchmark:
 //  1. concurrent saves: 20 workstations (threads, each with its own connection to one database)
-//     each save 200 sales orders of 20 lines at once, every order as the entry window saves it:
-//     its number reserved, then header and lines written in one transaction, the customer found
-//     inside it; one order in ten names a new customer, the same new name on every workstation at
-//     once. Checked afterwards: no number given twice, every order saved, no line lost, every new
-//     customer added once. Printed: saves per second.
+//     each save 200 sales orders of 20 lines at once, every order as the entry window's 保存并新增
+//     saves it: header and lines written in one transaction on the number reserved before, the
+//     customer found inside it, and the next number reserved (on SQLite in the same transaction);
+//     one order in ten names a new customer, the same new name on every workstation at once.
+//     Checked afterwards: no number given twice, every order saved, no line lost, every new
+//     customer added once. Printed: saves per second, beside the same headers and lines written by
+//     plain prepared inserts (one transaction an order, no number) in the same run.
 //  2. the sales statistics over 1,000,000 order lines of 10,000 orders: the statistics window's run
 //     (btnExe_Click: statement, detached result, grid) beside the same GROUP BY statement run bare
 //     on the same connection; the goal is the window within 1.1x of the statement.
@@ -13,6 +15,7 @@
 //               [--runs R]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
+#include "bench/SaveKit.h"
 #include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
@@ -37,15 +40,15 @@ using client::DE::cn;
 namespace {
 
 // Order r of workstation `client`, as the entry window writes it: the customer found (or added)
-// inside the save.
-client::RecordWrite orderOf(int client, int r, int lines, qint32 number) {
+// inside the save; for the plain inserts, the customer `customerId` as it stands.
+client::RecordWrite orderOf(int client, int r, int lines, const QVariant& customerId = QVariant()) {
     client::RecordWrite w;
     w.headerTable = QStringLiteral("orderForm");
     w.lineTable = QStringLiteral("orderDetail");
-    w.headerId = number;
     const QString customer =
         r % 10 == 0 ? QStringLiteral("新客户%1").arg(r) : QStringLiteral("老客户%1").arg(r % 7);
-    w.header = {{QStringLiteral("cstID"), client::resolvedValue([customer](db::Connection& c) {
+    w.header = {{QStringLiteral("cstID"),
+                 customerId.isValid() ? customerId : client::resolvedValue([customer](db::Connection& c) {
                      return QVariant(client::getCstID(c, customer));
                  })},
                 {QStringLiteral("madeDate"), QDate::currentDate()},
@@ -85,13 +88,25 @@ void concurrentSaves(const test::TestDb& db, int clients, int orders, int lines)
                      {QStringLiteral("老客户%1").arg(i), QStringLiteral("老客户%1有限公司").arg(i)});
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
     std::vector<Saved> results;
+    // The floor: the same headers and lines by plain prepared inserts (an existing customer, no
+    // number, no stock), then gone again.
+    const QVariant oldCustomer = cn().scalar(QStringLiteral("SELECT min(id) FROM customer"));
+    const double plain =
+        workstations(db, clients, orders, results, [&](db::Connection& c, int client, int r) {
+            bench::insertPlain(c, orderOf(client, r, lines, oldCustomer));
+        });
+    int inserted = 0;
+    for (const Saved& s : results)
+        inserted += s.saves;
+    cn().execute(QStringLiteral("DELETE FROM orderDetail"));
+    cn().execute(QStringLiteral("DELETE FROM orderForm"));
+    std::vector<client::docnumber::Reserved> numbers(static_cast<size_t>(clients));
     const double sec = workstations(db, clients, orders, results, [&](db::Connection& c, int client, int r) {
-        const client::docnumber::Reserved number =
-            client::docnumber::reserveToken(c, QStringLiteral("orderForm"), prefix);
-        const client::RecordWritten written = client::writeRecord(c, orderOf(client, r, lines, number.id));
-        if (written.gone || written.lineIds.size() != lines)
-            throw db::DbError(db::DbError::Failed, QStringLiteral("bench"), QStringLiteral("save lost"));
+        bench::saveAndNew(c, prefix, numbers[size_t(client)], orderOf(client, r, lines));
     });
+    // The windows close: their last numbers were never used.
+    for (const client::docnumber::Reserved& n : numbers)
+        client::docnumber::removeUnsaved(cn(), QStringLiteral("orderForm"), n.id);
     int saves = 0;
     for (const Saved& s : results) {
         saves += s.saves;
@@ -111,6 +126,10 @@ void concurrentSaves(const test::TestDb& db, int clients, int orders, int lines)
         "%d workstations x %d orders x %d lines (one in ten a new customer): %d saves in %.2f s, "
         "%.0f saves/s (%.0f lines/s)\n",
         clients, orders, lines, saves, sec, saves / sec, saves * double(lines) / sec);
+    std::printf(
+        "  the same rows by plain prepared inserts: %d orders in %.2f s, %.0f a second; "
+        "saves / inserts: %.2fx\n",
+        inserted, plain, inserted / plain, sec / plain);
     std::printf(
         "  headers %lld (expected %lld), distinct numbers %lld, unsaved %lld, lines %lld (expected %lld), "
         "customers %lld of %lld names (expected %lld): %s\n",
