@@ -27,9 +27,16 @@ inline void saveAndNew(db::Connection& c, const QString& prefix, client::docnumb
     number = saved.next.reserved;
 }
 
+// A row of a table, for insertPlain.
+struct PlainRow {
+    QString table;
+    client::ColumnValues values;
+};
+
 // The header and lines of `w` by plain prepared inserts in one transaction, no number reserved, no
-// stock kept: the floor of its save. Its values must be plain (no resolved value).
-inline void insertPlain(db::Connection& c, const client::RecordWrite& w) {
+// stock kept: the floor of its save; with `more`, those rows too in the same transaction. Its values
+// must be plain (no resolved value).
+inline void insertPlain(db::Connection& c, const client::RecordWrite& w, const QList<PlainRow>& more = {}) {
     const auto insert = [&c](const QString& table, const client::ColumnValues& values) {
         QStringList columns, marks;
         QVariantList params;
@@ -49,6 +56,8 @@ inline void insertPlain(db::Connection& c, const client::RecordWrite& w) {
         values << line.values;
         insert(w.lineTable, values);
     }
+    for (const PlainRow& row : more)
+        insert(row.table, row.values);
     c.commitTrans();
 }
 

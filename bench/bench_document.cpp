@@ -18,7 +18,8 @@
 //     built, and the receipt list open: the number reserved, header and lines written with the
 //     stock of their keys in the same transaction, the open list's page read again with the rows
 //     added counted (goal: 50 ms), beside the same rows by plain prepared inserts; then, apart,
-//     what follows in the event loop.
+//     what follows in the event loop; then the same saves with the list closed (goal: the save
+//     and what follows it with the list open within 1.1x of the save with it closed).
 //
 //   bench_document [--engine sqlite|postgres] [--clients N] [--receipts N] [--lines N]
 //                  [--stat-lines N] [--stored N] [--runs R]
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -107,6 +109,34 @@ void insertReceipt(db::Connection& c, int client, int r, int lines) {
     bench::insertPlain(c, receiptOf(client, r, lines));
 }
 
+// Every row a save of the receipt writes, by plain prepared inserts in one transaction: its header
+// and lines, for each line a sums row and a stock row (each receipt brings its own batch, so every
+// key is new), and the next number's header row.
+void insertEveryRow(db::Connection& c, int client, int r, int lines) {
+    const client::RecordWrite w = receiptOf(client, r, lines);
+    QList<bench::PlainRow> more;
+    for (const client::RecordWrite::Line& line : w.lines) {
+        QHash<QString, QVariant> v;
+        for (const auto& [column, value] : line.values)
+            v.insert(column, value);
+        client::ColumnValues sums, stock;
+        for (const char* key :
+             {"posID", "token", "fixSize", "oxColor", "metal", "agreeNum", "branchNum", "weight"}) {
+            const QString k = QString::fromLatin1(key);
+            sums << qMakePair(k, v.value(k));
+            stock << qMakePair(k, v.value(k));
+        }
+        sums << qMakePair(QStringLiteral("lines"), QVariant(1));
+        stock << qMakePair(QStringLiteral("posName"), QVariant(QStringLiteral("货位")))
+              << qMakePair(QStringLiteral("catLog"), QVariant(QStringLiteral("系列")))
+              << qMakePair(QStringLiteral("calWeight"), QVariant(0.5));
+        more << bench::PlainRow{QStringLiteral("sto_proStoreSum"), sums}
+             << bench::PlainRow{QStringLiteral("sto_proStoreInfo"), stock};
+    }
+    more << bench::PlainRow{QStringLiteral("sto_In"), {{QStringLiteral("token"), QStringLiteral("next")}}};
+    bench::insertPlain(c, w, more);
+}
+
 // The dictionaries a receipt's lines are picked from besides the product codes (which the
 // statistics' fixture holds): the colours and alloys.
 void fillDictionaries(db::Connection& c) {
@@ -132,8 +162,20 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
     int inserted = 0;
     for (const Saved& s : results)
         inserted += s.saves;
-    cn().execute(QStringLiteral("DELETE FROM sto_InDetail WHERE mainID > ?"), {before});
-    cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id > ?"), {before});
+    const auto removeFloor = [before] {
+        cn().execute(QStringLiteral("DELETE FROM sto_InDetail WHERE mainID > ?"), {before});
+        cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id > ?"), {before});
+        // The floor's batches ("B<workstation>-<receipt>"); the fixture's have no dash.
+        for (const char* table : {"sto_proStoreSum", "sto_proStoreInfo"})
+            cn().execute(
+                QStringLiteral("DELETE FROM %1 WHERE agreeNum LIKE 'B%-%'").arg(QLatin1String(table)));
+    };
+    removeFloor();
+    // Where the time goes: every row the save writes, its stock included, by plain inserts.
+    const double everyRow =
+        workstations(db, clients, receipts, results,
+                     [lines](db::Connection& c, int client, int r) { insertEveryRow(c, client, r, lines); });
+    removeFloor();
 
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
     std::vector<client::docnumber::Reserved> numbers(static_cast<size_t>(clients));
@@ -167,6 +209,11 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
         "  the same rows by plain prepared inserts: %d receipts in %.2f s, %.0f a second; "
         "saves / inserts: %.2fx (goal 1.5x or less)\n",
         inserted, plain, inserted / plain, sec / plain);
+    std::printf(
+        "  every row the saves write (header, lines, a sums and a stock row a line, the next number) by "
+        "plain "
+        "prepared inserts: %.2f s; saves / those inserts: %.2fx\n",
+        everyRow, sec / everyRow);
     std::printf(
         "  headers %lld (expected %lld), distinct numbers %lld, unsaved %lld, lines %lld (expected %lld): "
         "%s\n",
@@ -276,7 +323,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
     database::updateProStoreInfo(cn());
     const double rebuildMs = rebuild.nsecsElapsed() / 1e6;
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
-    QList<double> times, reads, floor;
+    QList<double> times, reads, floor, opened;
     client::docnumber::Reserved number =
         client::docnumber::reserveToken(cn(), QStringLiteral("sto_In"), prefix);
     for (int s = 0; s < saves; ++s) {
@@ -296,7 +343,9 @@ void saveBesideTheList(int stored, int lines, int saves) {
         t.restart();
         QCoreApplication::processEvents();
         reads << t.nsecsElapsed() / 1e6;
+        opened << times.last() + reads.last();
     }
+    std::sort(opened.begin(), opened.end());
     std::sort(times.begin(), times.end());
     std::sort(reads.begin(), reads.end());
     std::sort(floor.begin(), floor.end());
@@ -322,8 +371,24 @@ void saveBesideTheList(int stored, int lines, int saves) {
         "  what follows each save in the event loop: median %.1f ms, fastest %.1f ms, "
         "slowest %.1f ms\n",
         reads.at(reads.size() / 2), reads.first(), reads.last());
-    client::docnumber::removeUnsaved(cn(), QStringLiteral("sto_In"), number.id);
+    // The same saves with the list closed: what the open list adds to a save.
     delete list;
+    QList<double> closed;
+    for (int s = 0; s < saves; ++s) {
+        QElapsedTimer t;
+        t.start();
+        saveReceipt(cn(), prefix, number, 0, saves + s, lines);
+        client::ListForm::refresh(QStringLiteral("proInStore"));
+        QCoreApplication::processEvents();
+        closed << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(closed.begin(), closed.end());
+    std::printf(
+        "the same save with the list closed (%d saves): median %.1f ms, fastest %.1f ms, slowest %.1f ms; "
+        "list open (the save and what follows it) / closed (medians): %.2fx (goal 1.1x or less)\n",
+        saves, closed.at(closed.size() / 2), closed.first(), closed.last(),
+        opened.at(opened.size() / 2) / closed.at(closed.size() / 2));
+    client::docnumber::removeUnsaved(cn(), QStringLiteral("sto_In"), number.id);
 }
 
 }  // namespace
