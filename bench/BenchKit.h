@@ -2,6 +2,7 @@
 // What the benchmarks share: the best time of a few runs, rows numbered 1..n in SQL, and many
 // workstations at once, each a thread with its own connection.
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/support/StockFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -67,6 +68,8 @@ inline double workstations(const test::TestDb& db, int clients, int documents, s
                     work(cn, c, r);
                     ++out.saves;
                 }
+            } catch (const db::DbError& e) {
+                out.error = e.description;
             } catch (const std::exception& e) {
                 out.error = QString::fromUtf8(e.what());
             }

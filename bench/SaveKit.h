@@ -31,13 +31,15 @@ inline void saveAndNew(db::Connection& c, const QString& prefix, client::docnumb
 struct PlainRow {
     QString table;
     client::ColumnValues values;
+    bool hasId = true;  // false: the table has no id column
 };
 
 // The header and lines of `w` by plain prepared inserts in one transaction, no number reserved, no
 // stock kept: the floor of its save; with `more`, those rows too in the same transaction. Its values
 // must be plain (no resolved value).
 inline void insertPlain(db::Connection& c, const client::RecordWrite& w, const QList<PlainRow>& more = {}) {
-    const auto insert = [&c](const QString& table, const client::ColumnValues& values) {
+    // The statement of a row and its values; `id` gives back the new row's id (tables with one).
+    const auto insert = [&c](const QString& table, const client::ColumnValues& values, bool id = true) {
         QStringList columns, marks;
         QVariantList params;
         for (const auto& [column, value] : values) {
@@ -45,9 +47,10 @@ inline void insertPlain(db::Connection& c, const client::RecordWrite& w, const Q
             marks << QStringLiteral("?");
             params << value;
         }
-        return c.insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                        params);
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        return id ? c.insert(sql, params) : qint64(c.execute(sql, params));
     };
     c.beginTrans();
     const qint64 header = insert(w.headerTable, w.header);
@@ -57,7 +60,7 @@ inline void insertPlain(db::Connection& c, const client::RecordWrite& w, const Q
         insert(w.lineTable, values);
     }
     for (const PlainRow& row : more)
-        insert(row.table, row.values);
+        insert(row.table, row.values, row.hasId);
     c.commitTrans();
 }
 

@@ -130,8 +130,8 @@ void insertEveryRow(db::Connection& c, int client, int r, int lines) {
         stock << qMakePair(QStringLiteral("posName"), QVariant(QStringLiteral("货位")))
               << qMakePair(QStringLiteral("catLog"), QVariant(QStringLiteral("系列")))
               << qMakePair(QStringLiteral("calWeight"), QVariant(0.5));
-        more << bench::PlainRow{QStringLiteral("sto_proStoreSum"), sums}
-             << bench::PlainRow{QStringLiteral("sto_proStoreInfo"), stock};
+        more << bench::PlainRow{QStringLiteral("sto_proStoreSum"), sums, false}
+             << bench::PlainRow{QStringLiteral("sto_proStoreInfo"), stock, false};
     }
     more << bench::PlainRow{QStringLiteral("sto_In"), {{QStringLiteral("token"), QStringLiteral("next")}}};
     bench::insertPlain(c, w, more);
@@ -175,6 +175,12 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
     const double everyRow =
         workstations(db, clients, receipts, results,
                      [lines](db::Connection& c, int client, int r) { insertEveryRow(c, client, r, lines); });
+    int everyRowSaved = 0;
+    for (const Saved& s : results) {
+        everyRowSaved += s.saves;
+        if (!s.error.isEmpty())
+            std::printf("  a workstation's inserts stopped: %s\n", qPrintable(s.error));
+    }
     removeFloor();
 
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
@@ -212,8 +218,8 @@ void concurrentSaves(const test::TestDb& db, int clients, int receipts, int line
     std::printf(
         "  every row the saves write (header, lines, a sums and a stock row a line, the next number) by "
         "plain "
-        "prepared inserts: %.2f s; saves / those inserts: %.2fx\n",
-        everyRow, sec / everyRow);
+        "prepared inserts: %d receipts in %.2f s; saves / those inserts: %.2fx\n",
+        everyRowSaved, everyRow, sec / everyRow);
     std::printf(
         "  headers %lld (expected %lld), distinct numbers %lld, unsaved %lld, lines %lld (expected %lld): "
         "%s\n",
