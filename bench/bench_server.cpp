@@ -148,8 +148,10 @@ std::unique_ptr<Station> station(quint16 port, const QByteArray& key, QObject* o
     Station* st = s.get();
     if (key.isEmpty()) {
         s->socket = new QTcpSocket;
+        // Read as the workstation's own channel reads (platform/net/SecureChannel.cpp): what has
+        // arrived, in one piece.
         QObject::connect(s->socket, &QTcpSocket::readyRead, owner, [st] {
-            st->frames.append(st->socket->readAll());
+            st->frames.append(st->socket->read(st->socket->bytesAvailable()));
             QByteArray payload;
             while (st->frames.next(&payload))
                 if (st->onText)

@@ -91,7 +91,9 @@ void SecureChannel::onConnected() {
 
 void SecureChannel::onReadyRead() {
     QPointer<SecureChannel> self(this);
-    const QByteArray bytes = m_socket->readAll();
+    // What has arrived, in one piece of its own size: readAll() on a socket starts at a block of
+    // 16 KiB and grows it until a read comes back empty, at every message.
+    const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
     if (m_state == State::Rejected)
         return;
     m_buffer->append(bytes);
@@ -240,7 +242,14 @@ bool SecureChannel::writeFrame(const QByteArray& payload) {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
     const QByteArray frame = FrameBuffer::frame(payload);
-    return m_socket->write(frame) == frame.size();
+    if (m_socket->write(frame) != frame.size())
+        return false;
+    // The server's frames leave at once rather than on the event loop's next pass: each is an
+    // answer a workstation waits for. A workstation's own frames written in one go still leave
+    // together on that pass.
+    if (m_role == Role::Server)
+        m_socket->flush();
+    return true;
 }
 
 bool SecureChannel::sendSealed(const QString& message) {

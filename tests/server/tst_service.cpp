@@ -53,6 +53,7 @@ private slots:
     void readingLogin_data();
     void readingLogin();
     void twoRequestsInOneWrite();
+    void answersLeaveAtOnce();
     void indexesAndBroadcastOrder();
     void failingSendDropsOnlyThatClient();
     void fullRefusesOneConnection();
@@ -202,6 +203,27 @@ void TestService::twoRequestsInOneWrite() {
     QVERIFY(service->startService({"host", "sa", ""}));
     QVERIFY(client.waitCount(5));
     QCOMPARE(client.got.mid(2), (QStringList{"stop", service->connectionString(), "start"}));
+}
+
+// What the server writes to a workstation is on its way when the call that wrote it returns: not
+// left in the socket's buffer for the event loop's next pass, nor held back until the workstation
+// acknowledges the answer before it.
+void TestService::answersLeaveAtOnce() {
+    Env env;
+    auto service = env.service();
+    QVERIFY(service);
+    Client client(service->serverPort(), env.siteKey);
+    QVERIFY(client.waitEstablished());
+    const int index = service->socketSet().value(0);
+    QVERIFY(service->channel(index));
+    QCOMPARE(service->channel(index)->socket()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+
+    // From here on only the workstation's socket is watched: the server's loop does not run.
+    service->handleMessage(QStringLiteral("updateProStoreInfoAtOnce1"), index);
+    service->broadcast(QStringLiteral("start"));
+    while (client.got.size() < 2 && client.socket->waitForReadyRead(5000)) {
+    }
+    QCOMPARE(client.got, (QStringList{"1", "start"}));
 }
 
 void TestService::indexesAndBroadcastOrder() {
