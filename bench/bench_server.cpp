@@ -120,6 +120,7 @@ struct Station {
     QString expected;
     QElapsedTimer clock;
     QElapsedTimer started;  // since the workstation began to connect
+    bool plainSent = false;
 
     ~Station() {
         delete connection;
@@ -135,8 +136,11 @@ struct Station {
     void send(const QString& text) {
         if (connection)
             connection->send(text);
-        else
-            socket->write(FrameBuffer::frame(text.toUtf8()));
+        else if (socket->write(FrameBuffer::frame(text.toUtf8())) > 0 && !plainSent) {
+            // The first frame leaves at once, as a workstation's handshake does.
+            plainSent = true;
+            socket->flush();
+        }
     }
 };
 

@@ -244,10 +244,11 @@ bool SecureChannel::writeFrame(const QByteArray& payload) {
     const QByteArray frame = FrameBuffer::frame(payload);
     if (m_socket->write(frame) != frame.size())
         return false;
-    // The server's frames leave at once rather than on the event loop's next pass: each is an
-    // answer a workstation waits for. A workstation's own frames written in one go still leave
-    // together on that pass.
-    if (m_role == Role::Server)
+    // The server's frames and the handshake leave at once rather than on the event loop's next
+    // pass: the peer waits for each of them (a server at its limit of unproved peers closes one
+    // that stays silent). A workstation's messages written in one go still leave together on that
+    // pass.
+    if (m_role == Role::Server || m_state != State::Established)
         m_socket->flush();
     return true;
 }

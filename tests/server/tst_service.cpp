@@ -347,7 +347,7 @@ void TestService::requestDuringStartIsServed() {
     QStringList got;
     connect(channel, &orvo::net::SecureChannel::messageReceived, this, [&](const QString& m) { got << m; });
     channel->send("ConnectionString");
-    QVERIFY(socket->waitForBytesWritten(5000));  // the hello is on its way
+    QCOMPARE(socket->bytesToWrite(), qint64(0));  // the hello is on its way already
 
     QVERIFY(service.startService({"host", "sa", ""}));
     QTRY_COMPARE(got, QStringList{service.connectionString()});
