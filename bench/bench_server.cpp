@@ -6,7 +6,7 @@
 //     own, as ORVOServer does (this program started again with --bare-echo: plain sockets on epoll,
 //     frames echoed as they come, no site key, no sealing, no matching): the floor any server of
 //     this protocol shape has on this machine. The goal is a 99th percentile of ORVOServer within
-//     1.5 times this one.
+//     1.5 times this one. The two sets of workstations are never connected at the same time.
 //  3. A rebuild of the product stock over a fixture of L document lines (1,000,000 by default,
 //     embedded database): how long a second workstation waits for "ConnectionString" while the
 //     rebuild runs, beside the same answer on an idle server.
@@ -16,10 +16,17 @@
 //     moment, each handshaking as the client does (platform/net/ClientConnection.h: a connection
 //     closed during its handshake is opened again) and sending its first immediate request as soon
 //     as it is proved: how many are served, the time to the last proof, and the 99th percentile of
-//     the first request beside the same burst of plain connections to the bare echo server.
+//     the first answer, timed from the moment each workstation began to connect (what it waits,
+//     handshake and connections opened again included), beside the same burst of plain
+//     connections to the bare echo server.
+//
+// The workstations of 1, 2 and 5 are shared out among T threads of this program (4 by default),
+// each with its own event loop and its own sockets, so that the benchmark's side does not limit
+// either server: with one thread, the loop that watches thousands of sockets is the slowest part and
+// the ratio says little about the servers.
 //
 // Usage: bench_server [clients=2000] [echoes per client=20] [fixture lines=1000000]
-//                     [bursts=2000,5000]
+//                     [bursts=2000,5000] [workstation threads=4]
 #include "bench/BenchKit.h"
 #include "database/Creator.h"
 #include "platform/core/Settings.h"
@@ -40,11 +47,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -110,6 +119,8 @@ struct Station {
     int sent = 0;
     QString expected;
     QElapsedTimer clock;
+    QElapsedTimer started;  // since the workstation began to connect
+    bool plainSent = false;
 
     ~Station() {
         delete connection;
@@ -125,8 +136,11 @@ struct Station {
     void send(const QString& text) {
         if (connection)
             connection->send(text);
-        else
-            socket->write(FrameBuffer::frame(text.toUtf8()));
+        else if (socket->write(FrameBuffer::frame(text.toUtf8())) > 0 && !plainSent) {
+            // The first frame leaves at once, as a workstation's handshake does.
+            plainSent = true;
+            socket->flush();
+        }
     }
 };
 
@@ -138,8 +152,10 @@ std::unique_ptr<Station> station(quint16 port, const QByteArray& key, QObject* o
     Station* st = s.get();
     if (key.isEmpty()) {
         s->socket = new QTcpSocket;
+        // Read as the workstation's own channel reads (platform/net/SecureChannel.cpp): what has
+        // arrived, in one piece.
         QObject::connect(s->socket, &QTcpSocket::readyRead, owner, [st] {
-            st->frames.append(st->socket->readAll());
+            st->frames.append(st->socket->read(st->socket->bytesAvailable()));
             QByteArray payload;
             while (st->frames.next(&payload))
                 if (st->onText)
@@ -236,7 +252,8 @@ struct BurstRun {
     int retries = 0;  // connections opened again after a close during the handshake
     double lastReadyMs = 0;
     double totalMs = 0;
-    std::vector<double> firstRequest;
+    std::vector<double> firstRequest;  // from the proof (ORVOServer) or the connection (plain)
+    std::vector<double> firstAnswer;   // from the start of connecting: what the workstation waits
 };
 
 BurstRun burst(quint16 port, const QByteArray& key, int count, QObject* owner) {
@@ -248,6 +265,7 @@ BurstRun burst(quint16 port, const QByteArray& key, int count, QObject* owner) {
     for (int i = 0; i < count; ++i) {
         all.push_back(station(port, key, owner));
         Station* s = all.back().get();
+        s->started.start();
         s->expected = QString::number(i) + QStringLiteral(".5");
         s->onReady = [&run, &since, s] {
             run.lastReadyMs = std::max(run.lastReadyMs, msSince(since));
@@ -259,6 +277,7 @@ BurstRun burst(quint16 port, const QByteArray& key, int count, QObject* owner) {
                 return;
             s->sent = 1;
             run.firstRequest.push_back(msSince(s->clock));
+            run.firstAnswer.push_back(msSince(s->started));
             ++run.served;
         };
     }
@@ -277,6 +296,110 @@ BurstRun burst(quint16 port, const QByteArray& key, int count, QObject* owner) {
         s->onText = nullptr;
     }
     return run;
+}
+
+// A share of the workstations on a thread of its own: its own event loop watches only its sockets.
+// Stations are made, used and destroyed on that thread alone.
+class Crew {
+public:
+    Crew() : m_thread(new QThread) {
+        m_owner = new QObject;
+        m_owner->moveToThread(m_thread);
+        m_thread->start();
+    }
+    ~Crew() {
+        std::latch done(1);
+        post([&] {
+            stations.clear();
+            delete m_owner;
+            done.count_down();
+        });
+        done.wait();
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+    // Runs the job on the crew's thread; returns at once.
+    void post(std::function<void()> job) {
+        QMetaObject::invokeMethod(m_owner, std::move(job), Qt::QueuedConnection);
+    }
+    QObject* owner() const { return m_owner; }
+
+    Stations stations;
+
+private:
+    QThread* m_thread;
+    QObject* m_owner;
+};
+
+using Crews = std::vector<std::unique_ptr<Crew>>;
+
+// Runs job(crew, its index) on every crew, all starting at the same moment; returns when all have
+// ended.
+void together(Crews& crews, const std::function<void(Crew&, size_t)>& job) {
+    std::latch ready(std::ptrdiff_t(crews.size()) + 1);
+    std::latch done(std::ptrdiff_t(crews.size()));
+    for (size_t i = 0; i < crews.size(); ++i) {
+        crews[i]->post([&, i] {
+            ready.arrive_and_wait();
+            job(*crews[i], i);
+            done.count_down();
+        });
+    }
+    ready.arrive_and_wait();
+    done.wait();
+}
+
+// The share of `total` workstations that crew `index` of `count` takes.
+int shareOf(int total, size_t index, size_t count) {
+    return total / int(count) + (int(index) < total % int(count) ? 1 : 0);
+}
+
+// Every crew's share of `count` workstations connected; false when some could not connect.
+bool connectCrews(Crews& crews, quint16 port, const QByteArray& key, int count) {
+    together(crews, [&](Crew& crew, size_t i) {
+        const int share = shareOf(count, i, crews.size());
+        crew.stations = share > 0 ? connectAll(port, key, share, crew.owner()) : Stations{};
+    });
+    for (size_t i = 0; i < crews.size(); ++i)
+        if (int(crews[i]->stations.size()) != shareOf(count, i, crews.size()))
+            return false;
+    return true;
+}
+
+void disconnectCrews(Crews& crews) {
+    together(crews, [](Crew& crew, size_t) { crew.stations.clear(); });
+}
+
+EchoRun echoCrews(Crews& crews, int echoes) {
+    std::vector<EchoRun> runs(crews.size());
+    together(crews, [&](Crew& crew, size_t i) { runs[i] = echoAll(crew.stations, echoes); });
+    EchoRun all;
+    for (const EchoRun& run : runs) {
+        all.times.insert(all.times.end(), run.times.begin(), run.times.end());
+        all.totalMs = std::max(all.totalMs, run.totalMs);
+    }
+    return all;
+}
+
+BurstRun burstCrews(Crews& crews, quint16 port, const QByteArray& key, int count) {
+    std::vector<BurstRun> runs(crews.size());
+    together(crews, [&](Crew& crew, size_t i) {
+        const int share = shareOf(count, i, crews.size());
+        if (share > 0)
+            runs[i] = burst(port, key, share, crew.owner());
+    });
+    BurstRun all;
+    for (const BurstRun& run : runs) {
+        all.served += run.served;
+        all.lost += run.lost;
+        all.retries += run.retries;
+        all.lastReadyMs = std::max(all.lastReadyMs, run.lastReadyMs);
+        all.totalMs = std::max(all.totalMs, run.totalMs);
+        all.firstRequest.insert(all.firstRequest.end(), run.firstRequest.begin(), run.firstRequest.end());
+        all.firstAnswer.insert(all.firstAnswer.end(), run.firstAnswer.begin(), run.firstAnswer.end());
+    }
+    return all;
 }
 
 // The floor: a TCP server that sends back whatever arrives, in a process of its own, with nothing
@@ -393,6 +516,7 @@ int main(int argc, char** argv) {
     // is not what is measured.
     QApplication app(argc, argv);
     const int clients = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    const int threads = argc > 5 ? std::max(1, atoi(argv[5])) : 4;
     const int echoes = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const qint64 lines = argc > 3 ? std::max(1000LL, atoll(argv[3])) : 1000000;
     QList<int> bursts;
@@ -456,19 +580,25 @@ int main(int argc, char** argv) {
     }
     const qint64 idleKb = memoryKb(server.processId(), "VmRSS:");
 
+    Crews crews;
+    for (int i = 0; i < threads; ++i)
+        crews.push_back(std::make_unique<Crew>());
     QElapsedTimer connectClock;
     connectClock.start();
-    Stations stations = connectAll(port, key, clients, &owner);
-    if (stations.empty()) {
+    if (!connectCrews(crews, port, key, clients)) {
         std::fprintf(stderr, "the workstations could not all connect\n");
         server.kill();
         return 1;
     }
     const double connectMs = msSince(connectClock);
     const qint64 connectedKb = memoryKb(server.processId(), "VmRSS:");
-    const EchoRun orvo = echoAll(stations, echoes);
+    const EchoRun orvo = echoCrews(crews, echoes);
     const qint64 busyKb = memoryKb(server.processId(), "VmRSS:");
     const qint64 peakKb = memoryKb(server.processId(), "VmHWM:");
+    // Only one set of workstations is connected at a time, so that the benchmark's own loops watch
+    // as many sockets for the floor as they did for ORVOServer.
+    disconnectCrews(crews);
+    waitFor([] { return false; }, 1000);
 
     // --- 2. The same against a bare echo server, a process of its own as ORVOServer is ---
     QProcess bareProcess;
@@ -478,12 +608,14 @@ int main(int argc, char** argv) {
         server.kill();
         return 1;
     }
-    Stations plain = connectAll(barePort, QByteArray(), clients, &owner);
-    const EchoRun floor = plain.empty() ? EchoRun{} : echoAll(plain, echoes);
-    plain.clear();
+    const EchoRun floor =
+        connectCrews(crews, barePort, QByteArray(), clients) ? echoCrews(crews, echoes) : EchoRun{};
+    disconnectCrews(crews);
 
-    std::printf("%d workstations on loopback, %d immediate requests each, all in flight (nothing pending)\n",
-                clients, echoes);
+    std::printf(
+        "%d workstations on loopback (on %d threads), %d immediate requests each, all in flight (nothing "
+        "pending)\n",
+        clients, threads, echoes);
     std::printf("  connect + handshake, all: %.1f ms\n", connectMs);
     printEchoes("ORVOServer", orvo, clients * echoes);
     printEchoes("bare echo", floor, clients * echoes);
@@ -493,14 +625,13 @@ int main(int argc, char** argv) {
         "  server memory (RSS): %lld KiB idle, %lld KiB with %d connected, %lld KiB after the echoes, "
         "peak %lld KiB\n",
         idleKb, connectedKb, clients, busyKb, peakKb);
-    stations.clear();
 
     // --- 5. Bursts of workstations connecting at the same moment ---
     for (int size : bursts) {
-        const BurstRun orvoBurst = burst(port, key, size, &owner);
+        const BurstRun orvoBurst = burstCrews(crews, port, key, size);
         // The server lets the closed connections go before the next burst comes.
         waitFor([] { return false; }, 2000);
-        const BurstRun bareBurst = burst(barePort, QByteArray(), size, &owner);
+        const BurstRun bareBurst = burstCrews(crews, barePort, QByteArray(), size);
         waitFor([] { return false; }, 2000);
         std::printf(
             "Burst: %d workstations connecting at the same moment, each sending one immediate request "
@@ -513,12 +644,19 @@ int main(int argc, char** argv) {
         std::printf("  bare echo:  %d served, %d lost; last connection after %.0f ms\n", bareBurst.served,
                     bareBurst.lost, bareBurst.lastReadyMs);
         std::printf(
-            "  first request: ORVOServer median %.3f ms, 99th percentile %.3f ms; bare echo median %.3f ms, "
-            "99th percentile %.3f ms; ratio of the 99th percentiles %.2f (goal 1.5 or less)\n",
+            "  first request once proved (ORVOServer) or connected (bare echo): ORVOServer median %.3f ms, "
+            "99th percentile %.3f ms; bare echo median %.3f ms, 99th percentile %.3f ms\n",
             percentile(orvoBurst.firstRequest, 0.5), percentile(orvoBurst.firstRequest, 0.99),
-            percentile(bareBurst.firstRequest, 0.5), percentile(bareBurst.firstRequest, 0.99),
-            percentile(orvoBurst.firstRequest, 0.99) /
-                std::max(1e-9, percentile(bareBurst.firstRequest, 0.99)));
+            percentile(bareBurst.firstRequest, 0.5), percentile(bareBurst.firstRequest, 0.99));
+        std::printf(
+            "  first answer from the start of connecting: ORVOServer median %.3f ms, 99th percentile %.3f "
+            "ms; "
+            "bare echo median %.3f ms, 99th percentile %.3f ms; ratio of the 99th percentiles %.2f (goal 1.5 "
+            "or less)\n",
+            percentile(orvoBurst.firstAnswer, 0.5), percentile(orvoBurst.firstAnswer, 0.99),
+            percentile(bareBurst.firstAnswer, 0.5), percentile(bareBurst.firstAnswer, 0.99),
+            percentile(orvoBurst.firstAnswer, 0.99) /
+                std::max(1e-9, percentile(bareBurst.firstAnswer, 0.99)));
         std::fflush(stdout);
     }
     bareProcess.terminate();

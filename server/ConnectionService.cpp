@@ -244,6 +244,9 @@ void ConnectionService::onConnectionRequest(qintptr descriptor) {
         delete socket;
         return;
     }
+    // Answers are small and awaited: each goes out as it is written, not held back for the
+    // acknowledgement of the one before.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (m_failuresInRow > 0) {
         m_log.write(QStringLiteral("accepting again after %1 failed attempts").arg(m_failuresInRow));
         m_failuresInRow = 0;

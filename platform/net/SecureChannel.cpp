@@ -91,7 +91,9 @@ void SecureChannel::onConnected() {
 
 void SecureChannel::onReadyRead() {
     QPointer<SecureChannel> self(this);
-    const QByteArray bytes = m_socket->readAll();
+    // What has arrived, in one piece of its own size: readAll() on a socket starts at a block of
+    // 16 KiB and grows it until a read comes back empty, at every message.
+    const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
     if (m_state == State::Rejected)
         return;
     m_buffer->append(bytes);
@@ -240,7 +242,15 @@ bool SecureChannel::writeFrame(const QByteArray& payload) {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
     const QByteArray frame = FrameBuffer::frame(payload);
-    return m_socket->write(frame) == frame.size();
+    if (m_socket->write(frame) != frame.size())
+        return false;
+    // The server's frames and the handshake leave at once rather than on the event loop's next
+    // pass: the peer waits for each of them (a server at its limit of unproved peers closes one
+    // that stays silent). A workstation's messages written in one go still leave together on that
+    // pass.
+    if (m_role == Role::Server || m_state != State::Established)
+        m_socket->flush();
+    return true;
 }
 
 bool SecureChannel::sendSealed(const QString& message) {

@@ -53,6 +53,7 @@ private slots:
     void readingLogin_data();
     void readingLogin();
     void twoRequestsInOneWrite();
+    void answersLeaveAtOnce();
     void indexesAndBroadcastOrder();
     void failingSendDropsOnlyThatClient();
     void fullRefusesOneConnection();
@@ -204,6 +205,27 @@ void TestService::twoRequestsInOneWrite() {
     QCOMPARE(client.got.mid(2), (QStringList{"stop", service->connectionString(), "start"}));
 }
 
+// What the server writes to a workstation is on its way when the call that wrote it returns: not
+// left in the socket's buffer for the event loop's next pass, nor held back until the workstation
+// acknowledges the answer before it.
+void TestService::answersLeaveAtOnce() {
+    Env env;
+    auto service = env.service();
+    QVERIFY(service);
+    Client client(service->serverPort(), env.siteKey);
+    QVERIFY(client.waitEstablished());
+    const int index = service->socketSet().value(0);
+    QVERIFY(service->channel(index));
+    QCOMPARE(service->channel(index)->socket()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+
+    // From here on only the workstation's socket is watched: the server's loop does not run.
+    service->handleMessage(QStringLiteral("updateProStoreInfoAtOnce1"), index);
+    service->broadcast(QStringLiteral("start"));
+    while (client.got.size() < 2 && client.socket->waitForReadyRead(5000)) {
+    }
+    QCOMPARE(client.got, (QStringList{"1", "start"}));
+}
+
 void TestService::indexesAndBroadcastOrder() {
     Env env;
     auto service = env.service();
@@ -325,7 +347,7 @@ void TestService::requestDuringStartIsServed() {
     QStringList got;
     connect(channel, &orvo::net::SecureChannel::messageReceived, this, [&](const QString& m) { got << m; });
     channel->send("ConnectionString");
-    QVERIFY(socket->waitForBytesWritten(5000));  // the hello is on its way
+    QCOMPARE(socket->bytesToWrite(), qint64(0));  // the hello is on its way already
 
     QVERIFY(service.startService({"host", "sa", ""}));
     QTRY_COMPARE(got, QStringList{service.connectionString()});

@@ -108,6 +108,7 @@ private slots:
     void siteKeyText();
     void siteKeyStore();
     void conversation();
+    void handshakeLeavesAtOnce();
     void refusedPeers_data();
     void refusedPeers();
     void longFrameToAWorkstationBeforeTheProof();
@@ -221,6 +222,27 @@ void TestSecureChannel::conversation() {
     QCOMPARE(clientGot.at(1).at(0).toString(), QString());
     QCOMPARE(clientGot.at(2).at(0).toString(), QStringLiteral("start"));
     QCOMPARE(clientGot.at(3).at(0).toString(), anyScript);
+}
+
+// Each step of the handshake and each answer of the server is on its way when the call that wrote
+// it returns: every wait below watches one socket alone, and no event loop runs in between.
+void TestSecureChannel::handshakeLeavesAtOnce() {
+    const QByteArray key = SiteKey::generate();
+    Pair pair;
+    QVERIFY(pair.connectPair(key, key));
+    QTcpSocket* workstation = pair.client->socket();
+    QVERIFY(workstation->waitForConnected(5000));  // the hello is written here
+    QVERIFY(pair.raw->waitForReadyRead(5000));     // hello in, the server's hello out
+    QVERIFY(workstation->waitForReadyRead(5000));  // the server's hello in, the proof out
+    QVERIFY(pair.raw->waitForReadyRead(5000));     // the proof in, the server's proof out
+    QVERIFY(pair.server->isEstablished());
+    QVERIFY(workstation->waitForReadyRead(5000));
+    QVERIFY(pair.client->isEstablished());
+
+    QSignalSpy clientGot(pair.client, &SecureChannel::messageReceived);
+    QVERIFY(pair.server->send(QStringLiteral("start")));
+    QVERIFY(workstation->waitForReadyRead(5000));
+    QCOMPARE(clientGot.count(), 1);
 }
 
 void TestSecureChannel::refusedPeers_data() {
