@@ -96,7 +96,9 @@ QList<Table> buildTables() {
                 text("phone", ShortText), text("fax", ShortText), text("http", LongText),
                 text("email", LongText), integer("area"), text("bank", LongText), text("bankCode", ShortText),
                 small("active"), longText("remark"), longText("remarkTxt"), visible()},
-               {QStringLiteral("visible, active, simpleName, id")}};
+               {QStringLiteral("visible, active, simpleName, id"),
+                // The customer statistics read their groups a block of short names at a time.
+                QStringLiteral("visible, simpleName")}};
     t << lines("conactor", {text("name", PersonName), text("position", ShortText), text("phone", ShortText),
                             text("address", ShortText), text("postCode", ShortText), text("email", ShortText),
                             text("fax", ShortText), text("remark", LineRemark)});

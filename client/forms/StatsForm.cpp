@@ -13,6 +13,7 @@
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
@@ -402,6 +403,7 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     }
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + setup.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QString tail;
     if (!groups.isEmpty()) {
         QStringList order = groups;
         // Grouped, no two rows share their dimensions, so measures would never decide the order;
@@ -409,10 +411,30 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
         if (orderByMeasures && !grouped)
             order << measureAliases;
         if (grouped)
-            q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
-        q.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            tail += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+        tail += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        q.sql += tail;
+    }
+    // The parts a block of the groups is read by; every value bound stands in the source and the
+    // conditions, which a block's statement repeats.
+    const QString columns = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    if (grouped && !groups.isEmpty() && !columns.contains(QLatin1Char('?'))) {
+        q.lead = groups.first();
+        q.select = columns;
+        q.from = setup.source + QStringLiteral(" WHERE (") + conditions.join(QStringLiteral(" AND ")) +
+                 QLatin1Char(')');
+        q.tail = tail;
     }
     return q;
+}
+
+// A block's statement: the grouped statement narrowed by a condition of its own.
+StatsQuery narrowed(const StatsQuery& q, const QString& condition, int copies) {
+    StatsQuery out;
+    out.sql = q.select + q.from + QStringLiteral(" AND ") + condition + q.tail;
+    for (int i = 0; i < copies; ++i)
+        out.params << q.params;
+    return out;
 }
 
 QList<int> everyDimension(const StatsSetup& setup) {
@@ -458,6 +480,117 @@ StatsQuery StatsForm::pivotQuery() const {
     return query(QueryOptions{everyDimension(m_setup), false, true, false});
 }
 
+// The blocks of a grouped run's groups (see the header) and which one comes next.
+struct StatsForm::GroupBlocks {
+    enum class Step { NullsFirst, Keys, NullsLast, Done };
+
+    GroupBlocks(StatsQuery query, Engine engine)
+        : q(std::move(query)),
+          nullsFirst(engine == Engine::SQLite),
+          step(nullsFirst ? Step::NullsFirst : Step::Keys) {}
+
+    bool done() const { return step == Step::Done; }
+
+    // The next block's groups; a block of no groups ends the keys.
+    db::Recordset next() {
+        switch (step) {
+            case Step::NullsFirst:
+                step = Step::Keys;
+                return read(nulls());
+            case Step::Keys: {
+                db::Recordset rs = read(keyed(keyBlock++));
+                if (rs.recordCount() == 0)
+                    step = nullsFirst ? Step::Done : Step::NullsLast;
+                return rs;
+            }
+            case Step::NullsLast:
+                step = Step::Done;
+                return read(nulls());
+            case Step::Done:
+                break;
+        }
+        return {};
+    }
+
+private:
+    static db::Recordset read(const StatsQuery& block) { return DE::cn().query(block.sql, block.params); }
+
+    StatsQuery nulls() const { return narrowed(q, q.lead + QStringLiteral(" IS NULL"), 1); }
+
+    // The groups whose first key lies between the first and the last of the block's distinct
+    // keys: a range the index on the key serves, the keys themselves never leaving the database
+    // (a date or a number read back and bound again might not compare equal).
+    StatsQuery keyed(qint64 block) const {
+        const QString keys = QStringLiteral("SELECT DISTINCT ") + q.lead + QStringLiteral(" AS k ") + q.from +
+                             QStringLiteral(" AND ") + q.lead +
+                             QStringLiteral(" IS NOT NULL ORDER BY 1 LIMIT ") + QString::number(kBlockKeys) +
+                             QStringLiteral(" OFFSET ") + QString::number(block * kBlockKeys);
+        return narrowed(q,
+                        q.lead + QStringLiteral(" BETWEEN (SELECT min(k) FROM (") + keys +
+                            QStringLiteral(") block_keys) AND (SELECT max(k) FROM (") + keys +
+                            QStringLiteral(") block_keys)"),
+                        3);
+    }
+
+    StatsQuery q;
+    bool nullsFirst;  // where the engine sorts nulls: SQLite first, PostgreSQL last
+    Step step;
+    qint64 keyBlock = 0;
+};
+
+void StatsForm::showBlocks(const StatsQuery& q) {
+    auto blocks = std::make_shared<GroupBlocks>(q, DE::cn().engine());
+    // At least a block's worth of groups, unless there are fewer: SQLite's block of null keys
+    // comes first and may hold few or none. The first block that holds groups gives the columns.
+    db::Recordset rs = blocks->next();
+    while (!blocks->done() && rs.recordCount() < kBlockKeys) {
+        db::Recordset more = blocks->next();
+        if (rs.recordCount() == 0)
+            rs = std::move(more);
+        else
+            for (QVariantList& row : more.visibleRows())
+                rs.appendRaw(std::move(row));
+    }
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    showRecordset(std::move(rs));
+    if (blocks->done())
+        return;
+    m_blocks = std::move(blocks);
+    TDBGrid1->model()->setMoreRows([this]() -> QList<QVariantList> {
+        while (hasMoreGroups()) {
+            try {
+                db::Recordset rs = m_blocks->next();
+                if (rs.recordCount() > 0)
+                    return rs.visibleRows();
+            } catch (const std::exception& e) {
+                m_blocks.reset();
+                mainClass::showError(e, QStringLiteral("btnExe_Click"));
+            }
+        }
+        m_blocks.reset();
+        return {};
+    });
+}
+
+bool StatsForm::hasMoreGroups() const {
+    return m_blocks && !m_blocks->done();
+}
+
+void StatsForm::readAll() {
+    if (!hasMoreGroups())
+        return;
+    formkit::WaitCursor wait;
+    grid::RecordsetModel* model = TDBGrid1->model();
+    while (hasMoreGroups() && model->canFetchMore({}))
+        model->fetchMore({});
+}
+
+db::Recordset& StatsForm::result() {
+    readAll();
+    return m_result;
+}
+
 void StatsForm::btnExe_Click() {
     run(inSecondView());
 }
@@ -476,10 +609,14 @@ void StatsForm::run(bool second) {
     formkit::WaitCursor wait;
     try {
         const StatsQuery q = second ? secondQuery() : currentQuery();
-        db::Recordset rs = DE::cn().query(q.sql, q.params);
-        if (rs.recordCount() > 0)
-            rs.moveFirst();
-        showRecordset(std::move(rs));
+        if (!q.lead.isEmpty()) {
+            showBlocks(q);
+        } else {
+            db::Recordset rs = DE::cn().query(q.sql, q.params);
+            if (rs.recordCount() > 0)
+                rs.moveFirst();
+            showRecordset(std::move(rs));
+        }
         afterRun(second);
     } catch (const std::exception& e) {
         wait.restore();
@@ -488,6 +625,7 @@ void StatsForm::run(bool second) {
 }
 
 void StatsForm::showRecordset(db::Recordset rs) {
+    m_blocks.reset();
     TDBGrid1->setDataSource(nullptr);
     m_result = std::move(rs);
     TDBGrid1->setDataSource(&m_result);
@@ -512,7 +650,10 @@ void StatsForm::showViewControls(bool second) {
 }
 
 StatsQuery StatsForm::secondQuery() const {
-    return StatsQuery{m_setup.secondView ? m_setup.secondView->statement : QString(), {}};
+    StatsQuery q;
+    if (m_setup.secondView)
+        q.sql = m_setup.secondView->statement;
+    return q;
 }
 
 void StatsForm::sortByColumn(int column) {
@@ -520,6 +661,8 @@ void StatsForm::sortByColumn(int column) {
     if (!c || !m_result.isOpen())
         return;
     try {
+        // The sort orders every group, not only those read.
+        readAll();
         m_result.setSort(formkit::nextSort(m_result.sort(), c->dataField));
     } catch (const db::DbError& e) {
         mainClass::showError(e, QString());
@@ -529,6 +672,7 @@ void StatsForm::sortByColumn(int column) {
 }
 
 void StatsForm::doPrint() {
+    readAll();
     AutoReport::printGrid(TDBGrid1, printTitle());
 }
 
