@@ -418,7 +418,8 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     // The parts a block of the groups is read by; every value bound stands in the source and the
     // conditions, which a block's statement repeats.
     const QString columns = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    if (grouped && !groups.isEmpty() && !columns.contains(QLatin1Char('?'))) {
+    if (grouped && !dims.isEmpty() && setup.dimensions.at(dims.first()).indexed &&
+        !columns.contains(QLatin1Char('?'))) {
         q.lead = groups.first();
         q.select = columns;
         q.from = setup.source + QStringLiteral(" WHERE (") + conditions.join(QStringLiteral(" AND ")) +
@@ -426,6 +427,14 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
         q.tail = tail;
     }
     return q;
+}
+
+// The distinct first keys first..first+count-1 of a grouped statement's groups, nulls left out,
+// as the column k (its placeholders are those of q.from).
+QString keys(const StatsQuery& q, qint64 first, qint64 count) {
+    return QStringLiteral("SELECT DISTINCT ") + q.lead + QStringLiteral(" AS k ") + q.from +
+           QStringLiteral(" AND ") + q.lead + QStringLiteral(" IS NOT NULL ORDER BY 1 LIMIT ") +
+           QString::number(count) + QStringLiteral(" OFFSET ") + QString::number(first);
 }
 
 // A block's statement: the grouped statement narrowed by a condition of its own.
@@ -512,31 +521,55 @@ struct StatsForm::GroupBlocks {
         return {};
     }
 
+    // Every group not read yet, at once and in order (what reading them a block at a time would
+    // give): one statement, where the blocks left would each find their keys anew.
+    db::Recordset rest() {
+        const Step was = std::exchange(step, Step::Done);
+        switch (was) {
+            case Step::NullsFirst:
+                return read(q);
+            case Step::Keys: {
+                if (keyBlock == 0)
+                    return read(nullsFirst ? narrowed(q, q.lead + QStringLiteral(" IS NOT NULL"), 1) : q);
+                QString after = q.lead + QStringLiteral(" > (SELECT max(k) FROM (") +
+                                keys(q, 0, keyBlock * kBlockKeys) + QStringLiteral(") block_keys)");
+                if (!nullsFirst)
+                    after = QLatin1Char('(') + after + QStringLiteral(" OR ") + q.lead +
+                            QStringLiteral(" IS NULL)");
+                return read(narrowed(q, after, 2));
+            }
+            case Step::NullsLast:
+                return read(blockQuery(q, -1));
+            case Step::Done:
+                break;
+        }
+        return {};
+    }
+
 private:
     static db::Recordset read(const StatsQuery& block) { return DE::cn().query(block.sql, block.params); }
-
-    StatsQuery nulls() const { return narrowed(q, q.lead + QStringLiteral(" IS NULL"), 1); }
-
-    // The groups whose first key lies between the first and the last of the block's distinct
-    // keys: a range the index on the key serves, the keys themselves never leaving the database
-    // (a date or a number read back and bound again might not compare equal).
-    StatsQuery keyed(qint64 block) const {
-        const QString keys = QStringLiteral("SELECT DISTINCT ") + q.lead + QStringLiteral(" AS k ") + q.from +
-                             QStringLiteral(" AND ") + q.lead +
-                             QStringLiteral(" IS NOT NULL ORDER BY 1 LIMIT ") + QString::number(kBlockKeys) +
-                             QStringLiteral(" OFFSET ") + QString::number(block * kBlockKeys);
-        return narrowed(q,
-                        q.lead + QStringLiteral(" BETWEEN (SELECT min(k) FROM (") + keys +
-                            QStringLiteral(") block_keys) AND (SELECT max(k) FROM (") + keys +
-                            QStringLiteral(") block_keys)"),
-                        3);
-    }
+    StatsQuery nulls() const { return blockQuery(q, -1); }
+    StatsQuery keyed(qint64 block) const { return blockQuery(q, block); }
 
     StatsQuery q;
     bool nullsFirst;  // where the engine sorts nulls: SQLite first, PostgreSQL last
     Step step;
     qint64 keyBlock = 0;
 };
+
+StatsQuery StatsForm::blockQuery(const StatsQuery& q, qint64 block) {
+    if (block < 0)
+        return narrowed(q, q.lead + QStringLiteral(" IS NULL"), 1);
+    // The groups whose first key lies between the first and the last of the block's distinct
+    // keys: a range the index on the key serves, the keys themselves never leaving the database
+    // (a date or a number read back and bound again might not compare equal).
+    const QString inBlock = keys(q, block * kBlockKeys, kBlockKeys);
+    return narrowed(q,
+                    q.lead + QStringLiteral(" BETWEEN (SELECT min(k) FROM (") + inBlock +
+                        QStringLiteral(") block_keys) AND (SELECT max(k) FROM (") + inBlock +
+                        QStringLiteral(") block_keys)"),
+                    3);
+}
 
 void StatsForm::showBlocks(const StatsQuery& q) {
     auto blocks = std::make_shared<GroupBlocks>(q, DE::cn().engine());
@@ -581,9 +614,14 @@ void StatsForm::readAll() {
     if (!hasMoreGroups())
         return;
     formkit::WaitCursor wait;
-    grid::RecordsetModel* model = TDBGrid1->model();
-    while (hasMoreGroups() && model->canFetchMore({}))
-        model->fetchMore({});
+    const std::shared_ptr<GroupBlocks> blocks = std::exchange(m_blocks, nullptr);
+    TDBGrid1->model()->setMoreRows(nullptr);
+    try {
+        TDBGrid1->model()->appendRows(blocks->rest().visibleRows());
+    } catch (const std::exception& e) {
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("btnExe_Click"));
+    }
 }
 
 db::Recordset& StatsForm::result() {

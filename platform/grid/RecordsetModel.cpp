@@ -52,6 +52,13 @@ void RecordsetModel::fetchMore(const QModelIndex& parent) {
     if (rows.isEmpty() || binding != m_binding || !rs || !rs->isOpen())
         return;
     m_more = std::move(more);
+    appendRows(std::move(rows));
+}
+
+void RecordsetModel::appendRows(QList<QVariantList> rows) {
+    Recordset* rs = live();
+    if (rows.isEmpty() || !rs || !rs->isOpen())
+        return;
     // The new rows go before the blank row, which stays last.
     const int first = recordCount();
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);

@@ -56,6 +56,8 @@ public:
     void setMoreRows(MoreRows more);
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Appends rows to the recordset (after its last row) and tells the views.
+    void appendRows(QList<QVariantList> rows);
 
     // One column per field, in field order.
     QList<Column>& columns() { return m_columns; }

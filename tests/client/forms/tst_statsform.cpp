@@ -32,7 +32,7 @@ using statstest::setRange;
 
 namespace {
 
-StatsSetup receiptStats(bool datesStartEmpty) {
+StatsSetup receiptStats(bool datesStartEmpty, bool datesIndexed) {
     StatsSetup s;
     s.formName = QStringLiteral("frmTestTotal");
     s.caption = QStringLiteral("入库统计");
@@ -73,6 +73,8 @@ StatsSetup receiptStats(bool datesStartEmpty) {
     branch.alias = QStringLiteral("件数");
     branch.exactNeedsNumber = true;
     branch.panelRow = 3;
+    date.indexed = datesIndexed;
+    cop.indexed = fix.indexed = true;
     s.dimensions = {date, cop, fix, branch};
     s.measures = {{QStringLiteral("sum(branchNum)"), QStringLiteral("支数")},
                   {QStringLiteral("sum(weight)"), QStringLiteral("重量(t)")}};
@@ -90,7 +92,8 @@ StatsSetup receiptStats(bool datesStartEmpty) {
 class ReceiptTotal : public StatsForm {
 public:
     QStringList extra;
-    explicit ReceiptTotal(bool datesStartEmpty = false) : StatsForm(receiptStats(datesStartEmpty)) {}
+    explicit ReceiptTotal(bool datesStartEmpty = false, bool datesIndexed = true)
+        : StatsForm(receiptStats(datesStartEmpty, datesIndexed)) {}
 
 protected:
     void extraTool(const QString& key) override { extra << key; }
@@ -334,25 +337,38 @@ private slots:
     }
 
     // A grouped run shows its first groups and reads the others as the grid is scrolled to its
-    // end: in the end the grid holds what the whole statement gives, in its order, nulls and
-    // filters included, whatever the first grouping key's type.
+    // end (Ctrl+End, `scrolls` times or until every group is read), then the rest at once: in the
+    // end the grid holds what the whole statement gives, in its order, nulls and filters
+    // included, whatever the first grouping key's type.
     void groupsReadAsScrolled_data() {
         QTest::addColumn<QStringList>("ticks");
         QTest::addColumn<QString>("unitFilter");
+        QTest::addColumn<bool>("datesIndexed");
+        QTest::addColumn<int>("scrolls");
         QTest::addColumn<bool>("paged");
-        QTest::newRow("unit, then size") << QStringList{"submitCop", "fixSize"} << QString() << true;
-        QTest::newRow("hour, then unit") << QStringList{"madeDate", "submitCop"} << QString() << true;
-        QTest::newRow("size alone: one block") << QStringList{"fixSize"} << QString() << false;
-        QTest::newRow("unit filtered")
-            << QStringList{"submitCop", "fixSize"} << QStringLiteral("单位") << true;
+        const QStringList unitSize{"submitCop", "fixSize"};
+        const QStringList hourUnit{"madeDate", "submitCop"};
+        const int all = 50;
+        QTest::newRow("unit, then size") << unitSize << QString() << true << all << true;
+        QTest::newRow("unit, then size: the rest at once") << unitSize << QString() << true << 0 << true;
+        QTest::newRow("unit, then size: the rest after a block")
+            << unitSize << QString() << true << 1 << true;
+        QTest::newRow("hour, then unit") << hourUnit << QString() << true << all << true;
+        QTest::newRow("hour, then unit: the rest after a block")
+            << hourUnit << QString() << true << 1 << true;
+        QTest::newRow("hour first, no index: whole") << hourUnit << QString() << false << 0 << false;
+        QTest::newRow("size alone: one block") << QStringList{"fixSize"} << QString() << true << 0 << false;
+        QTest::newRow("unit filtered") << unitSize << QStringLiteral("单位") << true << all << true;
     }
     void groupsReadAsScrolled() {
         QFETCH(QStringList, ticks);
         QFETCH(QString, unitFilter);
+        QFETCH(bool, datesIndexed);
+        QFETCH(int, scrolls);
         QFETCH(bool, paged);
         manyUnits();
         var::queryFlag = false;
-        ReceiptTotal w;
+        ReceiptTotal w(false, datesIndexed);
         w.load();
         w.show();
         setRange(&w, QDate(), QDate());
@@ -369,10 +385,13 @@ private slots:
         QVERIFY(w.grid()->model()->recordCount() >= std::min(int(StatsForm::kBlockKeys), all.recordCount()));
         QTableView* view = w.grid()->view();
         view->setFocus();
-        for (int i = 0; i < 50 && w.grid()->model()->canFetchMore({}); ++i) {
+        for (int i = 0; i < scrolls && w.hasMoreGroups(); ++i) {
+            const int before = w.grid()->model()->recordCount();
             QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
             QCoreApplication::processEvents();
+            QVERIFY(w.grid()->model()->recordCount() > before || !w.hasMoreGroups());
         }
+        w.readAll();
         QVERIFY(!w.hasMoreGroups());
         QStringList expected;
         for (int r = 0; r < bare.model()->recordCount(); ++r) {
