@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -301,8 +302,9 @@ void StatsForm::setFilterList() {
                         items << formkit::cellText(row.value(field));
                 const QString typed = combo->currentText();
                 const QSignalBlocker block(combo);
-                combo->clear();
-                combo->addItems(items);
+                // One list model of the texts: no item object per name (the old model, the
+                // combo's own, goes with it).
+                combo->setModel(new QStringListModel(items, combo));
                 combo->setCurrentIndex(-1);
                 combo->setEditText(typed);
             });
