@@ -154,7 +154,7 @@ void upgradeToVersion2(db::Connection& cn) {
         cn.execute(QStringLiteral("ALTER TABLE person ALTER COLUMN password TYPE VARCHAR(%1)").arg(size));
 }
 
-// Versions 3, 4, 6 and 12 add indexes: those the lists read their pages and counts by, the die
+// Versions 3, 4 and 6 add indexes: those the lists read their pages and counts by, the die
 // register's and the sales documents' by customer. Each makes every index the schema names that is
 // missing.
 void addMissingIndexes(db::Connection& cn) {
@@ -262,6 +262,13 @@ void upgradeToVersion11(db::Connection& cn) {
         cn.execute(index);
 }
 
+// Version 11 -> 12: the customers get an index by short name alone; the ingot receipts' list
+// index takes the receipt type's key, and the one without it goes.
+void upgradeToVersion12(db::Connection& cn) {
+    cn.execute(QStringLiteral("DROP INDEX IF EXISTS ix_ingotIn_visible_valid_inDate_id"));
+    addMissingIndexes(cn);
+}
+
 }  // namespace
 
 void sumDieUses(db::Connection& cn) {
@@ -308,8 +315,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion10(cn);
         if (version < 11)
             upgradeToVersion11(cn);
-        if (version < 12)  // the customers' index by short name alone
-            addMissingIndexes(cn);
+        if (version < 12)
+            upgradeToVersion12(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

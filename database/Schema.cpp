@@ -148,8 +148,10 @@ QList<Table> buildTables() {
     // Ingot receipts, issues, relocations.
     t << header("ingotIn", {date("inDate"), integer("typeID"), text("inCstName", LongText),
                             text("checkPsn", PersonName), integer("inDept"), text("inStoPsn", PersonName)});
-    // Its list reads live, saved receipts newest first.
-    t.last().indexes << QStringLiteral("visible, valid, inDate, id");
+    // Its list reads live, saved receipts newest first, and counts them with their receipt type's
+    // key from the index alone (a receipt entered out of date order would otherwise cost a visit
+    // of its row).
+    t.last().indexes << QStringLiteral("visible, valid, inDate, id, typeID");
     t << lines("ingotInDetail",
                {text("metal", Code), text("agreeNum", Code), text("token", Code), integer("branchNum"),
                 dbl("weight"), integer("posID"), text("remark", LineRemark)});
