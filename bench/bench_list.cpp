@@ -26,13 +26,17 @@
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QTableView>
+#include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 using namespace orvo;
 using bench::line;
@@ -106,6 +110,23 @@ void analyse(db::Connection& c) {
         c.execute(QStringLiteral("ANALYZE"));
 }
 
+// The best of `runs` timings that work itself takes (of a part of what it does), in seconds.
+double bestOf(const std::function<double()>& work, int runs) {
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r)
+        best = std::min(best, work());
+    return best;
+}
+
+// The plan the engine makes for a statement, one line per step.
+void printPlan(const client::StatsQuery& q) {
+    const bool pg = cn().engine() == db::Engine::PostgreSQL;
+    const db::Recordset plan = cn().query(
+        (pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + q.sql, q.params);
+    for (const QVariantList& row : plan.visibleRows())
+        std::printf("      %s\n", qPrintable(row.value(pg ? 0 : 3).toString()));
+}
+
 void statistics(int runs) {
     std::printf(
         "customer statistics, %lld customers, %lld contacts\n",
@@ -121,14 +142,57 @@ void statistics(int runs) {
         },
         runs);
     line("statistics window: opening to its first paint", open);
+    std::printf("    groups shown at opening: %d\n", total->grid()->model()->recordCount());
     const client::StatsQuery q = total->currentQuery();
+    // The opening's floor: the statements of its first groups run bare (SQLite's block of null
+    // first keys comes first).
+    const double firstBlock = seconds(
+        [&] {
+            if (cn().engine() == db::Engine::SQLite) {
+                const client::StatsQuery nulls = client::StatsForm::blockQuery(q, -1);
+                cn().query(nulls.sql, nulls.params);
+            }
+            const client::StatsQuery block = client::StatsForm::blockQuery(q, 0);
+            cn().query(block.sql, block.params);
+        },
+        runs);
+    line("its first block of groups, bare", firstBlock);
+    std::printf("    plan of the first block:\n");
+    printPlan(client::StatsForm::blockQuery(q, 0));
+    // The next block, as the grid is scrolled to its last row (Ctrl+End).
+    QTableView* view = total->grid()->view();
+    const double next = bestOf(
+        [&] {
+            total->btnExe_Click();
+            QCoreApplication::processEvents();
+            const int before = total->grid()->model()->recordCount();
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            const double s = t.nsecsElapsed() / 1e9;
+            if (total->grid()->model()->recordCount() <= before)
+                std::printf("    (no block read by Ctrl+End)\n");
+            return s;
+        },
+        runs);
+    line("next block of groups (Ctrl+End in the grid)", next);
     int groups = 0;
     const double bare = seconds([&] { groups = cn().query(q.sql, q.params).recordCount(); }, runs);
-    line("bare GROUP BY (4 dimensions)", bare);
+    line("bare GROUP BY of every group (4 dimensions)", bare);
     const double run = seconds([&] { total->btnExe_Click(); }, runs);
-    line("statistics run (btnExe_Click)", run);
-    std::printf("    groups: %d (window %d)   ratio run / GROUP BY: %.2f\n", groups,
-                total->result().recordCount(), run / bare);
+    line("statistics run (btnExe_Click, first block)", run);
+    const double sort = bestOf(
+        [&] {
+            total->btnExe_Click();
+            QElapsedTimer t;
+            t.start();
+            total->sortByColumn(0);
+            return t.nsecsElapsed() / 1e9;
+        },
+        runs);
+    line("header sort: every group read and sorted", sort);
+    std::printf("    groups: %d (window %d)   ratio sort / GROUP BY: %.2f\n", groups,
+                total->result().recordCount(), sort / bare);
     auto* names = qobject_cast<QComboBox*>(total->filter(QStringLiteral("simpleName")));
     QElapsedTimer t;
     t.start();

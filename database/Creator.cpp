@@ -262,6 +262,13 @@ void upgradeToVersion11(db::Connection& cn) {
         cn.execute(index);
 }
 
+// Version 11 -> 12: the customers get an index by short name alone; the ingot receipts' list
+// index takes the receipt type's key, and the one without it goes.
+void upgradeToVersion12(db::Connection& cn) {
+    cn.execute(QStringLiteral("DROP INDEX IF EXISTS ix_ingotIn_visible_valid_inDate_id"));
+    addMissingIndexes(cn);
+}
+
 }  // namespace
 
 void sumDieUses(db::Connection& cn) {
@@ -308,6 +315,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion10(cn);
         if (version < 11)
             upgradeToVersion11(cn);
+        if (version < 12)
+            upgradeToVersion12(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -96,7 +96,9 @@ QList<Table> buildTables() {
                 text("phone", ShortText), text("fax", ShortText), text("http", LongText),
                 text("email", LongText), integer("area"), text("bank", LongText), text("bankCode", ShortText),
                 small("active"), longText("remark"), longText("remarkTxt"), visible()},
-               {QStringLiteral("visible, active, simpleName, id")}};
+               {QStringLiteral("visible, active, simpleName, id"),
+                // The customer statistics read their groups a block of short names at a time.
+                QStringLiteral("visible, simpleName")}};
     t << lines("conactor", {text("name", PersonName), text("position", ShortText), text("phone", ShortText),
                             text("address", ShortText), text("postCode", ShortText), text("email", ShortText),
                             text("fax", ShortText), text("remark", LineRemark)});
@@ -146,8 +148,10 @@ QList<Table> buildTables() {
     // Ingot receipts, issues, relocations.
     t << header("ingotIn", {date("inDate"), integer("typeID"), text("inCstName", LongText),
                             text("checkPsn", PersonName), integer("inDept"), text("inStoPsn", PersonName)});
-    // Its list reads live, saved receipts newest first.
-    t.last().indexes << QStringLiteral("visible, valid, inDate, id");
+    // Its list reads live, saved receipts newest first, and counts them with their receipt type's
+    // key from the index alone (a receipt entered out of date order would otherwise cost a visit
+    // of its row).
+    t.last().indexes << QStringLiteral("visible, valid, inDate, id, typeID");
     t << lines("ingotInDetail",
                {text("metal", Code), text("agreeNum", Code), text("token", Code), integer("branchNum"),
                 dbl("weight"), integer("posID"), text("remark", LineRemark)});

@@ -9,6 +9,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace orvo::client {
 
@@ -41,17 +43,23 @@ QByteArray orderKey(const QString& s) {
     return orvo::core::Gbk::encode(rtrimBlanks(s).toUpper());
 }
 
-QString sqlFor(const Source& s) {
+// Whether the source's values are trimmed of blanks (leading and trailing spaces), blank ones
+// left out.
+bool trimmed(const Source& s) {
+    return s.query != Query::ModelGauge && s.query != Query::FixSize && s.query != Query::Active;
+}
+
+// The statement of a source as it stands (see sqlFor).
+QString statementOf(const Source& s) {
     const QString& t = s.table;
     const QString& c = s.column;
     switch (s.query) {
         case Query::Common:
         case Query::Psn:
         case Query::ProUseDept: {
-            QString sql = QStringLiteral(
-                              "select distinct ltrim(rtrim(%1)) as v from %2 where visible = 1"
-                              " and %1 is not null and ltrim(rtrim(%1)) <> ''")
-                              .arg(c, t);
+            QString sql =
+                QStringLiteral("select distinct %1 as v from %2 where visible = 1 and %1 is not null")
+                    .arg(c, t);
             if (s.query == Query::Psn)
                 sql += QStringLiteral(" and account is not null and ") + administrator::notAdministrator();
             if (s.query == Query::ProUseDept)
@@ -69,22 +77,40 @@ QString sqlFor(const Source& s) {
                 " where fixSize <> 0 and fixSize is not null");
         case Query::IngotToken:
             return QStringLiteral(
-                "select distinct ltrim(rtrim(ingotInDetail.token)) as v from ingotInDetail"
+                "select distinct ingotInDetail.token as v from ingotInDetail"
                 " inner join ingotIn on ingotIn.id = ingotInDetail.mainID"
                 " where ingotIn.visible = 1 and ingotInDetail.visible = 1 and ingotIn.valid = 1"
-                " and ingotInDetail.token is not null and ltrim(rtrim(ingotInDetail.token)) <> ''");
+                " and ingotInDetail.token is not null");
         case Query::UseDept:
             return QStringLiteral(
-                "select distinct ltrim(rtrim(ingotOut.useDept)) as v from ingotOutDetail"
+                "select distinct ingotOut.useDept as v from ingotOutDetail"
                 " inner join ingotOut on ingotOut.id = ingotOutDetail.mainID"
                 " where ingotOut.visible = 1 and ingotOutDetail.visible = 1 and ingotOut.valid = 1"
-                " and ingotOut.useDept is not null and ltrim(rtrim(ingotOut.useDept)) <> ''");
+                " and ingotOut.useDept is not null");
         case Query::Active:
             return QStringLiteral(
                 "select distinct (CASE WHEN active = 0 THEN '非活动' WHEN active = 1 THEN '活动'"
                 " WHEN active is null THEN '非活动' END) as v from customer");
     }
     return QString();
+}
+
+// The statement of a source. The values of a trimmed source are read distinct as stored and
+// trimmed here, where they are put in order anyway: the engine then tells them apart by the column
+// alone instead of trimming every row first, and asked for them in the column's order it reads
+// them distinct off an index over it, where there is one, rather than hashing every row.
+QString sqlFor(const Source& s) {
+    return statementOf(s) + (trimmed(s) ? QStringLiteral(" order by 1") : QString());
+}
+
+// A text without the spaces it begins and ends with (what ltrim(rtrim()) leaves of it).
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
 }
 
 // A fix size as the pick list shows it: the shortest text that gives the number back.
@@ -171,50 +197,79 @@ const Source* findSource(const QString& getter) {
 
 Recordset pickList(const Source& source) {
     try {
-        const Recordset raw = DE::cn().query(sqlFor(source));
-        int definedSize =
-            raw.fieldCount() > 0 && orvo::db::isTextType(raw.field(0).type) ? raw.field(0).definedSize : 0;
-
-        // Each value with its order key (computed once) and its plain code-page bytes.
+        // Each value with its order key (computed once) and its plain code-page bytes. The values
+        // are read as the engine hands them over: a text costs no QVariant on the way, and a pick
+        // list of 100,000 names is read once, not held twice.
         struct Entry {
-            QVariant value;
+            QString text;
             QByteArray key;
             QByteArray bytes;
+            bool null = false;
         };
         const bool asText = source.query == Query::FixSize;  // fix sizes: plain text order
-        QList<Entry> entries;
-        const QList<QVariantList> rows = raw.visibleRows();
-        entries.reserve(rows.size());
-        for (const QVariantList& row : rows) {
-            QVariant v = row.value(0);
-            Entry e;
-            if (v.isValid() && !v.isNull()) {
-                const QString text = asText ? fixSizeText(v) : v.toString();
-                e.bytes = orvo::core::Gbk::encode(text);
-                // Most names have no letter to fold and no trailing blank: their key is their bytes.
-                const QString folded = rtrimBlanks(text).toUpper();
-                e.key = asText || folded == text ? e.bytes : orvo::core::Gbk::encode(folded);
-                e.value = text;
-            }
-            entries << std::move(e);
-        }
+        const bool trim = trimmed(source);
+        std::vector<Entry> entries;
+        int definedSize = 0;
+        DE::cn().readRows(
+            sqlFor(source),
+            [&](const QList<Field>& fields) {
+                if (!fields.isEmpty() && orvo::db::isTextType(fields.first().type))
+                    definedSize = fields.first().definedSize;
+            },
+            [&](const orvo::db::RawRow& row) {
+                Entry e;
+                if (row.kind(0) == orvo::db::RawRow::Kind::Null) {
+                    e.null = true;
+                } else {
+                    if (asText)
+                        e.text = fixSizeText(row.value(0));
+                    else if (row.kind(0) == orvo::db::RawRow::Kind::Text)
+                        e.text = QString::fromUtf8(row.text(0));
+                    else
+                        e.text = row.value(0).toString();
+                    if (trim) {
+                        e.text = trimSpaces(e.text);
+                        if (e.text.isEmpty())
+                            return true;
+                    }
+                    e.bytes = orvo::core::Gbk::encode(e.text);
+                    // Most names have no letter to fold and no trailing blank: their key is their
+                    // bytes, found without making the folded text.
+                    const bool plain = asText || std::none_of(e.text.cbegin(), e.text.cend(), [](QChar ch) {
+                                           return ch.isSurrogate() || ch.isLower() || ch.isTitleCase() ||
+                                                  QChar::toUpper(ch.unicode()) != ch.unicode();
+                                       });
+                    e.key = plain && !e.text.endsWith(QLatin1Char(' '))
+                                ? e.bytes
+                                : orvo::core::Gbk::encode(rtrimBlanks(e.text).toUpper());
+                }
+                entries.push_back(std::move(e));
+                return true;
+            });
         // One row per value under the comparison the lists use (letter case and trailing blanks
         // ignored): among equal ones the first in plain code order is kept, whatever order the
-        // engine gave them in. Null sorts first.
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            const bool an = a.value.isNull(), bn = b.value.isNull();
-            if (an || bn)
-                return an && !bn;
+        // engine gave them in. Null sorts first. The entries stay where they are; their places are
+        // sorted.
+        std::vector<int> order(entries.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&entries](int x, int y) {
+            const Entry& a = entries[size_t(x)];
+            const Entry& b = entries[size_t(y)];
+            if (a.null || b.null)
+                return a.null && !b.null;
             if (a.key != b.key)
                 return a.key < b.key;
             return a.bytes < b.bytes;
         });
         QVariantList distinct;
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (i > 0 && entries.at(i).value.isNull() == entries.at(i - 1).value.isNull() &&
-                entries.at(i).key == entries.at(i - 1).key)
+        distinct.reserve(qsizetype(order.size()));
+        const Entry* last = nullptr;
+        for (int i : order) {
+            const Entry& e = entries[size_t(i)];
+            if (last && e.null == last->null && e.key == last->key)
                 continue;
-            distinct << entries.at(i).value;
+            distinct << (e.null ? QVariant() : QVariant(e.text));
+            last = &e;
         }
 
         int longest = 1;

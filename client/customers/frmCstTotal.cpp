@@ -43,6 +43,8 @@ StatsSetup frmCstTotal::statsSetup() {
           QStringLiteral("conactor.name"), D::Kind::Text, D::Exact::TrimmedEquals, D::Trim::Always, false,
           -1},
     };
+    // The customers' index by live flag and short name gives the groups in their order.
+    s.dimensions[0].indexed = true;
     s.measures = {{QStringLiteral("count(*)"), QStringLiteral("记录数")}};
     s.source = QStringLiteral(
         "FROM customer "

@@ -13,6 +13,7 @@
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/FormRegistry.h"
 #include "platform/ui/Messages.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -300,8 +302,9 @@ void StatsForm::setFilterList() {
                         items << formkit::cellText(row.value(field));
                 const QString typed = combo->currentText();
                 const QSignalBlocker block(combo);
-                combo->clear();
-                combo->addItems(items);
+                // One list model of the texts: no item object per name (the old model, the
+                // combo's own, goes with it).
+                combo->setModel(new QStringListModel(items, combo));
                 combo->setCurrentIndex(-1);
                 combo->setEditText(typed);
             });
@@ -402,6 +405,7 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     }
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + setup.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QString tail;
     if (!groups.isEmpty()) {
         QStringList order = groups;
         // Grouped, no two rows share their dimensions, so measures would never decide the order;
@@ -409,10 +413,39 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
         if (orderByMeasures && !grouped)
             order << measureAliases;
         if (grouped)
-            q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
-        q.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+            tail += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+        tail += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        q.sql += tail;
+    }
+    // The parts a block of the groups is read by; every value bound stands in the source and the
+    // conditions, which a block's statement repeats.
+    const QString columns = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    if (grouped && !dims.isEmpty() && setup.dimensions.at(dims.first()).indexed &&
+        !columns.contains(QLatin1Char('?'))) {
+        q.lead = groups.first();
+        q.select = columns;
+        q.from = setup.source + QStringLiteral(" WHERE (") + conditions.join(QStringLiteral(" AND ")) +
+                 QLatin1Char(')');
+        q.tail = tail;
     }
     return q;
+}
+
+// The distinct first keys first..first+count-1 of a grouped statement's groups, nulls left out,
+// as the column k (its placeholders are those of q.from).
+QString keys(const StatsQuery& q, qint64 first, qint64 count) {
+    return QStringLiteral("SELECT DISTINCT ") + q.lead + QStringLiteral(" AS k ") + q.from +
+           QStringLiteral(" AND ") + q.lead + QStringLiteral(" IS NOT NULL ORDER BY 1 LIMIT ") +
+           QString::number(count) + QStringLiteral(" OFFSET ") + QString::number(first);
+}
+
+// A block's statement: the grouped statement narrowed by a condition of its own.
+StatsQuery narrowed(const StatsQuery& q, const QString& condition, int copies) {
+    StatsQuery out;
+    out.sql = q.select + q.from + QStringLiteral(" AND ") + condition + q.tail;
+    for (int i = 0; i < copies; ++i)
+        out.params << q.params;
+    return out;
 }
 
 QList<int> everyDimension(const StatsSetup& setup) {
@@ -458,6 +491,146 @@ StatsQuery StatsForm::pivotQuery() const {
     return query(QueryOptions{everyDimension(m_setup), false, true, false});
 }
 
+// The blocks of a grouped run's groups (see the header) and which one comes next.
+struct StatsForm::GroupBlocks {
+    enum class Step { NullsFirst, Keys, NullsLast, Done };
+
+    GroupBlocks(StatsQuery query, Engine engine)
+        : q(std::move(query)),
+          nullsFirst(engine == Engine::SQLite),
+          step(nullsFirst ? Step::NullsFirst : Step::Keys) {}
+
+    bool done() const { return step == Step::Done; }
+
+    // The next block's groups; a block of no groups ends the keys.
+    db::Recordset next() {
+        switch (step) {
+            case Step::NullsFirst:
+                step = Step::Keys;
+                return read(nulls());
+            case Step::Keys: {
+                db::Recordset rs = read(keyed(keyBlock++));
+                if (rs.recordCount() == 0)
+                    step = nullsFirst ? Step::Done : Step::NullsLast;
+                return rs;
+            }
+            case Step::NullsLast:
+                step = Step::Done;
+                return read(nulls());
+            case Step::Done:
+                break;
+        }
+        return {};
+    }
+
+    // Every group not read yet, at once and in order (what reading them a block at a time would
+    // give): one statement, where the blocks left would each find their keys anew.
+    db::Recordset rest() {
+        const Step was = std::exchange(step, Step::Done);
+        switch (was) {
+            case Step::NullsFirst:
+                return read(q);
+            case Step::Keys: {
+                if (keyBlock == 0)
+                    return read(nullsFirst ? narrowed(q, q.lead + QStringLiteral(" IS NOT NULL"), 1) : q);
+                QString after = q.lead + QStringLiteral(" > (SELECT max(k) FROM (") +
+                                keys(q, 0, keyBlock * kBlockKeys) + QStringLiteral(") block_keys)");
+                if (!nullsFirst)
+                    after = QLatin1Char('(') + after + QStringLiteral(" OR ") + q.lead +
+                            QStringLiteral(" IS NULL)");
+                return read(narrowed(q, after, 2));
+            }
+            case Step::NullsLast:
+                return read(blockQuery(q, -1));
+            case Step::Done:
+                break;
+        }
+        return {};
+    }
+
+private:
+    static db::Recordset read(const StatsQuery& block) { return DE::cn().query(block.sql, block.params); }
+    StatsQuery nulls() const { return blockQuery(q, -1); }
+    StatsQuery keyed(qint64 block) const { return blockQuery(q, block); }
+
+    StatsQuery q;
+    bool nullsFirst;  // where the engine sorts nulls: SQLite first, PostgreSQL last
+    Step step;
+    qint64 keyBlock = 0;
+};
+
+StatsQuery StatsForm::blockQuery(const StatsQuery& q, qint64 block) {
+    if (block < 0)
+        return narrowed(q, q.lead + QStringLiteral(" IS NULL"), 1);
+    // The groups whose first key lies between the first and the last of the block's distinct
+    // keys: a range the index on the key serves, the keys themselves never leaving the database
+    // (a date or a number read back and bound again might not compare equal).
+    const QString inBlock = keys(q, block * kBlockKeys, kBlockKeys);
+    return narrowed(q,
+                    q.lead + QStringLiteral(" BETWEEN (SELECT min(k) FROM (") + inBlock +
+                        QStringLiteral(") block_keys) AND (SELECT max(k) FROM (") + inBlock +
+                        QStringLiteral(") block_keys)"),
+                    3);
+}
+
+void StatsForm::showBlocks(const StatsQuery& q) {
+    auto blocks = std::make_shared<GroupBlocks>(q, DE::cn().engine());
+    // At least a block's worth of groups, unless there are fewer: SQLite's block of null keys
+    // comes first and may hold few or none. The first block that holds groups gives the columns.
+    db::Recordset rs = blocks->next();
+    while (!blocks->done() && rs.recordCount() < kBlockKeys) {
+        db::Recordset more = blocks->next();
+        if (rs.recordCount() == 0)
+            rs = std::move(more);
+        else
+            for (QVariantList& row : more.visibleRows())
+                rs.appendRaw(std::move(row));
+    }
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    showRecordset(std::move(rs));
+    if (blocks->done())
+        return;
+    m_blocks = std::move(blocks);
+    TDBGrid1->model()->setMoreRows([this]() -> QList<QVariantList> {
+        while (hasMoreGroups()) {
+            try {
+                db::Recordset rs = m_blocks->next();
+                if (rs.recordCount() > 0)
+                    return rs.visibleRows();
+            } catch (const std::exception& e) {
+                m_blocks.reset();
+                mainClass::showError(e, QStringLiteral("btnExe_Click"));
+            }
+        }
+        m_blocks.reset();
+        return {};
+    });
+}
+
+bool StatsForm::hasMoreGroups() const {
+    return m_blocks && !m_blocks->done();
+}
+
+void StatsForm::readAll() {
+    if (!hasMoreGroups())
+        return;
+    formkit::WaitCursor wait;
+    const std::shared_ptr<GroupBlocks> blocks = std::exchange(m_blocks, nullptr);
+    TDBGrid1->model()->setMoreRows(nullptr);
+    try {
+        TDBGrid1->model()->appendRows(blocks->rest().visibleRows());
+    } catch (const std::exception& e) {
+        wait.restore();
+        mainClass::showError(e, QStringLiteral("btnExe_Click"));
+    }
+}
+
+db::Recordset& StatsForm::result() {
+    readAll();
+    return m_result;
+}
+
 void StatsForm::btnExe_Click() {
     run(inSecondView());
 }
@@ -476,10 +649,14 @@ void StatsForm::run(bool second) {
     formkit::WaitCursor wait;
     try {
         const StatsQuery q = second ? secondQuery() : currentQuery();
-        db::Recordset rs = DE::cn().query(q.sql, q.params);
-        if (rs.recordCount() > 0)
-            rs.moveFirst();
-        showRecordset(std::move(rs));
+        if (!q.lead.isEmpty()) {
+            showBlocks(q);
+        } else {
+            db::Recordset rs = DE::cn().query(q.sql, q.params);
+            if (rs.recordCount() > 0)
+                rs.moveFirst();
+            showRecordset(std::move(rs));
+        }
         afterRun(second);
     } catch (const std::exception& e) {
         wait.restore();
@@ -488,6 +665,7 @@ void StatsForm::run(bool second) {
 }
 
 void StatsForm::showRecordset(db::Recordset rs) {
+    m_blocks.reset();
     TDBGrid1->setDataSource(nullptr);
     m_result = std::move(rs);
     TDBGrid1->setDataSource(&m_result);
@@ -512,7 +690,10 @@ void StatsForm::showViewControls(bool second) {
 }
 
 StatsQuery StatsForm::secondQuery() const {
-    return StatsQuery{m_setup.secondView ? m_setup.secondView->statement : QString(), {}};
+    StatsQuery q;
+    if (m_setup.secondView)
+        q.sql = m_setup.secondView->statement;
+    return q;
 }
 
 void StatsForm::sortByColumn(int column) {
@@ -520,6 +701,8 @@ void StatsForm::sortByColumn(int column) {
     if (!c || !m_result.isOpen())
         return;
     try {
+        // The sort orders every group, not only those read.
+        readAll();
         m_result.setSort(formkit::nextSort(m_result.sort(), c->dataField));
     } catch (const db::DbError& e) {
         mainClass::showError(e, QString());
@@ -529,6 +712,7 @@ void StatsForm::sortByColumn(int column) {
 }
 
 void StatsForm::doPrint() {
+    readAll();
     AutoReport::printGrid(TDBGrid1, printTitle());
 }
 

@@ -31,6 +31,14 @@
 // A run that fails shows the error dialog "btnExe_Click" and keeps the previous result (with its
 // sort). The first run happens while the window opens.
 //
+// A grouped run whose first ticked dimension is `indexed` shows its first groups without the
+// database grouping every row: the groups are read a block at a time in their order, a block being the groups
+// whose first grouping key is one of the next kBlockKeys distinct keys (found in that key's order, which an
+// index on it serves, and matched by their range), those whose first key is null a block of their own (first
+// on SQLite, last on PostgreSQL, where each engine sorts nulls). The run reads the first block; the grid
+// reads the next ones as it is scrolled to its last row. A header sort, printing and result() read every
+// group first.
+//
 // A window with a second view (StatsSetup::secondView: the stock statistics' actual weight) has two
 // push-style option buttons above the grid, `stoDetail` (the grouped statistics, chosen at
 // opening) and `stoFact`. Choosing `stoFact` hides the grouping panel's band, turns `btnExe` off
@@ -51,6 +59,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -91,6 +100,11 @@ struct StatsDimension {
     bool exactNeedsNumber = false;     // Number/Date: an exact value that is none fails the run
     int panelRow = -1;                 // its row in the panel; -1: its place in the list
     bool containsNeedsNumber = false;  // Number: a substring value that is no number adds no test
+    // An index gives the source's rows in the order of `group` (under the setup's condition): a
+    // grouped run whose first ticked dimension this is reads its groups a block at a time (see
+    // StatsForm). Without one, finding a block's keys would read the whole source, more than one
+    // run of the whole statement.
+    bool indexed = false;
 };
 
 // The second view of a statistics window (see above).
@@ -137,6 +151,12 @@ struct StatsSetup {
 struct StatsQuery {
     QString sql;
     QVariantList params;
+    // A grouped statement of the skeleton's own also keeps its parts, so that its groups can be
+    // read a block at a time (see run()); sql is select + from + tail. Empty lead: read it whole.
+    QString lead;    // the expression the groups are ordered by first
+    QString select;  // "SELECT <columns> "
+    QString from;    // "<source> WHERE (<conditions>)", holding every placeholder of params
+    QString tail;    // " GROUP BY ... ORDER BY ..."
 };
 
 class StatsForm : public ChildForm {
@@ -180,9 +200,20 @@ public:
     QDate dateBegin() const;
     QDate dateEnd() const;
 
+    // The distinct first grouping keys of a block of groups.
+    static constexpr int kBlockKeys = 200;
+    // The statement of one block of a grouped run's groups (q has a lead): the blocks 0, 1, ... by
+    // their first keys, or with block -1 the groups whose first key is null.
+    static StatsQuery blockQuery(const StatsQuery& q, qint64 block);
+
     const StatsSetup& setup() const { return m_setup; }
     grid::DataGrid* grid() const { return TDBGrid1; }
-    db::Recordset& result() { return m_result; }
+    // Every group of the run (the groups not read yet are read first).
+    db::Recordset& result();
+    // Reads the groups of the run not read yet into the grid.
+    void readAll();
+    // The groups of the run are not all read yet.
+    bool hasMoreGroups() const;
     QCheckBox* checkBox(const QString& key) const;
     QWidget* filter(const QString& key) const;  // a QComboBox or a QLineEdit
     void setFilterText(const QString& key, const QString& text);
@@ -230,9 +261,14 @@ private:
     void setFilterList();
     void onTool(bar::Tool* tool);
     QString valueOf(int index) const;
+    // Shows the first block of a grouped run's groups and lets the grid read the others.
+    void showBlocks(const StatsQuery& q);
+
+    struct GroupBlocks;
 
     StatsSetup m_setup;
     db::Recordset m_result;
+    std::shared_ptr<GroupBlocks> m_blocks;  // the blocks of the run shown, while some are unread
     grid::DataGrid* TDBGrid1 = nullptr;
     QWidget* box = nullptr;
     QPushButton* btnExe = nullptr;

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace orvo::grid {
 
 using db::Recordset;
@@ -20,10 +22,49 @@ RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {
 
 void RecordsetModel::setRecordset(Recordset* recordset) {
     beginResetModel();
+    m_more = nullptr;
+    ++m_binding;
     m_rs = recordset;
     m_alive = recordset ? recordset->lifetime() : std::weak_ptr<const void>();
     rebuildColumnsQuietly();
     endResetModel();
+}
+
+void RecordsetModel::setMoreRows(MoreRows more) {
+    m_more = std::move(more);
+    ++m_binding;
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_more && live() && live()->isOpen();
+}
+
+void RecordsetModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    // The reader is kept aside while it reads: reading may run the event loop (a wait cursor, an
+    // error shown), in which a view may ask for more again.
+    MoreRows more = std::exchange(m_more, nullptr);
+    const quint64 binding = m_binding;
+    QList<QVariantList> rows = more();
+    Recordset* rs = live();
+    // Rows of a reader replaced meanwhile belong to rows no longer shown.
+    if (rows.isEmpty() || binding != m_binding || !rs || !rs->isOpen())
+        return;
+    m_more = std::move(more);
+    appendRows(std::move(rows));
+}
+
+void RecordsetModel::appendRows(QList<QVariantList> rows) {
+    Recordset* rs = live();
+    if (rows.isEmpty() || !rs || !rs->isOpen())
+        return;
+    // The new rows go before the blank row, which stays last.
+    const int first = recordCount();
+    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+    for (QVariantList& row : rows)
+        rs->appendRaw(std::move(row));
+    endInsertRows();
 }
 
 void RecordsetModel::rebuildColumnsQuietly() {

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 namespace orvo::db {
@@ -46,6 +47,17 @@ public:
     void refreshRow(int row);
     // Rebuilds the columns from the recordset's fields, as a fresh bind does.
     void rebuildColumns();
+
+    // Rows read as they are scrolled to: while a reader is set, a view that shows the last row
+    // asks for more (fetchMore), and the rows the reader gives are appended to the recordset and
+    // told to the views. A reader that gives no rows has no more and is dropped; so is the reader
+    // when another recordset is bound.
+    using MoreRows = std::function<QList<QVariantList>()>;
+    void setMoreRows(MoreRows more);
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Appends rows to the recordset (after its last row) and tells the views.
+    void appendRows(QList<QVariantList> rows);
 
     // One column per field, in field order.
     QList<Column>& columns() { return m_columns; }
@@ -110,6 +122,8 @@ private:
     QList<Column> m_columns;
     QList<QString> m_boundFields;  // field names the columns were built for
     int m_shownRows = 0;           // the rows the views were last told of
+    MoreRows m_more;               // reads the rows after the last one read, see setMoreRows
+    quint64 m_binding = 0;         // counts the recordsets and readers set
     int m_defColWidth = 1440;
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;

@@ -362,7 +362,7 @@ private slots:
             {h});
         cn.execute(QStringLiteral("DROP TABLE sto_proStoreSum"));
         cn.execute(QStringLiteral("DROP TABLE sto_IngotStoreSum"));
-        cn.execute(QStringLiteral("DROP INDEX ix_ingotIn_visible_valid_inDate_id"));
+        cn.execute(QStringLiteral("DROP INDEX ix_ingotIn_visible_valid_inDate_id_typeID"));
         cn.execute(QStringLiteral("UPDATE dbVersion SET version = 8"));
         database::upgradeSchema(cn);
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
@@ -375,12 +375,42 @@ private slots:
         const QString index = db.engine() == db::Engine::SQLite
                                   ? QStringLiteral(
                                         "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
-                                        "lower(name) = 'ix_ingotin_visible_valid_indate_id'")
+                                        "lower(name) = 'ix_ingotin_visible_valid_indate_id_typeid'")
                                   : QStringLiteral(
                                         "SELECT count(*) FROM pg_indexes WHERE schemaname = "
                                         "current_schema() AND indexname = "
-                                        "'ix_ingotin_visible_valid_indate_id'");
+                                        "'ix_ingotin_visible_valid_indate_id_typeid'");
         QCOMPARE(cn.scalar(index).toInt(), 1);
+    }
+
+    // A database of version 11 gets the customers' index by short name and the ingot receipts'
+    // list index with the receipt type's key, in place of the one without it.
+    void upgradeToTheListAndStatisticsIndexes() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        cn.execute(QStringLiteral("DROP INDEX ix_customer_visible_simpleName"));
+        cn.execute(QStringLiteral("DROP INDEX ix_ingotIn_visible_valid_inDate_id_typeID"));
+        cn.execute(QStringLiteral(
+            "CREATE INDEX ix_ingotIn_visible_valid_inDate_id ON ingotIn (visible, valid, inDate, id)"));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 11"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        const QString sql =
+            db.engine() == db::Engine::SQLite
+                ? QStringLiteral(
+                      "SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND "
+                      "(lower(name) LIKE 'ix_ingotin_visible_valid_indate%' OR lower(name) LIKE "
+                      "'ix_customer_visible_simplename%') ORDER BY 1")
+                : QStringLiteral(
+                      "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
+                      "(indexname LIKE 'ix_ingotin_visible_valid_indate%' OR indexname LIKE "
+                      "'ix_customer_visible_simplename%') ORDER BY 1");
+        QStringList names;
+        for (const QVariantList& row : cn.query(sql).visibleRows())
+            names << row.value(0).toString();
+        QCOMPARE(names, (QStringList{"ix_customer_visible_simplename",
+                                     "ix_ingotin_visible_valid_indate_id_typeid"}));
     }
 
     // A database of version 3 gets the indexes the customer detail reads its sales documents by.

@@ -12,10 +12,15 @@
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/client/forms/StatsTestKit.h"
+#include "tests/support/StockFixture.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
 #include <QtTest>
@@ -27,7 +32,7 @@ using statstest::setRange;
 
 namespace {
 
-StatsSetup receiptStats(bool datesStartEmpty) {
+StatsSetup receiptStats(bool datesStartEmpty, bool datesIndexed) {
     StatsSetup s;
     s.formName = QStringLiteral("frmTestTotal");
     s.caption = QStringLiteral("入库统计");
@@ -68,6 +73,8 @@ StatsSetup receiptStats(bool datesStartEmpty) {
     branch.alias = QStringLiteral("件数");
     branch.exactNeedsNumber = true;
     branch.panelRow = 3;
+    date.indexed = datesIndexed;
+    cop.indexed = fix.indexed = true;
     s.dimensions = {date, cop, fix, branch};
     s.measures = {{QStringLiteral("sum(branchNum)"), QStringLiteral("支数")},
                   {QStringLiteral("sum(weight)"), QStringLiteral("重量(t)")}};
@@ -85,7 +92,8 @@ StatsSetup receiptStats(bool datesStartEmpty) {
 class ReceiptTotal : public StatsForm {
 public:
     QStringList extra;
-    explicit ReceiptTotal(bool datesStartEmpty = false) : StatsForm(receiptStats(datesStartEmpty)) {}
+    explicit ReceiptTotal(bool datesStartEmpty = false, bool datesIndexed = true)
+        : StatsForm(receiptStats(datesStartEmpty, datesIndexed)) {}
 
 protected:
     void extraTool(const QString& key) override { extra << key; }
@@ -100,6 +108,46 @@ QStringList rows(StatsForm* w) {
         out << cells.join(QLatin1Char('|'));
     }
     out.sort();
+    return out;
+}
+
+// Receipts of 450 units ("单位1" ...), each on its own hour of 300 (so that hours repeat), five
+// of no unit (three of them of no date) and ten voided ones; each receipt has a line of 6000 and
+// one of 1000, 2000 or 3000.
+void manyUnits() {
+    using orvo::db::Engine;
+    orvo::db::Connection& c = DE::cn();
+    const Engine e = c.engine();
+    c.execute(QStringLiteral("INSERT INTO sto_In (token, madeDate, submitCop, visible, valid) ") +
+                  orvo::test::numbered(e, QStringLiteral("'U', ?, CASE WHEN i <= 450 THEN '单位' || i END, "
+                                                         "CASE WHEN i > 455 THEN 0 ELSE 1 END, 1")),
+              {QDateTime(QDate(2004, 1, 1), QTime(0, 0)), 465});
+    c.execute(e == Engine::PostgreSQL
+                  ? QStringLiteral("UPDATE sto_In SET madeDate = madeDate + (id % 300) * INTERVAL '1 hour' "
+                                   "WHERE token = 'U'")
+                  : QStringLiteral("UPDATE sto_In SET madeDate = datetime(madeDate, '+' || (id % 300) || "
+                                   "' hours') WHERE token = 'U'"));
+    c.execute(
+        QStringLiteral("UPDATE sto_In SET madeDate = NULL WHERE token = 'U' AND submitCop IS NULL AND "
+                       "id % 5 < 3"));
+    c.execute(
+        QStringLiteral("INSERT INTO sto_InDetail (mainID, fixSize, branchNum, weight, visible) "
+                       "SELECT id, 6000, 1, 1.5, 1 FROM sto_In WHERE token = 'U'"));
+    c.execute(
+        QStringLiteral("INSERT INTO sto_InDetail (mainID, fixSize, branchNum, weight, visible) "
+                       "SELECT id, 1000 * (1 + id % 3), 2, 2.5, 1 FROM sto_In WHERE token = 'U'"));
+}
+
+// The grid's rows in the grid's order, one text each.
+QStringList gridRows(StatsForm* w) {
+    QStringList out;
+    const orvo::grid::RecordsetModel* m = w->grid()->model();
+    for (int r = 0; r < m->recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->displayText(r, c);
+        out << cells.join(QLatin1Char('|'));
+    }
     return out;
 }
 
@@ -286,6 +334,96 @@ private slots:
                  w.checkBox(dimension)->text() + QStringLiteral("不能含有控制字符!"));
         QVERIFY(frmError::shown().isEmpty());
         QCOMPARE(rows(&w), before);
+    }
+
+    // A grouped run shows its first groups and reads the others as the grid is scrolled to its
+    // end (Ctrl+End, `scrolls` times or until every group is read), then the rest at once: in the
+    // end the grid holds what the whole statement gives, in its order, nulls and filters
+    // included, whatever the first grouping key's type.
+    void groupsReadAsScrolled_data() {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QString>("unitFilter");
+        QTest::addColumn<bool>("datesIndexed");
+        QTest::addColumn<int>("scrolls");
+        QTest::addColumn<bool>("paged");
+        const QStringList unitSize{"submitCop", "fixSize"};
+        const QStringList hourUnit{"madeDate", "submitCop"};
+        const int all = 50;
+        QTest::newRow("unit, then size") << unitSize << QString() << true << all << true;
+        QTest::newRow("unit, then size: the rest at once") << unitSize << QString() << true << 0 << true;
+        QTest::newRow("unit, then size: the rest after a block")
+            << unitSize << QString() << true << 1 << true;
+        QTest::newRow("hour, then unit") << hourUnit << QString() << true << all << true;
+        QTest::newRow("hour, then unit: the rest after a block")
+            << hourUnit << QString() << true << 1 << true;
+        QTest::newRow("hour first, no index: whole") << hourUnit << QString() << false << 0 << false;
+        QTest::newRow("size alone: one block") << QStringList{"fixSize"} << QString() << true << 0 << false;
+        QTest::newRow("unit filtered") << unitSize << QStringLiteral("单位") << true << all << true;
+    }
+    void groupsReadAsScrolled() {
+        QFETCH(QStringList, ticks);
+        QFETCH(QString, unitFilter);
+        QFETCH(bool, datesIndexed);
+        QFETCH(int, scrolls);
+        QFETCH(bool, paged);
+        manyUnits();
+        var::queryFlag = false;
+        ReceiptTotal w(false, datesIndexed);
+        w.load();
+        w.show();
+        setRange(&w, QDate(), QDate());
+        for (const char* key : {"madeDate", "submitCop", "fixSize", "branchNum"})
+            w.checkBox(key)->setChecked(ticks.contains(key));
+        w.setFilterText("submitCop", unitFilter);
+        w.btnExe_Click();
+        const StatsQuery q = w.currentQuery();
+        orvo::db::Recordset all = DE::cn().query(q.sql, q.params);
+        orvo::grid::DataGrid bare;
+        bare.setDataSource(&all);
+        QCOMPARE(w.grid()->model()->recordCount() < all.recordCount(), paged);
+        QCOMPARE(w.hasMoreGroups(), paged);
+        QVERIFY(w.grid()->model()->recordCount() >= std::min(int(StatsForm::kBlockKeys), all.recordCount()));
+        QTableView* view = w.grid()->view();
+        view->setFocus();
+        for (int i = 0; i < scrolls && w.hasMoreGroups(); ++i) {
+            const int before = w.grid()->model()->recordCount();
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            QVERIFY(w.grid()->model()->recordCount() > before || !w.hasMoreGroups());
+        }
+        w.readAll();
+        QVERIFY(!w.hasMoreGroups());
+        QStringList expected;
+        for (int r = 0; r < bare.model()->recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < bare.model()->columnCount(); ++c)
+                cells << bare.model()->displayText(r, c);
+            expected << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(gridRows(&w), expected);
+    }
+
+    // What needs every group reads those not read yet first: a header sort, the result.
+    void sortAndResultSeeEveryGroup() {
+        manyUnits();
+        ReceiptTotal w;
+        w.load();
+        w.show();
+        setRange(&w, QDate(), QDate());
+        w.checkBox("fixSize")->setChecked(true);
+        w.btnExe_Click();
+        const StatsQuery q = w.currentQuery();
+        const int groups = DE::cn().query(q.sql, q.params).recordCount();
+        QVERIFY(w.hasMoreGroups());
+        QHeaderView* head = w.grid()->view()->horizontalHeader();
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                          QPoint(head->sectionViewportPosition(0) + 5, head->height() / 2));
+        QVERIFY(!w.grid()->dataSource()->sort().isEmpty());
+        QCOMPARE(w.grid()->model()->recordCount(), groups);
+        w.btnExe_Click();
+        QVERIFY(w.hasMoreGroups());
+        QCOMPARE(w.result().recordCount(), groups);
+        QCOMPARE(w.grid()->model()->recordCount(), groups);
     }
 
     void pivotQueryAndExtraTool() {
