@@ -308,6 +308,9 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion10(cn);
         if (version < 11)
             upgradeToVersion11(cn);
+        if (version < 12)
+            for (const QString& index : dieOrderIndexStatements(cn.engine()))
+                cn.execute(index);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
