@@ -11,19 +11,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace orvo::grid {
-
-namespace {
-
-constexpr int kMeasuredRows = 200;
-
-}  // namespace
 
 DropDown::DropDown(QObject* parent) : QObject(parent), m_model(new RecordsetModel(this)) {
     m_model->setAllowUpdate(false);
@@ -102,25 +95,14 @@ int DropDown::dataColumn() const {
 void DropDown::applyWidths() {
     if (!m_view)
         return;
-    // The list's widths are the least each column gets; a longer code or name shows whole. The
-    // texts of the first rows are measured (a stock list holds many thousands, and measuring each
-    // cell through the view would cost an opening more than reading the rows).
     const QList<Column>& columns = m_model->columns();
-    QHeaderView* header = m_view->horizontalHeader();
-    const QFontMetrics metrics = m_view->fontMetrics();
-    const int margin =
-        2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 1;
-    const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+    QList<int> minimum;
     for (int c = 0; c < columns.size(); ++c) {
         m_view->setColumnHidden(c, !columns.at(c).visible);
-        if (!columns.at(c).visible)
-            continue;
-        int content = header->isHidden() ? 0 : header->sectionSizeHint(c);
-        for (int r = 0; r < rows; ++r)
-            content = std::max(content, metrics.horizontalAdvance(m_model->displayText(r, c)) + margin);
-        header->resizeSection(
-            c, std::max(ui::px(columns.at(c).width), std::min(content, ui::kFittedColumnBound)));
+        minimum << ui::px(columns.at(c).width);
     }
+    // The list's widths are the least each column gets; a longer code or name shows whole.
+    ui::fitColumns(m_view, m_view->horizontalHeader(), minimum);
 }
 
 void DropDown::open(QWidget* owner, const QRect& cell, const QString& currentText,
