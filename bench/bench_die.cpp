@@ -17,6 +17,7 @@
 #include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
+#include "client/dies/DieBrowserRows.h"
 #include "client/dies/DieRecord.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
@@ -183,6 +184,21 @@ void browser(int runs) {
             QApplication::processEvents();
         },
         runs);
+    // Every column's header sort, both ways, on every die: an index gives the register's own
+    // columns a short scan; the position, the scrap state and date are sorted whole.
+    for (int c = 0; c < int(std::size(client::diebrowser::kColumns)); ++c) {
+        double took[2];
+        for (double& t : took) {
+            QElapsedTimer timer;
+            timer.start();
+            w->sortByColumn(c);
+            QApplication::processEvents();
+            t = timer.nsecsElapsed() / 1e9;
+        }
+        std::printf("  header sort by %-12s ascending %.3f s, descending %.3f s\n",
+                    client::diebrowser::kColumns[c].key, took[0], took[1]);
+    }
+    w->sortByColumn(1);  // the last row by throughput, as before
     line("last row shown (every die)", seconds(
                                            [&] {
                                                w->listView()->scrollToBottom();

@@ -411,6 +411,41 @@ private slots:
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
     }
 
+    // A database of version 11 gets the indexes the die browser reads each of its orders by.
+    void upgradeAddsTheDieBrowserOrders() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const auto orderIndexes = [&] {
+            const QString sql =
+                db.engine() == db::Engine::SQLite
+                    ? QStringLiteral(
+                          "SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
+                          "AND lower(name) LIKE 'ix_modelin_order_%' ORDER BY 1")
+                    : QStringLiteral(
+                          "SELECT indexname FROM pg_indexes WHERE schemaname = "
+                          "current_schema() AND indexname LIKE 'ix_modelin_order_%' ORDER BY 1");
+            QStringList names;
+            for (const QVariantList& row : cn.query(sql).visibleRows())
+                names << row.at(0).toString();
+            return names;
+        };
+        const QStringList made = orderIndexes();
+        // PostgreSQL gets one for the series too, which puts Null first as the order does.
+        QStringList orders{"ix_modelin_order_gauge",    "ix_modelin_order_holenum", "ix_modelin_order_indate",
+                           "ix_modelin_order_madecorp", "ix_modelin_order_metal",   "ix_modelin_order_token",
+                           "ix_modelin_order_used"};
+        if (db.engine() == db::Engine::PostgreSQL)
+            orders.prepend(QStringLiteral("ix_modelin_order_catlog"));
+        QCOMPARE(made, orders);
+        for (const QString& name : made)
+            cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 11"));
+        database::upgradeSchema(cn);
+        QCOMPARE(orderIndexes(), made);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+    }
+
     // A new scrap record without a die is refused, on a new database and on one brought up from
     // version 6; a record older data holds without a die stays and can still be voided.
     void scrapRecordsNameTheirDie() {
