@@ -262,6 +262,12 @@ void upgradeToVersion11(db::Connection& cn) {
         cn.execute(index);
 }
 
+// Version 11 -> 12: the die browser's orders and the stock pick lists' narrowing get their indexes.
+void upgradeToVersion12(db::Connection& cn) {
+    for (const QString& index : stock::indexStatements(cn.engine()) + dieOrderIndexStatements(cn.engine()))
+        cn.execute(index);
+}
+
 }  // namespace
 
 void sumDieUses(db::Connection& cn) {
@@ -309,8 +315,7 @@ void upgradeSchema(db::Connection& cn) {
         if (version < 11)
             upgradeToVersion11(cn);
         if (version < 12)
-            for (const QString& index : dieOrderIndexStatements(cn.engine()))
-                cn.execute(index);
+            upgradeToVersion12(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);
