@@ -183,6 +183,10 @@ int main(int argc, char** argv) {
         shown = 0;
         for (int i = 0; i < 5; ++i)
             empty << open();
+        std::printf("one opening (empty line) each:");
+        for (double ms : empty)
+            std::printf(" %.1f", ms);
+        std::printf(" ms\n");
         std::sort(empty.begin(), empty.end());
         QElapsedTimer whole;
         whole.start();
