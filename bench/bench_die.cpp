@@ -17,6 +17,7 @@
 #include "bench/StatsBench.h"
 #include "client/core/DE.h"
 #include "client/core/var.h"
+#include "client/dies/DieBrowserRows.h"
 #include "client/dies/DieRecord.h"
 #include "client/dies/frmModelCurTotal.h"
 #include "client/dies/frmModelList.h"
@@ -28,10 +29,13 @@
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 using namespace orvo;
@@ -89,6 +93,20 @@ void fill(db::Connection& c, int dies, int uses, int scraps) {
     c.execute(e == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
+// The fastest and the slowest of `runs` timings of work, printed as one figure.
+void spread(const char* what, const std::function<void()>& work, int runs) {
+    double least = 1e300, most = 0;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        const double sec = t.nsecsElapsed() / 1e9;
+        least = std::min(least, sec);
+        most = std::max(most, sec);
+    }
+    std::printf("  %-52s %8.3f – %.3f s\n", what, least, most);
+}
+
 void browser(int runs) {
     std::printf("die browser\n");
     // The floor: the statement of the first block the opening shows, bare, and its count.
@@ -98,61 +116,89 @@ void browser(int runs) {
                              ") list WHERE \"id\" <= ? AND NOT EXISTS (SELECT 1 FROM modelReject WHERE "
                              "modelReject.modelID = list.\"id\" AND modelReject.visible = 1)");
     const QVariantList params{std::numeric_limits<qint32>::max()};
-    line("floor: bare first block (count + page)",
-         seconds(
-             [&] {
-                 cn().scalar(QStringLiteral("SELECT count(*)") + live, params);
-                 cn().query(QStringLiteral("SELECT *") + live +
-                                QStringLiteral(" ORDER BY \"模具编号\", \"id\" LIMIT 200"),
-                            params);
-             },
-             runs));
-    line("floor: bare page sorted by throughput",
-         seconds(
-             [&] {
-                 cn().query(QStringLiteral("SELECT *") + live +
-                                QStringLiteral(
-                                    " ORDER BY \"通过量\" ASC NULLS FIRST, \"模具编号\", \"id\" LIMIT 200"),
-                            params);
-             },
-             runs));
+    spread(
+        "floor: bare first block (count + page)",
+        [&] {
+            cn().scalar(QStringLiteral("SELECT count(*)") + live, params);
+            cn().query(QStringLiteral("SELECT *") + live +
+                           QStringLiteral(" ORDER BY \"模具编号\", \"id\" LIMIT 200"),
+                       params);
+        },
+        runs);
+    spread(
+        "floor: bare page sorted by throughput",
+        [&] {
+            cn().query(
+                QStringLiteral("SELECT *") + live +
+                    QStringLiteral(" ORDER BY \"通过量\" ASC NULLS FIRST, \"模具编号\", \"id\" LIMIT 200"),
+                params);
+        },
+        runs);
+    if (cn().engine() == db::Engine::PostgreSQL) {
+        // The opening's count of every die, with the parallel workers the server plans and with
+        // none: what a session without them would gain or lose here.
+        const auto count = [&] { cn().scalar(QStringLiteral("SELECT count(*)") + live, params); };
+        spread("the count, parallel workers as planned", count, runs);
+        cn().execute(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        spread("the count, no parallel workers", count, runs);
+        cn().execute(QStringLiteral("RESET max_parallel_workers_per_gather"));
+    }
     client::frmModelList* w = nullptr;
     const qint64 idleKb = bench::rssKb();
-    line("opening (first rows, tree)", seconds(
-                                           [&] {
-                                               delete w;
-                                               w = new client::frmModelList;
-                                               w->load();
-                                               w->show();
-                                               QApplication::processEvents();
-                                           },
-                                           runs));
+    spread(
+        "opening (first rows, tree)",
+        [&] {
+            delete w;
+            w = new client::frmModelList;
+            w->load();
+            w->show();
+            QApplication::processEvents();
+        },
+        runs);
     std::printf("    memory above the idle client: %.1f MiB\n", (bench::rssKb() - idleKb) / 1024.0);
     QTreeWidgetItem* root = w->tree()->topLevelItem(0);
     int node = 0;
-    line("series node chosen", seconds(
-                                   [&] {
-                                       w->tree()->setCurrentItem(root->child(node++ % root->childCount()));
-                                       QApplication::processEvents();
-                                   },
-                                   runs));
+    spread(
+        "series node chosen",
+        [&] {
+            w->tree()->setCurrentItem(root->child(node++ % root->childCount()));
+            QApplication::processEvents();
+        },
+        runs);
     w->tree()->setCurrentItem(root);
     int view = 0;
     const QString views[] = {QStringLiteral("allModel"), QStringLiteral("rejectModel"),
                              QStringLiteral("curUseModel")};
-    line("view switch (root)", seconds(
-                                   [&] {
-                                       w->chooseView(views[view++ % 3]);
-                                       QApplication::processEvents();
-                                   },
-                                   runs));
+    spread(
+        "view switch (root)",
+        [&] {
+            w->chooseView(views[view++ % 3]);
+            QApplication::processEvents();
+        },
+        runs);
     w->chooseView(QStringLiteral("allModel"));
-    line("header sort (通过量, every die)", seconds(
-                                                [&] {
-                                                    w->sortByColumn(1);
-                                                    QApplication::processEvents();
-                                                },
-                                                runs));
+    spread(
+        "header sort (通过量, every die)",
+        [&] {
+            w->sortByColumn(1);
+            QApplication::processEvents();
+        },
+        runs);
+    // Every column's header sort, both ways, on every die: an index gives the register's own
+    // columns a short scan; the position, the scrap state and date are sorted whole.
+    for (int c = 0; c < int(std::size(client::diebrowser::kColumns)); ++c) {
+        double took[2];
+        for (double& t : took) {
+            QElapsedTimer timer;
+            timer.start();
+            w->sortByColumn(c);
+            QApplication::processEvents();
+            t = timer.nsecsElapsed() / 1e9;
+        }
+        std::printf("  header sort by %-12s ascending %.3f s, descending %.3f s\n",
+                    client::diebrowser::kColumns[c].key, took[0], took[1]);
+    }
+    w->sortByColumn(1);  // the last row by throughput, as before
     line("last row shown (every die)", seconds(
                                            [&] {
                                                w->listView()->scrollToBottom();

@@ -9,12 +9,16 @@
 //                      size (the default)
 //   --kind relocation  the product relocation's list under 产品编号 over the product stock (100
 //                      positions of 100 keys each), narrowed by the line's source position
+//   --kind product     the product issue's list under 货位 over the same product stock, narrowed
+//                      by the line's product code, cut length, colour and alloy (100 rows a code)
 //
-//   bench_stockpick [--engine sqlite|postgres] [--kind ingot|relocation] [--rows N] [--openings N]
+//   bench_stockpick [--engine sqlite|postgres] [--kind ingot|relocation|product] [--rows N]
+//                   [--openings N]
 #include "bench/BenchKit.h"
 #include "client/core/DE.h"
 #include "client/forms/StockPickList.h"
 #include "client/ingots/IngotIssueKind.h"
+#include "client/products/IssueKind.h"
 #include "client/products/RelocationKind.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -39,18 +43,21 @@ int main(int argc, char** argv) {
     qputenv("ORVO_TEST_MODE", "1");
     QApplication app(argc, argv);
     int rows = 100000, openings = 200;
-    bool ingot = true;
+    enum class Kind { Ingot, Relocation, Product } which = Kind::Ingot;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--engine"))
             qputenv("ORVO_TEST_ENGINE", args[i + 1].toUtf8());
         else if (args[i] == QLatin1String("--kind"))
-            ingot = args[i + 1] != QLatin1String("relocation");
+            which = args[i + 1] == QLatin1String("relocation") ? Kind::Relocation
+                    : args[i + 1] == QLatin1String("product")  ? Kind::Product
+                                                               : Kind::Ingot;
         else if (args[i] == QLatin1String("--rows"))
             rows = std::max(100, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--openings"))
             openings = std::max(1, args[i + 1].toInt());
     }
+    const bool ingot = which == Kind::Ingot;
     try {
         test::TestDb db;
         db::Connection& cn = client::DE::cn();
@@ -73,9 +80,14 @@ int main(int argc, char** argv) {
                                             "oxColor, metal, agreeNum, branchNum, calWeight) ")),
                 {rows});
         std::printf("engine: %s, %s, %d stock rows, %d openings\n", qPrintable(test::TestDb::engineName()),
-                    ingot ? "ingot issue" : "product relocation", rows, openings);
+                    ingot                       ? "ingot issue"
+                    : which == Kind::Relocation ? "product relocation"
+                                                : "product issue",
+                    rows, openings);
 
-        const client::DocumentKind& kind = ingot ? client::ingotIssueKind() : client::relocationKind();
+        const client::DocumentKind& kind = ingot                       ? client::ingotIssueKind()
+                                           : which == Kind::Relocation ? client::relocationKind()
+                                                                       : client::issueKind();
         const QString column = kind.stockPick.gridColumn;
         QList<db::Field> fields;
         for (const client::DocColumn& c : kind.columns)
@@ -115,8 +127,14 @@ int main(int argc, char** argv) {
             if (ingot) {
                 lines.setValue(QStringLiteral("合金牌"), QStringLiteral("A%1").arg(i % 100));
                 lines.setValue(QStringLiteral("铸锭规格"), QStringLiteral("φ%1").arg(i % 100));
-            } else {
+            } else if (which == Kind::Relocation) {
                 lines.setValue(QStringLiteral("货位"), QStringLiteral("P%1").arg(i % 100));
+            } else {
+                // A product code of the stock and the one size, colour and alloy it is kept in.
+                lines.setValue(QStringLiteral("产品编号"), QStringLiteral("T%1").arg(i * 7 % (rows / 100)));
+                lines.setValue(QStringLiteral("定尺"), 6);
+                lines.setValue(QStringLiteral("颜色"), QStringLiteral("银白"));
+                lines.setValue(QStringLiteral("合金牌"), QStringLiteral("6063"));
             }
             const double ms = open();
             if (ms < 0) {
@@ -143,9 +161,16 @@ int main(int argc, char** argv) {
                             pick.statement(QStringLiteral("lower(rtrim(metal)) = lower(CAST(? AS TEXT)) AND "
                                                           "lower(rtrim(token)) = lower(CAST(? AS TEXT))")),
                             {QStringLiteral("A%1").arg(i % 100), QStringLiteral("φ%1").arg(i % 100)})
-                      : cn.query(
-                            pick.statement(QStringLiteral("lower(rtrim(posName)) = lower(CAST(? AS TEXT))")),
-                            {QStringLiteral("P%1").arg(i % 100)});
+                : which == Kind::Relocation
+                    ? cn.query(
+                          pick.statement(QStringLiteral("lower(rtrim(posName)) = lower(CAST(? AS TEXT))")),
+                          {QStringLiteral("P%1").arg(i % 100)})
+                    : cn.query(pick.statement(QStringLiteral(
+                                   "lower(rtrim(token)) = lower(CAST(? AS TEXT)) AND fixSize = ? AND "
+                                   "lower(rtrim(oxColor)) = lower(CAST(? AS TEXT)) AND "
+                                   "lower(rtrim(metal)) = lower(CAST(? AS TEXT))")),
+                               {QStringLiteral("T%1").arg(i * 7 % (rows / 100)), 6.0, QStringLiteral("银白"),
+                                QStringLiteral("6063")});
             bare << t.nsecsElapsed() / 1e6;
         }
         std::sort(bare.begin(), bare.end());
@@ -158,6 +183,10 @@ int main(int argc, char** argv) {
         shown = 0;
         for (int i = 0; i < 5; ++i)
             empty << open();
+        std::printf("one opening (empty line) each:");
+        for (double ms : empty)
+            std::printf(" %.1f", ms);
+        std::printf(" ms\n");
         std::sort(empty.begin(), empty.end());
         QElapsedTimer whole;
         whole.start();

@@ -263,10 +263,13 @@ void upgradeToVersion11(db::Connection& cn) {
 }
 
 // Version 11 -> 12: the customers get an index by short name alone; the ingot receipts' list
-// index takes the receipt type's key, and the one without it goes.
+// index takes the receipt type's key, and the one without it goes; the die browser's orders and
+// the stock pick lists' narrowing get their indexes.
 void upgradeToVersion12(db::Connection& cn) {
     cn.execute(QStringLiteral("DROP INDEX IF EXISTS ix_ingotIn_visible_valid_inDate_id"));
     addMissingIndexes(cn);
+    for (const QString& index : stock::indexStatements(cn.engine()) + dieOrderIndexStatements(cn.engine()))
+        cn.execute(index);
 }
 
 }  // namespace

@@ -376,13 +376,42 @@ QStringList indexStatements(const Table& t) {
     return out;
 }
 
+QStringList dieOrderIndexStatements(db::Engine engine) {
+    // The die browser lists live dies by a column it shows (texts ignoring letter case and trailing
+    // blanks, Null first), then by number and id; each such index gives a block of that order as a
+    // short scan, the tonnes included, which the rules on the uses keep in the die's row. Read
+    // backwards, it gives the order reversed.
+    const QString nullsFirst = engine == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
+    const QList<QPair<QString, QString>> orders{
+        {QStringLiteral("token"), QStringLiteral("lower(rtrim(token))")},
+        {QStringLiteral("used"), QStringLiteral("(coalesce(pinchWeight, 0) + coalesce(usedWeight, 0))")},
+        {QStringLiteral("inDate"), QStringLiteral("inDate")},
+        {QStringLiteral("holeNum"), QStringLiteral("holeNum")},
+        {QStringLiteral("madeCorp"), QStringLiteral("lower(rtrim(madeCorp))")},
+        {QStringLiteral("metal"), QStringLiteral("lower(rtrim(metal))")},
+        {QStringLiteral("gauge"), QStringLiteral("lower(rtrim(gauge))")}};
+    QStringList out;
+    // The series index among the table's own puts Null last on PostgreSQL, where the order asks
+    // for it first; SQLite puts Null first in an ascending index, so that index serves there.
+    if (engine == db::Engine::PostgreSQL)
+        out << QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS ix_modelIn_order_catLog ON modelIn (visible, lower(rtrim(catLog)) "
+            "NULLS "
+            "FIRST, token, id)");
+    for (const auto& [name, expression] : orders)
+        out << QStringLiteral(
+                   "CREATE INDEX IF NOT EXISTS ix_modelIn_order_%1 ON modelIn (visible, %2%3, token, id)")
+                   .arg(name, expression, nullsFirst);
+    return out;
+}
+
 QStringList tableStatements(db::Engine engine) {
     QStringList out;
     for (const Table& t : tables()) {
         out << createTableStatement(t, engine);
         out << indexStatements(t);
     }
-    return out + stock::indexStatements(engine);
+    return out + stock::indexStatements(engine) + dieOrderIndexStatements(engine);
 }
 
 QStringList unreadableColumns() {

@@ -86,6 +86,8 @@ QString createTableStatement(const Table& table, db::Engine engine, const QStrin
 // The CREATE INDEX statements of one table's own indexes (the stock statements' indexes come after
 // every table: stock::indexStatements); an index that exists already is left as it is.
 QStringList indexStatements(const Table& table);
+// The CREATE INDEX statements of the orders the die browser lists its dies in (after every table).
+QStringList dieOrderIndexStatements(db::Engine engine);
 // CREATE VIEW statements of the stock views.
 QStringList viewStatements(db::Engine engine);
 // The rules a column's declaration cannot state because older rows may break them, made for the

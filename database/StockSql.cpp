@@ -484,6 +484,14 @@ QStringList indexStatements(db::Engine engine) {
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_folded ON %1 (%2)")
                    .arg(s.table, stockFolded.join(QStringLiteral(", ")));
     }
+    // The pick lists of a product issue (or sales order) and of an ingot issue are narrowed by
+    // all of the line's match columns at once; without statistics SQLite would take the index of
+    // any one of them, often the alloy's, which nearly every row shares.
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_pick ON %1 ((%2), fixSize, (%3), (%4))")
+               .arg(productStock().table, stockKey(QStringLiteral("token")),
+                    stockKey(QStringLiteral("oxColor")), stockKey(QStringLiteral("metal")));
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_pick ON %1 ((%2), (%3))")
+               .arg(ingotStock().table, stockKey(QStringLiteral("metal")), stockKey(QStringLiteral("token")));
     return out;
 }
 

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo::client {
 
@@ -262,6 +263,7 @@ void frmModelList::fitColumns() {
 }
 
 void frmModelList::showList(bool changeCatLog, bool vbQuery) {
+    const bool orderOnly = std::exchange(m_orderOnly, false);
     List->setVisible(false);
     try {
         formkit::WaitCursor wait;
@@ -287,8 +289,15 @@ void frmModelList::showList(bool changeCatLog, bool vbQuery) {
         }
         const QString from =
             QStringLiteral(" FROM (") + m_rowsSql + QStringLiteral(") list WHERE ") + where.sql;
-        const qint64 count =
-            none ? 0 : DE::cn().scalar(QStringLiteral("SELECT count(*)") + from, where.params).toLongLong();
+        qint64 count = 0;
+        if (!none && orderOnly && from == m_countedFrom && where.params == m_countedParams) {
+            count = m_counted;
+        } else if (!none) {
+            count = DE::cn().scalar(QStringLiteral("SELECT count(*)") + from, where.params).toLongLong();
+            m_countedFrom = from;
+            m_countedParams = where.params;
+            m_counted = count;
+        }
         const QString order = orderClause();
         m_pages->reset(m_rowsSql, where, order, orderClause(true), count);
         arrID.reset([none, from, order, params = where.params]() -> QList<qint64> {
@@ -333,6 +342,7 @@ void frmModelList::sortByColumn(int column) {
     if (column < 0 || column >= int(std::size(kColumns)))
         return;
     m_sort = formkit::nextSort(m_sort, QString::fromUtf8(kColumns[column].key));
+    m_orderOnly = true;
     showList(false, true);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/db/Sql.h"
 
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -111,6 +112,12 @@ private:
     bool m_queryActive = false;
     QString m_view = QStringLiteral("curUseModel");
     QString m_sort;  // the header sort: key, with " DESC" when descending
+    // The rows last counted (their statement and values) and their count: a sort orders the same
+    // rows, so it shows them without counting every die again.
+    QString m_countedFrom;
+    QVariantList m_countedParams;
+    qint64 m_counted = 0;
+    bool m_orderOnly = false;  // the next showList changes the order alone
 
     QSplitter* SSSplitter1 = nullptr;
     QTabWidget* SSTab1 = nullptr;

@@ -12,9 +12,13 @@ namespace orvo::ui {
 // without pushing every other column out of sight.
 constexpr int kFittedColumnBound = 300;
 
+// The most rows whose texts a column is fitted to.
+constexpr int kFittedRows = 100;
+
 // Each shown column of the view becomes as wide as its widest text, its caption's included (the
-// rows the view holds now), but no wider than `bound` and never narrower than the width its window
-// gives it (`minimum`, by column; a missing one counts as 0).
+// rows the view shows, and those after them up to kFittedRows), but no wider than `bound` and
+// never narrower than the width its window gives it (`minimum`, by column; a missing one counts
+// as 0).
 void fitColumns(QAbstractItemView* view, QHeaderView* header, const QList<int>& minimum,
                 int bound = kFittedColumnBound);
 

@@ -23,6 +23,28 @@ class TstSchema : public QObject {
     // One database with the schema serves the tests that only add rows of their own.
     std::unique_ptr<test::TestDb> m_shared;
 
+    // The names of the database's indexes named like one of `patterns` (LIKE), in lower case, in order.
+    static QStringList indexesLike(db::Connection& cn, const QStringList& patterns) {
+        const QString name =
+            cn.engine() == db::Engine::SQLite ? QStringLiteral("lower(name)") : QStringLiteral("indexname");
+        QStringList like;
+        QVariantList params;
+        for (const QString& p : patterns) {
+            like << name + QStringLiteral(" LIKE ?");
+            params << p;
+        }
+        const QString sql =
+            (cn.engine() == db::Engine::SQLite
+                 ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND (")
+                 : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                  "current_schema() AND (")) +
+            like.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY 1");
+        QStringList names;
+        for (const QVariantList& row : cn.query(sql, params).visibleRows())
+            names << row.at(0).toString();
+        return names;
+    }
+
 private slots:
     void initTestCase() {
         database::installRoutines();
@@ -239,19 +261,8 @@ private slots:
         auto& cn = db.cn();
         database::createSchema(cn);
         const auto listIndexes = [&] {
-            const QString sql = db.engine() == db::Engine::SQLite
-                                    ? QStringLiteral(
-                                          "SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
-                                          "AND (name LIKE '%_visible_valid_token_id' OR "
-                                          "name LIKE '%_visible_active_simplename_id') ORDER BY 1")
-                                    : QStringLiteral(
-                                          "SELECT indexname FROM pg_indexes WHERE schemaname = "
-                                          "current_schema() AND (indexname LIKE '%_visible_valid_token_id' "
-                                          "OR indexname LIKE '%_visible_active_simplename_id') ORDER BY 1");
-            QStringList names;
-            for (const QVariantList& row : cn.query(sql).visibleRows())
-                names << row.at(0).toString();
-            return names;
+            return indexesLike(cn, {QStringLiteral("%_visible_valid_token_id"),
+                                    QStringLiteral("%_visible_active_simplename_id")});
         };
         const QStringList made = listIndexes();
         QVERIFY(made.contains(QStringLiteral("ix_sto_in_visible_valid_token_id")));
@@ -418,19 +429,7 @@ private slots:
         test::TestDb db;
         auto& cn = db.cn();
         database::createSchema(cn);
-        const auto cstIndexes = [&] {
-            const QString sql = db.engine() == db::Engine::SQLite
-                                    ? QStringLiteral(
-                                          "SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
-                                          "AND lower(name) LIKE '%_cstid' ORDER BY 1")
-                                    : QStringLiteral(
-                                          "SELECT indexname FROM pg_indexes WHERE schemaname = "
-                                          "current_schema() AND indexname LIKE '%_cstid' ORDER BY 1");
-            QStringList names;
-            for (const QVariantList& row : cn.query(sql).visibleRows())
-                names << row.at(0).toString();
-            return names;
-        };
+        const auto cstIndexes = [&] { return indexesLike(cn, {QStringLiteral("%_cstid")}); };
         const QStringList made = cstIndexes();
         QCOMPARE(made, (QStringList{"ix_orderback_cstid", "ix_orderform_cstid"}));
         for (const QString& name : made)
@@ -438,6 +437,32 @@ private slots:
         cn.execute(QStringLiteral("UPDATE dbVersion SET version = 3"));
         database::upgradeSchema(cn);
         QCOMPARE(cstIndexes(), made);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+    }
+
+    // A database of version 11 gets the indexes the die browser reads each of its orders by and
+    // those the stock pick lists are narrowed by.
+    void upgradeAddsTheDieOrderAndPickListIndexes() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const auto added = [&] {
+            return indexesLike(cn, {QStringLiteral("ix_modelin_order_%"), QStringLiteral("%_pick")});
+        };
+        const QStringList made = added();
+        // PostgreSQL gets one for the series too, which puts Null first as the order does.
+        QStringList expected{
+            "ix_modelin_order_gauge",    "ix_modelin_order_holenum",   "ix_modelin_order_indate",
+            "ix_modelin_order_madecorp", "ix_modelin_order_metal",     "ix_modelin_order_token",
+            "ix_modelin_order_used",     "ix_sto_ingotstoreinfo_pick", "ix_sto_prostoreinfo_pick"};
+        if (db.engine() == db::Engine::PostgreSQL)
+            expected.prepend(QStringLiteral("ix_modelin_order_catlog"));
+        QCOMPARE(made, expected);
+        for (const QString& name : made)
+            cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 11"));
+        database::upgradeSchema(cn);
+        QCOMPARE(added(), made);
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
     }
 
