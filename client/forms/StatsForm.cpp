@@ -371,7 +371,7 @@ namespace {
 StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
                    const db::Sql::Fragment& range, bool orderByMeasures, const db::Sql::Fragment& extra = {},
-                   bool grouped = true, const QVariantList& sourceValues = {}) {
+                   bool grouped = true, const QVariantList& sourceValues = {}, bool keyed = false) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
@@ -382,6 +382,8 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     for (int i : dims) {
         const StatsDimension& d = setup.dimensions.at(i);
         select << db::Sql::as(d.select, d.alias);
+        if (keyed)
+            select << db::Sql::as(d.group, StatsForm::groupKeyAlias(i));
         groups << d.group;
         if (test)
             if (std::optional<db::Sql::Fragment> t = test(i)) {
@@ -402,7 +404,9 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     }
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + setup.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!groups.isEmpty()) {
+    if (keyed && grouped && !groups.isEmpty()) {
+        q.sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+    } else if (!groups.isEmpty()) {
         QStringList order = groups;
         // Grouped, no two rows share their dimensions, so measures would never decide the order;
         // written all the same, they cost a second sort of every group on SQLite.
@@ -435,7 +439,7 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     if (options.dateRange && !m_setup.dateColumn.isEmpty())
         range = db::Sql::dayRange(m_setup.dateColumn, dateBegin(), dateEnd());
     return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition, true,
-                   options.sourceValues);
+                   options.sourceValues, options.keyed);
 }
 
 QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
@@ -448,6 +452,10 @@ QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, c
     StatsSetup rows = stats;
     rows.measures.clear();
     return compose(rows, everyDimension(rows), {}, range, false, {}, false).sql;
+}
+
+QString StatsForm::groupKeyAlias(int dimension) {
+    return QStringLiteral("groupKey%1").arg(dimension);
 }
 
 StatsQuery StatsForm::currentQuery() const {
