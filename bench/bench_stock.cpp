@@ -1,7 +1,7 @@
 // Stock rebuild benchmark: fills a database with live document lines of every kind (1,000,000 by
 // default), their keys in mixed letter case and some with trailing blanks, then times both stock
 // rebuilds, the product balance (over view_stoInfo) and the ingot balance (its movements summed per
-// key before they are spelled, as its window runs it), and their
+// stored key, grouped, and the grouped rows spelled, as its window runs it), and their
 // baseline: one grouped scan over the same lines doing the same sums (pieces and weight), a
 // relocation line counted on both its positions, with the same key normalisation (trimmed, lower
 // case), but without header tests, spellings or names. The ratio to the baseline shows what the
@@ -113,14 +113,29 @@ int main(int argc, char** argv) {
                     static_cast<long long>(keys), rebuildIngot / baseIngot);
         // The ingot balance report's detailed statement as the window runs it, every dimension
         // ticked, end date after every document: the movements summed per stored key up to the end,
-        // then spelled and grouped.
+        // grouped by the keys as the stock compares them, then the grouped rows spelled.
+        QStringList grouped{QStringLiteral("sto_Pos.pos AS pos")}, groups{QStringLiteral("sto_Pos.pos")},
+            spelled{QStringLiteral("g.pos")}, spellings;
+        for (const char* name : {"token", "agreeNum", "metal"}) {
+            const QString key = QLatin1String(name), column = QStringLiteral("ingotSum.") + key;
+            grouped << QStringLiteral("MIN(%1) AS %2, %3 AS %2Key")
+                           .arg(database::stock::keySpelling(column), key, database::stock::textKey(column));
+            groups << database::stock::textKey(column);
+            const database::stock::BalanceSpelling s = database::stock::balanceSpelling(
+                cn.engine(), database::stock::ingotShape(), key, QStringLiteral("g.") + key,
+                QStringLiteral("g.%1Key").arg(key), key + QStringLiteral("Spelling"));
+            spelled << s.value;
+            spellings << s.join;
+        }
         const QString ingotBalance =
             QStringLiteral(
-                "SELECT count(*) FROM (SELECT sto_Pos.pos, ingotSum.token, ingotSum.agreeNum, "
-                "ingotSum.metal, sum(ingotSum.branchNum) AS pieces, sum(ingotSum.weight) AS tonnes "
-                "FROM (%1) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID WHERE 1 = 1 "
-                "GROUP BY sto_Pos.pos, ingotSum.token, ingotSum.agreeNum, ingotSum.metal) b")
-                .arg(database::stock::ingotBalance(cn.engine()));
+                "SELECT count(*) FROM (SELECT %1, g.pieces, g.tonnes FROM (SELECT %2, "
+                "sum(ingotSum.branchNum) AS pieces, sum(ingotSum.weight) AS tonnes "
+                "FROM (%3) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID WHERE 1 = 1 "
+                "GROUP BY %4) g %5) b")
+                .arg(spelled.join(QStringLiteral(", ")), grouped.join(QStringLiteral(", ")),
+                     database::stock::ingotBalance(cn.engine()), groups.join(QStringLiteral(", ")),
+                     spellings.join(QLatin1Char(' ')));
         // Its floor: the same movements grouped by their stored keys, nothing trimmed or folded.
         const double ingotFloor =
             seconds([&] { keys = cn.scalar(bench::bareBalance(false), afterEverything).toLongLong(); }, runs);

@@ -513,52 +513,54 @@ QString productMovementsView(db::Engine engine) {
 namespace {
 
 // The movements `movements` (Keys::Raw) dated before the bound day that pass `lineTest`, summed per
-// position and key as the stock compares them: first per key as the lines store it (no per-line
-// work but the sums), then the few sums per trimmed key ignoring case, with the first of the
-// trimmed spellings met. Columns: posID, the text keys, fixSize (products), branchNum and, with
-// `weight`, weight.
-QString balanceSums(const StockShape& s, const QString& movements, const QString& lineTest, bool weight) {
-    QStringList raw{QStringLiteral("m.posID")}, select{QStringLiteral("r.posID AS posID")},
-        group{QStringLiteral("r.posID")};
-    for (const KeyColumn& k : s.keys) {
-        raw << QStringLiteral("m.") + k.name;
-        const QString spelled = trimmed(QStringLiteral("r.") + k.name);
-        select << QStringLiteral("MIN(%1) AS %2").arg(spelled, k.name);
-        group << QStringLiteral("lower(%1)").arg(spelled);
-    }
-    if (s.fixSize) {
-        raw << QStringLiteral("m.fixSize");
-        select << QStringLiteral("COALESCE(r.fixSize, 0) AS fixSize");
-        group << QStringLiteral("COALESCE(r.fixSize, 0)");
-    }
-    QString sums = QStringLiteral("SUM(%1branchNum) AS branchNum");
+// position and key as the lines store them: the least a balance must read and group. Columns:
+// posID, the text keys, fixSize (products), branchNum and, with `weight`, weight.
+QString storedKeySums(const StockShape& s, const QString& movements, const QString& lineTest, bool weight) {
+    QStringList keys{QStringLiteral("m.posID")};
+    for (const KeyColumn& k : s.keys)
+        keys << QStringLiteral("m.") + k.name;
+    if (s.fixSize)
+        keys << QStringLiteral("m.fixSize");
+    QString sums = QStringLiteral("SUM(m.branchNum) AS branchNum");
     if (weight)
-        sums += QStringLiteral(", SUM(%1weight) AS weight");
+        sums += QStringLiteral(", SUM(m.weight) AS weight");
     return QStringLiteral(
-               "  SELECT %1, %2\n"
-               "  FROM (SELECT %3, %4\n"
-               "    FROM (\n%5\n) m\n"
-               "    WHERE %6m.madeDate < ?\n"
-               "    GROUP BY %3) r\n"
-               "  GROUP BY %7")
-        .arg(select.join(QStringLiteral(", ")), sums.arg(QStringLiteral("r.")),
-             raw.join(QStringLiteral(", ")), sums.arg(QStringLiteral("m.")), movements, lineTest,
-             group.join(QStringLiteral(", ")));
-}
-
-// A balance's rows, worked out once: the grouping over them reads each spelling and weight as
-// often as it names it.
-QString materialized(const QString& rows) {
-    return QStringLiteral("WITH b AS MATERIALIZED (\n%1\n) SELECT * FROM b").arg(rows);
+               "SELECT %1, %2\n"
+               "FROM (\n%3\n) m\n"
+               "WHERE %4m.madeDate < ?\n"
+               "GROUP BY %1")
+        .arg(keys.join(QStringLiteral(", ")), sums, movements, lineTest);
 }
 
 }  // namespace
 
 QString productBalance(db::Engine engine) {
-    // The sums per key are spelled and weighed as the view does each movement: the theoretical
-    // weight of a key's pieces, as the stock table has it.
-    return materialized(spelledProductMovements(
-        engine, balanceSums(productShape(), productMovements(Keys::Raw), {}, false), {}));
+    // The series and the theoretical weight of each stored key's pieces, by its code: the weight is
+    // linear in the pieces, so the sums of these give the stock table's weight of any grouping.
+    const QString key = codeKey(QStringLiteral("r.token"));
+    const CodeJoin code = codeJoin(engine, key);
+    return QStringLiteral(
+               "SELECT r.posID AS posID, %1 AS catLog, r.token AS token, COALESCE(r.fixSize, 0) AS fixSize, "
+               "r.oxColor AS oxColor, r.metal AS metal, r.agreeNum AS agreeNum, r.branchNum AS branchNum, "
+               "%2 AS calWeight\n"
+               "FROM (\n%3\n) r\n%4")
+        .arg(code.catLog,
+             calWeight(QStringLiteral("r.branchNum"), QStringLiteral("COALESCE(r.fixSize, 0)"),
+                       code.unitWeight),
+             storedKeySums(productShape(), productMovements(Keys::Raw), {}, false), code.joins);
+}
+
+BalanceSpelling balanceSpelling(db::Engine engine, const StockShape& stock, const QString& column,
+                                const QString& value, const QString& key, const QString& alias) {
+    // As the movements views spell a key (spelledKeys), for one grouped value.
+    if (engine == db::Engine::SQLite)
+        return {{},
+                QStringLiteral("COALESCE((SELECT s.%1 FROM %2 s WHERE s.%1 = %3 COLLATE NOCASE LIMIT 1), %3)")
+                    .arg(column, stock.table, value)};
+    return {QStringLiteral("LEFT JOIN (SELECT lower(%1) AS k, MIN(%1) AS v FROM %2 GROUP BY lower(%1)) %3 "
+                           "ON %3.k = %4")
+                .arg(column, stock.table, alias, key),
+            QStringLiteral("COALESCE(%1.v, %2)").arg(alias, value)};
 }
 
 QString totalWeightView() {
@@ -579,14 +581,11 @@ QString ingotMovementsView(db::Engine engine) {
     return spelledIngotMovements(engine, ingotMovements(), QStringLiteral("m.madeDate AS madeDate, "));
 }
 
-QString ingotBalance(db::Engine engine) {
+QString ingotBalance(db::Engine) {
     // Movements of nothing are left out one by one, as the report always has, so that a key whose
-    // movements cancel out still shows; the rest as the product balance does.
-    return materialized(
-        spelledIngotMovements(engine,
-                              balanceSums(ingotShape(), ingotMovements(Keys::Raw),
-                                          QStringLiteral("(m.weight <> 0 OR m.branchNum <> 0) AND "), true),
-                              {}));
+    // movements cancel out still shows.
+    return storedKeySums(ingotShape(), ingotMovements(Keys::Raw),
+                         QStringLiteral("(m.weight <> 0 OR m.branchNum <> 0) AND "), true);
 }
 
 QString fillProductSums() {

@@ -100,15 +100,25 @@ QString productMovementsView(db::Engine engine);  // view_stoInfo
 QString totalWeightView();                        // view_getProTotalWeight
 QString ingotMovementsView(db::Engine engine);    // view_IngotInfo
 
-// The product movements dated before a day, summed per key and position: the columns of
-// view_stoInfo but madeDate, the day bound as its one placeholder; one row per position and key as
-// the stock compares them, its theoretical weight that of its pieces, as the stock table has it.
-// What a balance groups, with the date tested and the movements summed, first per key as the
-// lines store it, then per key, before any key is spelled or any code looked up.
+// The product movements dated before a day, summed per position and key as the lines store them
+// (no key trimmed or folded: a balance groups these few sums by the keys as the stock compares
+// them): posID, catLog, token, fixSize (0 for none), oxColor, metal, agreeNum, branchNum and
+// calWeight, the theoretical weight of those pieces as the stock table has it; the day bound as
+// its one placeholder.
 QString productBalance(db::Engine engine);
 // The same for ingots: the ingot movements that move something, dated before the bound day, summed
-// per key and position; the columns of view_IngotInfo but madeDate.
+// per position and key as the lines store them: posID, token, agreeNum, metal, branchNum, weight.
 QString ingotBalance(db::Engine engine);
+// The spelling a balance shows for a grouped key of the key column `column` of `stock`, given as
+// `value` (one of its trimmed spellings) and `key` (textKey of it): the stock table's, as the
+// movements views spell a key, else `value` itself. `join` (empty on SQLite) joins the spellings
+// under the name `alias`; `value` reads them.
+struct BalanceSpelling {
+    QString join;
+    QString value;
+};
+BalanceSpelling balanceSpelling(db::Engine engine, const StockShape& stock, const QString& column,
+                                const QString& value, const QString& key, const QString& alias);
 
 // The statements that fill the emptied stock tables from the filled sums tables (INSERT ...
 // SELECT, led by WITH).

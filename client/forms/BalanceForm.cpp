@@ -1,9 +1,11 @@
 #include "client/forms/BalanceForm.h"
 
+#include "client/core/DE.h"
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "client/forms/FormKit.h"
 #include "controls/Editors.h"
+#include "database/StockSql.h"
 #include "platform/bar/ActionBar.h"
 #include "platform/db/Sql.h"
 #include "platform/grid/DataGrid.h"
@@ -15,6 +17,8 @@
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo::client {
 
@@ -215,10 +219,40 @@ void BalanceForm::setEndDate(const QDate& d) {
 }
 
 StatsQuery BalanceForm::detailQuery(const QDate& end) const {
-    if (m_balance.endInSource)
-        return query(
-            QueryOptions{tickedDimensions(), true, false, setup().orderByMeasures, {}, {end.addDays(1)}});
-    return query(QueryOptions{tickedDimensions(), true, false, setup().orderByMeasures,
+    QList<int> ticked = tickedDimensions();
+    std::sort(ticked.begin(), ticked.end());
+    if (m_balance.endInSource && (!m_balance.stock || ticked.isEmpty()))
+        return query(QueryOptions{ticked, true, false, setup().orderByMeasures, {}, {end.addDays(1)}});
+    if (m_balance.endInSource) {
+        // The grouped rows, each with its group keys, then the spellings of those few rows and
+        // their order.
+        StatsQuery q = query(QueryOptions{ticked, true, false, false, {}, {end.addDays(1)}, true});
+        QStringList columns, joins, order;
+        for (int i : ticked) {
+            const StatsDimension& d = setup().dimensions.at(i);
+            const QString value = QStringLiteral("g.") + db::Sql::alias(d.alias);
+            const QString key = QStringLiteral("g.") + db::Sql::alias(groupKeyAlias(i));
+            const auto spelled = m_balance.stockSpelled.constFind(d.key);
+            if (spelled == m_balance.stockSpelled.cend()) {
+                columns << db::Sql::as(value, d.alias);
+            } else {
+                const database::stock::BalanceSpelling s =
+                    database::stock::balanceSpelling(DE::cn().engine(), *m_balance.stock, spelled.value(),
+                                                     value, key, QStringLiteral("spelling%1").arg(i));
+                columns << db::Sql::as(s.value, d.alias);
+                if (!s.join.isEmpty())
+                    joins << s.join;
+            }
+            order << key;
+        }
+        for (const StatsMeasure& m : setup().measures)
+            columns << db::Sql::as(QStringLiteral("g.") + db::Sql::alias(m.alias), m.alias);
+        q.sql = QStringLiteral("SELECT %1 FROM (%2) g %3 ORDER BY %4")
+                    .arg(columns.join(QStringLiteral(", ")), q.sql, joins.join(QLatin1Char(' ')),
+                         order.join(QStringLiteral(", ")));
+        return q;
+    }
+    return query(QueryOptions{ticked, true, false, setup().orderByMeasures,
                               db::Sql::dayRange(m_balance.dateColumn, QDate(), end)});
 }
 

@@ -21,7 +21,9 @@
 // grid's caption to the run's end date in words ("2004年2月29日"; the book balance leaves it).
 // The statement: the statistics query of the setup (StatsForm::query, the one builder of every
 // statistics window) with the further condition <dateColumn> < the day after the end date, or that
-// day given to the source (BalanceSetup::endInSource), the date bound as a value.
+// day given to the source (BalanceSetup::endInSource), the date bound as a value. Key dimensions
+// shown in a stock table's spelling (BalanceSetup::stockSpelled) are spelled after the grouping,
+// on the grouped rows only, which are then ordered by the dimensions.
 // The book balance (BalanceSetup::book): one row, each kind's sum of totalWeight over its live,
 // saved headers dated before the day after the end date (empty when it has none), and the total:
 // the kinds added or taken away as their sign says, a kind without rows counting 0. Choosing it
@@ -39,10 +41,15 @@
 #include "client/forms/StatsForm.h"
 
 #include <QDate>
+#include <QMap>
 
 class QComboBox;
 class QLabel;
 class QTabBar;
+
+namespace orvo::database::stock {
+struct StockShape;
+}
 
 namespace orvo::client {
 
@@ -62,6 +69,11 @@ struct BalanceSetup {
     // movements itself, so that far fewer rows reach the grouping).
     QString dateColumn;  // "view_IngotInfo.madeDate"
     bool endInSource = false;
+    // Key dimensions shown in the spelling of the stock table of `stock`: dimension key -> the
+    // table's key column. The source gives such a key as its lines store it; the run groups the
+    // source's rows first and looks the spellings up for the grouped rows only.
+    const database::stock::StockShape* stock = nullptr;
+    QMap<QString, QString> stockSpelled;
     // The book balance, the second view; empty: none.
     QList<BalanceBook> book;
     QString bookTotalAlias;  // "合计重量(t)"

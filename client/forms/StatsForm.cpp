@@ -374,7 +374,7 @@ namespace {
 StatsQuery compose(const StatsSetup& setup, QList<int> dims,
                    const std::function<std::optional<db::Sql::Fragment>(int)>& test,
                    const db::Sql::Fragment& range, bool orderByMeasures, const db::Sql::Fragment& extra = {},
-                   bool grouped = true, const QVariantList& sourceValues = {}) {
+                   bool grouped = true, const QVariantList& sourceValues = {}, bool keyed = false) {
     std::sort(dims.begin(), dims.end());
     dims.erase(std::unique(dims.begin(), dims.end()), dims.end());
     QStringList select, groups;
@@ -385,6 +385,8 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     for (int i : dims) {
         const StatsDimension& d = setup.dimensions.at(i);
         select << db::Sql::as(d.select, d.alias);
+        if (keyed)
+            select << db::Sql::as(d.group, StatsForm::groupKeyAlias(i));
         groups << d.group;
         if (test)
             if (std::optional<db::Sql::Fragment> t = test(i)) {
@@ -406,7 +408,11 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + setup.source +
             QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     QString tail;
-    if (!groups.isEmpty()) {
+    if (keyed && grouped && !groups.isEmpty()) {
+        // A keyed statement's groups are wrapped and ordered by the caller.
+        tail = QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+        q.sql += tail;
+    } else if (!groups.isEmpty()) {
         QStringList order = groups;
         // Grouped, no two rows share their dimensions, so measures would never decide the order;
         // written all the same, they cost a second sort of every group on SQLite.
@@ -420,7 +426,7 @@ StatsQuery compose(const StatsSetup& setup, QList<int> dims,
     // The parts a block of the groups is read by; every value bound stands in the source and the
     // conditions, which a block's statement repeats.
     const QString columns = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    if (grouped && !dims.isEmpty() && setup.dimensions.at(dims.first()).indexed &&
+    if (grouped && !keyed && !dims.isEmpty() && setup.dimensions.at(dims.first()).indexed &&
         !columns.contains(QLatin1Char('?'))) {
         q.lead = groups.first();
         q.select = columns;
@@ -468,7 +474,7 @@ StatsQuery StatsForm::query(const QueryOptions& options) const {
     if (options.dateRange && !m_setup.dateColumn.isEmpty())
         range = db::Sql::dayRange(m_setup.dateColumn, dateBegin(), dateEnd());
     return compose(m_setup, options.dimensions, test, range, options.orderByMeasures, options.condition, true,
-                   options.sourceValues);
+                   options.sourceValues, options.keyed);
 }
 
 QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, const QDate& last,
@@ -481,6 +487,10 @@ QString StatsForm::pivotStatement(const StatsSetup& stats, const QDate& first, c
     StatsSetup rows = stats;
     rows.measures.clear();
     return compose(rows, everyDimension(rows), {}, range, false, {}, false).sql;
+}
+
+QString StatsForm::groupKeyAlias(int dimension) {
+    return QStringLiteral("groupKey%1").arg(dimension);
 }
 
 StatsQuery StatsForm::currentQuery() const {

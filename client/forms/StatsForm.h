@@ -178,10 +178,14 @@ public:
         bool orderByMeasures = true;    // ungrouped rows are ordered by the measures last
         db::Sql::Fragment condition{};  // a further condition of the window's own (bound values)
         QVariantList sourceValues{};    // the values of placeholders in the setup's source
+        // For a statement that wraps this one: after each dimension's column its group expression,
+        // named groupKeyAlias(<its index>), and no ORDER BY.
+        bool keyed = false;
     };
     // The statement; throws db::DbError when a filter cannot be built (a number or date that is
     // none, where the dimension requires one).
     StatsQuery query(const QueryOptions& options) const;
+    static QString groupKeyAlias(int dimension);
     // The run's statement: the ticked dimensions with their filters and the range.
     virtual StatsQuery currentQuery() const;
     // Every dimension, no filter, the range of the pickers, no measure ordering.

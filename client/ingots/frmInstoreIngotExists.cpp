@@ -20,12 +20,16 @@ BalanceSetup frmInstoreIngotExists::balanceSetup() {
     // A key whose movements cancel out before the end still shows, with 0 pieces and tonnes.
     s.measures = {{QStringLiteral("sum(ingotSum.branchNum)"), QStringLiteral("支数")},
                   {QStringLiteral("sum(ingotSum.weight)"), QStringLiteral("重量(t)")}};
-    // The movements up to the end, summed per key before they are grouped (view_IngotInfo's
-    // columns); a removed position's stock stays, under an empty position.
+    // The movements up to the end, summed per stored key before they are grouped (view_IngotInfo's
+    // columns); a removed position's stock stays, under an empty position. The keys shown as the
+    // stock table spells them, as the view does.
     s.source = QStringLiteral("FROM (%1) ingotSum LEFT JOIN sto_Pos ON sto_Pos.id = ingotSum.posID")
                    .arg(database::stock::ingotBalance(DE::cn().engine()));
     s.condition = QStringLiteral("1 = 1");
     b.endInSource = true;
+    b.stock = &database::stock::ingotShape();
+    for (const char* key : {"token", "agreeNum", "metal"})
+        b.stockSpelled.insert(QLatin1String(key), QLatin1String(key));
     b.dayTitle = QStringLiteral("铸锭库存日结存报表");
     b.monthTitle = QStringLiteral("铸锭库存月结存报表");
     b.yearTitle = QStringLiteral("铸锭库存年结存报表");

@@ -37,11 +37,15 @@ BalanceSetup frmInstoreProExists::balanceSetup() {
     // A key whose movements cancel out before the end still shows, with 0 pieces.
     s.measures = {{QStringLiteral("sum(stoSum.branchNum)"), QStringLiteral("支数")},
                   {QStringLiteral("sum(stoSum.calWeight)"), QStringLiteral("理论重量(t)")}};
-    // The movements up to the end, summed per key before they are grouped (view_stoInfo's columns).
+    // The movements up to the end, summed per stored key before they are grouped (view_stoInfo's
+    // columns); the keys shown as the stock table spells them, as the view does.
     s.source = QStringLiteral("FROM (%1) stoSum INNER JOIN sto_Pos ON stoSum.posID = sto_Pos.id")
                    .arg(database::stock::productBalance(DE::cn().engine()));
     s.condition = QStringLiteral("1 = 1");
     b.endInSource = true;
+    b.stock = &database::stock::productShape();
+    for (const char* key : {"token", "oxColor", "metal", "agreeNum"})
+        b.stockSpelled.insert(QLatin1String(key), QLatin1String(key));
     b.book = {{QStringLiteral("sto_In"), QStringLiteral("入库总重(t)"), 1},
               {QStringLiteral("sto_Out"), QStringLiteral("出库总重(t)"), -1},
               {QStringLiteral("orderForm"), QStringLiteral("销售总重(t)"), -1},

@@ -239,6 +239,25 @@ class TstStock : public QObject {
 
     static QStringList productKey() { return {"posid", "token", "fixsize", "oxcolor", "metal", "agreenum"}; }
     static QStringList ingotKey() { return {"posid", "token", "agreenum", "metal"}; }
+    // The rows of `rows` summed per key as the stock compares them: the text keys trimmed (empty
+    // read as NULL) and in lower case, the other keys as they stand; branchNum and `weight` summed.
+    static QString foldedSums(const QString& rows, const QStringList& textKeys, const QStringList& otherKeys,
+                              const QString& weight) {
+        QStringList select, group;
+        for (const QString& k : otherKeys) {
+            select << k;
+            group << k;
+        }
+        for (const QString& k : textKeys) {
+            const QString folded = QStringLiteral("lower(NULLIF(TRIM(%1), ''))").arg(k);
+            select << QStringLiteral("%1 AS %2").arg(folded, k);
+            group << folded;
+        }
+        select << QStringLiteral("SUM(branchNum) AS branchNum")
+               << QStringLiteral("SUM(%1) AS %1").arg(weight);
+        return QStringLiteral("SELECT %1 FROM (%2) f GROUP BY %3")
+            .arg(select.join(QStringLiteral(", ")), rows, group.join(QStringLiteral(", ")));
+    }
 
 private slots:
     void initTestCase() { database::installRoutines(); }
@@ -402,19 +421,27 @@ private slots:
             pieces += s.pieces;
         QCOMPARE(pieces, 100 + 50 + 10 + 10);
 
-        // The balance's summed movements give the view's sums per key and series at either end,
-        // also for a line saved since the rebuild in another spelling at a new position.
+        // The balance's movements, summed per stored key, give the view's sums per key (compared
+        // ignoring case and blanks) and series at either end, also for a line saved since the
+        // rebuild in another spelling at a new position.
         Fixture f(cn);
         const qint64 later = f.header(QStringLiteral("sto_In"), QDate(2024, 1, 20), 1, 1, 0.0);
         f.productLine("sto_InDetail", later, {"t100 ", 6.0, "SILVER", "AL6063", "b7", 4, 0.01, m_p2});
+        f.productLine("sto_InDetail", later, {"T100", 6.0, "silver ", "AL6063", "B7", 1, 0.01, m_p2});
+        const QStringList productText{"token", "oxColor", "metal", "agreeNum"};
+        const QStringList productOther{"posID", "fixSize", "catLog"};
         const QString balance =
-            QStringLiteral("SELECT * FROM (%1) b").arg(database::stock::productBalance(cn.engine()));
+            foldedSums(database::stock::productBalance(cn.engine()), productText, productOther, "calWeight");
         QStringList withSeries = productKey();
         withSeries << QStringLiteral("catlog");
         for (const QDate& end : {QDate(2024, 2, 1), QDate(2030, 1, 1)}) {
-            const auto view = sumByKey(cn, QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"),
-                                       withSeries, "branchnum", "calweight", {end});
+            const auto view =
+                sumByKey(cn,
+                         foldedSums(QStringLiteral("SELECT * FROM view_stoInfo WHERE madeDate < ?"),
+                                    productText, productOther, "calWeight"),
+                         withSeries, "branchnum", "calweight", {end});
             const auto summed = sumByKey(cn, balance, withSeries, "branchnum", "calweight", {end});
+
             QCOMPARE(summed.keys(), view.keys());
             for (auto it = view.cbegin(); it != view.cend(); ++it) {
                 QCOMPARE(summed.value(it.key()).pieces, it.value().pieces);
@@ -431,10 +458,13 @@ private slots:
         f.ingotLine("ingotInDetail", ingotLater, {"φ300", "B3", "6063", 2, 1.0, m_p3});
         f.ingotLine("ingotOutDetail", f.header(QStringLiteral("ingotOut"), QDate(2024, 1, 25)),
                     {"φ300", "B3", "6063", 2, 1.0, m_p3});
+        const QStringList ingotText{"token", "agreeNum", "metal"}, ingotOther{"posID"};
         const QString ingotBalance =
-            QStringLiteral("SELECT * FROM (%1) b").arg(database::stock::ingotBalance(cn.engine()));
-        const QString moving = QStringLiteral(
-            "SELECT * FROM view_IngotInfo WHERE (weight <> 0 OR branchNum <> 0) AND madeDate < ?");
+            foldedSums(database::stock::ingotBalance(cn.engine()), ingotText, ingotOther, "weight");
+        const QString moving = foldedSums(
+            QStringLiteral(
+                "SELECT * FROM view_IngotInfo WHERE (weight <> 0 OR branchNum <> 0) AND madeDate < ?"),
+            ingotText, ingotOther, "weight");
         for (const QDate& end : {QDate(2024, 2, 1), QDate(2030, 1, 1)}) {
             const auto view = sumByKey(cn, moving, ingotKey(), "branchnum", "weight", {end});
             const auto summed = sumByKey(cn, ingotBalance, ingotKey(), "branchnum", "weight", {end});
@@ -443,10 +473,10 @@ private slots:
                 QCOMPARE(summed.value(it.key()).pieces, it.value().pieces);
                 QVERIFY2(near(summed.value(it.key()).weight, it.value().weight), qPrintable(it.key()));
             }
-            const QString cancelled = QStringList{QString::number(m_p3), "φ300", "B3", "6063"}.join('|');
+            const QString cancelled = QStringList{QString::number(m_p3), "φ300", "b3", "6063"}.join('|');
             QVERIFY(summed.contains(cancelled));
             QCOMPARE(summed.value(cancelled).pieces, 0);
-            QVERIFY(!summed.contains(QStringList{QString::number(m_p1), "φ200", "B9", "6063"}.join('|')));
+            QVERIFY(!summed.contains(QStringList{QString::number(m_p1), "φ200", "b9", "6063"}.join('|')));
         }
     }
 

@@ -2,7 +2,8 @@
 // The ingot balance window through its real widgets: over a fixture of receipts (one voided, one
 // reserved, one line removed), an issue, a relocation without pieces, a movement of nothing and
 // one at a position gone from the dictionary, the day balance by position and key; the month of
-// February 2004 ending on the 29th; no book balance.
+// February 2004 ending on the 29th; no book balance; keys stored in several spellings.
+#include "database/Routines.h"
 #include "tests/client/ingots/IngotTestKit.h"
 #include "tests/support/TestMain.h"
 
@@ -76,6 +77,47 @@ private slots:
         // The position gone from the dictionary shows empty.
         QCOMPARE(rows, (QStringList{" φ178 6063 5 0.5", "A区 φ178 6063 70 5", "B区 φ178 6063 0 2"}));
         QCOMPARE(w->printTitle(), QString("铸锭库存月结存报表\r2004年2月份"));
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // Keys stored in several spellings group as the stock compares them and show the stock table's
+    // spelling, also on a row whose own lines all spell it otherwise; a key the stock has not met
+    // yet shows the first of its own trimmed spellings. A filter in another case finds the key.
+    void keysInTheStockSpelling() {
+        const QVariant a = posId("A区"), b = posId("B区");
+        const QDateTime day(QDate(2004, 2, 10), QTime(8, 0));
+        const auto at = [](const QVariant& pos, const char* token, const char* batch, const char* metal,
+                           int pieces, double weight) {
+            IngotLine l;
+            l.pos = pos;
+            l.token = QString::fromLatin1(token);
+            l.batch = QString::fromLatin1(batch);
+            l.metal = QString::fromLatin1(metal);
+            l.pieces = pieces;
+            l.weight = weight;
+            return l;
+        };
+        const qint32 in = ingotHeader("ingotIn", "R1", day);
+        ingotLine("ingotInDetail", in, at(a, "D178", "B1", "6063", 20, 2.0));
+        ingotLine("ingotInDetail", in, at(a, "d178 ", "b1", " 6063", 10, 1.0));
+        ingotLine("ingotInDetail", in, at(b, "d178", "b1 ", "6063", 5, 0.5));
+        orvo::database::updateIngotStoreInfo(cn());
+        // Saved since the rebuild.
+        const qint32 later = ingotHeader("ingotIn", "R2", day.addDays(1));
+        ingotLine("ingotInDetail", later, at(a, "x9 ", "b2", "6063", 3, 0.3));
+        ingotLine("ingotInDetail", later, at(b, "X9", "b2", "6063", 1, 0.1));
+
+        QCOMPARE(ingotBalanceRows(), (QStringList{"A区 D178 B1 6063: 30/3", "A区 x9 b2 6063: 3/0.3",
+                                                  "B区 D178 B1 6063: 5/0.5", "B区 X9 b2 6063: 1/0.1"}));
+        auto* w = qobject_cast<frmInstoreIngotExists*>(FormFactory::open("instoreIngotExists"));
+        QVERIFY(w);
+        for (const char* key : {"pos", "agreeNum"})
+            w->checkBox(QString::fromLatin1(key))->setChecked(false);
+        w->runButton()->click();
+        QCOMPARE(textRows(w->result()), (QStringList{"D178 6063 35 3.5", "X9 6063 4 0.4"}));
+        w->setFilterText(QStringLiteral("token"), QStringLiteral("d178"));
+        w->runButton()->click();
+        QCOMPARE(textRows(w->result()), QStringList{"D178 6063 35 3.5"});
         QVERIFY(errorProcs().isEmpty());
     }
 };

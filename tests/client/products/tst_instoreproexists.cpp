@@ -1,13 +1,14 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // The product balance window through its real widgets: the end date of each page (the last day of
 // February in a leap year, 31 December), a movement at 23:59:59 of the end day counted and one at
-// 00:00 of the next day not, keys that cancel out kept with 0 pieces, the book balance without
-// returns, and the month balance printed with its two title lines inside the page, titled with
-// the run it shows.
+// 00:00 of the next day not, keys that cancel out kept with 0 pieces, keys stored in several
+// spellings shown in the stock's spelling, the book balance without returns, and the month balance
+// printed with its two title lines inside the page, titled with the run it shows.
 #include "client/forms/FormKit.h"
 #include "client/products/frmInstoreProExists.h"
 #include "client/reports/rptAutoReport.h"
 #include "controls/Editors.h"
+#include "database/Routines.h"
 #include "tests/client/products/ProductTestKit.h"
 #include "tests/support/ReportPrintCheck.h"
 #include "tests/support/TestMain.h"
@@ -156,6 +157,29 @@ private slots:
             w->checkBox(QString::fromLatin1(key))->setChecked(false);
         w->runButton()->click();
         QCOMPARE(rows(w), QStringList{"10 0.12"});
+    }
+
+    // Keys stored in several spellings group as the stock compares them and show the stock table's
+    // spelling, also on a row whose own lines all spell them otherwise; each stored spelling's
+    // pieces weigh by its code.
+    void keysInTheStockSpelling() {
+        Line a;
+        Line b;
+        b.token = QStringLiteral("p100 ");
+        b.color = QStringLiteral(" 银白");
+        b.pieces = 5;
+        b.pos = m_l.pos2;
+        const qint32 r = receipt(QStringLiteral("R1"), QDate(2004, 1, 5));
+        line(r, a);
+        line(r, b);
+        orvo::database::updateProStoreInfo(cn());
+        frmInstoreProExists* w = openBalance();
+        QVERIFY(w);
+        QCOMPARE(rows(w), QStringList{"P100 6 银白 6063 15 0.18"});
+        w->checkBox(QStringLiteral("posName"))->setChecked(true);
+        w->runButton()->click();
+        QCOMPARE(rows(w), (QStringList{"A区 P100 6 银白 6063 10 0.12", "B区 P100 6 银白 6063 5 0.06"}));
+        QVERIFY(errorProcs().isEmpty());
     }
 
     // The book balance without returns: the returns empty, the total receipts - issues - orders.
