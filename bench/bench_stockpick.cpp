@@ -3,7 +3,8 @@
 // line whose narrowing fields change before every opening, so that every opening reads the rows of
 // its line anew. Prints the time of one opening, from the key to the open list (best, mean, median,
 // p90), and the rows it showed, beside the bare statement that reads the same rows; then openings
-// on an empty line (every row), beside the bare statement of every row.
+// on an empty line (every row a candidate), beside the bare statement of every row and of the rows
+// such an opening shows.
 //   --kind ingot       the ingot issue's list under 货位 over the ingot stock (100 alloy and
 //                      size pairs of 100 rows each), narrowed by the line's alloy and
 //                      size (the default)
@@ -191,10 +192,17 @@ int main(int argc, char** argv) {
         QElapsedTimer whole;
         whole.start();
         const db::Recordset all = cn.query(pick.statement());
+        const double wholeMs = whole.nsecsElapsed() / 1e6;
+        // The rows an opening shows first, by the same statement.
+        QElapsedTimer first;
+        first.start();
+        const db::Recordset page =
+            cn.query(pick.statement() + QStringLiteral(" LIMIT ? OFFSET 0"), {shown / 5});
         std::printf(
             "one opening (empty line) %7.2f ms best, %.2f ms slowest, %lld rows shown; "
-            "its bare statement %.2f ms\n",
-            empty.first(), empty.last(), static_cast<long long>(shown / 5), whole.nsecsElapsed() / 1e6);
+            "its bare statement %.2f ms (every row), %.2f ms (the rows shown)\n",
+            empty.first(), empty.last(), static_cast<long long>(shown / 5), wholeMs,
+            first.nsecsElapsed() / 1e6);
         cn.close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stockpick: %s\n", qPrintable(e.description));

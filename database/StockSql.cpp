@@ -492,6 +492,13 @@ QStringList indexStatements(db::Engine engine) {
                     stockKey(QStringLiteral("oxColor")), stockKey(QStringLiteral("metal")));
     out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_pick ON %1 ((%2), (%3))")
                .arg(ingotStock().table, stockKey(QStringLiteral("metal")), stockKey(QStringLiteral("token")));
+    // The pick lists read their first rows in their order: issues by position (an ingot's then by
+    // batch), relocations by product code or ingot size.
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_byPos ON %1 (posName)").arg(productStock().table)
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_byToken ON %1 (token)").arg(productStock().table)
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_byPos ON %1 (posName, agreeNum)")
+               .arg(ingotStock().table)
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_byToken ON %1 (token)").arg(ingotStock().table);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Values.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DropDown.h"
+#include "platform/grid/RecordsetModel.h"
 
 #include <optional>
 
@@ -23,6 +24,12 @@ bool isBlank(const QVariant& v) {
 QString orSame(const QString& field, const QString& fallback) {
     return field.isEmpty() ? fallback : field;
 }
+
+// An opening reads the rows the list shows first and a few screens more; scrolling on reads pages
+// twice as large each time, up to kLastPage rows, so that the keys reach the end of a large stock
+// in a few steps.
+constexpr int kFirstPage = 200;
+constexpr int kLastPage = 25600;
 
 }  // namespace
 
@@ -56,9 +63,18 @@ QString StockPickList::statement(const QString& where) const {
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), m_setup.table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    if (!m_setup.orderBy.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + m_setup.orderBy;
-    return sql;
+    if (m_setup.orderBy.isEmpty())
+        return sql;
+    // The list's order, then every other column: rows equal in the order come the same way in
+    // every page read.
+    QStringList order;
+    for (const QString& c : m_setup.orderBy.split(QLatin1Char(',')))
+        order << c.trimmed();
+    QStringList by = order;
+    for (const StockPickColumn& c : m_setup.columns)
+        if (!order.contains(c.column, Qt::CaseInsensitive))
+            by << c.column;
+    return sql + QStringLiteral(" ORDER BY ") + by.join(QStringLiteral(", "));
 }
 
 void StockPickList::load(db::Connection& cn) {
@@ -71,13 +87,19 @@ void StockPickList::load(db::Connection& cn) {
 db::Recordset& StockPickList::rows() {
     if (m_pending)
         read({});
+    // Every row of the last read: the pages not read yet too.
+    grid::RecordsetModel* model = m_dropDown->model();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
     return m_rows;
 }
 
 bool StockPickList::read(const db::Sql::Fragment& where) {
+    // The first page; the drop-down reads the next ones as the user scrolls on.
+    const QString sql = statement(where.sql) + QStringLiteral(" LIMIT ? OFFSET ?");
     db::Recordset fresh;
     try {
-        fresh = m_cn->query(statement(where.sql), where.params);
+        fresh = m_cn->query(sql, where.params + QVariantList{kFirstPage, 0});
     } catch (const db::DbError& e) {
         // Read again at the next use.
         mainClass::showError(e, QStringLiteral("setDropList"));
@@ -88,6 +110,21 @@ bool StockPickList::read(const db::Sql::Fragment& where) {
     m_rows = std::move(fresh);
     m_dropDown->setDataSource(&m_rows);
     m_dropDown->setDataField(m_setup.valueField);
+    if (m_rows.recordCount() >= kFirstPage) {
+        db::Connection* cn = m_cn;
+        m_dropDown->model()->setMoreRows([cn, sql, params = where.params,
+                                          offset = kFirstPage]() mutable -> QList<QVariantList> {
+            db::Recordset page;
+            try {
+                page = cn->query(sql, params + QVariantList{qBound(kFirstPage, offset, kLastPage), offset});
+            } catch (const db::DbError& e) {
+                mainClass::showError(e, QStringLiteral("setDropList"));
+                return {};
+            }
+            offset += page.recordCount();
+            return page.visibleRows();
+        });
+    }
     layOut();
     return true;
 }

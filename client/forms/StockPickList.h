@@ -4,7 +4,8 @@
 // sto_IngotStoreInfo). It hangs under one column of the line grid (the position, or the product
 // code of a relocation). After a load (after a wait for the server's stock rebuild, or after a
 // save, which carries its own lines into the stock) nothing is read until it is used: an opening
-// reads the rows of the line's match columns alone, and the checks ask the stock for the one
+// reads the rows of the line's match columns alone, a page of them first in the list's order (and
+// the drop-down the next pages as the user scrolls on), and the checks ask the stock for the one
 // row or value they look for.
 //
 // What a kind gives (StockPickSetup, a member of its DocumentKind):
@@ -129,15 +130,16 @@ public:
 
     const StockPickSetup& setup() const { return m_setup; }
     grid::DropDown* dropDown() const { return m_dropDown; }
-    // The rows of the last load, read now if they were not yet (empty and closed before the
-    // first load).
+    // Every row of the last read (all of its pages), read now if they were not yet (empty and
+    // closed before the first load).
     db::Recordset& rows();
 
     // Makes the next use of the rows (an opening, a check, rows()) read every row of the stock
     // anew from `cn` (setDropList), which must outlive the list. An error of that read is shown
     // (mainClass::showError) and the read tried again at the next use; the rows held before stay.
     void load(db::Connection& cn);
-    // The statement that reads the rows, narrowed by `where` (none: every row).
+    // The statement that reads the rows, narrowed by `where` (none: every row), in the list's
+    // order and then by every other column, so that pages of it follow each other.
     QString statement(const QString& where = QString()) const;
 
     // Narrows the rows to a line: the rows of the match columns the line holds (see above), read

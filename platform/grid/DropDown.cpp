@@ -131,14 +131,24 @@ void DropDown::open(QWidget* owner, const QRect& cell, const QString& currentTex
     applyWidths();
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex&) { pickCurrent(); });
 
-    // Stand on the row that holds the cell's text, else on the first.
+    // Stand on the row that holds the cell's text, else on the first. Rows read in pages are read
+    // on until the text's row comes (a blank cell names no row to read on for).
     const int dataCol = dataColumn();
+    const QString text = currentText.trimmed();
     int start = 0;
-    for (int r = 0; dataCol >= 0 && r < m_model->recordCount(); ++r)
-        if (m_model->displayText(r, dataCol).compare(currentText.trimmed(), Qt::CaseInsensitive) == 0) {
+    for (int r = 0; dataCol >= 0; ++r) {
+        if (r == m_model->recordCount()) {
+            if (text.isEmpty() || !m_model->canFetchMore({}))
+                break;
+            m_model->fetchMore({});
+            if (r == m_model->recordCount())
+                break;
+        }
+        if (m_model->displayText(r, dataCol).compare(text, Qt::CaseInsensitive) == 0) {
             start = r;
             break;
         }
+    }
     if (m_model->rowCount() > 0) {
         int firstVisible = 0;
         while (firstVisible < m_model->columnCount() - 1 && m_view->isColumnHidden(firstVisible))
@@ -202,6 +212,11 @@ bool DropDown::eventFilter(QObject* watched, QEvent* event) {
             close();
             return true;
         }
+        // Typing finds a row among all of the list's rows: rows read in pages are read to the end.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            while (m_model->canFetchMore({}))
+                m_model->fetchMore({});
     }
     return QObject::eventFilter(watched, event);
 }

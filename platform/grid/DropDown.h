@@ -6,6 +6,10 @@
 //
 // Before the list opens it raises aboutToOpen(), where the host narrows the rows (a filter on
 // the recordset) and lays out the list's columns.
+//
+// A list whose model reads its rows in pages (RecordsetModel::setMoreRows) reads on as the user
+// scrolls down, when it opens on a cell whose text is in a row not read yet, and to the end when
+// the user types in it to find a row.
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,8 @@
 // alloy and batch, a pick that needs a position and fills stock figures, and an alloy change that
 // makes the line forget its picked row. Narrowing compares as stock keys do (letter case and
 // trailing blanks ignored, an apostrophe an ordinary character); a value the line does not hold
-// narrows nothing; a pick copies nothing while the line's own cell or a needed field is empty.
+// narrows nothing; a pick copies nothing while the line's own cell or a needed field is empty. A
+// list longer than an opening reads is still reached whole by the user's keys.
 #include "client/core/DE.h"
 #include "client/forms/StockPickList.h"
 #include "database/Creator.h"
@@ -11,10 +12,12 @@
 #include "platform/grid/DropDown.h"
 #include "platform/grid/RecordsetModel.h"
 #include "tests/client/WindowTestKit.h"
+#include "tests/support/StockFixture.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestMain.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QTableView>
 #include <QtTest>
 
@@ -57,6 +60,15 @@ QList<Field> lineFields() {
     return f;
 }
 
+constexpr int kLongList = 1000;
+
+// The ingot list's columns over the product stock's long list.
+StockPickSetup longPick() {
+    StockPickSetup s = ingotPick();
+    s.table = QStringLiteral("sto_proStoreInfo");
+    return s;
+}
+
 // The "货位 批号" of the rows the list holds under its filter.
 QStringList held(StockPickList& pick) {
     QStringList out;
@@ -85,6 +97,13 @@ private slots:
                 "VALUES (?, ?, ?, ?, NULL, ?)",
                 {QString::fromUtf8(r[0]), r[1], r[2], QString(r[3]).toInt(),
                  r[4] ? QVariant(QString(r[4]).toInt()) : QVariant()});
+        // A long list: positions Q1000 to Q1100, ten batches in each, in the product stock.
+        cnStockpicklist().execute(
+            orvo::test::numbered(cnStockpicklist().engine(),
+                                 QStringLiteral("'Q' || (1000 + i / 10), '6063', 'N' || i, i, 0.5, i"))
+                .prepend(QStringLiteral("INSERT INTO sto_proStoreInfo (posName, metal, agreeNum, "
+                                        "branchNum, weight, posID) ")),
+            {kLongList});
     }
     void cleanupTestCase() {
         DE::cn().close();
@@ -152,6 +171,71 @@ private slots:
         QVERIFY(lines.isNull(QStringLiteral("库存块数")));
         QVERIFY(lines.isNull(QStringLiteral("库存重量")));
         QCOMPARE(lines.value(QStringLiteral("货位")).toString(), QString("B区"));
+    }
+
+    // On an empty line the list opens on its first rows; the keys scroll it to its very last row,
+    // every row shown once in the list's order, and the user picks it; a line whose position is in
+    // a row further down opens on that row; typing finds a row among all of them.
+    void aLongListIsReachedWholeByTheKeys() {
+        Recordset lines(lineFields());
+        lines.addNew();
+        orvo::grid::DataGrid grid;
+        grid.setDataSource(&lines);
+        grid.resize(600, 300);
+        grid.show();
+        StockPickList pick(longPick(), &grid, &lines, nullptr);
+        pick.load(cnStockpicklist());
+        orvo::grid::RecordsetModel* model = pick.dropDown()->model();
+        const auto openOn = [&](const QVariant& position) {
+            // Nothing narrows the list: the batch a pick filled is forgotten.
+            lines.moveFirst();
+            for (const Field& f : lineFields())
+                lines.setValue(f.name, QVariant());
+            lines.setValue(QStringLiteral("货位"), position);
+            grid.setCurrentCell(0, grid.columnIndex(QStringLiteral("货位")));
+            QTest::keyClick(grid.view(), Qt::Key_Down, Qt::AltModifier);
+            return pick.dropDown()->listView();
+        };
+        const auto picked = [&](const char* field) {
+            lines.moveFirst();
+            return lines.value(QString::fromUtf8(field)).toString();
+        };
+
+        QTableView* list = openOn(QVariant());
+        QVERIFY(list);
+        QCOMPARE(list->currentIndex().row(), 0);
+        int before = -1;
+        for (int i = 0; i < 50 && model->rowCount() != before; ++i) {
+            before = model->rowCount();
+            QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+        }
+        QCOMPARE(model->rowCount(), kLongList);
+        QSet<QString> seen;
+        for (int r = 0; r < kLongList; ++r) {
+            seen << model->displayText(r, 0) + QLatin1Char(' ') + model->displayText(r, 2);
+            if (r > 0)
+                QVERIFY(model->displayText(r - 1, 0) <= model->displayText(r, 0));
+        }
+        QCOMPARE(seen.size(), kLongList);
+        QCOMPARE(list->currentIndex().row(), kLongList - 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(picked("货位"), QString("Q1100"));
+        QCOMPARE(picked("批号"), QString("N1000"));
+        QCOMPARE(picked("库存块数"), QString("1000"));
+
+        list = openOn(QStringLiteral(" q1090 "));
+        QVERIFY(list);
+        QCOMPARE(model->displayText(list->currentIndex().row(), 0), QString("Q1090"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(picked("批号"), QString("N900"));
+
+        list = openOn(QVariant());
+        QVERIFY(list);
+        QTest::keyClicks(list, QStringLiteral("Q1095"));
+        QCOMPARE(model->displayText(list->currentIndex().row(), 0), QString("Q1095"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(picked("货位"), QString("Q1095"));
+        QCOMPARE(picked("批号"), QString("N950"));
     }
 
     // A pick copies nothing while the line's own cell is empty or the row lacks what it needs.
