@@ -203,6 +203,35 @@ int main(int argc, char** argv) {
             "its bare statement %.2f ms (every row), %.2f ms (the rows shown)\n",
             empty.first(), empty.last(), static_cast<long long>(shown / 5), wholeMs,
             first.nsecsElapsed() / 1e6);
+        // From an empty line's opening to the list's last row by Ctrl+End, and to a row of the last
+        // position by typing it.
+        const auto openEmpty = [&]() -> QTableView* {
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
+            QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+            return pick.dropDown()->listView();
+        };
+        grid::RecordsetModel* listModel = pick.dropDown()->model();
+        if (QTableView* list = openEmpty()) {
+            QElapsedTimer t;
+            t.start();
+            int presses = 0, before = -1;
+            while (listModel->rowCount() != before) {
+                before = listModel->rowCount();
+                QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+                ++presses;
+            }
+            std::printf("to the last row by Ctrl+End: %.2f ms, %d presses, %d rows\n", t.nsecsElapsed() / 1e6,
+                        presses, listModel->rowCount());
+            const QString last = listModel->displayText(listModel->rowCount() - 1, 0);
+            pick.dropDown()->close();
+            if ((list = openEmpty())) {
+                t.restart();
+                QTest::keyClicks(list, last);
+                std::printf("typing the last row's %s: %.2f ms, on row %d\n", qPrintable(last),
+                            t.nsecsElapsed() / 1e6, list->currentIndex().row());
+                pick.dropDown()->close();
+            }
+        }
         cn.close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "bench_stockpick: %s\n", qPrintable(e.description));
