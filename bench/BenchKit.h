@@ -6,7 +6,9 @@
 #include "tests/support/StockFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QString>
 
 #include <algorithm>
@@ -23,6 +25,14 @@ inline void headless() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORVO_TEST_MODE", "1");
+}
+
+// What the event loop does while the user pauses between two steps: the waiting events handled and
+// the objects given up deleted. processEvents() alone leaves deferred deletions waiting, so a
+// benchmark that never runs an event loop would pile up every closed popup and time the pile.
+inline void pause() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The best of `runs` timings of work, in seconds.

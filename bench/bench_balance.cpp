@@ -228,7 +228,7 @@ double openPick(grid::DataGrid* g, int& shown) {
     const double sec = t.nsecsElapsed() / 1e9;
     if (drop && drop->isOpen())
         drop->close();
-    QCoreApplication::processEvents();
+    bench::pause();
     return sec;
 }
 

@@ -1,7 +1,8 @@
 // Stock pick list benchmark: current stock of N rows (100,000 by default), a stock document's pick
 // list hung on a real line grid, opened with the user's keys (a click on the cell, Alt+Down) on a
 // line whose narrowing fields change before every opening, so that every opening reads the rows of
-// its line anew. Prints the time of one opening, from the key to the open list (best, mean, median,
+// its line anew, the event loop given its pause between openings as a user gives it. Prints the
+// time of one opening, from the key to the painted list (best, mean, median,
 // p90), and the rows it showed, beside the bare statement that reads the same rows; then openings
 // on an empty line (every row a candidate), beside the bare statement of every row and of the rows
 // such an opening shows.
@@ -116,12 +117,14 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
-            const double ms = t.nsecsElapsed() / 1e6;
             grid::DropDown* drop = pick.dropDown();
             if (!drop->isOpen())
                 return -1;
+            drop->listView()->window()->repaint();  // the opening ends with the list painted
+            const double ms = t.nsecsElapsed() / 1e6;
             shown += drop->model()->rowCount();
             drop->close();
+            bench::pause();
             return ms;
         };
         for (int i = 0; i < openings; ++i) {
@@ -224,6 +227,7 @@ int main(int argc, char** argv) {
                         presses, listModel->rowCount());
             const QString last = listModel->displayText(listModel->rowCount() - 1, 0);
             pick.dropDown()->close();
+            bench::pause();
             if ((list = openEmpty())) {
                 t.restart();
                 QTest::keyClicks(list, last);
