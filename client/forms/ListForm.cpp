@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -421,8 +422,14 @@ void ListForm::countRows() {
 }
 
 void ListForm::showList(qint32 vbPage, bool vbQuery) {
-    List->hide();
-    List->clear();
+    readList(vbPage, vbQuery, false);
+}
+
+void ListForm::readList(qint32 vbPage, bool vbQuery, bool inPlace) {
+    if (!inPlace) {
+        List->hide();
+        List->clear();
+    }
     try {
         if (!vbQuery) {
             // A new read: the rows as they are now, without search or sort.
@@ -481,7 +488,10 @@ void ListForm::showList(qint32 vbPage, bool vbQuery) {
         // The ids of the whole result in this order, read when someone needs them.
         keepIds(where, order);
 
-        showPage(pageSize);
+        if (inPlace)
+            updatePage(pageSize);
+        else
+            showPage(pageSize);
     } catch (const db::DbError& e) {
         mainClass::showError(e, QString());
     } catch (const std::exception& e) {
@@ -525,29 +535,36 @@ void ListForm::showFirstPageCounted(int pageSize) {
     showPage(pageSize);
 }
 
-void ListForm::showPage(int pageSize) {
+void ListForm::showRemark() {
     Tool* remark = ActiveBar21->tool(kBottomBand, QStringLiteral("remark"));
     remark->setText(
         QStringLiteral("第 %1 页/共 %2 页  共 %3条记录").arg(CurrentPage).arg(PageCount).arg(recordCount));
     // The page line is read whole: the window opens, and stays, at least as wide as it.
     if (QLabel* text = remark->labelWidget())
         text->setMinimumWidth(text->sizeHint().width());
+}
 
+void ListForm::fillPageRow(QTreeWidgetItem* item) {
+    fillRow(item);
     // Rows of a struck-out status carry the list's font struck through; the others draw in the
     // list's own font, which no cell needs to carry.
     const ListStatus* status = currentStatus();
-    const bool struckOut = status && status->struckOut;
-    QFont font = List->font();
-    font.setStrikeOut(true);
+    if (status && status->struckOut) {
+        QFont font = List->font();
+        font.setStrikeOut(true);
+        for (int c = 0; c < List->columnCount(); ++c)
+            item->setFont(c, font);
+    }
+}
+
+void ListForm::showPage(int pageSize) {
+    showRemark();
     QList<QTreeWidgetItem*> items;
     if (m_rs.recordCount() > 0)
         m_rs.moveFirst();
     for (int n = 0; n < pageSize && !m_rs.eof(); ++n) {
         auto* item = new QTreeWidgetItem;
-        fillRow(item);
-        if (struckOut)
-            for (int c = 0; c < List->columnCount(); ++c)
-                item->setFont(c, font);
+        fillPageRow(item);
         items.append(item);
         m_rs.moveNext();
     }
@@ -559,6 +576,46 @@ void ListForm::showPage(int pageSize) {
     setPageList();
     setNavTools();
     List->show();
+}
+
+void ListForm::updatePage(int pageSize) {
+    const qint32 shownPages = m_shownPages;
+    const qint32 shownPage = m_shownPage;
+    showRemark();
+    // The rows the view holds take the page's texts; only cells whose text changed are drawn
+    // again, and the view is neither hidden nor laid out anew.
+    QSet<qint32> shown;
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        shown.insert(formkit::itemId(List->topLevelItem(i)));
+    QList<int> arrived;
+    int n = 0;
+    if (m_rs.recordCount() > 0)
+        m_rs.moveFirst();
+    for (; n < pageSize && !m_rs.eof(); ++n, m_rs.moveNext()) {
+        QTreeWidgetItem* item = List->topLevelItem(n);
+        if (!item) {
+            item = new QTreeWidgetItem;
+            fillPageRow(item);
+            List->addTopLevelItem(item);
+        } else {
+            fillPageRow(item);
+        }
+        if (!shown.contains(m_rs.value(0).toInt()))
+            arrived << n;
+    }
+    while (List->topLevelItemCount() > n)
+        delete List->takeTopLevelItem(n);
+    // Widths stay as the user sees them; a row new to the page widens a column its text needs.
+    ui::widenColumns(List, List->header(), arrived);
+    if (QTreeWidgetItem* first = List->topLevelItem(0)) {
+        List->setCurrentItem(first);
+        List->scrollToItem(first);
+    }
+    setListTools();
+    if (PageCount != shownPages || CurrentPage != shownPage) {
+        setPageList();
+        setNavTools();
+    }
 }
 
 void ListForm::fitColumns() {
@@ -582,7 +639,9 @@ void ListForm::fillRow(QTreeWidgetItem* item) {
         }
         item->setText(c, text);
     }
-    item->setIcon(0, icon);
+    // An icon never compares equal to another: set again, it would draw the row again.
+    if (item->icon(0).cacheKey() != icon.cacheKey())
+        item->setIcon(0, icon);
     mainClass::setListItemKey(item, mainClass::makeKey(id));
 }
 
@@ -593,6 +652,8 @@ void ListForm::setListTools() {
 }
 
 void ListForm::setPageList() {
+    m_shownPages = PageCount;
+    m_shownPage = CurrentPage;
     Tool* page = ActiveBar21->tool(kBottomBand, QStringLiteral("page"));
     if (!page)
         return;
@@ -929,8 +990,10 @@ void ListForm::refresh(const QString& windowKey) {
 }
 
 void ListForm::readAfterSave() {
-    // Searched, sorted or read from another statement: the whole read, as the tool `list` does.
-    if (!m_search.isEmpty() || !m_sort.isEmpty() || m_rows.isEmpty() || m_rows != buildSQL()) {
+    // Searched, sorted, read from another statement or left hidden by a failed read: the whole read,
+    // as the tool `list` does.
+    if (!m_search.isEmpty() || !m_sort.isEmpty() || m_rows.isEmpty() || m_rows != buildSQL() ||
+        List->isHidden()) {
         showList(-1, false);
         return;
     }
@@ -951,8 +1014,9 @@ void ListForm::readAfterSave() {
     }
     // The count is not taken again: a count of every row would cost the save more than the save
     // itself. A record a save takes out of the result (another status) leaves the count at the
-    // next read, as another user's changes do.
-    showList(-1, true);
+    // next read, as another user's changes do. The page shown is read again into the rows the
+    // view holds: what changed is drawn, the rest of the window stays as it is.
+    readList(-1, true, true);
 }
 
 const mainClass::IdArray& ListIds::ids() const {

@@ -216,8 +216,8 @@ public:
     // everything when it is next opened).
     static void refresh(const QString& windowKey);
     // The read after a save. Searched or sorted, the whole read (showList(-1, false)); otherwise the
-    // rows added since the last read are counted by their ids, the page shown is read again at
-    // once, and the whole result is counted again once the event loop runs.
+    // rows added since the last read are counted by their ids and the page shown is read again
+    // into the rows the view holds (the column widths stay; see updatePage).
     void readAfterSave();
 
     // --- Parts (tests and subclasses) ------------------------------------------------------------
@@ -312,8 +312,18 @@ private:
     void keepIds(const db::Sql::Fragment& where, const QString& order);
     // Page 1 of a search not counted yet, with its count from the same statement.
     void showFirstPageCounted(int pageSize);
+    // showList's read; in place, the page goes into the rows the view holds (updatePage).
+    void readList(qint32 vbPage, bool vbQuery, bool inPlace);
     // Fills the list view with the page read into m_rs, and the paging line and tools.
     void showPage(int pageSize);
+    // The page read into m_rs shown in the rows the view already holds: rows added or dropped at
+    // the end, the texts of the others set (a cell drawn again only where its text changed), the
+    // first row selected as showPage does; columns only widened for rows new to the page, and the
+    // page tools set only when the page or the number of pages changed.
+    void updatePage(int pageSize);
+    void showRemark();
+    // A row of the page from m_rs's current record, struck out where the status says so.
+    void fillPageRow(QTreeWidgetItem* item);
 
     ListSetup m_setup;
     QString m_queryString;
@@ -326,6 +336,8 @@ private:
     QString m_sort;              // the header sort
     db::Sql::Fragment m_search;  // the search
     bool m_countStale = true;    // the search changed since the rows were counted
+    qint32 m_shownPages = -1;    // PageCount and CurrentPage as the page tools last showed them
+    qint32 m_shownPage = -1;
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
     RecordWindow* m_printer = nullptr;  // the hidden detail window that prints
     QPointer<QWidget> m_printerWindow;

@@ -24,4 +24,21 @@ void fitColumns(QAbstractItemView* view, QHeaderView* header, const QList<int>& 
     }
 }
 
+void widenColumns(QAbstractItemView* view, QHeaderView* header, const QList<int>& rows, int bound) {
+    if (!view || !header || !view->model() || rows.isEmpty())
+        return;
+    const QAbstractItemModel* model = view->model();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int content = 0;
+        for (int row : rows)
+            if (const QModelIndex index = model->index(row, c, view->rootIndex()); index.isValid())
+                content = std::max(content, view->sizeHintForIndex(index).width());
+        const int width = std::min(content, bound);
+        if (width > header->sectionSize(c))
+            header->resizeSection(c, width);
+    }
+}
+
 }  // namespace orvo::ui

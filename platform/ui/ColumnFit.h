@@ -22,4 +22,10 @@ constexpr int kFittedRows = 100;
 void fitColumns(QAbstractItemView* view, QHeaderView* header, const QList<int>& minimum,
                 int bound = kFittedColumnBound);
 
+// Each shown column of the view grows, where its texts in the given rows need more room, as far as
+// fitColumns would take it for them (no wider than `bound`); no column narrows. For rows that come
+// into a fitted view: the widths the user sees stay, and a new row's texts still show whole.
+void widenColumns(QAbstractItemView* view, QHeaderView* header, const QList<int>& rows,
+                  int bound = kFittedColumnBound);
+
 }  // namespace orvo::ui

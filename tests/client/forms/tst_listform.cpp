@@ -8,6 +8,7 @@
 #include "client/core/var.h"
 #include "client/forms/ListForm.h"
 #include "database/Routines.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/FormRegistry.h"
 #include "tests/client/core/ClientTestKit.h"
 #include "tests/support/TestMain.h"
@@ -247,6 +248,112 @@ private slots:
         QCOMPARE(column(&list, 0), (QStringList{"R3", "R1"}));
         list.showList(1, false);
         QCOMPARE(list.recordCount, 2);
+    }
+
+    // After a save the page shown is the page a fresh read of it shows, in the rows the view
+    // already holds: no row is taken down and made again, and the first row is selected as after
+    // any read, whichever row the clerk had selected.
+    void saveShowsThePageInTheRowsHeld_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("saved");  // the new document's number
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<QStringList>("tokens");
+        // Five documents R1..R5 (R5 first); a page of three rows.
+        QTest::newRow("on top of the first page")
+            << "有效单据" << 1 << "R6" << 3 << QStringList{"R6", "R5", "R4"};
+        QTest::newRow("after the page shown")
+            << "有效单据" << 1 << "R0" << 3 << QStringList{"R5", "R4", "R3"};
+        QTest::newRow("the last page grows") << "有效单据" << 2 << "R0" << 2 << QStringList{"R2", "R1", "R0"};
+        QTest::newRow("the last page's rows shift")
+            << "有效单据" << 2 << "R6" << 2 << QStringList{"R3", "R2", "R1"};
+        QTest::newRow("struck out, the page grows")
+            << "作废单据" << 2 << "R0" << 2 << QStringList{"R2", "R1", "R0"};
+    }
+    void saveShowsThePageInTheRowsHeld() {
+        QFETCH(QString, status);
+        QFETCH(int, page);
+        QFETCH(QString, saved);
+        QFETCH(int, rowsBefore);
+        QFETCH(QStringList, tokens);
+        const int visible = status == "作废单据" ? 0 : 1;
+        var::pageSize = 3;
+        for (int i = 1; i <= 5; ++i)
+            receipt(QString("R%1").arg(i), QDate(2003, 12, i), "一车间", i, visible);
+        ReceiptList list;
+        list.load();
+        list.show();
+        list.chooseStatus(status);
+        list.showList(page, true);
+        QCOMPARE(list.listView()->topLevelItemCount(), rowsBefore);
+        list.listView()->setCurrentItem(list.listView()->topLevelItem(rowsBefore - 1));
+        QSignalSpy reset(list.listView()->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(list.listView()->model(), &QAbstractItemModel::rowsRemoved);
+        receipt(saved, QDate(2003, 12, 9), "二车间", 6, visible);
+        list.readAfterSave();
+        QCoreApplication::processEvents();
+        QCOMPARE(column(&list, 0), tokens);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(list.recordCount, 6);
+        QCOMPARE(list.CurrentPage, page);
+        QCOMPARE(list.PageCount, 2);
+        QCOMPARE(list.pageRemark(), QString("第 %1 页/共 2 页  共 6条记录").arg(page));
+        QCOMPARE(list.listView()->currentItem(), list.listView()->topLevelItem(0));
+        QCOMPARE(list.selectedId(),
+                 DE::cn().scalar("SELECT id FROM sto_In WHERE token = ?", {tokens.first()}).toInt());
+        // Every cell as a fresh read of the same page shows it, the struck-out font included.
+        ReceiptList fresh;
+        fresh.load();
+        fresh.chooseStatus(status);
+        fresh.showList(page, true);
+        QCOMPARE(fresh.listView()->topLevelItemCount(), tokens.size());
+        for (int r = 0; r < tokens.size(); ++r)
+            for (int c = 0; c < fresh.listView()->columnCount(); ++c) {
+                const QTreeWidgetItem* want = fresh.listView()->topLevelItem(r);
+                const QTreeWidgetItem* got = list.listView()->topLevelItem(r);
+                QCOMPARE(got->text(c), want->text(c));
+                QCOMPARE(got->font(c).strikeOut(), want->font(c).strikeOut());
+                QCOMPARE(got->icon(c).isNull(), want->icon(c).isNull());
+            }
+        QCOMPARE(list.listView()->topLevelItem(tokens.size() - 1)->font(0).strikeOut(), visible == 0);
+        QVERIFY(frmError::shown().isEmpty());
+    }
+
+    // A save leaves the column widths as the user sees them: a column is not narrowed when its
+    // widest text leaves the page, and is widened as far as a full fit would for a saved row
+    // whose text needs more room.
+    void saveWidensColumnsForNewRowsAlone() {
+        var::pageSize = 2;
+        const QString wide = QString(40, QLatin1Char('W'));
+        receipt("R1", QDate(2003, 12, 5), "一车间", 1);
+        receipt("R2", QDate(2003, 12, 6), wide, 1);
+        ReceiptList list;
+        list.load();
+        list.show();
+        QTreeWidget* view = list.listView();
+        const int wideCop = view->columnWidth(2);
+        const int narrowToken = view->columnWidth(0);
+        QVERIFY(wideCop > orvo::ui::px(2000));
+        // R2 leaves the page: its column keeps the width the user sees.
+        receipt("R3", QDate(2003, 12, 7), "一车间", 1);
+        list.readAfterSave();
+        QCOMPARE(column(&list, 0), (QStringList{"R3", "R2"}));
+        receipt("R4", QDate(2003, 12, 8), "一车间", 1);
+        list.readAfterSave();
+        QCOMPARE(column(&list, 0), (QStringList{"R4", "R3"}));
+        QCOMPARE(view->columnWidth(2), wideCop);
+        QCOMPARE(view->columnWidth(0), narrowToken);
+        // A saved row with a long number: its column as wide as a fresh read fits it.
+        const QString longToken(20, QLatin1Char('W'));
+        receipt(longToken, QDate(2003, 12, 9), "一车间", 1);
+        list.readAfterSave();
+        QCOMPARE(column(&list, 0), (QStringList{longToken, "R4"}));
+        ReceiptList fresh;
+        fresh.load();
+        fresh.show();
+        QVERIFY(fresh.listView()->columnWidth(0) > narrowToken);
+        QCOMPARE(view->columnWidth(0), fresh.listView()->columnWidth(0));
     }
 
     // A void takes the document's lines out of the stock in its own transaction.
