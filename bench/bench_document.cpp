@@ -17,9 +17,10 @@
 //  3. a receipt save with 1,000,000 receipts stored, the stock of the 1,000,000 receipt lines of 1.
 //     built, and the receipt list open: the number reserved, header and lines written with the
 //     stock of their keys in the same transaction, the open list's page read again with the rows
-//     added counted (goal: 50 ms), beside the same rows by plain prepared inserts; then, apart,
-//     what follows in the event loop; then the same saves with the list closed (goal: the save
-//     and what follows it with the list open within 1.1x of the save with it closed).
+//     added counted (goal: 50 ms), beside the same rows by plain prepared inserts, the list's read
+//     apart; then, apart, what follows in the event loop; each in turn with the same save with the
+//     list closed, after the same inserts (goal: the save and what follows it with the list open
+//     within 1.1x of the save with it closed).
 //
 //   bench_document [--engine sqlite|postgres] [--clients N] [--receipts N] [--lines N]
 //                  [--stat-lines N] [--stored N] [--runs R]
@@ -320,8 +321,16 @@ void saveBesideTheList(int stored, int lines, int saves) {
         cn().execute(QStringLiteral("VACUUM ANALYZE sto_In"));
     client::FormFactory::registerForm(QStringLiteral("proInStore"), QStringLiteral("frmInStoreList"),
                                       &client::FormFactory::loaded<client::frmInStoreList>);
-    auto* list = qobject_cast<client::ListForm*>(client::FormFactory::open(QStringLiteral("proInStore")));
-    list->show();
+    const auto openList = [] {
+        auto* opened =
+            qobject_cast<client::ListForm*>(client::FormFactory::open(QStringLiteral("proInStore")));
+        opened->show();
+        // Laid out and painted whole before the save: events posted while others are handled
+        // wait for the next round.
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        return opened;
+    };
     // The stock of every receipt line (the statistics' lines): what a save used to wait for the
     // server to rebuild, and what each save now carries its own lines into.
     QElapsedTimer rebuild;
@@ -329,32 +338,52 @@ void saveBesideTheList(int stored, int lines, int saves) {
     database::updateProStoreInfo(cn());
     const double rebuildMs = rebuild.nsecsElapsed() / 1e6;
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
-    QList<double> times, reads, floor, opened;
-    client::docnumber::Reserved number =
-        client::docnumber::reserveToken(cn(), QStringLiteral("sto_In"), prefix);
-    for (int s = 0; s < saves; ++s) {
-        // The floor: the same header and lines by plain prepared inserts, then gone again.
+    QList<double> times, reads, floor, opened, listReads, closed;
+    // The floor's receipt, inserted and removed before every save, so that the saves with the list
+    // open and closed follow the same writes.
+    const auto insertAndRemove = [lines](int s) {
         QElapsedTimer f;
         f.start();
         insertReceipt(cn(), 1, s, lines);
-        floor << f.nsecsElapsed() / 1e6;
+        const double ms = f.nsecsElapsed() / 1e6;
         cn().execute(QStringLiteral("DELETE FROM sto_InDetail WHERE mainID = (SELECT max(id) FROM sto_In)"));
         cn().execute(QStringLiteral("DELETE FROM sto_In WHERE id = (SELECT max(id) FROM sto_In)"));
+        return ms;
+    };
+    client::docnumber::Reserved number =
+        client::docnumber::reserveToken(cn(), QStringLiteral("sto_In"), prefix);
+    // Saves with the list open and closed take turns, so that neither meets the database in a
+    // state of its own (the write-ahead log after the rebuild, caches warming).
+    qint32 shown = 0;
+    for (int s = 0; s < saves; ++s) {
+        client::ListForm* list = openList();
+        // The floor: the same header and lines by plain prepared inserts, then gone again.
+        floor << insertAndRemove(s);
         QElapsedTimer t;
         t.start();
-        saveReceipt(cn(), prefix, number, 0, s, lines);
+        saveReceipt(cn(), prefix, number, 0, 2 * s, lines);
+        const qint64 saved = t.nsecsElapsed();
         client::ListForm::refresh(QStringLiteral("proInStore"));
         times << t.nsecsElapsed() / 1e6;
+        listReads << (t.nsecsElapsed() - saved) / 1e6;
         // What follows once the entry window is back in the event loop (no count of the whole list).
         t.restart();
         QCoreApplication::processEvents();
         reads << t.nsecsElapsed() / 1e6;
         opened << times.last() + reads.last();
+        shown = list->recordCount;
+        // The same save with the list closed.
+        delete list;
+        QCoreApplication::processEvents();
+        insertAndRemove(s);
+        t.restart();
+        saveReceipt(cn(), prefix, number, 0, 2 * s + 1, lines);
+        client::ListForm::refresh(QStringLiteral("proInStore"));
+        QCoreApplication::processEvents();
+        closed << t.nsecsElapsed() / 1e6;
     }
-    std::sort(opened.begin(), opened.end());
-    std::sort(times.begin(), times.end());
-    std::sort(reads.begin(), reads.end());
-    std::sort(floor.begin(), floor.end());
+    for (QList<double>* sorted : {&opened, &times, &reads, &listReads, &floor, &closed})
+        std::sort(sorted->begin(), sorted->end());
     std::printf(
         "stock of %lld receipt lines: %lld stock rows; the whole rebuild %.1f ms\n",
         static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_InDetail")).toLongLong()),
@@ -367,31 +396,24 @@ void saveBesideTheList(int stored, int lines, int saves) {
         floor.at(floor.size() / 2), floor.first(), floor.last());
     std::printf(
         "a receipt of %d lines saved with %lld receipts stored and the list open (%d saves): "
-        "median %.1f ms, fastest %.1f ms, slowest %.1f ms; the list shows %d receipts\n",
+        "median %.1f ms, fastest %.1f ms, slowest %.1f ms; the list showed %d receipts\n",
         lines,
         static_cast<long long>(cn().scalar(QStringLiteral("SELECT count(*) FROM sto_In")).toLongLong()),
-        saves, times.at(times.size() / 2), times.first(), times.last(), list->recordCount);
+        saves, times.at(times.size() / 2), times.first(), times.last(), shown);
     std::printf("  save / plain inserts (medians): %.2fx\n",
                 times.at(times.size() / 2) / floor.at(floor.size() / 2));
+    std::printf(
+        "  of each save, the open list's read after the commit (rows added counted, page read again and "
+        "shown): median %.1f ms, fastest %.1f ms, slowest %.1f ms\n",
+        listReads.at(listReads.size() / 2), listReads.first(), listReads.last());
     std::printf(
         "  what follows each save in the event loop: median %.1f ms, fastest %.1f ms, "
         "slowest %.1f ms\n",
         reads.at(reads.size() / 2), reads.first(), reads.last());
-    // The same saves with the list closed: what the open list adds to a save.
-    delete list;
-    QList<double> closed;
-    for (int s = 0; s < saves; ++s) {
-        QElapsedTimer t;
-        t.start();
-        saveReceipt(cn(), prefix, number, 0, saves + s, lines);
-        client::ListForm::refresh(QStringLiteral("proInStore"));
-        QCoreApplication::processEvents();
-        closed << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(closed.begin(), closed.end());
     std::printf(
-        "the same save with the list closed (%d saves): median %.1f ms, fastest %.1f ms, slowest %.1f ms; "
-        "list open (the save and what follows it) / closed (medians): %.2fx (goal 1.1x or less)\n",
+        "the same save with the list closed (%d saves, in turn with those above): median %.1f ms, fastest "
+        "%.1f ms, slowest %.1f ms; list open (the save and what follows it) / closed (medians): %.2fx (goal "
+        "1.1x or less)\n",
         saves, closed.at(closed.size() / 2), closed.first(), closed.last(),
         opened.at(opened.size() / 2) / closed.at(closed.size() / 2));
     client::docnumber::removeUnsaved(cn(), QStringLiteral("sto_In"), number.id);
