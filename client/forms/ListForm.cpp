@@ -593,13 +593,12 @@ void ListForm::updatePage(int pageSize) {
         m_rs.moveFirst();
     for (; n < pageSize && !m_rs.eof(); ++n, m_rs.moveNext()) {
         QTreeWidgetItem* item = List->topLevelItem(n);
-        if (!item) {
+        const bool added = !item;
+        if (added)
             item = new QTreeWidgetItem;
-            fillPageRow(item);
+        fillPageRow(item);
+        if (added)  // filled first: a row joins the view once, whole
             List->addTopLevelItem(item);
-        } else {
-            fillPageRow(item);
-        }
         if (!shown.contains(m_rs.value(0).toInt()))
             arrived << n;
     }
