@@ -387,32 +387,48 @@ QStringList indexStatements(const Table& t) {
 QStringList dieOrderIndexStatements(db::Engine engine) {
     // The die browser lists live dies by a column it shows (texts ignoring letter case and trailing
     // blanks, Null first), then by number and id; each such index gives a block of that order as a
-    // short scan, the tonnes included, which the rules on the uses keep in the die's row. Read
-    // backwards, it gives the order reversed.
-    const QString nullsFirst = engine == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
-    const QList<QPair<QString, QString>> orders{
-        {QStringLiteral("token"), QStringLiteral("lower(rtrim(token))")},
-        {QStringLiteral("used"), QStringLiteral("(coalesce(pinchWeight, 0) + coalesce(usedWeight, 0))")},
-        {QStringLiteral("inDate"), QStringLiteral("inDate")},
-        {QStringLiteral("holeNum"), QStringLiteral("holeNum")},
-        {QStringLiteral("madeCorp"), QStringLiteral("lower(rtrim(madeCorp))")},
-        {QStringLiteral("metal"), QStringLiteral("lower(rtrim(metal))")},
-        {QStringLiteral("gauge"), QStringLiteral("lower(rtrim(gauge))")},
-        {QStringLiteral("pos"), QStringLiteral("lower(rtrim(posName))")},
-        {QStringLiteral("scrapped"), QStringLiteral("lower(rtrim(%1))").arg(dieScrappedText())},
-        {QStringLiteral("scrapDate"), QStringLiteral("scrapDate")}};
+    // short scan, the tonnes, the position's name and the scrap state included, which the rules
+    // keep in the die's row. Read backwards, it gives the order reversed. A descending sort keeps
+    // the number and id ascending: a column of few values (a date, an alloy, a state) has an index
+    // of that order too, or every run of one value would be sorted whole; the number and the
+    // tonnes, nearly unique, need none.
+    const bool pg = engine == db::Engine::PostgreSQL;
+    struct Order {
+        const char* name;
+        QString expression;
+        bool descending;
+    };
+    // SQLite reads the state through the browser's derived table with the collation of its value
+    // named; the index names it too, so that the two expressions are one.
+    const QString scrapped = pg ? dieScrappedText() : dieScrappedText() + QStringLiteral(" COLLATE BINARY");
+    const QList<Order> orders{
+        {"token", QStringLiteral("lower(rtrim(token))"), false},
+        {"used", QStringLiteral("(coalesce(pinchWeight, 0) + coalesce(usedWeight, 0))"), false},
+        {"inDate", QStringLiteral("inDate"), true},
+        {"holeNum", QStringLiteral("holeNum"), true},
+        {"madeCorp", QStringLiteral("lower(rtrim(madeCorp))"), true},
+        {"metal", QStringLiteral("lower(rtrim(metal))"), true},
+        {"gauge", QStringLiteral("lower(rtrim(gauge))"), true},
+        {"pos", QStringLiteral("lower(rtrim(posName))"), true},
+        {"scrapped", QStringLiteral("lower(rtrim(%1))").arg(scrapped), true},
+        {"scrapDate", QStringLiteral("scrapDate"), true},
+        {"catLog", QStringLiteral("lower(rtrim(catLog))"), true}};
     QStringList out;
-    // The series index among the table's own puts Null last on PostgreSQL, where the order asks
-    // for it first; SQLite puts Null first in an ascending index, so that index serves there.
-    if (engine == db::Engine::PostgreSQL)
-        out << QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS ix_modelIn_order_catLog ON modelIn (visible, lower(rtrim(catLog)) "
-            "NULLS "
-            "FIRST, token, id)");
-    for (const auto& [name, expression] : orders)
-        out << QStringLiteral(
-                   "CREATE INDEX IF NOT EXISTS ix_modelIn_order_%1 ON modelIn (visible, %2%3, token, id)")
-                   .arg(name, expression, nullsFirst);
+    const QString index =
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_modelIn_order_%1 ON modelIn (visible, %2, token, id)");
+    for (const Order& o : orders) {
+        const QString name = QString::fromLatin1(o.name);
+        // The series index among the table's own puts Null last on PostgreSQL, where the order
+        // asks for it first; SQLite puts Null first in an ascending index, so that index serves
+        // there.
+        if (name != QLatin1String("catLog") || pg)
+            out << index.arg(name, o.expression + (pg ? QStringLiteral(" NULLS FIRST") : QString()));
+        // Descending, Null comes last on both engines.
+        if (o.descending)
+            out << index.arg(
+                name + QStringLiteral("_desc"),
+                o.expression + (pg ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC")));
+    }
     return out;
 }
 

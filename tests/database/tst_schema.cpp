@@ -411,12 +411,14 @@ private slots:
                                 QStringLiteral("scrapDate")};
         const auto orderIndexes = [&] {
             return indexesLike(
-                cn, {QStringLiteral("ix_modelin_order_pos"), QStringLiteral("ix_modelin_order_scrap%"),
+                cn, {QStringLiteral("ix_modelin_order_pos%"), QStringLiteral("ix_modelin_order_scrap%"),
                      QStringLiteral("ix_modelin_posid")});
         };
         const QStringList made = orderIndexes();
-        QCOMPARE(made, (QStringList{"ix_modelin_order_pos", "ix_modelin_order_scrapdate",
-                                    "ix_modelin_order_scrapped", "ix_modelin_posid"}));
+        QCOMPARE(made, (QStringList{"ix_modelin_order_pos", "ix_modelin_order_pos_desc",
+                                    "ix_modelin_order_scrapdate", "ix_modelin_order_scrapdate_desc",
+                                    "ix_modelin_order_scrapped", "ix_modelin_order_scrapped_desc",
+                                    "ix_modelin_posid"}));
         for (const QString& name : made)
             cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
         for (const QString& rule : database::ruleDropStatements(db.engine()))
@@ -593,11 +595,17 @@ private slots:
         };
         const QStringList made = added();
         // PostgreSQL gets one for the series too, which puts Null first as the order does.
-        QStringList expected{
-            "ix_modelin_order_gauge",     "ix_modelin_order_holenum",   "ix_modelin_order_indate",
-            "ix_modelin_order_madecorp",  "ix_modelin_order_metal",     "ix_modelin_order_pos",
-            "ix_modelin_order_scrapdate", "ix_modelin_order_scrapped",  "ix_modelin_order_token",
-            "ix_modelin_order_used",      "ix_sto_ingotstoreinfo_pick", "ix_sto_prostoreinfo_pick"};
+        QStringList expected{"ix_modelin_order_catlog_desc",    "ix_modelin_order_gauge",
+                             "ix_modelin_order_gauge_desc",     "ix_modelin_order_holenum",
+                             "ix_modelin_order_holenum_desc",   "ix_modelin_order_indate",
+                             "ix_modelin_order_indate_desc",    "ix_modelin_order_madecorp",
+                             "ix_modelin_order_madecorp_desc",  "ix_modelin_order_metal",
+                             "ix_modelin_order_metal_desc",     "ix_modelin_order_pos",
+                             "ix_modelin_order_pos_desc",       "ix_modelin_order_scrapdate",
+                             "ix_modelin_order_scrapdate_desc", "ix_modelin_order_scrapped",
+                             "ix_modelin_order_scrapped_desc",  "ix_modelin_order_token",
+                             "ix_modelin_order_used",           "ix_sto_ingotstoreinfo_pick",
+                             "ix_sto_prostoreinfo_pick"};
         if (db.engine() == db::Engine::PostgreSQL)
             expected.prepend(QStringLiteral("ix_modelin_order_catlog"));
         QCOMPARE(made, expected);
