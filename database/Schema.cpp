@@ -543,15 +543,22 @@ QStringList ruleStatements(db::Engine engine) {
                 dieNamed + QStringLiteral("WHERE posID IN (OLD.id, NEW.id); END"),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS sto_Pos_removed AFTER DELETE ON sto_Pos BEGIN ") +
                 dieNamed + QStringLiteral("WHERE posID = OLD.id; END")};
+    // PostgreSQL: a rule's function runs its update for the die a row leaves and the die it goes
+    // to, each locked first, in id order.
+    const auto perDie = [](const QString& function, const QString& update) {
+        return QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ DECLARE "
+                   "left_die INTEGER; new_die INTEGER; d INTEGER; BEGIN "
+                   "IF TG_OP <> 'INSERT' THEN left_die := OLD.modelID; END IF; "
+                   "IF TG_OP <> 'DELETE' THEN new_die := NEW.modelID; END IF; "
+                   "FOR d IN SELECT DISTINCT x FROM (VALUES (left_die), (new_die)) AS v(x) "
+                   "WHERE x IS NOT NULL ORDER BY x LOOP "
+                   "PERFORM 1 FROM modelIn WHERE id = d FOR UPDATE; ")
+                   .arg(function) +
+               update + QStringLiteral("= d; END LOOP; RETURN NULL; END $$ LANGUAGE plpgsql");
+    };
     return {
-        QStringLiteral("CREATE OR REPLACE FUNCTION modelUse_used() RETURNS trigger AS $$ DECLARE "
-                       "left_die INTEGER; new_die INTEGER; d INTEGER; BEGIN "
-                       "IF TG_OP <> 'INSERT' THEN left_die := OLD.modelID; END IF; "
-                       "IF TG_OP <> 'DELETE' THEN new_die := NEW.modelID; END IF; "
-                       "FOR d IN SELECT DISTINCT x FROM (VALUES (left_die), (new_die)) AS v(x) "
-                       "WHERE x IS NOT NULL ORDER BY x LOOP "
-                       "PERFORM 1 FROM modelIn WHERE id = d FOR UPDATE; ") +
-            sum + QStringLiteral("= d; END LOOP; RETURN NULL; END $$ LANGUAGE plpgsql"),
+        perDie(QStringLiteral("modelUse_used"), sum),
         QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse"),
         QStringLiteral("CREATE TRIGGER modelUse_used AFTER INSERT OR DELETE OR UPDATE OF modelID, "
                        "pinchWeight, visible ON modelUse FOR EACH ROW EXECUTE FUNCTION modelUse_used()"),
@@ -562,14 +569,7 @@ QStringList ruleStatements(db::Engine engine) {
         QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
         QStringLiteral("CREATE TRIGGER modelReject_dieGiven BEFORE INSERT ON modelReject FOR EACH ROW "
                        "EXECUTE FUNCTION modelReject_dieGiven()"),
-        QStringLiteral("CREATE OR REPLACE FUNCTION modelReject_scrap() RETURNS trigger AS $$ DECLARE "
-                       "left_die INTEGER; new_die INTEGER; d INTEGER; BEGIN "
-                       "IF TG_OP <> 'INSERT' THEN left_die := OLD.modelID; END IF; "
-                       "IF TG_OP <> 'DELETE' THEN new_die := NEW.modelID; END IF; "
-                       "FOR d IN SELECT DISTINCT x FROM (VALUES (left_die), (new_die)) AS v(x) "
-                       "WHERE x IS NOT NULL ORDER BY x LOOP "
-                       "PERFORM 1 FROM modelIn WHERE id = d FOR UPDATE; ") +
-            scrap + QStringLiteral("= d; END LOOP; RETURN NULL; END $$ LANGUAGE plpgsql"),
+        perDie(QStringLiteral("modelReject_scrap"), scrap),
         QStringLiteral("DROP TRIGGER IF EXISTS modelReject_scrap ON modelReject"),
         QStringLiteral(
             "CREATE TRIGGER modelReject_scrap AFTER INSERT OR DELETE OR UPDATE OF modelID, "
