@@ -47,6 +47,10 @@ namespace {
 
 void fill(db::Connection& c, int dies, int uses, int scraps) {
     const db::Engine e = c.engine();
+    // The fixture's load is no user's wait: on a loaded machine its statements over every die may
+    // run longer than a statement is let run.
+    const int timeout = c.commandTimeout();
+    c.setCommandTimeout(0);
     // The rules that keep each die's tonnes are set aside while millions of uses are loaded.
     for (const QString& s : database::ruleDropStatements(e))
         c.execute(s);
@@ -93,6 +97,7 @@ void fill(db::Connection& c, int dies, int uses, int scraps) {
     for (const QString& rule : database::ruleStatements(e))
         c.execute(rule);
     c.execute(e == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    c.setCommandTimeout(timeout);
 }
 
 // The fastest and the slowest of `runs` timings of work, printed as one figure.
