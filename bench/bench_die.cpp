@@ -47,6 +47,10 @@ namespace {
 
 void fill(db::Connection& c, int dies, int uses, int scraps) {
     const db::Engine e = c.engine();
+    // The fixture's load is no user's wait: on a loaded machine its statements over every die may
+    // run longer than a statement is let run.
+    const int timeout = c.commandTimeout();
+    c.setCommandTimeout(0);
     // The rules that keep each die's tonnes are set aside while millions of uses are loaded.
     for (const QString& s : database::ruleDropStatements(e))
         c.execute(s);
@@ -86,11 +90,14 @@ void fill(db::Connection& c, int dies, int uses, int scraps) {
                 "INSERT INTO modelReject (modelID, rejectDate, rejectReason, rejectPsn, visible) ")),
         {dies, QStringLiteral("2026-03-01 00:00:00"), scraps});
     c.commitTrans();
-    // The uses' tonnes summed per die once, as the upgrade does, rather than by the rules per use.
+    // The uses' tonnes summed per die once, as the upgrade does, rather than by the rules per use;
+    // the positions' names and the scrap states the same way.
     database::sumDieUses(c);
+    database::fillDieScrapsAndPositions(c);
     for (const QString& rule : database::ruleStatements(e))
         c.execute(rule);
     c.execute(e == db::Engine::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    c.setCommandTimeout(timeout);
 }
 
 // The fastest and the slowest of `runs` timings of work, printed as one figure.
@@ -184,8 +191,8 @@ void browser(int runs) {
             QApplication::processEvents();
         },
         runs);
-    // Every column's header sort, both ways, on every die: an index gives the register's own
-    // columns a short scan; the position, the scrap state and date are sorted whole.
+    // Every column's header sort, both ways, on every die: an index gives each column a short scan
+    // (a descending sort then orders each run of equal values by number).
     for (int c = 0; c < int(std::size(client::diebrowser::kColumns)); ++c) {
         double took[2];
         for (double& t : took) {

@@ -18,6 +18,7 @@
 #include "bench/BenchKit.h"
 #include "bench/ListBench.h"
 #include "client/core/DE.h"
+#include "client/core/filterDataList.h"
 #include "client/core/var.h"
 #include "client/customers/frmCstList.h"
 #include "client/customers/frmCstTotal.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 
@@ -127,6 +129,62 @@ void printPlan(const client::StatsQuery& q) {
         std::printf("      %s\n", qPrintable(row.value(pg ? 0 : 3).toString()));
 }
 
+// The parts of the short-name pick list's first drop-down, each timed alone (best of `runs`):
+// the engine's distinct over the index without sending the names, the names read raw, the pick
+// list as the getter makes it (read, trimmed, ordered by Chinese code), the list model filled,
+// and the list dropped down and painted over a filled model.
+void pickListParts(int runs) {
+    const QString distinct = QStringLiteral(
+        "select distinct simpleName as v from customer where visible = 1 and simpleName is not null order by "
+        "1");
+    std::printf("  the pick list's parts:\n");
+    line(
+        "    the distinct in the engine alone (counted there)",
+        seconds(
+            [&] { cn().scalar(QStringLiteral("SELECT count(*) FROM (") + distinct + QStringLiteral(") d")); },
+            runs));
+    int read = 0;
+    line("    the distinct read raw (no value coded)", seconds(
+                                                           [&] {
+                                                               read = 0;
+                                                               cn().readRows(
+                                                                   distinct, [](const QList<db::Field>&) {},
+                                                                   [&](const db::RawRow&) {
+                                                                       ++read;
+                                                                       return true;
+                                                                   });
+                                                           },
+                                                           runs));
+    db::Recordset rows;
+    line("    the getter: read, trimmed, ordered by Chinese code",
+         seconds([&] { rows = client::filterDataList::getCstSimpleName(); }, runs));
+    QStringList items;
+    QComboBox combo;
+    combo.setEditable(true);
+    line("    the texts taken and the list model filled",
+         seconds(
+             [&] {
+                 items.clear();
+                 for (const QVariantList& row : rows.visibleRows())
+                     items << row.value(0).toString();
+                 combo.setModel(new QStringListModel(items, &combo));
+             },
+             runs));
+    combo.show();
+    line("    the list dropped down and painted", bestOf(
+                                                      [&] {
+                                                          QElapsedTimer t;
+                                                          t.start();
+                                                          combo.showPopup();
+                                                          QCoreApplication::processEvents();
+                                                          const double s = t.nsecsElapsed() / 1e9;
+                                                          combo.hidePopup();
+                                                          return s;
+                                                      },
+                                                      runs));
+    std::printf("    names read: %d, listed: %d\n", read, int(items.size()));
+}
+
 void statistics(int runs) {
     std::printf(
         "customer statistics, %lld customers, %lld contacts\n",
@@ -201,6 +259,7 @@ void statistics(int runs) {
     std::printf("    items: %d\n", names->count());
     names->hidePopup();
     delete total;
+    pickListParts(runs);
 }
 
 }  // namespace

@@ -272,7 +272,43 @@ void upgradeToVersion12(db::Connection& cn) {
         cn.execute(index);
 }
 
+// Version 12 -> 13: a die keeps its position's name, its scrap state and its earliest scrap date,
+// filled from the positions and scrap records; the rules keep them from then on, and the die
+// browser orders by them through their indexes.
+void upgradeToVersion13(db::Connection& cn) {
+    const db::Recordset held =
+        cn.query(cn.engine() == db::Engine::SQLite
+                     ? QStringLiteral("SELECT lower(name) FROM pragma_table_info('modelIn')")
+                     : QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                      "table_schema = current_schema() AND table_name = 'modelin'"));
+    QStringList columns;
+    for (const QVariantList& row : held.visibleRows())
+        columns << row.at(0).toString().toLower();
+    for (const char* name : {"posName", "scrapped", "scrapDate"}) {
+        const Column& c = *findColumn(QStringLiteral("modelIn"), QLatin1String(name));
+        if (!columns.contains(c.name.toLower()))
+            cn.execute(
+                QStringLiteral("ALTER TABLE modelIn ADD COLUMN %1 %2%3")
+                    .arg(c.name, sqlType(c, cn.engine()),
+                         c.defaultSql.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + c.defaultSql));
+    }
+    fillDieScrapsAndPositions(cn);
+    for (const QString& rule : ruleStatements(cn.engine()))
+        cn.execute(rule);
+    addMissingIndexes(cn);
+    for (const QString& index : dieOrderIndexStatements(cn.engine()))
+        cn.execute(index);
+}
+
 }  // namespace
+
+void fillDieScrapsAndPositions(db::Connection& cn) {
+    cn.execute(QStringLiteral(
+        "UPDATE modelIn SET posName = (SELECT pos FROM sto_Pos WHERE sto_Pos.id = modelIn.posID), "
+        "scrapped = CASE WHEN EXISTS (SELECT 1 FROM modelReject WHERE modelReject.modelID = modelIn.id AND "
+        "modelReject.visible = 1) THEN 1 ELSE 0 END, scrapDate = (SELECT min(rejectDate) FROM modelReject "
+        "WHERE modelReject.modelID = modelIn.id AND modelReject.visible = 1)"));
+}
 
 void sumDieUses(db::Connection& cn) {
     cn.execute(QStringLiteral(
@@ -320,6 +356,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion11(cn);
         if (version < 12)
             upgradeToVersion12(cn);
+        if (version < 13)
+            upgradeToVersion13(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -34,7 +34,8 @@ int schemaVersion(db::Connection& cn);
 // the CHECK that keeps that form, their rows and key sequences unchanged; person.password is
 // widened to hold the salted digest; role warrants that hold old key texts are stored with their
 // keys of today (WarrantTexts.h); each die gets the tonnes of its live uses, kept from
-// then on by rules on the uses. Throws DbError on failure
+// then on by rules on the uses, and its position's name and scrap state, kept by rules on the
+// positions and scrap records. Throws DbError on failure
 // (nothing is changed then). Must not run inside an open transaction.
 void upgradeSchema(db::Connection& cn);
 
@@ -42,6 +43,10 @@ void upgradeSchema(db::Connection& cn);
 // after each write): the upgrade that makes the column, and a load of many uses that set the rules
 // aside meanwhile.
 void sumDieUses(db::Connection& cn);
+// Names every die's position and finds its scrap state and earliest live scrap date again
+// (modelIn.posName, scrapped, scrapDate, what the rules keep after each write), in the same two
+// cases.
+void fillDieScrapsAndPositions(db::Connection& cn);
 
 // Writes the administrator's password digest (orvo::core::passwordDigest of "admin" and the
 // password); inserts the administrator row first when it is missing.

@@ -186,12 +186,20 @@ QList<Table> buildTables() {
                 small("isOld"),
                 // The tonnes of the die's live uses, kept by the rules on modelUse (ruleStatements)
                 // in the transaction of every write of a use, so that no read sums the uses again.
-                {QStringLiteral("usedWeight"), T::Double, 0, QStringLiteral("0")}},
+                {QStringLiteral("usedWeight"), T::Double, 0, QStringLiteral("0")},
+                // What the die browser shows of the die's position and scrap records, kept by the
+                // rules on modelIn, sto_Pos and modelReject in the transaction of every write, so
+                // that the browser orders by them through an index: the position's name (Null
+                // without one), whether a live scrap record exists (1) or not (0), and the earliest
+                // live scrap date.
+                text("posName", Lookup),
+                small("scrapped", "0"),
+                date("scrapDate")},
                // The list reads live dies by number, the browser also those of a series (its name
                // ignoring case and trailing blanks); the existence check compares the number
-               // trimmed and ignoring case.
+               // trimmed and ignoring case; a position's rename finds its dies by position.
                {QStringLiteral("visible, token, id"), QStringLiteral("lower(trim(token))"),
-                QStringLiteral("visible, lower(rtrim(catLog)), token, id")}};
+                QStringLiteral("visible, lower(rtrim(catLog)), token, id"), QStringLiteral("posID")}};
     t << Table{QStringLiteral("modelUse"),
                {id(), text("formNo", ShortText), integer("modelID"), date("useDate"), text("ingotType", Code),
                 dbl("ingotLength"), dbl("ingotBranch"), dbl("pinchWeight"), dbl("thick"), integer("useTeam"),
@@ -379,29 +387,48 @@ QStringList indexStatements(const Table& t) {
 QStringList dieOrderIndexStatements(db::Engine engine) {
     // The die browser lists live dies by a column it shows (texts ignoring letter case and trailing
     // blanks, Null first), then by number and id; each such index gives a block of that order as a
-    // short scan, the tonnes included, which the rules on the uses keep in the die's row. Read
-    // backwards, it gives the order reversed.
-    const QString nullsFirst = engine == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
-    const QList<QPair<QString, QString>> orders{
-        {QStringLiteral("token"), QStringLiteral("lower(rtrim(token))")},
-        {QStringLiteral("used"), QStringLiteral("(coalesce(pinchWeight, 0) + coalesce(usedWeight, 0))")},
-        {QStringLiteral("inDate"), QStringLiteral("inDate")},
-        {QStringLiteral("holeNum"), QStringLiteral("holeNum")},
-        {QStringLiteral("madeCorp"), QStringLiteral("lower(rtrim(madeCorp))")},
-        {QStringLiteral("metal"), QStringLiteral("lower(rtrim(metal))")},
-        {QStringLiteral("gauge"), QStringLiteral("lower(rtrim(gauge))")}};
+    // short scan, the tonnes, the position's name and the scrap state included, which the rules
+    // keep in the die's row. Read backwards, it gives the order reversed. A descending sort keeps
+    // the number and id ascending: a column of few values (a date, an alloy, a state) has an index
+    // of that order too, or every run of one value would be sorted whole; the number and the
+    // tonnes, nearly unique, need none.
+    const bool pg = engine == db::Engine::PostgreSQL;
+    struct Order {
+        const char* name;
+        QString expression;
+        bool descending;
+    };
+    // SQLite reads the state through the browser's derived table with the collation of its value
+    // named; the index names it too, so that the two expressions are one.
+    const QString scrapped = pg ? dieScrappedText() : dieScrappedText() + QStringLiteral(" COLLATE BINARY");
+    const QList<Order> orders{
+        {"token", QStringLiteral("lower(rtrim(token))"), false},
+        {"used", QStringLiteral("(coalesce(pinchWeight, 0) + coalesce(usedWeight, 0))"), false},
+        {"inDate", QStringLiteral("inDate"), true},
+        {"holeNum", QStringLiteral("holeNum"), true},
+        {"madeCorp", QStringLiteral("lower(rtrim(madeCorp))"), true},
+        {"metal", QStringLiteral("lower(rtrim(metal))"), true},
+        {"gauge", QStringLiteral("lower(rtrim(gauge))"), true},
+        {"pos", QStringLiteral("lower(rtrim(posName))"), true},
+        {"scrapped", QStringLiteral("lower(rtrim(%1))").arg(scrapped), true},
+        {"scrapDate", QStringLiteral("scrapDate"), true},
+        {"catLog", QStringLiteral("lower(rtrim(catLog))"), true}};
     QStringList out;
-    // The series index among the table's own puts Null last on PostgreSQL, where the order asks
-    // for it first; SQLite puts Null first in an ascending index, so that index serves there.
-    if (engine == db::Engine::PostgreSQL)
-        out << QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS ix_modelIn_order_catLog ON modelIn (visible, lower(rtrim(catLog)) "
-            "NULLS "
-            "FIRST, token, id)");
-    for (const auto& [name, expression] : orders)
-        out << QStringLiteral(
-                   "CREATE INDEX IF NOT EXISTS ix_modelIn_order_%1 ON modelIn (visible, %2%3, token, id)")
-                   .arg(name, expression, nullsFirst);
+    const QString index =
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_modelIn_order_%1 ON modelIn (visible, %2, token, id)");
+    for (const Order& o : orders) {
+        const QString name = QString::fromLatin1(o.name);
+        // The series index among the table's own puts Null last on PostgreSQL, where the order
+        // asks for it first; SQLite puts Null first in an ascending index, so that index serves
+        // there.
+        if (name != QLatin1String("catLog") || pg)
+            out << index.arg(name, o.expression + (pg ? QStringLiteral(" NULLS FIRST") : QString()));
+        // Descending, Null comes last on both engines.
+        if (o.descending)
+            out << index.arg(
+                name + QStringLiteral("_desc"),
+                o.expression + (pg ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC")));
+    }
     return out;
 }
 
@@ -440,7 +467,10 @@ QStringList dropStatements(db::Engine engine) {
     // A table takes its triggers with it; PostgreSQL keeps their functions.
     if (engine == db::Engine::PostgreSQL)
         out << QStringLiteral("DROP FUNCTION IF EXISTS modelReject_dieGiven()")
-            << QStringLiteral("DROP FUNCTION IF EXISTS modelUse_used()");
+            << QStringLiteral("DROP FUNCTION IF EXISTS modelUse_used()")
+            << QStringLiteral("DROP FUNCTION IF EXISTS modelReject_scrap()")
+            << QStringLiteral("DROP FUNCTION IF EXISTS modelIn_posName()")
+            << QStringLiteral("DROP FUNCTION IF EXISTS sto_Pos_named()");
     return out;
 }
 
@@ -457,6 +487,10 @@ QStringList versionStatements() {
             QStringLiteral("INSERT INTO dbVersion (version) VALUES (%1)").arg(kSchemaVersion)};
 }
 
+QString dieScrappedText() {
+    return QStringLiteral("CASE WHEN scrapped = 1 THEN '是' ELSE '否' END");
+}
+
 QStringList ruleStatements(db::Engine engine) {
     // A die's usedWeight is summed again from its live uses after each write of one of its uses
     // (the die a use leaves and the die it goes to). On PostgreSQL the die's row is locked first,
@@ -465,6 +499,15 @@ QStringList ruleStatements(db::Engine engine) {
     const QString sum = QStringLiteral(
         "UPDATE modelIn SET usedWeight = (SELECT coalesce(sum(pinchWeight), 0) FROM modelUse "
         "WHERE modelUse.modelID = modelIn.id AND modelUse.visible = 1) WHERE id ");
+    // A die's scrap state and date follow every write of its scrap records the same way, and its
+    // position's name every write of its position or of the position's row.
+    const QString scrap = QStringLiteral(
+        "UPDATE modelIn SET scrapped = CASE WHEN EXISTS (SELECT 1 FROM modelReject WHERE "
+        "modelReject.modelID = modelIn.id AND modelReject.visible = 1) THEN 1 ELSE 0 END, "
+        "scrapDate = (SELECT min(rejectDate) FROM modelReject WHERE modelReject.modelID = modelIn.id "
+        "AND modelReject.visible = 1) WHERE id ");
+    const QString dieNamed = QStringLiteral(
+        "UPDATE modelIn SET posName = (SELECT pos FROM sto_Pos WHERE sto_Pos.id = modelIn.posID) ");
     if (engine == db::Engine::SQLite)
         return {
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS modelReject_dieGiven BEFORE INSERT ON modelReject "
@@ -478,25 +521,77 @@ QStringList ruleStatements(db::Engine engine) {
                 sum + QStringLiteral("IN (OLD.modelID, NEW.modelID); END"),
             QStringLiteral(
                 "CREATE TRIGGER IF NOT EXISTS modelUse_usedRemoved AFTER DELETE ON modelUse BEGIN ") +
-                sum + QStringLiteral("= OLD.modelID; END")};
-    return {QStringLiteral("CREATE OR REPLACE FUNCTION modelUse_used() RETURNS trigger AS $$ DECLARE "
-                           "left_die INTEGER; new_die INTEGER; d INTEGER; BEGIN "
-                           "IF TG_OP <> 'INSERT' THEN left_die := OLD.modelID; END IF; "
-                           "IF TG_OP <> 'DELETE' THEN new_die := NEW.modelID; END IF; "
-                           "FOR d IN SELECT DISTINCT x FROM (VALUES (left_die), (new_die)) AS v(x) "
-                           "WHERE x IS NOT NULL ORDER BY x LOOP "
-                           "PERFORM 1 FROM modelIn WHERE id = d FOR UPDATE; ") +
-                sum + QStringLiteral("= d; END LOOP; RETURN NULL; END $$ LANGUAGE plpgsql"),
-            QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse"),
-            QStringLiteral("CREATE TRIGGER modelUse_used AFTER INSERT OR DELETE OR UPDATE OF modelID, "
-                           "pinchWeight, visible ON modelUse FOR EACH ROW EXECUTE FUNCTION modelUse_used()"),
-            QStringLiteral("CREATE OR REPLACE FUNCTION modelReject_dieGiven() RETURNS trigger AS $$ BEGIN IF "
-                           "NEW.modelID IS NULL THEN RAISE EXCEPTION 'null value in column \"modelid\" of "
-                           "relation \"modelreject\" violates not-null constraint' USING ERRCODE = "
-                           "'not_null_violation'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
-            QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
-            QStringLiteral("CREATE TRIGGER modelReject_dieGiven BEFORE INSERT ON modelReject FOR EACH ROW "
-                           "EXECUTE FUNCTION modelReject_dieGiven()")};
+                sum + QStringLiteral("= OLD.modelID; END"),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS modelReject_scrapAdded AFTER INSERT ON modelReject BEGIN ") +
+                scrap + QStringLiteral("= NEW.modelID; END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS modelReject_scrapChanged AFTER UPDATE OF modelID, "
+                           "rejectDate, visible ON modelReject BEGIN ") +
+                scrap + QStringLiteral("IN (OLD.modelID, NEW.modelID); END"),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS modelReject_scrapRemoved AFTER DELETE ON modelReject BEGIN ") +
+                scrap + QStringLiteral("= OLD.modelID; END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS modelIn_posAdded AFTER INSERT ON modelIn BEGIN ") +
+                dieNamed + QStringLiteral("WHERE id = NEW.id; END"),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS modelIn_posMoved AFTER UPDATE OF posID ON modelIn BEGIN ") +
+                dieNamed + QStringLiteral("WHERE id = NEW.id; END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS sto_Pos_added AFTER INSERT ON sto_Pos BEGIN ") +
+                dieNamed + QStringLiteral("WHERE posID = NEW.id; END"),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS sto_Pos_renamed AFTER UPDATE OF id, pos ON sto_Pos BEGIN ") +
+                dieNamed + QStringLiteral("WHERE posID IN (OLD.id, NEW.id); END"),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS sto_Pos_removed AFTER DELETE ON sto_Pos BEGIN ") +
+                dieNamed + QStringLiteral("WHERE posID = OLD.id; END")};
+    // PostgreSQL: a rule's function runs its update for the die a row leaves and the die it goes
+    // to, each locked first, in id order.
+    const auto perDie = [](const QString& function, const QString& update) {
+        return QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ DECLARE "
+                   "left_die INTEGER; new_die INTEGER; d INTEGER; BEGIN "
+                   "IF TG_OP <> 'INSERT' THEN left_die := OLD.modelID; END IF; "
+                   "IF TG_OP <> 'DELETE' THEN new_die := NEW.modelID; END IF; "
+                   "FOR d IN SELECT DISTINCT x FROM (VALUES (left_die), (new_die)) AS v(x) "
+                   "WHERE x IS NOT NULL ORDER BY x LOOP "
+                   "PERFORM 1 FROM modelIn WHERE id = d FOR UPDATE; ")
+                   .arg(function) +
+               update + QStringLiteral("= d; END LOOP; RETURN NULL; END $$ LANGUAGE plpgsql");
+    };
+    return {
+        perDie(QStringLiteral("modelUse_used"), sum),
+        QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse"),
+        QStringLiteral("CREATE TRIGGER modelUse_used AFTER INSERT OR DELETE OR UPDATE OF modelID, "
+                       "pinchWeight, visible ON modelUse FOR EACH ROW EXECUTE FUNCTION modelUse_used()"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION modelReject_dieGiven() RETURNS trigger AS $$ BEGIN IF "
+                       "NEW.modelID IS NULL THEN RAISE EXCEPTION 'null value in column \"modelid\" of "
+                       "relation \"modelreject\" violates not-null constraint' USING ERRCODE = "
+                       "'not_null_violation'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"),
+        QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
+        QStringLiteral("CREATE TRIGGER modelReject_dieGiven BEFORE INSERT ON modelReject FOR EACH ROW "
+                       "EXECUTE FUNCTION modelReject_dieGiven()"),
+        perDie(QStringLiteral("modelReject_scrap"), scrap),
+        QStringLiteral("DROP TRIGGER IF EXISTS modelReject_scrap ON modelReject"),
+        QStringLiteral(
+            "CREATE TRIGGER modelReject_scrap AFTER INSERT OR DELETE OR UPDATE OF modelID, "
+            "rejectDate, visible ON modelReject FOR EACH ROW EXECUTE FUNCTION modelReject_scrap()"),
+        // The position's row is read under a share lock: a rename waits for the die's write
+        // and then names its dies again, the die's write waits for a rename and reads the new name.
+        QStringLiteral("CREATE OR REPLACE FUNCTION modelIn_posName() RETURNS trigger AS $$ BEGIN "
+                       "NEW.posName := (SELECT pos FROM sto_Pos WHERE id = NEW.posID FOR SHARE); "
+                       "RETURN NEW; END $$ LANGUAGE plpgsql"),
+        QStringLiteral("DROP TRIGGER IF EXISTS modelIn_posName ON modelIn"),
+        QStringLiteral(
+            "CREATE TRIGGER modelIn_posName BEFORE INSERT OR UPDATE OF posID ON modelIn FOR EACH ROW "
+            "EXECUTE FUNCTION modelIn_posName()"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION sto_Pos_named() RETURNS trigger AS $$ DECLARE "
+                       "left_pos INTEGER; new_pos INTEGER; BEGIN "
+                       "IF TG_OP <> 'INSERT' THEN left_pos := OLD.id; END IF; "
+                       "IF TG_OP <> 'DELETE' THEN new_pos := NEW.id; END IF; ") +
+            dieNamed +
+            QStringLiteral("WHERE posID IN (left_pos, new_pos); RETURN NULL; END $$ LANGUAGE plpgsql"),
+        QStringLiteral("DROP TRIGGER IF EXISTS sto_Pos_named ON sto_Pos"),
+        QStringLiteral("CREATE TRIGGER sto_Pos_named AFTER INSERT OR DELETE OR UPDATE OF id, pos ON sto_Pos "
+                       "FOR EACH ROW EXECUTE FUNCTION sto_Pos_named()")};
 }
 
 QStringList ruleDropStatements(db::Engine engine) {
@@ -504,9 +599,20 @@ QStringList ruleDropStatements(db::Engine engine) {
         return {QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven"),
                 QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedAdded"),
                 QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedChanged"),
-                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedRemoved")};
+                QStringLiteral("DROP TRIGGER IF EXISTS modelUse_usedRemoved"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelReject_scrapAdded"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelReject_scrapChanged"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelReject_scrapRemoved"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelIn_posAdded"),
+                QStringLiteral("DROP TRIGGER IF EXISTS modelIn_posMoved"),
+                QStringLiteral("DROP TRIGGER IF EXISTS sto_Pos_added"),
+                QStringLiteral("DROP TRIGGER IF EXISTS sto_Pos_renamed"),
+                QStringLiteral("DROP TRIGGER IF EXISTS sto_Pos_removed")};
     return {QStringLiteral("DROP TRIGGER IF EXISTS modelReject_dieGiven ON modelReject"),
-            QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse")};
+            QStringLiteral("DROP TRIGGER IF EXISTS modelUse_used ON modelUse"),
+            QStringLiteral("DROP TRIGGER IF EXISTS modelReject_scrap ON modelReject"),
+            QStringLiteral("DROP TRIGGER IF EXISTS modelIn_posName ON modelIn"),
+            QStringLiteral("DROP TRIGGER IF EXISTS sto_Pos_named ON sto_Pos")};
 }
 
 QStringList schemaStatements(db::Engine engine) {

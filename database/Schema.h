@@ -65,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 12;
+constexpr int kSchemaVersion = 13;
 
 // Every table, in creation order.
 const QList<Table>& tables();
@@ -94,8 +94,13 @@ QStringList viewStatements(db::Engine engine);
 // rows written from now on: a new scrap record names its die (modelReject.modelID is refused
 // Null on insert; a record that older data holds without a die stays and may still be voided),
 // and a die's usedWeight follows every insert, change, void and delete of its uses.
+// A die's scrap state and date follow every write of its scrap records, and the name of its
+// position every write of its position or of the position's row (modelIn.scrapped, scrapDate,
+// posName).
 // Each statement may run again on a database that has the rule.
 QStringList ruleStatements(db::Engine engine);
+// The die browser's 是否报废 of a modelIn row from its kept scrap state: "是" or "否".
+QString dieScrappedText();
 // Sets the rules aside (ruleStatements makes them again): a table the rules name is made anew, or
 // many rows are loaded at once.
 QStringList ruleDropStatements(db::Engine engine);

@@ -7,9 +7,11 @@
 #include "platform/core/Gbk.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
-#include <numeric>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace orvo::client {
@@ -195,20 +197,143 @@ const Source* findSource(const QString& getter) {
     return nullptr;
 }
 
+namespace {
+
+// The values of a pick list as they are read, each text kept once in one buffer rather than in
+// strings of its own: a list of 100,000 names makes no allocation per name until it is shown.
+class PickValues {
+public:
+    // One value: null, or its text (UTF-16), its plain code-page bytes and its order key (the
+    // bytes with letters folded to upper case and trailing blanks dropped), the key's first eight
+    // bytes in front for a quick comparison.
+    struct Entry {
+        quint64 prefix = 0;
+        quint32 key = 0, keyLength = 0;
+        quint32 bytes = 0, bytesLength = 0;
+        quint32 text = 0, textLength = 0;
+        bool null = false;
+    };
+
+    void addNull() {
+        Entry e;
+        e.null = true;
+        m_entries.push_back(e);
+    }
+    // The UTF-8 text of the engine, decoded into the buffer; false when trimming leaves nothing.
+    // `fold`: the order key folds letter case and drops trailing blanks (texts), or is the bytes
+    // themselves (fix sizes).
+    bool addUtf8(QByteArrayView utf8, bool trim, bool fold) {
+        const size_t at = m_texts.size();
+        m_texts.resize(at + size_t(utf8.size()));
+        QChar* begin = reinterpret_cast<QChar*>(m_texts.data() + at);
+        const QChar* end = m_decoder.appendToBuffer(begin, utf8);
+        m_texts.resize(at + size_t(end - begin));
+        return add(at, trim, fold);
+    }
+    bool addText(const QString& text, bool trim, bool fold) {
+        const size_t at = m_texts.size();
+        m_texts.insert(m_texts.end(), text.utf16(), text.utf16() + text.size());
+        return add(at, trim, fold);
+    }
+
+    // The entries in order: Null first, then by order key, equal keys by their plain bytes.
+    void sort() {
+        std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
+            if (a.null || b.null)
+                return a.null && !b.null;
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            if (const int c = compare(a.key, a.keyLength, b.key, b.keyLength))
+                return c < 0;
+            return compare(a.bytes, a.bytesLength, b.bytes, b.bytesLength) < 0;
+        });
+    }
+    // Whether two entries are one value of the list (letter case and trailing blanks aside).
+    bool same(const Entry& a, const Entry& b) const {
+        return a.null == b.null &&
+               (a.null || (a.prefix == b.prefix && compare(a.key, a.keyLength, b.key, b.keyLength) == 0));
+    }
+    const std::vector<Entry>& entries() const { return m_entries; }
+    QString text(const Entry& e) const {
+        return QString(reinterpret_cast<const QChar*>(m_texts.data() + e.text), qsizetype(e.textLength));
+    }
+
+private:
+    // The text that begins at `at` in the buffer and runs to its end, trimmed of spaces when asked.
+    bool add(size_t at, bool trim, bool fold) {
+        size_t begin = at, end = m_texts.size();
+        if (trim) {
+            while (begin < end && m_texts[begin] == u' ')
+                ++begin;
+            while (end > begin && m_texts[end - 1] == u' ')
+                --end;
+            if (begin == end) {
+                m_texts.resize(at);
+                return false;
+            }
+        }
+        Entry e;
+        e.text = quint32(at);
+        e.textLength = quint32(end - begin);
+        if (begin != at)
+            std::copy(m_texts.begin() + qsizetype(begin), m_texts.begin() + qsizetype(end),
+                      m_texts.begin() + qsizetype(at));
+        m_texts.resize(at + e.textLength);
+        const QStringView text(m_texts.data() + at, qsizetype(e.textLength));
+        e.bytes = quint32(m_codes.size());
+        encode(text);
+        e.bytesLength = quint32(m_codes.size()) - e.bytes;
+        // Most names have no letter to fold and no trailing blank: their key is their bytes,
+        // found without making the folded text.
+        const bool plain =
+            !fold || (!text.endsWith(u' ') && std::none_of(text.begin(), text.end(), [](QChar ch) {
+                return ch.isSurrogate() || ch.isLower() || ch.isTitleCase() ||
+                       QChar::toUpper(ch.unicode()) != ch.unicode();
+            }));
+        if (plain) {
+            e.key = e.bytes;
+            e.keyLength = e.bytesLength;
+        } else {
+            e.key = quint32(m_codes.size());
+            encode(rtrimBlanks(text.toString()).toUpper());
+            e.keyLength = quint32(m_codes.size()) - e.key;
+        }
+        for (quint32 i = 0; i < 8; ++i)
+            e.prefix = (e.prefix << 8) | (i < e.keyLength ? quint8(m_codes[e.key + i]) : 0);
+        m_entries.push_back(e);
+        return true;
+    }
+    // Appends the code-page bytes of a text (Gbk::encode, into the one buffer).
+    void encode(QStringView text) {
+        for (const QChar c : text) {
+            const int code = orvo::core::Gbk::charCode(c);
+            if (orvo::core::Gbk::isDoubleByte(code))
+                m_codes.push_back(char(code >> 8));
+            m_codes.push_back(char(code & 0xFF));
+        }
+    }
+    // Byte order of two runs of the code buffer, a shorter run first where one begins the other.
+    int compare(quint32 a, quint32 aLength, quint32 b, quint32 bLength) const {
+        if (const int c = std::memcmp(m_codes.data() + a, m_codes.data() + b, std::min(aLength, bLength)))
+            return c;
+        return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+    }
+
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    std::vector<char16_t> m_texts;
+    std::string m_codes;
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace
+
 Recordset pickList(const Source& source) {
     try {
-        // Each value with its order key (computed once) and its plain code-page bytes. The values
-        // are read as the engine hands them over: a text costs no QVariant on the way, and a pick
-        // list of 100,000 names is read once, not held twice.
-        struct Entry {
-            QString text;
-            QByteArray key;
-            QByteArray bytes;
-            bool null = false;
-        };
+        // The values are read as the engine hands them over: a text costs no QVariant on the way,
+        // and a pick list of 100,000 names is read once, not held twice.
         const bool asText = source.query == Query::FixSize;  // fix sizes: plain text order
         const bool trim = trimmed(source);
-        std::vector<Entry> entries;
+        PickValues values;
         int definedSize = 0;
         DE::cn().readRows(
             sqlFor(source),
@@ -217,67 +342,32 @@ Recordset pickList(const Source& source) {
                     definedSize = fields.first().definedSize;
             },
             [&](const orvo::db::RawRow& row) {
-                Entry e;
-                if (row.kind(0) == orvo::db::RawRow::Kind::Null) {
-                    e.null = true;
-                } else {
-                    if (asText)
-                        e.text = fixSizeText(row.value(0));
-                    else if (row.kind(0) == orvo::db::RawRow::Kind::Text)
-                        e.text = QString::fromUtf8(row.text(0));
-                    else
-                        e.text = row.value(0).toString();
-                    if (trim) {
-                        e.text = trimSpaces(e.text);
-                        if (e.text.isEmpty())
-                            return true;
-                    }
-                    e.bytes = orvo::core::Gbk::encode(e.text);
-                    // Most names have no letter to fold and no trailing blank: their key is their
-                    // bytes, found without making the folded text.
-                    const bool plain = asText || std::none_of(e.text.cbegin(), e.text.cend(), [](QChar ch) {
-                                           return ch.isSurrogate() || ch.isLower() || ch.isTitleCase() ||
-                                                  QChar::toUpper(ch.unicode()) != ch.unicode();
-                                       });
-                    e.key = plain && !e.text.endsWith(QLatin1Char(' '))
-                                ? e.bytes
-                                : orvo::core::Gbk::encode(rtrimBlanks(e.text).toUpper());
-                }
-                entries.push_back(std::move(e));
+                if (row.kind(0) == orvo::db::RawRow::Kind::Null)
+                    values.addNull();
+                else if (asText)
+                    values.addText(fixSizeText(row.value(0)), trim, false);
+                else if (row.kind(0) == orvo::db::RawRow::Kind::Text)
+                    values.addUtf8(row.text(0), trim, true);
+                else
+                    values.addText(row.value(0).toString(), trim, true);
                 return true;
             });
         // One row per value under the comparison the lists use (letter case and trailing blanks
         // ignored): among equal ones the first in plain code order is kept, whatever order the
-        // engine gave them in. Null sorts first. The entries stay where they are; their places are
-        // sorted.
-        std::vector<int> order(entries.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&entries](int x, int y) {
-            const Entry& a = entries[size_t(x)];
-            const Entry& b = entries[size_t(y)];
-            if (a.null || b.null)
-                return a.null && !b.null;
-            if (a.key != b.key)
-                return a.key < b.key;
-            return a.bytes < b.bytes;
-        });
-        QVariantList distinct;
-        distinct.reserve(qsizetype(order.size()));
-        const Entry* last = nullptr;
-        for (int i : order) {
-            const Entry& e = entries[size_t(i)];
-            if (last && e.null == last->null && e.key == last->key)
-                continue;
-            distinct << (e.null ? QVariant() : QVariant(e.text));
-            last = &e;
-        }
-
+        // engine gave them in. Null sorts first.
+        values.sort();
+        std::vector<const PickValues::Entry*> distinct;
+        distinct.reserve(values.entries().size());
         int longest = 1;
-        for (const QVariant& v : distinct)
-            longest = std::max<int>(longest, int(v.toString().size()));
+        for (const PickValues::Entry& e : values.entries()) {
+            if (!distinct.empty() && values.same(*distinct.back(), e))
+                continue;
+            distinct.push_back(&e);
+            longest = std::max(longest, int(e.textLength));
+        }
         Recordset out = emptyResult(source, definedSize > 0 ? std::max(definedSize, longest) : longest);
-        for (const QVariant& v : distinct)
-            out.appendRaw(QVariantList{v});
+        for (const PickValues::Entry* e : distinct)
+            out.appendRaw(QVariantList{e->null ? QVariant() : QVariant(values.text(*e))});
         if (out.recordCount() > 0)
             out.moveFirst();
         return out;

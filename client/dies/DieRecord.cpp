@@ -8,6 +8,7 @@
 #include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
 #include "controls/SuperList.h"
+#include "database/Schema.h"
 #include "platform/db/Sql.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Messages.h"
@@ -280,10 +281,9 @@ QString earlierValues(const char* table, const char* column) {
 
 QString derivedRows() {
     using db::Sql::as;
-    // Each value is read for the rows asked for alone: the throughput is the die's own stored sum,
-    // the scrap state and date are looked up by the die, so that a page of the rows costs a page.
-    const QString scrapOf =
-        QStringLiteral("FROM modelReject WHERE modelReject.modelID = modelIn.id AND modelReject.visible = 1");
+    // Every value is the die's own row: the throughput is its stored sum, the position's name and
+    // the scrap state and date are kept on it by the rules, so that a page of the rows costs a
+    // page and each order the browser offers has its index.
     return QStringLiteral("SELECT modelIn.id, ") +
            as(QStringLiteral("modelIn.token"), QStringLiteral("模具编号")) + QStringLiteral(", ") +
            as(QStringLiteral("modelIn.inDate"), QStringLiteral("进模日期")) + QStringLiteral(", ") +
@@ -294,16 +294,10 @@ QString derivedRows() {
            as(QStringLiteral("modelIn.gauge"), QStringLiteral("规格")) + QStringLiteral(", ") +
            as(QStringLiteral("coalesce(modelIn.pinchWeight, 0) + coalesce(modelIn.usedWeight, 0)"),
               QStringLiteral("通过量")) +
-           QStringLiteral(", ") + as(QStringLiteral("sto_Pos.pos"), QStringLiteral("货位")) +
-           QStringLiteral(", ") +
-           as(QStringLiteral("CASE WHEN EXISTS (SELECT 1 ") + scrapOf +
-                  QStringLiteral(") THEN '是' ELSE '否' END"),
-              QStringLiteral("是否报废")) +
-           QStringLiteral(", ") +
-           as(QStringLiteral("(SELECT min(rejectDate) ") + scrapOf + QLatin1Char(')'),
-              QStringLiteral("报废日期")) +
-           QStringLiteral(
-               " FROM modelIn LEFT JOIN sto_Pos ON sto_Pos.id = modelIn.posID WHERE modelIn.visible = 1");
+           QStringLiteral(", ") + as(QStringLiteral("modelIn.posName"), QStringLiteral("货位")) +
+           QStringLiteral(", ") + as(database::dieScrappedText(), QStringLiteral("是否报废")) +
+           QStringLiteral(", ") + as(QStringLiteral("modelIn.scrapDate"), QStringLiteral("报废日期")) +
+           QStringLiteral(" FROM modelIn WHERE modelIn.visible = 1");
 }
 
 QString derivedSql(const QString& where) {

@@ -77,7 +77,7 @@ QString earlierValues(const char* table, const char* column);
 // repeat a die. `where` narrows the dies (" AND modelIn.id = ?"); the rows come by die number.
 QString derivedSql(const QString& where = QString());
 // The same rows without an order, to be read as a derived table that is narrowed, ordered and
-// paged; each die's values are found by the die, so a page reads no other die's uses or scraps.
+// paged; each die's values are those its own row keeps, so a page reads no other table.
 QString derivedRows();
 
 // A die pick list: the live dies with a number, by number (id and token). With `notScrapped`

@@ -312,6 +312,150 @@ private slots:
         QCOMPARE(used(b), 0.0);
     }
 
+    // Each die's kept position name, scrap state and earliest live scrap date as its position and
+    // live scrap records give them ("id name scrapped date" a die), and as the die's row keeps them.
+    static QString dayText(const QVariant& v) {
+        const QDateTime t = v.toDateTime();
+        return t.isValid() ? t.toString(Qt::ISODate)
+                           : v.toString().replace(QLatin1Char(' '), QLatin1Char('T'));
+    }
+    static QStringList dieScrapsAndPositions(db::Connection& cn, bool kept) {
+        const QString sql =
+            kept ? QStringLiteral("SELECT id, posName, scrapped, scrapDate FROM modelIn ORDER BY id")
+                 : QStringLiteral(
+                       "SELECT modelIn.id, sto_Pos.pos, CASE WHEN EXISTS (SELECT 1 FROM modelReject r WHERE "
+                       "r.modelID = modelIn.id AND r.visible = 1) THEN 1 ELSE 0 END, (SELECT min(rejectDate) "
+                       "FROM modelReject r WHERE r.modelID = modelIn.id AND r.visible = 1) FROM modelIn LEFT "
+                       "JOIN sto_Pos ON sto_Pos.id = modelIn.posID ORDER BY modelIn.id");
+        QStringList out;
+        for (const QVariantList& row : cn.query(sql).visibleRows())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(row.at(0).toString(),
+                            row.at(1).isNull() ? QStringLiteral("-") : row.at(1).toString(),
+                            row.at(2).toString(),
+                            row.at(3).isNull() ? QStringLiteral("-") : dayText(row.at(3)));
+        return out;
+    }
+
+    // A die's kept position name, scrap state and date follow every write that changes them: a
+    // die registered or moved, a position added under an id dies name, renamed or deleted, a scrap
+    // record added, redated, moved to another die, voided or deleted (one without a date
+    // included); the write of another column leaves them.
+    void dieKeepsItsPositionAndScrapState() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const qint64 p1 = cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES ('A库', 1)"));
+        const qint64 p2 = cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES ('b库 ', 1)"));
+        const auto addDie = [&](const QVariant& pos) {
+            return cn.insert(QStringLiteral("INSERT INTO modelIn (token, posID, visible) VALUES ('M', ?, 1)"),
+                             {pos});
+        };
+        const qint64 a = addDie(p1);
+        const qint64 b = addDie(QVariant());
+        const qint64 c = addDie(p2);
+        const qint64 d = addDie(900);  // a position not (yet) there
+        const auto addScrap = [&](qint64 die, const QVariant& day, int visible = 1) {
+            return cn.insert(
+                QStringLiteral("INSERT INTO modelReject (modelID, rejectDate, visible) VALUES (?, ?, ?)"),
+                {die, day, visible});
+        };
+        const auto same = [&] { return dieScrapsAndPositions(cn, true) == dieScrapsAndPositions(cn, false); };
+        QVERIFY(same());
+        const qint64 s1 = addScrap(a, QStringLiteral("2026-03-05 00:00:00"));
+        const qint64 s2 = addScrap(a, QStringLiteral("2026-03-01 00:00:00"));
+        addScrap(b, QStringLiteral("2026-01-01 00:00:00"), 0);
+        const qint64 s4 = addScrap(c, QVariant());
+        QCOMPARE(dieScrapsAndPositions(cn, true),
+                 (QStringList{QStringLiteral("%1 A库 1 2026-03-01T00:00:00").arg(a),
+                              QStringLiteral("%1 - 0 -").arg(b), QStringLiteral("%1 b库  1 -").arg(c),
+                              QStringLiteral("%1 - 0 -").arg(d)}));
+        QVERIFY(same());
+        const QList<QPair<QString, QVariantList>> writes{
+            {QStringLiteral("UPDATE modelReject SET rejectDate = '2026-04-01 00:00:00' WHERE id = ?"), {s2}},
+            {QStringLiteral("UPDATE modelReject SET modelID = ? WHERE id = ?"), {b, s1}},
+            {QStringLiteral("UPDATE modelReject SET visible = 0 WHERE id = ?"), {s2}},
+            {QStringLiteral("UPDATE modelReject SET rejectDate = '2026-02-01 00:00:00' WHERE id = ?"), {s4}},
+            {QStringLiteral("DELETE FROM modelReject WHERE id = ?"), {s1}},
+            {QStringLiteral("UPDATE modelIn SET posID = ? WHERE id = ?"), {p2, a}},
+            {QStringLiteral("UPDATE modelIn SET posID = NULL WHERE id = ?"), {c}},
+            {QStringLiteral("UPDATE sto_Pos SET pos = '二号库' WHERE id = ?"), {p2}},
+            {QStringLiteral("INSERT INTO sto_Pos (id, pos, visible) VALUES (900, '新库', 1)"), {}},
+            {QStringLiteral("UPDATE sto_Pos SET visible = 0 WHERE id = ?"), {p2}},
+            {QStringLiteral("DELETE FROM sto_Pos WHERE id = ?"), {p2}},
+            {QStringLiteral("UPDATE modelIn SET posID = ? WHERE id = ?"), {p1, b}},
+            {QStringLiteral("UPDATE sto_Pos SET id = 901 WHERE id = ?"), {p1}},
+        };
+        for (const auto& [sql, params] : writes) {
+            cn.execute(sql, params);
+            QVERIFY2(same(), qPrintable(sql));
+        }
+        QCOMPARE(dieScrapsAndPositions(cn, true),
+                 (QStringList{QStringLiteral("%1 - 0 -").arg(a), QStringLiteral("%1 - 0 -").arg(b),
+                              QStringLiteral("%1 - 1 2026-02-01T00:00:00").arg(c),
+                              QStringLiteral("%1 新库 0 -").arg(d)}));
+        // The kept values are the rules' alone: a write of another column leaves them.
+        cn.execute(QStringLiteral("UPDATE modelIn SET posName = 'x', scrapped = 1 WHERE id = ?"), {d});
+        cn.execute(QStringLiteral("UPDATE modelIn SET remark = 'r' WHERE id = ?"), {d});
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT posName FROM modelIn WHERE id = ?"), {d}).toString(),
+                 QStringLiteral("x"));
+    }
+
+    // A database of version 12 gets each die's position name, scrap state and date, the rules that
+    // keep them and the indexes the die browser orders by them with.
+    void upgradeKeepsTheDieScrapsAndPositions() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const QStringList added{QStringLiteral("posName"), QStringLiteral("scrapped"),
+                                QStringLiteral("scrapDate")};
+        const auto orderIndexes = [&] {
+            return indexesLike(
+                cn, {QStringLiteral("ix_modelin_order_pos%"), QStringLiteral("ix_modelin_order_scrap%"),
+                     QStringLiteral("ix_modelin_posid")});
+        };
+        const QStringList made = orderIndexes();
+        QCOMPARE(made, (QStringList{"ix_modelin_order_pos", "ix_modelin_order_pos_desc",
+                                    "ix_modelin_order_scrapdate", "ix_modelin_order_scrapdate_desc",
+                                    "ix_modelin_order_scrapped", "ix_modelin_order_scrapped_desc",
+                                    "ix_modelin_posid"}));
+        for (const QString& name : made)
+            cn.execute(QStringLiteral("DROP INDEX %1").arg(name));
+        for (const QString& rule : database::ruleDropStatements(db.engine()))
+            cn.execute(rule);
+        if (db.engine() == db::Engine::SQLite) {
+            // The table as the older program made it: without the columns.
+            QStringList older;
+            for (const database::Column& c : database::findTable(QStringLiteral("modelIn"))->columns)
+                if (!added.contains(c.name))
+                    older << c.name;
+            cn.execute(QStringLiteral("CREATE TABLE modelIn_old AS SELECT %1 FROM modelIn")
+                           .arg(older.join(QStringLiteral(", "))));
+            cn.execute(QStringLiteral("DROP TABLE modelIn"));
+            cn.execute(QStringLiteral("ALTER TABLE modelIn_old RENAME TO modelIn"));
+        } else {
+            for (const QString& column : added)
+                cn.execute(QStringLiteral("ALTER TABLE modelIn DROP COLUMN %1").arg(column));
+        }
+        const qint64 pos = cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES ('A库', 1)"));
+        const qint64 die = cn.insert(
+            QStringLiteral("INSERT INTO modelIn (id, token, posID, visible) VALUES (1, 'A', ?, 1)"), {pos});
+        cn.insert(QStringLiteral("INSERT INTO modelIn (id, token, visible) VALUES (2, 'B', 1)"));
+        cn.execute(QStringLiteral("INSERT INTO modelReject (modelID, rejectDate, visible) VALUES (?, "
+                                  "'2026-03-01 00:00:00', 1)"),
+                   {die});
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 12"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(dieScrapsAndPositions(cn, true),
+                 (QStringList{QStringLiteral("1 A库 1 2026-03-01T00:00:00"), QStringLiteral("2 - 0 -")}));
+        QCOMPARE(orderIndexes(), made);
+        cn.execute(QStringLiteral("UPDATE modelIn SET posID = ? WHERE id = 2"), {pos});
+        cn.execute(QStringLiteral("UPDATE modelReject SET visible = 0"));
+        QCOMPARE(dieScrapsAndPositions(cn, true),
+                 (QStringList{QStringLiteral("1 A库 0 -"), QStringLiteral("2 A库 0 -")}));
+    }
+
     // A database of version 9 gets each die's tonnes of its live uses, and the rules that keep them.
     void upgradeSumsTheDieUses() {
         test::TestDb db;
@@ -451,10 +595,17 @@ private slots:
         };
         const QStringList made = added();
         // PostgreSQL gets one for the series too, which puts Null first as the order does.
-        QStringList expected{
-            "ix_modelin_order_gauge",    "ix_modelin_order_holenum",   "ix_modelin_order_indate",
-            "ix_modelin_order_madecorp", "ix_modelin_order_metal",     "ix_modelin_order_token",
-            "ix_modelin_order_used",     "ix_sto_ingotstoreinfo_pick", "ix_sto_prostoreinfo_pick"};
+        QStringList expected{"ix_modelin_order_catlog_desc",    "ix_modelin_order_gauge",
+                             "ix_modelin_order_gauge_desc",     "ix_modelin_order_holenum",
+                             "ix_modelin_order_holenum_desc",   "ix_modelin_order_indate",
+                             "ix_modelin_order_indate_desc",    "ix_modelin_order_madecorp",
+                             "ix_modelin_order_madecorp_desc",  "ix_modelin_order_metal",
+                             "ix_modelin_order_metal_desc",     "ix_modelin_order_pos",
+                             "ix_modelin_order_pos_desc",       "ix_modelin_order_scrapdate",
+                             "ix_modelin_order_scrapdate_desc", "ix_modelin_order_scrapped",
+                             "ix_modelin_order_scrapped_desc",  "ix_modelin_order_token",
+                             "ix_modelin_order_used",           "ix_sto_ingotstoreinfo_pick",
+                             "ix_sto_prostoreinfo_pick"};
         if (db.engine() == db::Engine::PostgreSQL)
             expected.prepend(QStringLiteral("ix_modelin_order_catlog"));
         QCOMPARE(made, expected);

@@ -182,6 +182,18 @@ private slots:
         QCOMPARE(column(filterDataList::getProUseDept()), QStringList{"挤压车间"});
     }
 
+    // Names alike in their first four characters (eight code bytes) are ordered and told apart by
+    // the rest: a shorter one first, letter case ignored past the fourth character too.
+    void namesAlikeInTheirFirstCharacters() {
+        exec("delete from customer");
+        for (const char* name :
+             {"客户简称b2", "客户简称B1", "客户简称b1 ", "客户简称a", "客户简称", "客户简"})
+            exec("insert into customer (simpleName, visible) values (?, 1)", {QString::fromUtf8(name)});
+        QCOMPARE(column(filterDataList::getCstSimpleName()),
+                 (QStringList{"客户简", "客户简称", "客户简称a", "客户简称B1", "客户简称b2"}));
+        exec("delete from customer");
+    }
+
     void gaugesKeepTheirBlanks() {
         exec("delete from modelIn");
         const QString insert = "insert into modelIn (token, gauge, visible) values ('m', ?, ?)";

@@ -255,6 +255,119 @@ private slots:
         QVERIFY(errorProcs().isEmpty());
     }
 
+    // The orders by position, scrap state and scrap date, each way and in every view, read a block
+    // at a time from the front and from the back, give the rows of the whole sorted statement over
+    // the die's position row and live scrap records: names alike but for case and trailing blanks,
+    // a die without a position or with one that is gone, dies of one number (ties by id), several
+    // live scrap records, one without a date, voided ones. After a rename, a move and scrap
+    // records voided and added, the orders follow.
+    void sortsByPositionAndScrapInBlocks() {
+        const QList<qint32> positions{position(QStringLiteral("A库")), position(QStringLiteral("a库 ")),
+                                      position(QStringLiteral("B库")), position(QStringLiteral("10号"))};
+        QList<qint32> dies;
+        cn().beginTrans();
+        for (int i = 0; i < 530; ++i) {
+            const QString token = QStringLiteral("S%1").arg((i * 37) % 400, 3, 10, QLatin1Char('0'));
+            const qint32 id = die(token);
+            dies << id;
+            const QVariant pos = i % 7 == 0   ? QVariant()
+                                 : i % 7 == 1 ? QVariant(9999)
+                                              : QVariant(positions.at(i % positions.size()));
+            cn().execute(QStringLiteral("UPDATE modelIn SET posID = ? WHERE id = ?"), {pos, id});
+            if (i % 5 == 1)
+                scrap(id, QDate(2026, 1, 1).addDays(i % 23));
+            if (i % 10 == 1)
+                scrap(id, QDate(2025, 12, 1).addDays(i % 3));
+            if (i % 11 == 2)
+                cn().insert("INSERT INTO modelReject (modelID, visible) VALUES (?, 1)", {id});
+            if (i % 13 == 3)
+                scrap(id, QDate(2020, 1, 1), 0);
+        }
+        cn().commitTrans();
+        // The whole sorted statement: the values as the position row and the live scrap records
+        // give them, in the browser's order (texts ignoring case and trailing blanks, Null first
+        // ascending and last descending, then the die number and id ascending).
+        const auto whole = [](const QString& column, bool desc, const QString& view) {
+            const QString scrapOf =
+                QStringLiteral("FROM modelReject r WHERE r.modelID = modelIn.id AND r.visible = 1");
+            const QString rows =
+                QStringLiteral(
+                    "SELECT modelIn.id AS id, modelIn.token AS token, sto_Pos.pos AS pos, CASE WHEN EXISTS "
+                    "(SELECT 1 ") +
+                scrapOf + QStringLiteral(") THEN '是' ELSE '否' END AS scrapped, (SELECT min(rejectDate) ") +
+                scrapOf +
+                QStringLiteral(
+                    ") AS scrapDate FROM modelIn LEFT JOIN sto_Pos ON sto_Pos.id = modelIn.posID WHERE "
+                    "modelIn.visible = 1");
+            const QString where =
+                view == QLatin1String("curUseModel")   ? QStringLiteral(" WHERE scrapped = '否'")
+                : view == QLatin1String("rejectModel") ? QStringLiteral(" WHERE scrapped = '是'")
+                                                       : QString();
+            const QString key = column == QLatin1String("scrapDate")
+                                    ? column
+                                    : QStringLiteral("lower(rtrim(%1))").arg(column);
+            QStringList out;
+            for (const QVariantList& r :
+                 cn().query(QStringLiteral("SELECT id, pos, scrapped, scrapDate FROM (") + rows +
+                            QStringLiteral(") list") + where + QStringLiteral(" ORDER BY ") + key +
+                            (desc ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST")) +
+                            QStringLiteral(", token ASC, id ASC"))
+                     .visibleRows())
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
+                                r.at(3).toString().left(10));
+            return out;
+        };
+        const auto shown = [](frmModelList* b, bool backwards) {
+            QStringList out(b->rowCount());
+            for (int k = 0; k < b->rowCount(); ++k) {
+                const int i = backwards ? b->rowCount() - 1 - k : k;
+                out[i] =
+                    QStringLiteral("%1|%2|%3|%4")
+                        .arg(b->value(i, "id").toString(), b->value(i, "货位").toString(),
+                             b->value(i, "是否报废").toString(), b->value(i, "报废日期").toString().left(10));
+            }
+            return out;
+        };
+        const struct {
+            int header;
+            const char* column;
+        } orders[] = {{7, "pos"}, {9, "scrapped"}, {10, "scrapDate"}};
+        const auto compareEveryOrder = [&] {
+            frmModelList* b = openBrowser();
+            QVERIFY(b);
+            for (const char* view : {"allModel", "curUseModel", "rejectModel"}) {
+                b->bar()->clickTool("myBand", view);
+                for (const auto& order : orders) {
+                    // A header's clicks sort ascending, descending, ascending ...; each sort reads
+                    // its blocks anew, first from the back, then from the front.
+                    for (const bool backwards : {true, false}) {
+                        for (const bool desc : {false, true}) {
+                            b->sortByColumn(order.header);
+                            const QString what = QStringLiteral("%1 %2 %3 %4")
+                                                     .arg(view, order.column, desc ? "desc" : "asc",
+                                                          backwards ? "from the back" : "from the front");
+                            const QStringList expected =
+                                whole(QLatin1String(order.column), desc, QLatin1String(view));
+                            QVERIFY2(!expected.isEmpty(), qPrintable(what));
+                            QVERIFY2(shown(b, backwards) == expected, qPrintable(what));
+                        }
+                    }
+                }
+            }
+            delete b;
+        };
+        compareEveryOrder();
+        cn().execute(QStringLiteral("UPDATE sto_Pos SET pos = 'Z库' WHERE id = ?"), {positions.at(0)});
+        cn().execute(QStringLiteral("UPDATE modelIn SET posID = ? WHERE id = ?"),
+                     {positions.at(2), dies.at(0)});
+        cn().execute(QStringLiteral("UPDATE modelReject SET visible = 0 WHERE modelID IN (?, ?)"),
+                     {dies.at(1), dies.at(11)});
+        scrap(dies.at(2), QDate(2024, 5, 1));
+        compareEveryOrder();
+        QVERIFY(errorProcs().isEmpty());
+    }
+
     // Enter opens the history of the selected die; the views, the notice of a die not scrapped,
     // and previous/next through the browser's order with the view kept.
     void history() {
