@@ -25,13 +25,17 @@ QString nameKey(const QString& column) {
     return QStringLiteral("lower(ltrim(rtrim(%1)))").arg(column);
 }
 
-// The first live customer whose `column` is the text; 0 when none.
-qint32 customerBy(db::Connection& cn, const QString& column, const QString& text) {
+// The first live customer whose short name is the text, else the first whose full name is; 0 when
+// none. One statement, so that the order of a known customer costs one round trip.
+qint32 customerNamed(db::Connection& cn, const QString& text) {
+    const QString key = text.trimmed().toLower();
+    const QString shortName = nameKey(QStringLiteral("simpleName"));
     const db::Recordset rs =
-        cn.query(QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND %1 = ? ORDER BY id")
-                         .arg(nameKey(column)) +
+        cn.query(QStringLiteral("SELECT id FROM customer WHERE visible = 1 AND (%1 = ? OR %2 = ?) "
+                                "ORDER BY CASE WHEN %1 = ? THEN 0 ELSE 1 END, id")
+                         .arg(shortName, nameKey(QStringLiteral("name"))) +
                      db::Sql::limit(1),
-                 {text.trimmed().toLower()});
+                 {key, key, key});
     return rs.recordCount() > 0 ? rs.value(0).toInt() : 0;
 }
 
@@ -84,12 +88,13 @@ bool mayAddCustomers() {
 qint32 getCstID(db::Connection& cn, const QString& text) {
     try {
         const QString name = text.trimmed();
-        // The only writer of customers until the save ends: a second workstation adding the same
-        // new name waits here, then finds the customer this one added.
-        cn.execute(db::Sql::lockForWrite(QStringLiteral("customer"), cn.engine()));
-        if (const qint32 id = customerBy(cn, QStringLiteral("simpleName"), name))
+        // A customer that exists needs no lock: the saves of known customers run side by side.
+        if (const qint32 id = customerNamed(cn, name))
             return id;
-        if (const qint32 id = customerBy(cn, QStringLiteral("name"), name))
+        // None yet: the only writer of customers until the save ends. A second workstation adding
+        // the same new name waits here, then finds the customer this one added.
+        cn.execute(db::Sql::lockForWrite(QStringLiteral("customer"), cn.engine()));
+        if (const qint32 id = customerNamed(cn, name))
             return id;
         return qint32(
             cn.insert(QStringLiteral("INSERT INTO customer (name, simpleName, area, active, visible) "

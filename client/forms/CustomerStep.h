@@ -12,12 +12,13 @@
 //
 // The save keeps the customer the user chose from the list, or the one the edit window loaded, while
 // the field still shows its text: short names need not be unique. A typed text is resolved inside
-// the save's transaction (DocWrite::Customer, getCstID), under the customer table's write lock, so that two
-// workstations saving the same new name add one customer: the first live customer whose short name is the
-// trimmed text (ignoring case), otherwise the first whose full name is, otherwise a new customer with the
-// trimmed text as both names
-// (area 0, active, live). A failure fails the save (the error dialog names "getCstID"), so no document is
-// stored without its customer.
+// the save's transaction (DocWrite::Customer, getCstID): the first live customer whose short name is
+// the trimmed text (ignoring case), otherwise the first whose full name is, otherwise a new customer
+// with the trimmed text as both names (area 0, active, live). A customer found takes no lock, so that
+// saves for known customers run side by side; a new one is looked for again and added under the
+// customer table's write lock, held until the save ends, so that two workstations saving the same new
+// name add one customer. A failure fails the save (the error dialog names "getCstID"), so no document
+// is stored without its customer.
 #include "client/forms/DocumentKind.h"
 #include "platform/db/Connection.h"
 

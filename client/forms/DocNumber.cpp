@@ -138,6 +138,38 @@ Reserved insertReserved(db::Connection& cn, const QString& table, const QString&
     return r;
 }
 
+// PostgreSQL: the newest live header read and the reserved row inserted by one statement, so that
+// the reservations' lock is held through that statement and the commit alone; every workstation's
+// reservation waits for that lock in turn. The statement numbers the usual case itself (the day's
+// prefix and a sequence of up to four digits, plus one); nextToken, given the newest number the
+// statement read, decides: a number it makes otherwise is written over under the same lock, and one
+// it refuses throws, so that the caller rolls the reservation back.
+Reserved insertNext(db::Connection& cn, const QString& table, const QString& prefix) {
+    runHook(cn);
+    const QString sequence = QStringLiteral("CAST(CAST(substr(n.token, 9) AS INTEGER) + 1 AS VARCHAR)");
+    const db::Recordset rs = cn.query(
+        QStringLiteral("WITH n AS (SELECT token FROM %1 WHERE +visible = 1 ORDER BY id DESC LIMIT 1),\n"
+                       "r AS (INSERT INTO %1 (token)\n"
+                       "SELECT CASE WHEN left(n.token, 8) = %3 AND substr(n.token, 9) ~ '^[0-9]{1,4}$'\n"
+                       "THEN %3 || lpad(%2, greatest(3, length(%2)), '0') ELSE %3 || '001' END\n"
+                       "FROM (SELECT 1) AS one LEFT JOIN n ON TRUE RETURNING id, token)\n"
+                       "SELECT r.id, r.token, (SELECT token FROM n) FROM r")
+            .arg(table, sequence, QStringLiteral("CAST(? AS VARCHAR)")),
+        {prefix, prefix, prefix});
+    const QVariantList row = rs.visibleRows().value(0);
+    if (row.size() < 3)
+        throw db::DbError(db::DbError::Failed, kSource, QStringLiteral("The reservation gave back no row."));
+    Reserved r;
+    r.id = row.at(0).toInt();
+    r.token = row.at(1).toString();
+    const QString next = nextToken(prefix, row.at(2));
+    if (next != r.token) {
+        cn.execute(QStringLiteral("UPDATE %1 SET token = ? WHERE id = ?").arg(table), {next, r.id});
+        r.token = next;
+    }
+    return r;
+}
+
 }  // namespace
 
 Reserved reserveToken(db::Connection& cn, const QString& table, const QString& prefix) {
@@ -146,7 +178,9 @@ Reserved reserveToken(db::Connection& cn, const QString& table, const QString& p
     cn.beginTrans();
     try {
         serialise(cn, table);
-        const Reserved r = insertReserved(cn, table, nextToken(prefix, newestLive(cn, table)));
+        const Reserved r = cn.engine() == db::Engine::PostgreSQL
+                               ? insertNext(cn, table, prefix)
+                               : insertReserved(cn, table, nextToken(prefix, newestLive(cn, table)));
         cn.commitTrans();
         // On PostgreSQL the commit above did not wait for the disk while it held the table's
         // reservations: the next reservation sees the row at once.

@@ -1,10 +1,9 @@
 // ORVO_DB_TEST: runs on SQLite and PostgreSQL.
 // Document numbers: the next number from the newest live header (a table of cases, the overflow
-// and a sequence that is no number), the reserved header row, the reservation inside a save's
-// transaction (it commits or rolls back with the save; a number that cannot go on leaves the
-// save), its
-// removal while it was never saved, and two workstations reserving at the same moment, which never get one
-// number twice.
+// and a sequence that is no number) and the reservation that follows it, the reserved header row, the
+// reservation inside a save's transaction (it commits or rolls back with the save; a number that cannot go on
+// leaves the save), its removal while it was never saved, and two workstations reserving at the same moment,
+// which never get one number twice.
 #include "client/forms/DocNumber.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -61,11 +60,24 @@ private slots:
         QTest::newRow("yesterday's newest") << QVariant(kYesterday + "057") << kToday + "001";
         QTest::newRow("a number shorter than a date") << QVariant(QString("2024")) << kToday + "001";
         QTest::newRow("the day before the last sequence") << QVariant(kToday + "32766") << kToday + "32767";
+        QTest::newRow("a blank after the sequence") << QVariant(kToday + "041 ") << kToday + "042";
     }
     void nextNumber() {
         QFETCH(QVariant, newest);
         QFETCH(QString, next);
         QCOMPARE(docnumber::nextToken(kToday, newest), next);
+    }
+
+    // A reservation continues from the newest live header exactly as the rule above does.
+    void reservationNumbersAsTheRule_data() { nextNumber_data(); }
+    void reservationNumbersAsTheRule() {
+        QFETCH(QVariant, newest);
+        QFETCH(QString, next);
+        if (!newest.isNull())
+            header(newest.toString());
+        const docnumber::Reserved r = docnumber::reserveToken(cn(), "sto_In", kToday);
+        QCOMPARE(r.token, next);
+        QCOMPARE(cn().scalar("SELECT token FROM sto_In WHERE id = ?", {r.id}).toString(), next);
     }
 
     void numbersThatCannotContinue_data() {

@@ -2,7 +2,8 @@
 // The order entry window through its real widgets, against a real connection server: one stock
 // wait after the prepared window shows; the customer step (short name, full name, a text that is
 // one customer's short name and another's full name, a new name with Yes and No, the limit of a
-// short name, the add right denied, a step that fails, two workstations adding the same new name);
+// short name, the add right denied, a step that fails, two workstations adding the same new name, a
+// known customer found beside a save that adds one);
 // the stock pick and what a changed key makes the line forget; the two totals; printing with and
 // without changes; save-and-new; and the stock after a mixed run of receipts, orders and a void.
 #include "client/core/frmMain.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QThread>
@@ -356,6 +358,76 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM customer"), 10);
         QCOMPARE(count("SELECT count(DISTINCT simpleName) FROM customer"), 10);
         QCOMPARE(customers[0], customers[1]);
+    }
+
+    // A second workstation typing the same new name while the first's save is still open waits for
+    // that save, then finds the customer it added instead of adding another.
+    void aNewNameWaitsForTheSaveThatAddsIt() {
+        orvo::db::Connection first;
+        first.open(m_db->connectionString());
+        first.beginTrans();
+        const qint32 added = getCstID(first, "新客户");
+        std::atomic<bool> done{false};
+        qint32 found = 0;
+        QString failure;
+        QThread* second = QThread::create([&] {
+            orvo::db::Connection c;
+            c.open(m_db->connectionString());
+            try {
+                c.beginTrans();
+                found = getCstID(c, " 新客户 ");
+                c.commitTrans();
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            done = true;
+        });
+        second->start();
+        // Until the second waits for a lock (or, had it not waited, is done).
+        if (m_db->engine() == orvo::db::Engine::PostgreSQL) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!done && waited.elapsed() < 20000 &&
+                   first.scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND pid <> pg_backend_pid() AND wait_event_type = 'Lock'")
+                           .toInt() == 0)
+                QThread::msleep(5);
+        } else {
+            QThread::msleep(200);  // the database's write lock holds it at its transaction's start
+        }
+        first.commitTrans();
+        QVERIFY(second->wait(60000));
+        delete second;
+        QCOMPARE(failure, QString());
+        QCOMPARE(found, added);
+        QCOMPARE(count("SELECT count(*) FROM customer"), 1);
+    }
+
+    // A customer that exists is found without waiting, even while another save adds a new one.
+    void aKnownCustomerWaitsForNoOtherSave() {
+        const qint32 known = customer("甲", "甲公司");
+        orvo::db::Connection adding, other;
+        adding.open(m_db->connectionString());
+        other.open(m_db->connectionString());
+        other.setCommandTimeout(1);
+        adding.beginTrans();
+        getCstID(adding, "新客户");
+        // On SQLite a save holds the database's write lock from its start: there the lookup runs
+        // as a reader beside the adding save.
+        if (other.engine() == orvo::db::Engine::PostgreSQL)
+            other.beginTrans();
+        const auto found = [&](const QString& name) {
+            try {
+                return getCstID(other, name);
+            } catch (const std::exception&) {
+                return -1;  // it waited past its time
+            }
+        };
+        QCOMPARE(found("甲"), known);
+        QCOMPARE(found("甲公司"), known);
+        other.rollbackTrans();
+        adding.commitTrans();
+        QCOMPARE(count("SELECT count(*) FROM customer"), 2);
     }
 
     // A pick fills the line from the stock row; changing one of its keys afterwards makes the line
