@@ -105,16 +105,6 @@ QString sqlFor(const Source& s) {
     return statementOf(s) + (trimmed(s) ? QStringLiteral(" order by 1") : QString());
 }
 
-// A text without the spaces it begins and ends with (what ltrim(rtrim()) leaves of it).
-QString trimSpaces(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
-}
-
 // A fix size as the pick list shows it: the shortest text that gives the number back.
 QString fixSizeText(const QVariant& v) {
     bool ok = false;
