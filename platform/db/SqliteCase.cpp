@@ -190,8 +190,9 @@ void caseFunction(Api::Context* context, int, Api::Value** values) {
     a.resultText(context, result.constData(), int(result.size()), kTransient);
 }
 
-// The texts as lower() gives them, compared by code points.
-int compareFolded(void*, int lengthA, const void* a, int lengthB, const void* b) {
+// The texts as lower() gives them, compared by code points, read as Qt reads them: the way for
+// bytes that are no well-formed UTF-8.
+int compareFoldedAsQt(int lengthA, const void* a, int lengthB, const void* b) {
     const QList<uint> x = mapped(QString::fromUtf8(static_cast<const char*>(a), lengthA), false).toUcs4();
     const QList<uint> y = mapped(QString::fromUtf8(static_cast<const char*>(b), lengthB), false).toUcs4();
     const qsizetype n = qMin(x.size(), y.size());
@@ -199,6 +200,37 @@ int compareFolded(void*, int lengthA, const void* a, int lengthB, const void* b)
         if (x.at(i) != y.at(i))
             return x.at(i) < y.at(i) ? -1 : 1;
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+// The next code point of `p` in lower case, moving `p` past it; -1 for bytes that are no
+// well-formed UTF-8.
+long nextFolded(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+        ++p;
+        return b >= 'A' && b <= 'Z' ? b + 32 : b;
+    }
+    const long c = nextCodePoint(p, end);
+    return c < 0 ? c : long(mappedLetter(char32_t(c), false));
+}
+
+// The texts as lower() gives them, compared by code points. An index ignoring case compares a
+// dozen times a lookup, so the texts are walked in place, letter by letter, with no copy.
+int compareFolded(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+    const unsigned char* const pEnd = p + lengthA;
+    const unsigned char* const qEnd = q + lengthB;
+    while (p < pEnd && q < qEnd) {
+        const long x = nextFolded(p, pEnd);
+        const long y = nextFolded(q, qEnd);
+        if (x < 0 || y < 0)
+            return compareFoldedAsQt(lengthA, a, lengthB, b);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    // The text that goes on is greater: whatever its further bytes, they are read as letters.
+    return p < pEnd ? 1 : (q < qEnd ? -1 : 0);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ private slots:
     void ciEquals();
     void letterCaseFoldsEveryLetter_data();
     void letterCaseFoldsEveryLetter();
+    void caseBlindOrder_data();
+    void caseBlindOrder();
+    void caseBlindOrderOfMalformedText();
     void pickListQuery();
     void datesAndFlags();
     void orderingAgrees();
@@ -270,6 +273,67 @@ void TestConnection::letterCaseFoldsEveryLetter() {
         QCOMPARE(cn().scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {lower, upper}).toInt(), 1);
         QCOMPARE(cn().scalar(QStringLiteral("SELECT ? = ? COLLATE NOCASE"), {lower, upper + "x"}).toInt(), 0);
     }
+}
+
+void TestConnection::caseBlindOrder_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");  // -1: a comes first, 0: the same, 1: b comes first
+    QTest::newRow("letter case only") << "MetaL 6063"
+                                      << "metal 6063" << 0;
+    QTest::newRow("a capital orders as its small letter") << "B"
+                                                          << "a" << 1;
+    QTest::newRow("the shorter text first") << "ab"
+                                            << "AbC" << -1;
+    QTest::newRow("letters before Chinese") << "Z"
+                                            << "甲" << -1;
+    QTest::newRow("accented capitals") << "ÄÉ"
+                                       << "äé" << 0;
+    QTest::newRow("an accented letter after plain ones") << "Äb"
+                                                         << "az" << 1;
+    QTest::newRow("letters after Chinese") << "银白B"
+                                           << "银白a" << 1;
+    QTest::newRow("full-width letters") << "ＡＢ"
+                                        << "ａｃ" << -1;
+    QTest::newRow("after four-byte characters") << "😀A"
+                                                << "😀b" << -1;
+    QTest::newRow("a four-byte character after three-byte ones") << "😀"
+                                                                 << "ｚ" << 1;
+}
+
+// Texts compared ignoring letter case (SQLite's NOCASE, which its indexes and lookups use) order
+// as their lower() does, by code points, on both engines.
+void TestConnection::caseBlindOrder() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const QString compare = QStringLiteral("SELECT CASE WHEN %1 < %2 THEN -1 WHEN %1 = %2 THEN 0 ELSE 1 END");
+    QCOMPARE(cn().scalar(compare.arg(QStringLiteral("lower(?)"), QStringLiteral("lower(?)")), {a, b, a, b})
+                 .toInt(),
+             order);
+    if (cn().engine() == Engine::SQLite)
+        QCOMPARE(
+            cn().scalar(compare.arg(QStringLiteral("?"), QStringLiteral("? COLLATE NOCASE")), {a, b, a, b})
+                .toInt(),
+            order);
+}
+
+// Bytes that are no well-formed UTF-8 compare as Qt reads them: each bad byte a replacement
+// character, after every letter.
+void TestConnection::caseBlindOrderOfMalformedText() {
+    if (cn().engine() != Engine::SQLite)
+        QSKIP("PostgreSQL keeps no malformed text");
+    const auto compare = [this](const char* a, const char* b) {
+        return cn()
+            .scalar(QStringLiteral("SELECT CASE WHEN %1 < %2 COLLATE NOCASE THEN -1 "
+                                   "WHEN %1 = %2 COLLATE NOCASE THEN 0 ELSE 1 END")
+                        .arg(QLatin1String(a), QLatin1String(b)))
+            .toInt();
+    };
+    QCOMPARE(compare("CAST(X'61C3' AS TEXT)", "CAST(X'41C3' AS TEXT)"), 0);
+    QCOMPARE(compare("CAST(X'61C3' AS TEXT)", "'ab'"), 1);
+    QCOMPARE(compare("CAST(X'41FF62' AS TEXT)", "CAST(X'61FF63' AS TEXT)"), -1);
+    QCOMPARE(compare("'a'", "CAST(X'41C3' AS TEXT)"), -1);
 }
 
 void TestConnection::pickListQuery() {
