@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace orvo::client {
@@ -271,7 +270,7 @@ private:
         m_texts.resize(at + e.textLength);
         const QStringView text(m_texts.data() + at, qsizetype(e.textLength));
         e.bytes = quint32(m_codes.size());
-        encode(text);
+        orvo::core::Gbk::append(text, m_codes);
         e.bytesLength = quint32(m_codes.size()) - e.bytes;
         // Most names have no letter to fold and no trailing blank: their key is their bytes,
         // found without making the folded text.
@@ -285,22 +284,13 @@ private:
             e.keyLength = e.bytesLength;
         } else {
             e.key = quint32(m_codes.size());
-            encode(rtrimBlanks(text.toString()).toUpper());
+            orvo::core::Gbk::append(rtrimBlanks(text.toString()).toUpper(), m_codes);
             e.keyLength = quint32(m_codes.size()) - e.key;
         }
         for (quint32 i = 0; i < 8; ++i)
             e.prefix = (e.prefix << 8) | (i < e.keyLength ? quint8(m_codes[e.key + i]) : 0);
         m_entries.push_back(e);
         return true;
-    }
-    // Appends the code-page bytes of a text (Gbk::encode, into the one buffer).
-    void encode(QStringView text) {
-        for (const QChar c : text) {
-            const int code = orvo::core::Gbk::charCode(c);
-            if (orvo::core::Gbk::isDoubleByte(code))
-                m_codes.push_back(char(code >> 8));
-            m_codes.push_back(char(code & 0xFF));
-        }
     }
     // Byte order of two runs of the code buffer, a shorter run first where one begins the other.
     int compare(quint32 a, quint32 aLength, quint32 b, quint32 bLength) const {
@@ -311,7 +301,7 @@ private:
 
     QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
     std::vector<char16_t> m_texts;
-    std::string m_codes;
+    QByteArray m_codes;
     std::vector<Entry> m_entries;
 };
 

@@ -144,9 +144,14 @@ int Gbk::charCode(QChar c, bool* mappable) {
 }
 
 QByteArray Gbk::encode(const QString& text) {
-    const Tables& t = tables();
     QByteArray out;
     out.reserve(text.size() * 2);
+    append(text, out);
+    return out;
+}
+
+void Gbk::append(QStringView text, QByteArray& out) {
+    const Tables& t = tables();
     for (const QChar c : text) {
         const quint16 code = t.toCode[c.unicode()];
         if (code == kNoCode)
@@ -158,7 +163,6 @@ QByteArray Gbk::encode(const QString& text) {
             out += char(code);
         }
     }
-    return out;
 }
 
 QString Gbk::decode(const QByteArray& bytes) {

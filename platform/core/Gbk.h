@@ -13,6 +13,8 @@ public:
     // or two bytes (lead 0x81..0xFE). A character the code page cannot hold
     // becomes "?" (one per UTF-16 unit).
     static QByteArray encode(const QString& text);
+    // The same codes appended to `out` (many texts into one buffer).
+    static void append(QStringView text, QByteArray& out);
     // Bytes that do not form a code of the page become U+FFFD, one per byte.
     static QString decode(const QByteArray& bytes);
 
