@@ -132,7 +132,8 @@ void printPlan(const client::StatsQuery& q) {
 // The parts of the short-name pick list's first drop-down, each timed alone (best of `runs`):
 // the engine's distinct over the index without sending the names, the names read raw, the pick
 // list as the getter makes it (read, trimmed, ordered by Chinese code), the list model filled,
-// and the list dropped down and painted over a filled model.
+// the values as the statistics window's drop-down reads them and its model over them, and the
+// list dropped down and painted over a filled model.
 void pickListParts(int runs) {
     const QString distinct = QStringLiteral(
         "select distinct simpleName as v from customer where visible = 1 and simpleName is not null order by "
@@ -170,6 +171,14 @@ void pickListParts(int runs) {
                  combo.setModel(new QStringListModel(items, &combo));
              },
              runs));
+    // The statistics window's drop-down reads the values into one buffer and lists them from it.
+    const client::filterDataList::Source* source =
+        client::filterDataList::findSource(QStringLiteral("getCstSimpleName"));
+    client::filterDataList::PickTexts texts;
+    line("    the drop-down's values: read, trimmed, ordered (no row per name)",
+         seconds([&] { texts = client::filterDataList::pickTexts(*source); }, runs));
+    line("    their list model set",
+         seconds([&] { combo.setModel(new client::filterDataList::PickTextsModel(texts, &combo)); }, runs));
     combo.show();
     line("    the list dropped down and painted", bestOf(
                                                       [&] {

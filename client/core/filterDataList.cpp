@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace orvo::client {
@@ -243,9 +244,8 @@ public:
                (a.null || (a.prefix == b.prefix && compare(a.key, a.keyLength, b.key, b.keyLength) == 0));
     }
     const std::vector<Entry>& entries() const { return m_entries; }
-    QString text(const Entry& e) const {
-        return QString(reinterpret_cast<const QChar*>(m_texts.data() + e.text), qsizetype(e.textLength));
-    }
+    // The texts' buffer, for the entries' `text` places; the values keep none.
+    std::vector<char16_t> takeTexts() { return std::move(m_texts); }
 
 private:
     // The text that begins at `at` in the buffer and runs to its end, trimmed of spaces when asked.
@@ -307,56 +307,124 @@ private:
 
 }  // namespace
 
-Recordset pickList(const Source& source) {
+struct PickTexts::Data {
+    struct Span {
+        quint32 at = 0, length = 0;
+    };
+    std::vector<char16_t> texts;
+    std::vector<Span> rows;
+    bool firstNull = false;
+    int definedSize = 0;
+    int longest = 1;
+};
+
+PickTexts::PickTexts(std::shared_ptr<const Data> data) : m_d(std::move(data)) {}
+
+int PickTexts::size() const {
+    return m_d ? int(m_d->rows.size()) : 0;
+}
+
+bool PickTexts::isNull(int row) const {
+    return row == 0 && m_d && m_d->firstNull;
+}
+
+QString PickTexts::text(int row) const {
+    if (row < 0 || row >= size() || isNull(row))
+        return QString(QLatin1String(""));
+    const Data::Span& s = m_d->rows[size_t(row)];
+    return QString(reinterpret_cast<const QChar*>(m_d->texts.data() + s.at), qsizetype(s.length));
+}
+
+int PickTexts::definedSize() const {
+    return m_d ? m_d->definedSize : 0;
+}
+
+int PickTexts::longest() const {
+    return m_d ? m_d->longest : 1;
+}
+
+namespace {
+
+// Reads a source's values; throws DbError.
+std::shared_ptr<const PickTexts::Data> readTexts(const Source& source) {
+    // The values are read as the engine hands them over: a text costs no QVariant on the way,
+    // and a pick list of 100,000 names is read once, not held twice.
+    const bool asText = source.query == Query::FixSize;  // fix sizes: plain text order
+    const bool trim = trimmed(source);
+    PickValues values;
+    auto out = std::make_shared<PickTexts::Data>();
+    DE::cn().readRows(
+        sqlFor(source),
+        [&](const QList<Field>& fields) {
+            if (!fields.isEmpty() && orvo::db::isTextType(fields.first().type))
+                out->definedSize = fields.first().definedSize;
+        },
+        [&](const orvo::db::RawRow& row) {
+            if (row.kind(0) == orvo::db::RawRow::Kind::Null)
+                values.addNull();
+            else if (asText)
+                values.addText(fixSizeText(row.value(0)), trim, false);
+            else if (row.kind(0) == orvo::db::RawRow::Kind::Text)
+                values.addUtf8(row.text(0), trim, true);
+            else
+                values.addText(row.value(0).toString(), trim, true);
+            return true;
+        });
+    // One row per value under the comparison the lists use (letter case and trailing blanks
+    // ignored): among equal ones the first in plain code order is kept, whatever order the
+    // engine gave them in. Null sorts first.
+    values.sort();
+    out->rows.reserve(values.entries().size());
+    const PickValues::Entry* last = nullptr;
+    for (const PickValues::Entry& e : values.entries()) {
+        if (last && values.same(*last, e))
+            continue;
+        last = &e;
+        if (out->rows.empty())
+            out->firstNull = e.null;
+        out->rows.push_back({e.text, e.textLength});
+        out->longest = std::max(out->longest, int(e.textLength));
+    }
+    out->texts = values.takeTexts();
+    return out;
+}
+
+}  // namespace
+
+PickTexts pickTexts(const Source& source) {
     try {
-        // The values are read as the engine hands them over: a text costs no QVariant on the way,
-        // and a pick list of 100,000 names is read once, not held twice.
-        const bool asText = source.query == Query::FixSize;  // fix sizes: plain text order
-        const bool trim = trimmed(source);
-        PickValues values;
-        int definedSize = 0;
-        DE::cn().readRows(
-            sqlFor(source),
-            [&](const QList<Field>& fields) {
-                if (!fields.isEmpty() && orvo::db::isTextType(fields.first().type))
-                    definedSize = fields.first().definedSize;
-            },
-            [&](const orvo::db::RawRow& row) {
-                if (row.kind(0) == orvo::db::RawRow::Kind::Null)
-                    values.addNull();
-                else if (asText)
-                    values.addText(fixSizeText(row.value(0)), trim, false);
-                else if (row.kind(0) == orvo::db::RawRow::Kind::Text)
-                    values.addUtf8(row.text(0), trim, true);
-                else
-                    values.addText(row.value(0).toString(), trim, true);
-                return true;
-            });
-        // One row per value under the comparison the lists use (letter case and trailing blanks
-        // ignored): among equal ones the first in plain code order is kept, whatever order the
-        // engine gave them in. Null sorts first.
-        values.sort();
-        std::vector<const PickValues::Entry*> distinct;
-        distinct.reserve(values.entries().size());
-        int longest = 1;
-        for (const PickValues::Entry& e : values.entries()) {
-            if (!distinct.empty() && values.same(*distinct.back(), e))
-                continue;
-            distinct.push_back(&e);
-            longest = std::max(longest, int(e.textLength));
-        }
-        Recordset out = emptyResult(source, definedSize > 0 ? std::max(definedSize, longest) : longest);
-        for (const PickValues::Entry* e : distinct)
-            out.appendRaw(QVariantList{e->null ? QVariant() : QVariant(values.text(*e))});
-        if (out.recordCount() > 0)
-            out.moveFirst();
-        return out;
+        return PickTexts(readTexts(source));
     } catch (const DbError& e) {
         mainClass::showError(e, source.getter);
     } catch (const std::exception& e) {
         mainClass::showError(e, source.getter);
     }
-    return emptyResult(source, 1);
+    return PickTexts();
+}
+
+Recordset pickList(const Source& source) {
+    const PickTexts values = pickTexts(source);
+    const int definedSize = values.definedSize();
+    Recordset out =
+        emptyResult(source, definedSize > 0 ? std::max(definedSize, values.longest()) : values.longest());
+    for (int i = 0; i < values.size(); ++i)
+        out.appendRaw(QVariantList{values.isNull(i) ? QVariant() : QVariant(values.text(i))});
+    if (out.recordCount() > 0)
+        out.moveFirst();
+    return out;
+}
+
+PickTextsModel::PickTextsModel(PickTexts texts, QObject* parent)
+    : QAbstractListModel(parent), m_texts(std::move(texts)) {}
+
+int PickTextsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_texts.size();
+}
+
+QVariant PickTextsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return m_texts.text(index.row());
 }
 
 Recordset pickList(const QString& getter) {
@@ -364,53 +432,67 @@ Recordset pickList(const QString& getter) {
     return s ? pickList(*s) : Recordset();
 }
 
+// Every getter, in the module's order.
+#define ORVO_PICK_LISTS(X)  \
+    X(getToken)             \
+    X(getCatlog)            \
+    X(getFixSize)           \
+    X(getTeam)              \
+    X(getWorkShop)          \
+    X(getModelToken)        \
+    X(getModelCatlog)       \
+    X(getOxColor)           \
+    X(getMetal)             \
+    X(getPos)               \
+    X(getPsn)               \
+    X(getDept)              \
+    X(getInType)            \
+    X(getOutType)           \
+    X(getIngotMetal)        \
+    X(getIngotToken)        \
+    X(getUseDept)           \
+    X(getModelApproach)     \
+    X(getModelCheckPsn)     \
+    X(getModelLostReason)   \
+    X(getModelMachine)      \
+    X(getModelOperator)     \
+    X(getModelResult)       \
+    X(getModelBug)          \
+    X(getModelFixPsn)       \
+    X(getModelFixWay)       \
+    X(getModelFixSendPsn)   \
+    X(getModelMadeCorp)     \
+    X(getModelRejectPsn)    \
+    X(getModelRejectReason) \
+    X(getModelGauge)        \
+    X(getModelMetal)        \
+    X(getProUseDept)        \
+    X(getActive)            \
+    X(getCstAddress)        \
+    X(getArea)              \
+    X(getChief)             \
+    X(getConactorName)      \
+    X(getCstName)           \
+    X(getCstSimpleName)
+
 #define ORVO_PICK_LIST(name)                    \
     Recordset name() {                          \
         return pickList(QStringLiteral(#name)); \
     }
-
-ORVO_PICK_LIST(getToken)
-ORVO_PICK_LIST(getCatlog)
-ORVO_PICK_LIST(getFixSize)
-ORVO_PICK_LIST(getTeam)
-ORVO_PICK_LIST(getWorkShop)
-ORVO_PICK_LIST(getModelToken)
-ORVO_PICK_LIST(getModelCatlog)
-ORVO_PICK_LIST(getOxColor)
-ORVO_PICK_LIST(getMetal)
-ORVO_PICK_LIST(getPos)
-ORVO_PICK_LIST(getPsn)
-ORVO_PICK_LIST(getDept)
-ORVO_PICK_LIST(getInType)
-ORVO_PICK_LIST(getOutType)
-ORVO_PICK_LIST(getIngotMetal)
-ORVO_PICK_LIST(getIngotToken)
-ORVO_PICK_LIST(getUseDept)
-ORVO_PICK_LIST(getModelApproach)
-ORVO_PICK_LIST(getModelCheckPsn)
-ORVO_PICK_LIST(getModelLostReason)
-ORVO_PICK_LIST(getModelMachine)
-ORVO_PICK_LIST(getModelOperator)
-ORVO_PICK_LIST(getModelResult)
-ORVO_PICK_LIST(getModelBug)
-ORVO_PICK_LIST(getModelFixPsn)
-ORVO_PICK_LIST(getModelFixWay)
-ORVO_PICK_LIST(getModelFixSendPsn)
-ORVO_PICK_LIST(getModelMadeCorp)
-ORVO_PICK_LIST(getModelRejectPsn)
-ORVO_PICK_LIST(getModelRejectReason)
-ORVO_PICK_LIST(getModelGauge)
-ORVO_PICK_LIST(getModelMetal)
-ORVO_PICK_LIST(getProUseDept)
-ORVO_PICK_LIST(getActive)
-ORVO_PICK_LIST(getCstAddress)
-ORVO_PICK_LIST(getArea)
-ORVO_PICK_LIST(getChief)
-ORVO_PICK_LIST(getConactorName)
-ORVO_PICK_LIST(getCstName)
-ORVO_PICK_LIST(getCstSimpleName)
-
+ORVO_PICK_LISTS(ORVO_PICK_LIST)
 #undef ORVO_PICK_LIST
+
+const Source* sourceOf(Recordset (*getter)()) {
+#define ORVO_PICK_LIST(name) {&name, #name},
+    static const std::pair<Recordset (*)(), const char*> getters[] = {ORVO_PICK_LISTS(ORVO_PICK_LIST)};
+#undef ORVO_PICK_LIST
+    for (const auto& [function, name] : getters)
+        if (function == getter)
+            return findSource(QLatin1String(name));
+    return nullptr;
+}
+
+#undef ORVO_PICK_LISTS
 
 }  // namespace filterDataList
 

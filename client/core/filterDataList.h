@@ -13,8 +13,11 @@
 // and returns an open, empty recordset with its one column, so the pick list is simply empty.
 #include "platform/db/Recordset.h"
 
+#include <QAbstractListModel>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace orvo::client {
 
@@ -47,6 +50,40 @@ const Source* findSource(const QString& getter);
 orvo::db::Recordset pickList(const Source& source);
 // The same by getter name; an unknown name gives a closed recordset.
 orvo::db::Recordset pickList(const QString& getter);
+
+// The values of a pick list, in the order and under the rules of pickList(), their texts kept in
+// the one buffer they were read into: a list of 100,000 names makes no string or row per name
+// until one is asked for. Copies share the values.
+class PickTexts {
+public:
+    struct Data;  // the buffer and each row's place in it
+    explicit PickTexts(std::shared_ptr<const Data> data = nullptr);
+    int size() const;
+    bool isNull(int row) const;   // the Null value (the first row, where there is one)
+    QString text(int row) const;  // the Null value as an empty text
+    int definedSize() const;      // the declared size of the source's text column; 0 unknown
+    int longest() const;          // the longest text's length, at least 1
+
+private:
+    std::shared_ptr<const Data> m_d;
+};
+
+// Runs one source as pickList() does, failures reported alike (the values are then none).
+PickTexts pickTexts(const Source& source);
+// The source a getter of this module reads (&getCstSimpleName ...); nullptr for any other function.
+const Source* sourceOf(orvo::db::Recordset (*getter)());
+
+// A drop-down's list of a pick list's values: each row's text (display and edit role) is made from
+// the values' buffer when the row is asked for. Read-only.
+class PickTextsModel : public QAbstractListModel {
+public:
+    explicit PickTextsModel(PickTexts texts, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    PickTexts m_texts;
+};
 
 orvo::db::Recordset getToken();
 orvo::db::Recordset getCatlog();

@@ -5,6 +5,7 @@
 #include "client/core/MainClassData.h"
 #include "client/core/MainClassUi.h"
 #include "client/core/SaveWindowKit.h"
+#include "client/core/filterDataList.h"
 #include "client/core/var.h"
 #include "client/forms/FormKit.h"
 #include "client/reports/AutoReport.h"
@@ -294,17 +295,28 @@ void StatsForm::setFilterList() {
         combo->fill = [combo, d] {
             // The getters report their own failures and give an empty list.
             ignoringErrors([&] {
-                const db::Recordset rows = d.listSource();
-                const int field = d.listField.isEmpty() ? 0 : rows.fieldIndex(d.listField);
-                QStringList items;
-                if (field >= 0)
-                    for (const QVariantList& row : rows.visibleRows())
-                        items << formkit::cellText(row.value(field));
+                QAbstractItemModel* model = nullptr;
+                // A getter of the pick-list module: the list shows its values from the buffer
+                // they were read into, without a row or string per name.
+                const auto* getter = d.listSource.target<db::Recordset (*)()>();
+                const filterDataList::Source* source = getter ? filterDataList::sourceOf(*getter) : nullptr;
+                if (source && (d.listField.isEmpty() ||
+                               d.listField.compare(source->column, Qt::CaseInsensitive) == 0)) {
+                    model = new filterDataList::PickTextsModel(filterDataList::pickTexts(*source), combo);
+                } else {
+                    const db::Recordset rows = d.listSource();
+                    const int field = d.listField.isEmpty() ? 0 : rows.fieldIndex(d.listField);
+                    QStringList items;
+                    if (field >= 0)
+                        for (const QVariantList& row : rows.visibleRows())
+                            items << formkit::cellText(row.value(field));
+                    model = new QStringListModel(items, combo);
+                }
                 const QString typed = combo->currentText();
                 const QSignalBlocker block(combo);
                 // One list model of the texts: no item object per name (the old model, the
                 // combo's own, goes with it).
-                combo->setModel(new QStringListModel(items, combo));
+                combo->setModel(model);
                 combo->setCurrentIndex(-1);
                 combo->setEditText(typed);
             });

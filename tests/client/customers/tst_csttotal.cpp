@@ -4,14 +4,17 @@
 // sort, a failing run that keeps the shown result, printing, the pick lists read once, and the
 // pivot window's query taken from the window's pieces.
 #include "client/customers/frmCstTotal.h"
+#include "client/forms/FormKit.h"
 #include "client/reports/rptAutoReport.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/client/customers/CustomerTestKit.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -104,6 +107,71 @@ private slots:
         QTest::keyClick(combo, Qt::Key_F4);
         QCOMPARE(combo->count(), 3);
         combo->hidePopup();
+        QVERIFY(errorProcs().isEmpty());
+    }
+
+    // A filter's drop-down lists its getter's values, each as the text the list gives, in the
+    // getter's order; a value typed after the first drop-down is completed from them.
+    void pickListsShowTheirValues_data() {
+        QTest::addColumn<QString>("dimension");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("short name") << "simpleName"
+                                    << "恒"
+                                    << "恒通";
+        QTest::newRow("full name") << "cstName"
+                                   << "达"
+                                   << "达美铝材";
+        QTest::newRow("area") << "area"
+                              << "华"
+                              << "华北";
+        QTest::newRow("chief") << "chief"
+                               << "王"
+                               << "王经理";
+        QTest::newRow("address") << "address"
+                                 << "广"
+                                 << "广州";
+        QTest::newRow("status") << "active"
+                                << "非"
+                                << "非活动";
+    }
+    void pickListsShowTheirValues() {
+        QFETCH(QString, dimension);
+        QFETCH(QString, typed);
+        QFETCH(QString, completed);
+        frmCstTotal* w = openTotalCsttotal();
+        QVERIFY(w);
+        tickOnlyCsttotal(w, {dimension});
+        const StatsDimension* d = nullptr;
+        for (const StatsDimension& each : w->setup().dimensions)
+            if (each.key == dimension)
+                d = &each;
+        QVERIFY(d && d->listSource);
+        QStringList expected;
+        const orvo::db::Recordset values = d->listSource();
+        const int field = d->listField.isEmpty() ? 0 : values.fieldIndex(d->listField);
+        QVERIFY(field >= 0);
+        for (const QVariantList& row : values.visibleRows())
+            expected << orvo::client::formkit::cellText(row.value(field));
+        QVERIFY(expected.size() >= 2);
+
+        auto* combo = qobject_cast<QComboBox*>(w->filter(dimension));
+        QVERIFY(combo && combo->isVisible());
+        QTest::keyClick(combo, Qt::Key_F4);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QCOMPARE(shown, expected);
+        QCOMPARE(combo->findText(expected.last()), int(expected.size()) - 1);
+        // Down in the open list picks the first value, Return takes it.
+        QAbstractItemView* list = combo->view();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(combo->currentText(), expected.first());
+
+        combo->clearEditText();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QCOMPARE(combo->currentText(), completed);
         QVERIFY(errorProcs().isEmpty());
     }
 
