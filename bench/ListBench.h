@@ -68,6 +68,9 @@ void list(const char* title, const QString& order, int sortColumn, const QString
         },
         runs);
     line("the window's count with the largest id, bare", ownCount);
+    if (cn.engine() == db::Engine::PostgreSQL)
+        line("the same without parallel workers (as the window runs it)",
+             seconds([&] { cn.querySerial(QStringLiteral("SELECT count(*), max(\"id\")") + from); }, runs));
     const double ownPage = seconds(
         [&] {
             cn.query(QStringLiteral("SELECT *") + from + QStringLiteral(" WHERE \"id\" <= ? ORDER BY ") +

@@ -293,7 +293,10 @@ void frmModelList::showList(bool changeCatLog, bool vbQuery) {
         if (!none && orderOnly && from == m_countedFrom && where.params == m_countedParams) {
             count = m_counted;
         } else if (!none) {
-            count = DE::cn().scalar(QStringLiteral("SELECT count(*)") + from, where.params).toLongLong();
+            count = DE::cn()
+                        .querySerial(QStringLiteral("SELECT count(*)") + from, where.params)
+                        .value(0)
+                        .toLongLong();
             m_countedFrom = from;
             m_countedParams = where.params;
             m_counted = count;

@@ -414,9 +414,10 @@ QString ListForm::orderClause(bool reversed) const {
 void ListForm::countRows() {
     const db::Sql::Fragment where = conditions();
     recordCount = DE::cn()
-                      .scalar(QStringLiteral("SELECT count(*)") + fromRows(m_rows) +
-                                  QStringLiteral(" WHERE ") + where.sql,
-                              where.params)
+                      .querySerial(QStringLiteral("SELECT count(*)") + fromRows(m_rows) +
+                                       QStringLiteral(" WHERE ") + where.sql,
+                                   where.params)
+                      .value(0)
                       .toInt();
     m_countStale = false;
 }
@@ -437,8 +438,8 @@ void ListForm::readList(qint32 vbPage, bool vbQuery, bool inPlace) {
             const QList<db::Sql::SelectItem> items = db::Sql::selectItems(rows);
             const QString idColumn = db::Sql::alias(
                 items.isEmpty() || items.first().name.isEmpty() ? QStringLiteral("id") : items.first().name);
-            const db::Recordset counted =
-                DE::cn().query(QStringLiteral("SELECT count(*), max(%1)").arg(idColumn) + fromRows(rows));
+            const db::Recordset counted = DE::cn().querySerial(
+                QStringLiteral("SELECT count(*), max(%1)").arg(idColumn) + fromRows(rows));
             m_rows = rows;
             m_idColumn = idColumn;
             recordCount = counted.value(0).toInt();

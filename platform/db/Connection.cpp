@@ -1353,6 +1353,25 @@ void Connection::readRows(const QString& sql, const std::function<void(const QLi
         run.fail(q.lastError());
 }
 
+Recordset Connection::querySerial(const QString& sql, const QVariantList& params) {
+    if (m_d->engine != Engine::PostgreSQL || m_d->inTrans)
+        return query(sql, params);
+    beginReadTrans();
+    try {
+        // Undone by the transaction's end, whatever the statement's outcome.
+        execute(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
+        Recordset rs = query(sql, params);
+        commitTrans();
+        return rs;
+    } catch (const DbError& e) {
+        rollbackTrans();
+        // A connection lost on the way is opened again by a plain run, as for any statement.
+        if (e.kind != DbError::Kind::ConnectionLost)
+            throw;
+    }
+    return query(sql, params);
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
     // Through query(), so that a value comes typed exactly as a recordset would give it.
     const Recordset rs = query(sql, params);

@@ -115,6 +115,11 @@ public:
     // inside the call. Run once, never kept.
     void readRows(const QString& sql, const std::function<void(const QList<Field>&)>& columns,
                   const std::function<bool(const RawRow&)>& row);
+    // A statement that reads a list's rows once to count them: on PostgreSQL it runs without
+    // parallel workers, in a read transaction of its own (as it stands inside an open one).
+    // Starting the workers costs more than they save on the rows of a list, the more so on a
+    // loaded server; the statement's other work (balances, statistics) keeps them.
+    Recordset querySerial(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The first column of every row as integers (NULL as 0), without a recordset: for long lists

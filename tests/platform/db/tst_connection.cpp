@@ -40,6 +40,7 @@ private slots:
     void rollbackAfterFailedStatement();
     void commitAfterFailedStatementRollsBack();
     void rollbackWithoutTransaction();
+    void serialQuery();
     void serverDate();
     void routines();
     void secondConnectionAndFailures();
@@ -426,6 +427,32 @@ void TestConnection::commitAfterFailedStatementRollsBack() {
     QVERIFY(!cn().inTransaction());
     QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM uniq")).toInt(), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, cn().commitTrans());  // nothing open
+}
+
+// A count read without parallel workers: the rows as a plain query gives them, the setting undone
+// with the statement's own transaction, and an open transaction left as it was.
+void TestConnection::serialQuery() {
+    cn().execute(QStringLiteral("INSERT INTO customer (name, visible) VALUES ('a', 1), ('b', 1), ('c', 0)"));
+    const Recordset counted =
+        cn().querySerial(QStringLiteral("SELECT count(*), max(name) FROM customer WHERE visible = ?"), {1});
+    QCOMPARE(counted.recordCount(), 1);
+    QCOMPARE(counted.value(0).toInt(), 2);
+    QCOMPARE(counted.value(1).toString(), QStringLiteral("b"));
+    QVERIFY_THROWS_EXCEPTION(DbError, cn().querySerial(QStringLiteral("SELECT count(*) FROM no_such_table")));
+    QVERIFY(!cn().inTransaction());
+    QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt(), 3);
+    if (cn().engine() != Engine::PostgreSQL)
+        return;
+    const QString workers = QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')");
+    cn().execute(QStringLiteral("SET max_parallel_workers_per_gather = 3"));
+    QCOMPARE(cn().querySerial(workers).value(0).toString(), QStringLiteral("0"));
+    QVERIFY(!cn().inTransaction());
+    QCOMPARE(cn().scalar(workers).toString(), QStringLiteral("3"));
+    cn().beginReadTrans();
+    QCOMPARE(cn().querySerial(workers).value(0).toString(), QStringLiteral("3"));
+    QVERIFY(cn().inTransaction());
+    cn().rollbackTrans();
+    cn().execute(QStringLiteral("RESET max_parallel_workers_per_gather"));
 }
 
 void TestConnection::rollbackWithoutTransaction() {
