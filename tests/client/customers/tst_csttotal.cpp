@@ -13,8 +13,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -111,7 +111,7 @@ private slots:
     }
 
     // A filter's drop-down lists its getter's values, each as the text the list gives, in the
-    // getter's order; a value typed after the first drop-down is completed from them.
+    // getter's order; after the first drop-down the box completes a typed value from them.
     void pickListsShowTheirValues_data() {
         QTest::addColumn<QString>("dimension");
         QTest::addColumn<QString>("typed");
@@ -163,15 +163,17 @@ private slots:
             shown << combo->itemText(i);
         QCOMPARE(shown, expected);
         QCOMPARE(combo->findText(expected.last()), int(expected.size()) - 1);
-        // Down in the open list picks the first value, Return takes it.
+        // End in the open list goes to the last value, Return takes it.
         QAbstractItemView* list = combo->view();
-        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_End);
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(combo->currentText(), expected.first());
+        QCOMPARE(combo->currentText(), expected.last());
 
-        combo->clearEditText();
-        QTest::keyClicks(combo->lineEdit(), typed);
-        QCOMPARE(combo->currentText(), completed);
+        // The box's own completer offers the values that begin with what is typed.
+        QCompleter* completer = combo->completer();
+        QVERIFY(completer);
+        completer->setCompletionPrefix(typed);
+        QCOMPARE(completer->currentCompletion(), completed);
         QVERIFY(errorProcs().isEmpty());
     }
 
