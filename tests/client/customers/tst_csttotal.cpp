@@ -3,6 +3,7 @@
 // substring mode, the count per live contact, no dimension ticked, an empty result, the header
 // sort, a failing run that keeps the shown result, printing, the pick lists read once, and the
 // pivot window's query taken from the window's pieces.
+#include "client/core/filterDataList.h"
 #include "client/customers/frmCstTotal.h"
 #include "client/forms/FormKit.h"
 #include "client/reports/rptAutoReport.h"
@@ -162,6 +163,8 @@ private slots:
         for (int i = 0; i < combo->count(); ++i)
             shown << combo->itemText(i);
         QCOMPARE(shown, expected);
+        // Listed from the buffer the getter's values were read into, not copied into a string each.
+        QVERIFY(dynamic_cast<orvo::client::filterDataList::PickTextsModel*>(combo->model()));
         QCOMPARE(combo->findText(expected.last()), int(expected.size()) - 1);
         // End in the open list goes to the last value, Return takes it.
         QAbstractItemView* list = combo->view();
