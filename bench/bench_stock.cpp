@@ -117,10 +117,11 @@ int main(int argc, char** argv) {
         QStringList grouped{QStringLiteral("sto_Pos.pos AS pos")}, groups{QStringLiteral("sto_Pos.pos")},
             spelled{QStringLiteral("g.pos")}, spellings;
         for (const char* name : {"token", "agreeNum", "metal"}) {
-            const QString key = QLatin1String(name), column = QStringLiteral("ingotSum.") + key;
+            // The source gives each key trimmed beside it (<key>Text).
+            const QString key = QLatin1String(name), column = QStringLiteral("ingotSum.%1Text").arg(key);
             grouped << QStringLiteral("MIN(%1) AS %2, %3 AS %2Key")
-                           .arg(database::stock::keySpelling(column), key, database::stock::textKey(column));
-            groups << database::stock::textKey(column);
+                           .arg(column, key, database::stock::trimmedKey(column));
+            groups << database::stock::trimmedKey(column);
             const database::stock::BalanceSpelling s = database::stock::balanceSpelling(
                 cn.engine(), database::stock::ingotShape(), key, QStringLiteral("g.") + key,
                 QStringLiteral("g.%1Key").arg(key), key + QStringLiteral("Spelling"));

@@ -429,6 +429,10 @@ QString keySpelling(const QString& column) {
     return trimmed(column);
 }
 
+QString trimmedKey(const QString& trimmedColumn) {
+    return QStringLiteral("lower(%1)").arg(trimmedColumn);
+}
+
 QString productCodeInfo() {
     // One row per code: a live row wins over a deleted one, then the newest.
     return QStringLiteral(
@@ -521,22 +525,25 @@ namespace {
 
 // The movements `movements` (Keys::Raw) dated before the bound day that pass `lineTest`, summed per
 // position and key as the lines store them: the least a balance must read and group. Columns:
-// posID, the text keys, fixSize (products), branchNum and, with `weight`, weight.
+// posID, the text keys, fixSize (products), branchNum and, with `weight`, weight; then each text
+// key's spelling, <key>Text (computed once per sum, never per line).
 QString storedKeySums(const StockShape& s, const QString& movements, const QString& lineTest, bool weight) {
-    QStringList keys{QStringLiteral("m.posID")};
-    for (const KeyColumn& k : s.keys)
+    QStringList keys{QStringLiteral("m.posID")}, texts;
+    for (const KeyColumn& k : s.keys) {
         keys << QStringLiteral("m.") + k.name;
+        texts << QStringLiteral(", %1 AS %2Text").arg(trimmed(QStringLiteral("m.") + k.name), k.name);
+    }
     if (s.fixSize)
         keys << QStringLiteral("m.fixSize");
     QString sums = QStringLiteral("SUM(m.branchNum) AS branchNum");
     if (weight)
         sums += QStringLiteral(", SUM(m.weight) AS weight");
     return QStringLiteral(
-               "SELECT %1, %2\n"
+               "SELECT %1, %2%5\n"
                "FROM (\n%3\n) m\n"
                "WHERE %4m.madeDate < ?\n"
                "GROUP BY %1")
-        .arg(keys.join(QStringLiteral(", ")), sums, movements, lineTest);
+        .arg(keys.join(QStringLiteral(", ")), sums, movements, lineTest, texts.join(QString()));
 }
 
 }  // namespace
@@ -544,17 +551,20 @@ QString storedKeySums(const StockShape& s, const QString& movements, const QStri
 QString productBalance(db::Engine engine) {
     // The series and the theoretical weight of each stored key's pieces, by its code: the weight is
     // linear in the pieces, so the sums of these give the stock table's weight of any grouping.
-    const QString key = codeKey(QStringLiteral("r.token"));
-    const CodeJoin code = codeJoin(engine, key);
+    const CodeJoin code = codeJoin(engine, trimmedKey(QStringLiteral("r.tokenText")));
+    QStringList texts;
+    for (const KeyColumn& k : productShape().keys)
+        texts << QStringLiteral("r.%1Text AS %1Text").arg(k.name);
     return QStringLiteral(
                "SELECT r.posID AS posID, %1 AS catLog, r.token AS token, COALESCE(r.fixSize, 0) AS fixSize, "
                "r.oxColor AS oxColor, r.metal AS metal, r.agreeNum AS agreeNum, r.branchNum AS branchNum, "
-               "%2 AS calWeight\n"
+               "%2 AS calWeight, %5\n"
                "FROM (\n%3\n) r\n%4")
         .arg(code.catLog,
              calWeight(QStringLiteral("r.branchNum"), QStringLiteral("COALESCE(r.fixSize, 0)"),
                        code.unitWeight),
-             storedKeySums(productShape(), productMovements(Keys::Raw), {}, false), code.joins);
+             storedKeySums(productShape(), productMovements(Keys::Raw), {}, false), code.joins,
+             texts.join(QStringLiteral(", ")));
 }
 
 BalanceSpelling balanceSpelling(db::Engine engine, const StockShape& stock, const QString& column,

@@ -50,6 +50,8 @@ QString codeKey(const QString& column);
 // so that their rows are the stock's rows.
 QString textKey(const QString& column);
 QString keySpelling(const QString& column);
+// textKey of a column that already holds keySpelling of a key (the balances' <key>Text columns).
+QString trimmedKey(const QString& trimmedColumn);
 // The key by which a column of a stock table is looked up: in lower case, trailing blanks
 // ignored. Each text key of the stock tables has an index on it.
 QString stockKey(const QString& column);
@@ -101,13 +103,16 @@ QString totalWeightView();                        // view_getProTotalWeight
 QString ingotMovementsView(db::Engine engine);    // view_IngotInfo
 
 // The product movements dated before a day, summed per position and key as the lines store them
-// (no key trimmed or folded: a balance groups these few sums by the keys as the stock compares
-// them): posID, catLog, token, fixSize (0 for none), oxColor, metal, agreeNum, branchNum and
-// calWeight, the theoretical weight of those pieces as the stock table has it; the day bound as
-// its one placeholder.
+// (no key grouped trimmed or folded: a balance groups these few sums by the keys as the stock
+// compares them): posID, catLog, token, fixSize (0 for none), oxColor, metal, agreeNum, branchNum
+// and calWeight, the theoretical weight of those pieces as the stock table has it; beside each
+// text key <key>Text, its keySpelling (tokenText, oxColorText, metalText, agreeNumText), trimmed
+// once per sum so that the grouping over them trims nothing again; the day bound as its one
+// placeholder.
 QString productBalance(db::Engine engine);
 // The same for ingots: the ingot movements that move something, dated before the bound day, summed
-// per position and key as the lines store them: posID, token, agreeNum, metal, branchNum, weight.
+// per position and key as the lines store them: posID, token, agreeNum, metal, branchNum, weight,
+// and tokenText, agreeNumText, metalText.
 QString ingotBalance(db::Engine engine);
 // The spelling a balance shows for a grouped key of the key column `column` of `stock`, given as
 // `value` (one of its trimmed spellings) and `key` (textKey of it): the stock table's, as the

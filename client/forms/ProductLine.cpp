@@ -219,6 +219,12 @@ StatsDimension keyDimension(const char* key, const char* caption, bool ticked, c
     return d;
 }
 
+StatsDimension overTrimmed(StatsDimension d, const QString& trimmedColumn) {
+    d.select = QStringLiteral("MIN(%1)").arg(trimmedColumn);
+    d.group = database::stock::trimmedKey(trimmedColumn);
+    return d;
+}
+
 QList<StatsDimension> lineDimensions(const QString& lineTable, bool cutLengthMustBeNumber) {
     const QByteArray t = lineTable.toUtf8();
     const QByteArray fixSize = t + ".fixSize", fixSizeFilter = "COALESCE(" + t + ".fixSize, 0)";

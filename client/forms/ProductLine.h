@@ -68,6 +68,10 @@ StatsDimension dimension(const char* key, const char* caption, bool ticked, cons
 StatsDimension keyDimension(const char* key, const char* caption, bool ticked, const char* filterName,
                             std::function<db::Recordset()> list, const char* listField, const QString& column,
                             const char* alias, const QString& entry = QString());
+// A key dimension `d` (keyDimension, no dictionary) over a source that gives the key's spelling
+// (keySpelling, trimmed once per source row) in `trimmedColumn`: shown and grouped from that, so
+// that the grouping trims nothing again; still filtered by the key's own column.
+StatsDimension overTrimmed(StatsDimension d, const QString& trimmedColumn);
 
 // The dimensions of the line table's product line, in their order: 货位 (unticked), 系列, 产品编号,
 // 定尺, 颜色, 合金牌 (ticked). An exact cut length that is no number fails the run when

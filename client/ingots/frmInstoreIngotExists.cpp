@@ -1,6 +1,7 @@
 #include "client/ingots/frmInstoreIngotExists.h"
 
 #include "client/core/DE.h"
+#include "client/forms/ProductLine.h"
 #include "client/ingots/IngotLine.h"
 #include "database/StockSql.h"
 
@@ -15,6 +16,10 @@ BalanceSetup frmInstoreIngotExists::balanceSetup() {
     // The panel lists the dimensions in their query order here.
     for (StatsDimension& d : s.dimensions)
         d.panelRow = -1;
+    // The keys shown and grouped from the source's trimmed spellings (stock::ingotBalance).
+    for (int i = 1; i <= 3; ++i)
+        s.dimensions[i] = productline::overTrimmed(
+            s.dimensions.at(i), QStringLiteral("ingotSum.%1Text").arg(s.dimensions.at(i).key));
     s.dimensions[0].filterName = QStringLiteral("fPos");
     s.dimensions[3].filterName = QStringLiteral("fMetal");
     // A key whose movements cancel out before the end still shows, with 0 pieces and tonnes.

@@ -19,20 +19,24 @@ BalanceSetup frmInstoreProExists::balanceSetup() {
     D cut = dimension("fixSize", "按定尺", true, "fFixSize", {}, "", "stoSum.fixSize", "定尺",
                       D::Kind::Number, "COALESCE(stoSum.fixSize, 0)");
     cut.containsNeedsNumber = true;
+    // The keys shown and grouped from the source's trimmed spellings (stock::productBalance).
+    const auto key = [](const char* key, const char* caption, bool ticked, const char* filterName,
+                        std::function<db::Recordset()> list, const char* listField, const char* alias) {
+        const QString column = QStringLiteral("stoSum.") + QLatin1String(key);
+        return productline::overTrimmed(
+            keyDimension(key, caption, ticked, filterName, std::move(list), listField, column, alias),
+            column + QStringLiteral("Text"));
+    };
     s.dimensions = {
         dimension("posName", "按货位", false, "fPosName", &filterDataList::getPos, "pos", "sto_Pos.pos",
                   "货位"),
         dimension("catlog", "按系列", false, "fCatlog", &filterDataList::getCatlog, "catlog", "stoSum.catLog",
                   "系列"),
-        keyDimension("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token",
-                     QStringLiteral("stoSum.token"), "产品编号"),
+        key("token", "按产品编号", true, "fToken", &filterDataList::getToken, "token", "产品编号"),
         cut,
-        keyDimension("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor",
-                     QStringLiteral("stoSum.oxColor"), "颜色"),
-        keyDimension("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal",
-                     QStringLiteral("stoSum.metal"), "合金牌"),
-        keyDimension("agreeNum", "按批号", false, "fAgreeNum", {}, "", QStringLiteral("stoSum.agreeNum"),
-                     "批号"),
+        key("oxColor", "按颜色", true, "fOxColor", &filterDataList::getOxColor, "oxColor", "颜色"),
+        key("metal", "按合金牌", true, "fMetal", &filterDataList::getMetal, "metal", "合金牌"),
+        key("agreeNum", "按批号", false, "fAgreeNum", {}, "", "批号"),
     };
     // A key whose movements cancel out before the end still shows, with 0 pieces.
     s.measures = {{QStringLiteral("sum(stoSum.branchNum)"), QStringLiteral("支数")},
