@@ -2,13 +2,13 @@
 // lines of every kind by default, about 800,000 of them product lines, 10,000 stock rows):
 //  1. the product balance window (frmInstoreProExists) and the ingot balance window
 //     (frmInstoreIngotExists): each run (btnExe_Click: statement, detached result, grid) beside its
-//     own statement run bare, and beside its floor on the same connection: the bare GROUP BY of the
-//     movements by their stored keys (the lines of live documents dated before the end, joined to
-//     their headers, summed per position and key as the lines store them, no key trimmed or
-//     folded). Every dimension ticked and the window's defaults, the end date after every
-//     document; every dimension at an end date halfway. The statement over the movements view
-//     that the balance ran before is timed once beside them, and its rows compared with the
-//     window's. The goal is the window within 1.5x of its floor.
+//     own statement run bare (read as the window reads it), and beside its floor on the same
+//     connection: the bare GROUP BY of the movements by their stored keys (the lines of live
+//     documents dated before the end, joined to their headers, summed per position and key as the
+//     lines store them, no key trimmed or folded). Every dimension ticked and the window's defaults, the end
+//     date after every document; every dimension at an end date halfway. The statement over the movements
+//     view that the balance ran before is timed once beside them, and its rows compared with the window's.
+//     The goal is the window within 1.5x of its floor.
 //  2. the stock pick list of the product issue entry window (frmProOutStoreAdd), opened by a real
 //     connection server's stock wait, over the 10,000 stock rows: opened on its line's position
 //     cell (Alt+Down) as the user does, each time on a line whose code, cut length, colour and
@@ -102,7 +102,13 @@ void balanceRun(client::BalanceForm* w, const char* what, const QDate& end, cons
             floor,
             seconds([&] { keys = cn().scalar(bench::bareBalance(product), {end.addDays(1)}).toLongLong(); },
                     1));
-        bare = std::min(bare, seconds([&] { groups = cn().query(q.sql, q.params).recordCount(); }, 1));
+        bare = std::min(bare, seconds(
+                                  [&] {
+                                      groups = (q.regrouped ? cn().queryHashed(q.sql, q.params)
+                                                            : cn().query(q.sql, q.params))
+                                                   .recordCount();
+                                  },
+                                  1));
         run = std::min(run, seconds([&] { w->btnExe_Click(); }, 1));
     }
     std::printf("%-52s %8.3f s  (%lld stored keys)\n", "  floor: GROUP BY stored keys (live headers, end)",

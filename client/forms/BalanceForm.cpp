@@ -250,6 +250,7 @@ StatsQuery BalanceForm::detailQuery(const QDate& end) const {
         q.sql = QStringLiteral("SELECT %1 FROM (%2) g %3 ORDER BY %4")
                     .arg(columns.join(QStringLiteral(", ")), q.sql, joins.join(QLatin1Char(' ')),
                          order.join(QStringLiteral(", ")));
+        q.regrouped = true;
         return q;
     }
     return query(QueryOptions{ticked, true, false, setup().orderByMeasures,

@@ -23,7 +23,8 @@
 // statistics window) with the further condition <dateColumn> < the day after the end date, or that
 // day given to the source (BalanceSetup::endInSource), the date bound as a value. Key dimensions
 // shown in a stock table's spelling (BalanceSetup::stockSpelled) are spelled after the grouping,
-// on the grouped rows only, which are then ordered by the dimensions.
+// on the grouped rows only, which are then ordered by the dimensions; that statement groups rows
+// already grouped and is read through Connection::queryHashed.
 // The book balance (BalanceSetup::book): one row, each kind's sum of totalWeight over its live,
 // saved headers dated before the day after the end date (empty when it has none), and the total:
 // the kinds added or taken away as their sign says, a kind without rows counting 0. Choosing it

@@ -674,7 +674,8 @@ void StatsForm::run(bool second) {
         if (!q.lead.isEmpty()) {
             showBlocks(q);
         } else {
-            db::Recordset rs = DE::cn().query(q.sql, q.params);
+            db::Recordset rs =
+                q.regrouped ? DE::cn().queryHashed(q.sql, q.params) : DE::cn().query(q.sql, q.params);
             if (rs.recordCount() > 0)
                 rs.moveFirst();
             showRecordset(std::move(rs));

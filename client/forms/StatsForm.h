@@ -157,6 +157,8 @@ struct StatsQuery {
     QString select;  // "SELECT <columns> "
     QString from;    // "<source> WHERE (<conditions>)", holding every placeholder of params
     QString tail;    // " GROUP BY ... ORDER BY ..."
+    // A statement that groups rows already grouped, read whole through Connection::queryHashed.
+    bool regrouped = false;
 };
 
 class StatsForm : public ChildForm {

@@ -1354,12 +1354,20 @@ void Connection::readRows(const QString& sql, const std::function<void(const QLi
 }
 
 Recordset Connection::querySerial(const QString& sql, const QVariantList& params) {
+    return queryWithLocal(QStringLiteral("max_parallel_workers_per_gather = 0"), sql, params);
+}
+
+Recordset Connection::queryHashed(const QString& sql, const QVariantList& params) {
+    return queryWithLocal(QStringLiteral("enable_sort = off"), sql, params);
+}
+
+Recordset Connection::queryWithLocal(const QString& setting, const QString& sql, const QVariantList& params) {
     if (m_d->engine != Engine::PostgreSQL || m_d->inTrans)
         return query(sql, params);
     beginReadTrans();
     try {
         // Undone by the transaction's end, whatever the statement's outcome.
-        execute(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0"));
+        execute(QStringLiteral("SET LOCAL ") + setting);
         Recordset rs = query(sql, params);
         commitTrans();
         return rs;

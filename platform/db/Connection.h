@@ -120,6 +120,13 @@ public:
     // Starting the workers costs more than they save on the rows of a list, the more so on a
     // loaded server; the statement's other work (balances, statistics) keeps them.
     Recordset querySerial(const QString& sql, const QVariantList& params = {});
+    // A statement that groups rows already grouped (a balance's sums per stored key grouped again
+    // by the keys as the stock compares them): on PostgreSQL its groupings hash instead of sorting
+    // (enable_sort off), in a read transaction of its own (as it stands inside an open one). A key
+    // read from a grouped subquery has no statistics, so the planner guesses the rows such a
+    // grouping gets at a tenth of their number and sorts them, on disk once they pass work_mem;
+    // hashing them costs less than half of that. A sort the statement's order needs still runs.
+    Recordset queryHashed(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The first column of every row as integers (NULL as 0), without a recordset: for long lists
@@ -181,6 +188,9 @@ private:
     void reopen();
     void begin(bool writing);
     Recordset queryOnce(const QString& sql, const QVariantList& params);
+    // query() on PostgreSQL with `setting` (SET LOCAL) in a read transaction of the statement's own;
+    // a plain query() on SQLite or inside an open transaction.
+    Recordset queryWithLocal(const QString& setting, const QString& sql, const QVariantList& params);
 
     struct Private;
     Private* m_d;

@@ -99,6 +99,22 @@ protected:
     void extraTool(const QString& key) override { extra << key; }
 };
 
+// A run whose statement groups rows already grouped (as a balance's does), read whole; `setting`
+// reads the statement's enable_sort instead (PostgreSQL).
+class Regrouped : public ReceiptTotal {
+public:
+    bool setting = false;
+    StatsQuery currentQuery() const override {
+        StatsQuery q = ReceiptTotal::currentQuery();
+        q.lead.clear();
+        q.regrouped = true;
+        if (setting)
+            q = StatsQuery{
+                QStringLiteral("SELECT current_setting('enable_sort') AS s"), {}, {}, {}, {}, {}, true};
+        return q;
+    }
+};
+
 QStringList rows(StatsForm* w) {
     QStringList out;
     for (const QVariantList& row : w->result().visibleRows()) {
@@ -424,6 +440,27 @@ private slots:
         QVERIFY(w.hasMoreGroups());
         QCOMPARE(w.result().recordCount(), groups);
         QCOMPARE(w.grid()->model()->recordCount(), groups);
+    }
+
+    // A grouping of groups is read whole, as a plain run reads it, its groupings hashed on
+    // PostgreSQL (sorting them was the slower plan the planner chose on a guess).
+    void regroupedRunHashes() {
+        ReceiptTotal plain;
+        plain.load();
+        setRange(&plain, QDate(), QDate());
+        plain.btnExe_Click();
+        Regrouped w;
+        w.load();
+        setRange(&w, QDate(), QDate());
+        w.btnExe_Click();
+        QVERIFY(!w.hasMoreGroups());
+        QCOMPARE(rows(&w), rows(&plain));
+        if (DE::cn().engine() != orvo::db::Engine::PostgreSQL)
+            return;
+        w.setting = true;
+        w.btnExe_Click();
+        QCOMPARE(rows(&w), QStringList{"off"});
+        QCOMPARE(DE::cn().scalar("SELECT current_setting('enable_sort')").toString(), QStringLiteral("on"));
     }
 
     void pivotQueryAndExtraTool() {

@@ -40,7 +40,8 @@ private slots:
     void rollbackAfterFailedStatement();
     void commitAfterFailedStatementRollsBack();
     void rollbackWithoutTransaction();
-    void serialQuery();
+    void localSettingQuery_data();
+    void localSettingQuery();
     void serverDate();
     void routines();
     void secondConnectionAndFailures();
@@ -429,30 +430,51 @@ void TestConnection::commitAfterFailedStatementRollsBack() {
     QVERIFY_THROWS_EXCEPTION(DbError, cn().commitTrans());  // nothing open
 }
 
-// A count read without parallel workers: the rows as a plain query gives them, the setting undone
-// with the statement's own transaction, and an open transaction left as it was.
-void TestConnection::serialQuery() {
-    cn().execute(QStringLiteral("INSERT INTO customer (name, visible) VALUES ('a', 1), ('b', 1), ('c', 0)"));
+// A statement read with a setting of its own (a count without parallel workers, a grouping of
+// groups hashed): the rows as a plain query gives them, the setting in force for the statement on
+// PostgreSQL and undone with the statement's own transaction, and an open transaction left as it was.
+using LocalQuery = Recordset (Connection::*)(const QString&, const QVariantList&);
+Q_DECLARE_METATYPE(LocalQuery)
+
+void TestConnection::localSettingQuery_data() {
+    QTest::addColumn<LocalQuery>("run");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("serial") << LocalQuery(&Connection::querySerial)
+                            << QStringLiteral("max_parallel_workers_per_gather") << QStringLiteral("3")
+                            << QStringLiteral("0");
+    QTest::newRow("hashed") << LocalQuery(&Connection::queryHashed) << QStringLiteral("enable_sort")
+                            << QStringLiteral("on") << QStringLiteral("off");
+}
+
+void TestConnection::localSettingQuery() {
+    QFETCH(LocalQuery, run);
+    QFETCH(QString, setting);
+    QFETCH(QString, session);
+    QFETCH(QString, statement);
+    Connection& c = cn();
+    c.execute(QStringLiteral("INSERT INTO customer (name, visible) VALUES ('a', 1), ('b', 1), ('c', 0)"));
     const Recordset counted =
-        cn().querySerial(QStringLiteral("SELECT count(*), max(name) FROM customer WHERE visible = ?"), {1});
+        (c.*run)(QStringLiteral("SELECT count(*), max(name) FROM customer WHERE visible = ?"), {1});
     QCOMPARE(counted.recordCount(), 1);
     QCOMPARE(counted.value(0).toInt(), 2);
     QCOMPARE(counted.value(1).toString(), QStringLiteral("b"));
-    QVERIFY_THROWS_EXCEPTION(DbError, cn().querySerial(QStringLiteral("SELECT count(*) FROM no_such_table")));
-    QVERIFY(!cn().inTransaction());
-    QCOMPARE(cn().scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt(), 3);
-    if (cn().engine() != Engine::PostgreSQL)
+    QVERIFY_THROWS_EXCEPTION(DbError, (c.*run)(QStringLiteral("SELECT count(*) FROM no_such_table"), {}));
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM customer")).toInt(), 3);
+    if (c.engine() != Engine::PostgreSQL)
         return;
-    const QString workers = QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')");
-    cn().execute(QStringLiteral("SET max_parallel_workers_per_gather = 3"));
-    QCOMPARE(cn().querySerial(workers).value(0).toString(), QStringLiteral("0"));
-    QVERIFY(!cn().inTransaction());
-    QCOMPARE(cn().scalar(workers).toString(), QStringLiteral("3"));
-    cn().beginReadTrans();
-    QCOMPARE(cn().querySerial(workers).value(0).toString(), QStringLiteral("3"));
-    QVERIFY(cn().inTransaction());
-    cn().rollbackTrans();
-    cn().execute(QStringLiteral("RESET max_parallel_workers_per_gather"));
+    const QString current = QStringLiteral("SELECT current_setting('%1')").arg(setting);
+    c.execute(QStringLiteral("SET %1 = %2").arg(setting, session));
+    QCOMPARE((c.*run)(current, {}).value(0).toString(), statement);
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(c.scalar(current).toString(), session);
+    c.beginReadTrans();
+    QCOMPARE((c.*run)(current, {}).value(0).toString(), session);
+    QVERIFY(c.inTransaction());
+    c.rollbackTrans();
+    c.execute(QStringLiteral("RESET %1").arg(setting));
 }
 
 void TestConnection::rollbackWithoutTransaction() {
