@@ -300,6 +300,13 @@ void upgradeToVersion13(db::Connection& cn) {
         cn.execute(index);
 }
 
+// Version 13 -> 14: PostgreSQL reserves a document's number by one call of its routine
+// (routineStatements), so that the reservations' lock is held inside the server alone.
+void upgradeToVersion14(db::Connection& cn) {
+    for (const QString& routine : routineStatements(cn.engine()))
+        cn.execute(routine);
+}
+
 }  // namespace
 
 void fillDieScrapsAndPositions(db::Connection& cn) {
@@ -358,6 +365,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion12(cn);
         if (version < 13)
             upgradeToVersion13(cn);
+        if (version < 14)
+            upgradeToVersion14(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -470,7 +470,8 @@ QStringList dropStatements(db::Engine engine) {
             << QStringLiteral("DROP FUNCTION IF EXISTS modelUse_used()")
             << QStringLiteral("DROP FUNCTION IF EXISTS modelReject_scrap()")
             << QStringLiteral("DROP FUNCTION IF EXISTS modelIn_posName()")
-            << QStringLiteral("DROP FUNCTION IF EXISTS sto_Pos_named()");
+            << QStringLiteral("DROP FUNCTION IF EXISTS sto_Pos_named()")
+            << QStringLiteral("DROP FUNCTION IF EXISTS orvo_reserve_number(TEXT, TEXT)");
     return out;
 }
 
@@ -615,9 +616,43 @@ QStringList ruleDropStatements(db::Engine engine) {
             QStringLiteral("DROP TRIGGER IF EXISTS sto_Pos_named ON sto_Pos")};
 }
 
+QStringList routineStatements(db::Engine engine) {
+    if (engine != db::Engine::PostgreSQL)
+        return {};
+    // Each statement of a plpgsql function takes a snapshot of its own: the read after the lock
+    // sees every reservation committed before the lock was granted, which one statement whose
+    // snapshot is taken before its lock would not. The commit does not wait for the disk while the
+    // lock is held; the caller makes it durable before it hands the number out. The number rule is
+    // DocNumber's nextToken for the cases taken here; any other case is left to it (no row).
+    return {QStringLiteral(
+        "CREATE OR REPLACE FUNCTION orvo_reserve_number(header_table TEXT, day_prefix TEXT)\n"
+        "RETURNS TABLE (reserved_id INTEGER, reserved_token VARCHAR) AS $$\n"
+        "DECLARE newest TEXT; sequence TEXT; next_token TEXT;\n"
+        "BEGIN\n"
+        "  PERFORM pg_advisory_xact_lock(hashtext('orvo.docnumber.' || lower(header_table))),\n"
+        "          set_config('synchronous_commit', 'off', true);\n"
+        "  EXECUTE format('SELECT token FROM %I WHERE visible = 1 ORDER BY id DESC LIMIT 1',\n"
+        "                 lower(header_table)) INTO newest;\n"
+        "  IF newest IS NULL OR left(newest, 8) <> day_prefix THEN\n"
+        "    next_token := day_prefix || '001';\n"
+        "  ELSE\n"
+        "    sequence := substr(newest, 9);\n"
+        "    IF sequence !~ '^[0-9]{1,4}$' OR CAST(sequence AS INTEGER) >= 32767 THEN\n"
+        "      RETURN;\n"
+        "    END IF;\n"
+        "    sequence := CAST(CAST(sequence AS INTEGER) + 1 AS TEXT);\n"
+        "    next_token := day_prefix || lpad(sequence, greatest(3, length(sequence)), '0');\n"
+        "  END IF;\n"
+        "  reserved_token := next_token;\n"
+        "  EXECUTE format('INSERT INTO %I (token) VALUES ($1) RETURNING id', lower(header_table))\n"
+        "    INTO reserved_id USING next_token;\n"
+        "  RETURN NEXT;\n"
+        "END $$ LANGUAGE plpgsql")};
+}
+
 QStringList schemaStatements(db::Engine engine) {
-    return tableStatements(engine) + viewStatements(engine) + ruleStatements(engine) + adminRowStatements() +
-           versionStatements();
+    return tableStatements(engine) + viewStatements(engine) + ruleStatements(engine) +
+           routineStatements(engine) + adminRowStatements() + versionStatements();
 }
 
 }  // namespace orvo::database

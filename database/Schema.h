@@ -65,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 13;
+constexpr int kSchemaVersion = 14;
 
 // Every table, in creation order.
 const QList<Table>& tables();
@@ -104,15 +104,26 @@ QString dieScrappedText();
 // Sets the rules aside (ruleStatements makes them again): a table the rules name is made anew, or
 // many rows are loaded at once.
 QStringList ruleDropStatements(db::Engine engine);
-// DROP statements for every view and table of the schema (IF EXISTS), views first.
+// The database's own routines that the program calls (PostgreSQL; none on SQLite), each made with
+// CREATE OR REPLACE, so that a statement may run again on a database that has the routine:
+//   orvo_reserve_number(header_table, day_prefix) -> (reserved_id, reserved_token): the next
+//   document number of a header table on a day (client/forms/DocNumber.h), reserved by one call
+//   outside a transaction: the call takes the table's reservations lock, reads the newest live
+//   header under it, inserts the reserved row and commits without waiting for the disk, all inside
+//   the server. It numbers the usual case (no live header, another day's, or the day's sequence
+//   of one to four digits below the day's last); in any other case it reserves nothing and gives
+//   back no row.
+QStringList routineStatements(db::Engine engine);
+// DROP statements for every view and table of the schema (IF EXISTS), views first, and on
+// PostgreSQL the functions of the rules and the routines.
 QStringList dropStatements(db::Engine engine);
 // The built-in administrator row: account "admin", no password yet (a NULL digest matches no
 // login); the installation sets the password (see Creator.h).
 QStringList adminRowStatements();
 // The row of dbVersion that says the database holds kSchemaVersion.
 QStringList versionStatements();
-// Everything a new database needs, in order: tables, indexes, views, rules, the administrator
-// row, the version row.
+// Everything a new database needs, in order: tables, indexes, views, rules, routines, the
+// administrator row, the version row.
 QStringList schemaStatements(db::Engine engine);
 
 // The columns that no analysis reads ("table.column"): the analyser's reading login is never

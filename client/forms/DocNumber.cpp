@@ -84,13 +84,13 @@ private:
     int m_restore = 0;
 };
 
+std::function<void(db::Connection&)> currentHook() {
+    QMutexLocker lock(&hookMutex());
+    return hook();
+}
+
 void runHook(db::Connection& cn) {
-    std::function<void(db::Connection&)> h;
-    {
-        QMutexLocker lock(&hookMutex());
-        h = hook();
-    }
-    if (h)
+    if (const std::function<void(db::Connection&)> h = currentHook())
         h(cn);
 }
 
@@ -170,10 +170,33 @@ Reserved insertNext(db::Connection& cn, const QString& table, const QString& pre
     return r;
 }
 
+// PostgreSQL: the reservation by one call of the database's routine (database/Schema.h,
+// orvo_reserve_number), outside any transaction: the routine takes the reservations' lock, reads
+// the newest live header, inserts the next number and commits, so that the lock is held inside the
+// server alone, never through a round trip to a workstation that the machine's load may hold up.
+// False (nothing reserved) in a case the routine leaves to nextToken.
+bool reserveByRoutine(db::Connection& cn, const QString& table, const QString& prefix, Reserved& r) {
+    const db::Recordset rs = cn.query(
+        QStringLiteral("SELECT reserved_id, reserved_token FROM orvo_reserve_number(?, ?)"), {table, prefix});
+    if (rs.recordCount() == 0)
+        return false;
+    const QVariantList row = rs.visibleRows().first();
+    r.id = row.at(0).toInt();
+    r.token = row.at(1).toString();
+    return true;
+}
+
 }  // namespace
 
 Reserved reserveToken(db::Connection& cn, const QString& table, const QString& prefix) {
     cn.rollbackTrans();
+    // A hook runs between the read and the insert: such a reservation goes step by step.
+    Reserved byRoutine;
+    if (cn.engine() == db::Engine::PostgreSQL && !currentHook() &&
+        reserveByRoutine(cn, table, prefix, byRoutine)) {
+        makeDurable(cn, table, byRoutine.id);
+        return byRoutine;
+    }
     const ReservationCommit commit(cn);
     cn.beginTrans();
     try {

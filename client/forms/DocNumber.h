@@ -22,7 +22,10 @@
 // (on SQLite the database's write lock, waiting up to the busy time-out; on PostgreSQL a
 // transaction advisory lock on the table's name, which leaves saves and voids free meanwhile).
 // Two workstations that reserve at the same moment therefore get consecutive numbers, never the
-// same one.
+// same one. On PostgreSQL a reservation is one call of the database's routine (database/Schema.h,
+// routineStatements) that takes the lock, reads, inserts and commits inside the server, so that the
+// lock is never held through a round trip to a workstation; a case the routine does not number
+// (a sequence that is no number, the day's last) is reserved step by step, as nextToken says.
 // The reservation's commit does not wait for the disk on either engine: on PostgreSQL the number
 // is handed out after a durable commit outside the lock; on SQLite the next save's durable commit
 // writes the reservation to disk with it.
@@ -96,7 +99,8 @@ SavedAndNext saveAndReserve(db::Connection& cn, RecordWrite write, const QString
 bool removeUnsaved(db::Connection& cn, const QString& table, qint32 id);
 
 // Tests: a function run inside reserveToken between the read of the newest header and the insert,
-// on the reserving connection. An empty function removes it.
+// on the reserving connection (on PostgreSQL a reservation then goes step by step, not by the
+// routine). An empty function removes it.
 void setReserveHook(std::function<void(db::Connection&)> hook);
 
 }  // namespace orvo::client::docnumber

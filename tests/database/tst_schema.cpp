@@ -617,6 +617,37 @@ private slots:
         QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
     }
 
+    // A database of version 13 gets PostgreSQL's routine that reserves a document number (SQLite has
+    // none), and the routine reserves the next number of the day.
+    void upgradeMakesTheNumberRoutine() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        database::createSchema(cn);
+        const bool pg = db.engine() == db::Engine::PostgreSQL;
+        QCOMPARE(database::routineStatements(db.engine()).isEmpty(), !pg);
+        const QString routines = QStringLiteral(
+            "SELECT count(*) FROM pg_proc WHERE proname = 'orvo_reserve_number' AND "
+            "pronamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+        if (pg) {
+            QCOMPARE(cn.scalar(routines).toInt(), 1);
+            cn.execute(QStringLiteral("DROP FUNCTION orvo_reserve_number(TEXT, TEXT)"));
+        }
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 13"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        if (!pg)
+            return;
+        QCOMPARE(cn.scalar(routines).toInt(), 1);
+        cn.execute(QStringLiteral("INSERT INTO sto_In (token, visible) VALUES ('20240105041', 1)"));
+        const db::Recordset r = cn.query(QStringLiteral(
+            "SELECT reserved_id, reserved_token FROM orvo_reserve_number('sto_In', '20240105')"));
+        QCOMPARE(r.recordCount(), 1);
+        const QVariantList row = r.visibleRows().first();
+        QCOMPARE(row.at(1).toString(), QString("20240105042"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT token FROM sto_In WHERE id = ?"), {row.at(0)}).toString(),
+                 QString("20240105042"));
+    }
+
     // A new scrap record without a die is refused, on a new database and on one brought up from
     // version 6; a record older data holds without a die stays and can still be voided.
     void scrapRecordsNameTheirDie() {

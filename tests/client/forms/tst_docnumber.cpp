@@ -3,7 +3,7 @@
 // and a sequence that is no number) and the reservation that follows it, the reserved header row, the
 // reservation inside a save's transaction (it commits or rolls back with the save; a number that cannot go on
 // leaves the save), its removal while it was never saved, and two workstations reserving at the same moment,
-// which never get one number twice.
+// which never get one number twice, also while one of them holds its reservation in a save.
 #include "client/forms/DocNumber.h"
 #include "database/Creator.h"
 #include "platform/db/DbError.h"
@@ -272,6 +272,34 @@ private slots:
         QVERIFY(!secondDoneBeforeFirstInserted);
         QCOMPARE(tokenA, kToday + "001");
         QCOMPARE(tokenB, kToday + "002");
+    }
+
+    // A reservation made while another one is held in a save's open transaction waits for that
+    // save and numbers after it: it reads the newest header after it was let in, not before.
+    void reservationWaitsForOneHeldInASave() {
+        cn().beginTrans();
+        header(kToday + "001", 1, QString("王五"));
+        const docnumber::NextNumber held = docnumber::reserveInSave(cn(), "sto_In", kToday);
+        QCOMPARE(held.reserved.token, kToday + "002");
+        std::atomic<bool> done{false};
+        QString token, error;
+        std::thread other([&] {
+            try {
+                Connection c;
+                c.open(m_db->connectionString());
+                token = docnumber::reserveToken(c, "sto_In", kToday).token;
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const bool doneBeforeTheCommit = done.load();
+        cn().commitTrans();
+        other.join();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!doneBeforeTheCommit);
+        QCOMPARE(token, kToday + "003");
     }
 };
 
