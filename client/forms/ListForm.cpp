@@ -538,11 +538,10 @@ void ListForm::showFirstPageCounted(int pageSize) {
 
 void ListForm::showRemark() {
     Tool* remark = ActiveBar21->tool(kBottomBand, QStringLiteral("remark"));
+    // The page line is read whole: its text asks its whole width of the status bar, which asks it
+    // of the window, and lays the window out again only when that width changes.
     remark->setText(
         QStringLiteral("第 %1 页/共 %2 页  共 %3条记录").arg(CurrentPage).arg(PageCount).arg(recordCount));
-    // The page line is read whole: the window opens, and stays, at least as wide as it.
-    if (QLabel* text = remark->labelWidget())
-        text->setMinimumWidth(text->sizeHint().width());
 }
 
 void ListForm::fillPageRow(QTreeWidgetItem* item) {
