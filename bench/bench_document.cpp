@@ -375,9 +375,8 @@ void saveBesideTheList(int stored, int lines, int saves) {
         opened << times.last() + reads.last();
         shown = list->recordCount;
         // The same save with the list closed. The list is opened and closed again first: both
-        // saves follow its opening (the count of every row, which leaves the processor's caches
-        // cold for the next statements) by the same steps, so that they differ by the open list
-        // alone, as a clerk's saves, made long after the list was opened.
+        // saves follow its opening (the count of every row) by the same steps, so that they differ
+        // by the open list alone, as a clerk's saves, made long after the list was opened, do.
         delete list;
         delete openList();
         QCoreApplication::processEvents();
