@@ -19,11 +19,12 @@
 //     stock of their keys in the same transaction, the open list's page read again with the rows
 //     added counted (goal: 50 ms), beside the same rows by plain prepared inserts, the list's read
 //     apart; then, apart, what follows in the event loop; each in turn with the same save with the
-//     list closed, after the same inserts (goal: the save and what follows it with the list open
-//     within 1.1x of the save with it closed).
+//     list closed, after the same inserts and the same opening of the list (goal: the save and what
+//     follows it with the list open within 1.1x of the save with it closed). --saves N saves of
+//     each (21).
 //
 //   bench_document [--engine sqlite|postgres] [--clients N] [--receipts N] [--lines N]
-//                  [--stat-lines N] [--stored N] [--runs R]
+//                  [--stat-lines N] [--stored N] [--runs R] [--saves N]
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "bench/SaveKit.h"
@@ -338,7 +339,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
     database::updateProStoreInfo(cn());
     const double rebuildMs = rebuild.nsecsElapsed() / 1e6;
     const QString prefix = client::docnumber::tokenPrefix(cn().serverDate().date());
-    QList<double> times, reads, floor, opened, listReads, closed;
+    QList<double> times, reads, floor, opened, listReads, closed, savesOpen;
     // The floor's receipt, inserted and removed before every save, so that the saves with the list
     // open and closed follow the same writes.
     const auto insertAndRemove = [lines](int s) {
@@ -363,6 +364,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
         t.start();
         saveReceipt(cn(), prefix, number, 0, 2 * s, lines);
         const qint64 saved = t.nsecsElapsed();
+        savesOpen << saved / 1e6;
         client::ListForm::refresh(QStringLiteral("proInStore"));
         times << t.nsecsElapsed() / 1e6;
         listReads << (t.nsecsElapsed() - saved) / 1e6;
@@ -372,8 +374,11 @@ void saveBesideTheList(int stored, int lines, int saves) {
         reads << t.nsecsElapsed() / 1e6;
         opened << times.last() + reads.last();
         shown = list->recordCount;
-        // The same save with the list closed.
+        // The same save with the list closed. The list is opened and closed again first: both
+        // saves follow its opening (the count of every row) by the same steps, so that they differ
+        // by the open list alone, as a clerk's saves, made long after the list was opened, do.
         delete list;
+        delete openList();
         QCoreApplication::processEvents();
         insertAndRemove(s);
         t.restart();
@@ -382,7 +387,7 @@ void saveBesideTheList(int stored, int lines, int saves) {
         QCoreApplication::processEvents();
         closed << t.nsecsElapsed() / 1e6;
     }
-    for (QList<double>* sorted : {&opened, &times, &reads, &listReads, &floor, &closed})
+    for (QList<double>* sorted : {&opened, &times, &reads, &listReads, &floor, &closed, &savesOpen})
         std::sort(sorted->begin(), sorted->end());
     std::printf(
         "stock of %lld receipt lines: %lld stock rows; the whole rebuild %.1f ms\n",
@@ -416,6 +421,10 @@ void saveBesideTheList(int stored, int lines, int saves) {
         "1.1x or less)\n",
         saves, closed.at(closed.size() / 2), closed.first(), closed.last(),
         opened.at(opened.size() / 2) / closed.at(closed.size() / 2));
+    std::printf(
+        "  the save alone, before the list's read, with the list open: median %.1f ms (%.2fx the closed)\n",
+        savesOpen.at(savesOpen.size() / 2),
+        savesOpen.at(savesOpen.size() / 2) / closed.at(closed.size() / 2));
     client::docnumber::removeUnsaved(cn(), QStringLiteral("sto_In"), number.id);
 }
 
@@ -424,13 +433,14 @@ void saveBesideTheList(int stored, int lines, int saves) {
 int main(int argc, char** argv) {
     bench::headless();
     QApplication app(argc, argv);
-    int clients = 20, receipts = 200, lines = 20, statLines = 1000000, stored = 1000000, runs = 3;
+    int clients = 20, receipts = 200, lines = 20, statLines = 1000000, stored = 1000000, runs = 3, saves = 21;
     bench::readOptions(app.arguments(), {{"--clients", &clients},
                                          {"--receipts", &receipts},
                                          {"--lines", &lines},
                                          {"--stat-lines", &statLines},
                                          {"--stored", &stored},
-                                         {"--runs", &runs}});
+                                         {"--runs", &runs},
+                                         {"--saves", &saves}});
     try {
         test::TestDb db;
         bench::openClient(db);
@@ -439,7 +449,7 @@ int main(int argc, char** argv) {
         statistics(statLines, runs);
         database::updateProStoreInfo(cn());
         concurrentSaves(db, clients, receipts, lines);
-        saveBesideTheList(stored, lines, 21);
+        saveBesideTheList(stored, lines, saves);
         cn().close();
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.description));

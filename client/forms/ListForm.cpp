@@ -508,6 +508,28 @@ void ListForm::keepIds(const db::Sql::Fragment& where, const QString& order) {
     });
 }
 
+namespace {
+
+// The rows of a page read with `extra` columns after the result's own (counts the read made beside
+// the page), without them; `extras` takes the values of those columns, which every row carries
+// alike, and stays empty when the page has no row.
+db::Recordset withoutExtras(const db::Recordset& read, int extra, QVariantList& extras) {
+    QList<db::Field> fields = read.fields();
+    const qsizetype own = fields.size() - extra;
+    fields.resize(own);
+    db::Recordset page(fields);
+    extras.clear();
+    for (QVariantList row : read.visibleRows()) {
+        if (extras.isEmpty())
+            extras = row.mid(own);
+        row.resize(own);
+        page.appendRaw(std::move(row));
+    }
+    return page;
+}
+
+}  // namespace
+
 void ListForm::showFirstPageCounted(int pageSize) {
     const db::Sql::Fragment where = conditions();
     const QString order = orderClause();
@@ -517,18 +539,9 @@ void ListForm::showFirstPageCounted(int pageSize) {
         DE::cn().query(QStringLiteral("SELECT *, count(*) OVER () AS orvo_rows") + fromRows(m_rows) +
                            QStringLiteral(" WHERE ") + where.sql + order + QStringLiteral(" LIMIT ?"),
                        params);
-    // The page without the count's column, which is no column of the result.
-    QList<db::Field> fields = read.fields();
-    const int counted = int(fields.size()) - 1;
-    fields.removeLast();
-    db::Recordset page(fields);
-    recordCount = 0;
-    for (QVariantList row : read.visibleRows()) {
-        recordCount = row.at(counted).toInt();
-        row.removeLast();
-        page.appendRaw(std::move(row));
-    }
-    m_rs = std::move(page);
+    QVariantList counted;
+    m_rs = withoutExtras(read, 1, counted);
+    recordCount = counted.value(0).toInt();
     m_countStale = false;
     PageCount = qMax(1, (recordCount + pageSize - 1) / pageSize);
     CurrentPage = 1;
@@ -538,11 +551,10 @@ void ListForm::showFirstPageCounted(int pageSize) {
 
 void ListForm::showRemark() {
     Tool* remark = ActiveBar21->tool(kBottomBand, QStringLiteral("remark"));
+    // The page line is read whole: its text asks its whole width of the status bar, which asks it
+    // of the window, and lays the window out again only when that width changes.
     remark->setText(
         QStringLiteral("第 %1 页/共 %2 页  共 %3条记录").arg(CurrentPage).arg(PageCount).arg(recordCount));
-    // The page line is read whole: the window opens, and stays, at least as wide as it.
-    if (QLabel* text = remark->labelWidget())
-        text->setMinimumWidth(text->sizeHint().width());
 }
 
 void ListForm::fillPageRow(QTreeWidgetItem* item) {
@@ -998,7 +1010,22 @@ void ListForm::readAfterSave() {
         return;
     }
     // The whole result as last read: the rows added since are counted by their ids alone, so the
-    // save does not wait for a count of every row; the page shown is read again at once.
+    // save does not wait for a count of every row; the page shown is read again at once. A page in
+    // the front half is read from the front whatever was added, so its statement counts them too.
+    const int pageSize = var::pageSize > 0 ? var::pageSize : 20;
+    const qint32 page = CurrentPage < 1 ? 1 : CurrentPage;
+    if (!m_countStale && qint64(page - 1) * pageSize <= recordCount / 2) {
+        try {
+            if (readPageCountingAdded(page, pageSize))
+                return;
+        } catch (const db::DbError& e) {
+            mainClass::showError(e, QString());
+            return;
+        } catch (const std::exception& e) {
+            mainClass::showError(e, QString());
+            return;
+        }
+    }
     try {
         const db::Recordset added =
             DE::cn().query(QStringLiteral("SELECT count(*), max(%1)").arg(m_idColumn) + fromRows(m_rows) +
@@ -1017,6 +1044,34 @@ void ListForm::readAfterSave() {
     // next read, as another user's changes do. The page shown is read again into the rows the
     // view holds: what changed is drawn, the rest of the window stays as it is.
     readList(-1, true, true);
+}
+
+bool ListForm::readPageCountingAdded(qint32 page, int pageSize) {
+    // The rows added since the last read are the rows of a larger id: counted, and the largest id
+    // taken, by subqueries the database runs once beside the page. Read in one statement, every
+    // row of the result is one the new count includes, so the page needs no bound on the ids.
+    const QString added = fromRows(m_rows) + QStringLiteral(" WHERE ") +
+                          db::Sql::rare(m_idColumn + QStringLiteral(" > ?"), DE::cn().engine());
+    const QString order = orderClause();
+    const db::Recordset read = DE::cn().query(
+        QStringLiteral("SELECT *, (SELECT count(*)%1) AS orvo_added, (SELECT max(%2)%1) AS orvo_last")
+                .arg(added, m_idColumn) +
+            fromRows(m_rows) + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+        {m_lastId, m_lastId, pageSize, qint64(page - 1) * pageSize});
+    QVariantList counts;
+    db::Recordset rows = withoutExtras(read, 2, counts);
+    // No row on the page: the counts came with none (another user took rows out of the result).
+    if (counts.isEmpty())
+        return false;
+    recordCount += counts.at(0).toInt();
+    if (!counts.at(1).isNull())
+        m_lastId = counts.at(1).toLongLong();
+    m_rs = std::move(rows);
+    PageCount = qMax(1, (recordCount + pageSize - 1) / pageSize);
+    CurrentPage = page;
+    keepIds(conditions(), order);
+    updatePage(pageSize);
+    return true;
 }
 
 const mainClass::IdArray& ListIds::ids() const {

@@ -314,6 +314,10 @@ private:
     void showFirstPageCounted(int pageSize);
     // showList's read; in place, the page goes into the rows the view holds (updatePage).
     void readList(qint32 vbPage, bool vbQuery, bool inPlace);
+    // The read after a save of a page read from the front: the rows added since the last read
+    // counted by the page's own statement, the page shown in the rows the view holds. False (and
+    // nothing changed) when the page came without rows, and so without the count.
+    bool readPageCountingAdded(qint32 page, int pageSize);
     // Fills the list view with the page read into m_rs, and the paging line and tools.
     void showPage(int pageSize);
     // The page read into m_rs shown in the rows the view already holds: rows added or dropped at

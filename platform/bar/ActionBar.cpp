@@ -94,6 +94,57 @@ private:
     NumberList* m_numbers;
 };
 
+// The place of a text in the status bar, which its label fills. A label asks for its window to be
+// laid out again whenever its text is set, also to a text of the same width (a list's count after
+// each save), and the whole window is laid out and its status bar drawn again for it; the place
+// asks the bar for the label's room, and for a new layout only when that room changed.
+class StatusTextPlace : public QWidget {
+public:
+    explicit StatusTextPlace(QLabel* label) : m_label(label) {
+        label->setParent(this);
+        label->setGeometry(rect());
+        label->show();  // shown with its place
+        setSizePolicy(label->sizePolicy());
+    }
+    QSize sizeHint() const override { return m_hint = room(false); }
+    QSize minimumSizeHint() const override { return m_least = room(true); }
+    // A new layout when the label's room is not what the bar last asked for.
+    void follow() {
+        if (room(false) != m_hint || room(true) != m_least)
+            updateGeometry();
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // The label's own request for a new layout comes here, to the widget that holds it.
+        if (e->type() == QEvent::LayoutRequest)
+            follow();
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent*) override { m_label->setGeometry(rect()); }
+
+private:
+    // The room the label takes in a layout, its least size set on it included.
+    QSize room(bool least) const {
+        const QSize set = m_label->minimumSize();
+        QSize s;
+        if (least) {
+            s = m_label->minimumSizeHint();
+            if (set.width() > 0)
+                s.setWidth(set.width());
+            if (set.height() > 0)
+                s.setHeight(set.height());
+        } else {
+            s = m_label->sizeHint().expandedTo(set);
+        }
+        return s.boundedTo(m_label->maximumSize());
+    }
+
+    QLabel* m_label;
+    mutable QSize m_hint;
+    mutable QSize m_least;
+};
+
 ToolDef makeSetup(const QString& key, const QString& caption, ToolKind kind) {
     ToolDef s;
     s.key = key;
@@ -255,8 +306,11 @@ void Tool::build(const ToolDef& def) {
         m_widgetPlacedDirectly = true;
     }
     m_widget = w;
+    m_place = w;
     if (w)
         w->setObjectName(objName);
+    if (auto* text = qobject_cast<QLabel*>(w); text && bk == BandKind::StatusBar)
+        m_place = new StatusTextPlace(text);
     if (m_action) {
         m_action->setObjectName(objName);
         if (clickable) {
@@ -293,6 +347,8 @@ void Tool::applyText() {
             l->setPixmap(icon().pixmap(16, 16));
         else
             l->setText(m_caption);
+        if (auto* place = dynamic_cast<StatusTextPlace*>(m_place.data()))
+            place->follow();  // a window not shown yet gets no request from its label
     }
     if (m_widget && (m_kind == ToolKind::Combo || m_kind == ToolKind::TextBox))
         m_widget->setAccessibleName(m_caption);
@@ -301,8 +357,8 @@ void Tool::applyText() {
 void Tool::applyVisible() {
     if (m_action)
         m_action->setVisible(m_visible);
-    if (m_widget && m_widgetPlacedDirectly)
-        m_widget->setVisible(m_visible);
+    if (m_place && m_widgetPlacedDirectly)
+        m_place->setVisible(m_visible);
     // A tool bar shows and hides its buttons when it lays itself out; do it now, so that the
     // window's state is what the user sees at once.
     if (m_band && m_band->toolBar() && m_band->toolBar()->layout())
@@ -599,7 +655,7 @@ void Band::place(Tool* t) {
         }
         return;
     }
-    QWidget* w = t->m_widget;
+    QWidget* w = t->m_place;
     if (!w)
         return;
     if (m_statusBar) {

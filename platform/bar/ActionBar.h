@@ -249,6 +249,7 @@ private:
     QAction* m_action = nullptr;
     QPointer<QWidget> m_widget;   // the tool's own widget (combo, line edit, label, button, pane holder)
     QPointer<QWidget> m_carried;  // Widget tools: the window's widget placed in it
+    QPointer<QWidget> m_place;    // what the band holds: the tool's widget, or the place of a status text
     QIcon m_iconStore;            // the icon of a tool without an action (status labels)
     bool m_widgetPlacedDirectly = false;  // in a status bar or pane, not behind an action
 };

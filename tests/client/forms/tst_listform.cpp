@@ -250,6 +250,63 @@ private slots:
         QCOMPARE(list.recordCount, 2);
     }
 
+    // A save with the list open counts what was added since the read (its own rows and another
+    // user's), whatever the page shown and whatever another user voided meanwhile; the page shows
+    // the rows as they are now, and the ids handed to the detail windows are a fresh read's.
+    void saveCountsAddedRowsBesideOthersChanges_data() {
+        QTest::addColumn<int>("stored");  // R01.. in the list, the largest number first
+        QTest::addColumn<int>("page");    // three rows a page
+        QTest::addColumn<QStringList>("voided");
+        QTest::addColumn<QStringList>("added");  // another user's, then the save's
+        QTest::addColumn<QStringList>("tokens");
+        QTest::newRow("first page, another user's void and receipt")
+            << 5 << 1 << QStringList{"R05"} << QStringList{"R07", "R06"} << QStringList{"R07", "R06", "R04"};
+        QTest::newRow("first page, a void and nothing added")
+            << 5 << 1 << QStringList{"R04"} << QStringList{} << QStringList{"R05", "R03", "R02"};
+        QTest::newRow("a page in the front half")
+            << 8 << 2 << QStringList{"R07"} << QStringList{"R09"} << QStringList{"R05", "R04", "R03"};
+        QTest::newRow("a page in the front half, emptied by voids")
+            << 8 << 2 << QStringList{"R08", "R07", "R06", "R05", "R04", "R03"} << QStringList{"R09"}
+            << QStringList{};
+        QTest::newRow("a page in the back half")
+            << 5 << 2 << QStringList{} << QStringList{"R06"} << QStringList{"R03", "R02", "R01"};
+    }
+    void saveCountsAddedRowsBesideOthersChanges() {
+        QFETCH(int, stored);
+        QFETCH(int, page);
+        QFETCH(QStringList, voided);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, tokens);
+        const int counted = stored + int(added.size());
+        var::pageSize = 3;
+        for (int i = 1; i <= stored; ++i)
+            receipt(QString("R%1").arg(i, 2, 10, QLatin1Char('0')), QDate(2003, 12, i), "一车间", i);
+        ReceiptList list;
+        list.load();
+        list.show();
+        list.showList(page, true);
+        for (const QString& token : voided)
+            DE::cn().execute("UPDATE sto_In SET visible = 0 WHERE token = ?", {token});
+        for (const QString& token : added)
+            receipt(token, QDate(2003, 12, 20), "二车间", 1);
+        list.readAfterSave();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.recordCount, counted);
+        QCOMPARE(list.CurrentPage, page);
+        QCOMPARE(list.PageCount, (counted + 2) / 3);
+        QCOMPARE(column(&list, 0), tokens);
+        QCOMPARE(list.pageRemark(),
+                 QString("第 %1 页/共 %2 页  共 %3条记录").arg(page).arg(list.PageCount).arg(counted));
+        ReceiptList fresh;
+        fresh.load();
+        QCOMPARE(list.arrID.ids(), fresh.arrID.ids());
+        // A later save is counted from the rows this read took in.
+        receipt("R99", QDate(2003, 12, 21), "二车间", 1);
+        list.readAfterSave();
+        QCOMPARE(list.recordCount, counted + 1);
+        QVERIFY(frmError::shown().isEmpty());
+    }
+
     // After a save the page shown is the page a fresh read of it shows, in the rows the view
     // already holds: no row is taken down and made again, and the first row is selected as after
     // any read, whichever row the clerk had selected.

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -346,6 +347,59 @@ private slots:
         QSignalSpy edits(l.bar, &ActionBar::textChange);
         QTest::keyClicks(page->comboBox()->lineEdit(), "2");
         QCOMPARE(edits.size(), 1);
+    }
+
+    // A status text set anew (a list's count after a save) asks the bar for a new layout only when
+    // the room it needs changed; the bar then asks for as much room as a bar built with that text,
+    // and the text shows whole, also when it was set while the window was hidden.
+    void statusTextAsksForRoomWhenItChanges_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("laidOut");
+        const QString before = "第 1 页/共 50001 页  共 1000001条记录";
+        QTest::newRow("as wide") << QString(before).replace("1000001", "1000002") << false << false;
+        QTest::newRow("wider") << before + "记录" << false << true;
+        QTest::newRow("narrower") << "第 1 页/共 1 页  共 3条记录" << false << true;
+        QTest::newRow("wider, hidden") << before + "记录" << true << true;
+        QTest::newRow("narrower, hidden") << "第 1 页/共 1 页  共 3条记录" << true << true;
+    }
+    void statusTextAsksForRoomWhenItChanges() {
+        QFETCH(QString, text);
+        QFETCH(bool, hidden);
+        QFETCH(bool, laidOut);
+        Window w(listBands());
+        Tool* remark = w.bar->tool("bottomBand", "remark");
+        remark->setText("第 1 页/共 50001 页  共 1000001条记录");
+        QStatusBar* line = w.bar->band("bottomBand")->statusBar();
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        struct Requests : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                count += e->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } requests;
+        line->installEventFilter(&requests);
+        if (hidden)
+            w.host->hide();
+        remark->setText(text);
+        if (hidden)
+            w.host->show();
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        QCOMPARE(remark->labelWidget()->text(), text);
+        if (!hidden)
+            QCOMPARE(requests.count > 0, laidOut);
+        Window fresh(listBands());
+        fresh.bar->tool("bottomBand", "remark")->setText(text);
+        QCoreApplication::processEvents();
+        QStatusBar* freshLine = fresh.bar->band("bottomBand")->statusBar();
+        QCOMPARE(line->minimumSizeHint(), freshLine->minimumSizeHint());
+        QCOMPARE(line->sizeHint(), freshLine->sizeHint());
+        QCOMPARE(remark->labelWidget()->width(),
+                 fresh.bar->tool("bottomBand", "remark")->labelWidget()->width());
+        QVERIFY(remark->labelWidget()->width() >= remark->labelWidget()->sizeHint().width());
     }
 
     void numberCombo() {
