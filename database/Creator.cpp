@@ -307,6 +307,14 @@ void upgradeToVersion14(db::Connection& cn) {
         cn.execute(routine);
 }
 
+// Version 14 -> 15: a stock table's index on the key its pick-list index leads with goes (the
+// product's code, the ingot's alloy): the pick-list index serves that key's lookups alone, and
+// each index more cost every save a write per stock row under the write lock.
+void upgradeToVersion15(db::Connection& cn) {
+    for (const char* index : {"ix_sto_proStoreInfo_token_key", "ix_sto_IngotStoreInfo_metal_key"})
+        cn.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+}
+
 }  // namespace
 
 void fillDieScrapsAndPositions(db::Connection& cn) {
@@ -367,6 +375,8 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion13(cn);
         if (version < 14)
             upgradeToVersion14(cn);
+        if (version < 15)
+            upgradeToVersion15(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -445,6 +445,15 @@ QString productCodeInfo() {
         .arg(folded(QStringLiteral("t.token")));
 }
 
+namespace {
+
+// The key a stock's pick-list index leads with: a product's code, an ingot's alloy.
+QString pickLead(const Stock& s) {
+    return s.table == productStock().table ? QStringLiteral("token") : QStringLiteral("metal");
+}
+
+}  // namespace
+
 QStringList indexStatements(db::Engine engine) {
     QStringList out{QStringLiteral("CREATE INDEX IF NOT EXISTS ix_pro_Token_code ON pro_Token ((%1), "
                                    "(COALESCE(visible, 0)), id)")
@@ -458,8 +467,11 @@ QStringList indexStatements(db::Engine engine) {
             if (!pg)
                 out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2 COLLATE NOCASE)")
                            .arg(s.table, k.name);
-            out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2_key ON %1 ((%3))")
-                       .arg(s.table, k.name, stockKey(k.name));
+            // The pick list's index (below) leads with its first key and serves that key's lookups
+            // alone: every index more costs each save a write per stock row under the write lock.
+            if (k.name != pickLead(s))
+                out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2_key ON %1 ((%3))")
+                           .arg(s.table, k.name, stockKey(k.name));
             // The first spelling of a key among the sums.
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 ((lower(%2)), %2%3)")
                        .arg(s.sums, k.name, pg ? QStringLiteral(" COLLATE \"C\"") : QString());
@@ -492,10 +504,10 @@ QStringList indexStatements(db::Engine engine) {
     // all of the line's match columns at once; without statistics SQLite would take the index of
     // any one of them, often the alloy's, which nearly every row shares.
     out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_pick ON %1 ((%2), fixSize, (%3), (%4))")
-               .arg(productStock().table, stockKey(QStringLiteral("token")),
+               .arg(productStock().table, stockKey(pickLead(productStock())),
                     stockKey(QStringLiteral("oxColor")), stockKey(QStringLiteral("metal")));
     out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_pick ON %1 ((%2), (%3))")
-               .arg(ingotStock().table, stockKey(QStringLiteral("metal")), stockKey(QStringLiteral("token")));
+               .arg(ingotStock().table, stockKey(pickLead(ingotStock())), stockKey(QStringLiteral("token")));
     // The pick lists read their first rows in their order: issues by position (an ingot's then by
     // batch), relocations by product code or ingot size.
     out << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_byPos ON %1 (posName)").arg(productStock().table)

@@ -648,6 +648,66 @@ private slots:
                  QString("20240105042"));
     }
 
+    // A stock table's lookups of the key its pick-list index leads with (the product's code, the
+    // ingot's alloy: a save's spelling look-up and respelling, a pick list narrowed by that key
+    // alone) go through the pick-list index, on a new database and on one of version 14, which
+    // kept an index of that key alone as well: one write more per stock row on every save.
+    void stockKeyLookupsUseThePickListIndex() {
+        test::TestDb db;
+        auto& cn = db.cn();
+        const bool pg = db.engine() == db::Engine::PostgreSQL;
+        database::createSchema(cn);
+        const auto keyIndexes = [&] { return indexesLike(cn, {QStringLiteral("ix_sto_%storeinfo_%_key")}); };
+        const QStringList made = keyIndexes();
+        const QStringList expected{"ix_sto_ingotstoreinfo_agreenum_key", "ix_sto_ingotstoreinfo_posname_key",
+                                   "ix_sto_ingotstoreinfo_token_key",    "ix_sto_prostoreinfo_agreenum_key",
+                                   "ix_sto_prostoreinfo_metal_key",      "ix_sto_prostoreinfo_oxcolor_key",
+                                   "ix_sto_prostoreinfo_posname_key"};
+        QCOMPARE(made, expected);
+        struct Lookup {
+            const char* table;
+            const char* key;
+        };
+        const QList<Lookup> lookups{{"sto_proStoreInfo", "token"}, {"sto_IngotStoreInfo", "metal"}};
+        const auto plansUse = [&](const QString& sql, const QString& index) {
+            if (pg)
+                cn.execute(QStringLiteral("SET enable_seqscan = off"));
+            const db::Recordset plan =
+                cn.query((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql);
+            if (pg)
+                cn.execute(QStringLiteral("RESET enable_seqscan"));
+            QString text;
+            for (const QVariantList& row : plan.visibleRows())
+                for (const QVariant& v : row)
+                    text += v.toString() + QLatin1Char(' ');
+            if (!text.contains(index, Qt::CaseInsensitive))
+                qWarning("%s", qPrintable(text));
+            return text.contains(index, Qt::CaseInsensitive);
+        };
+        const auto checkPlans = [&] {
+            for (const Lookup& l : lookups) {
+                const QString table = QLatin1String(l.table), key = QLatin1String(l.key);
+                const QString index = QStringLiteral("ix_%1_pick").arg(table);
+                const QString where = QStringLiteral("lower(rtrim(%1)) = 'a1'").arg(key);
+                QVERIFY(plansUse(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(key, table, where),
+                                 index));
+                QVERIFY(plansUse(
+                    QStringLiteral("UPDATE %2 SET %1 = 'A1' WHERE %3 AND %1 <> 'A1'").arg(key, table, where),
+                    index));
+            }
+        };
+        checkPlans();
+        // Version 14 made the index of the lead key alone too.
+        for (const Lookup& l : lookups)
+            cn.execute(QStringLiteral("CREATE INDEX ix_%1_%2_key ON %1 ((lower(rtrim(%2))))")
+                           .arg(QLatin1String(l.table), QLatin1String(l.key)));
+        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 14"));
+        database::upgradeSchema(cn);
+        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
+        QCOMPARE(keyIndexes(), made);
+        checkPlans();
+    }
+
     // A new scrap record without a die is refused, on a new database and on one brought up from
     // version 6; a record older data holds without a die stays and can still be voided.
     void scrapRecordsNameTheirDie() {
