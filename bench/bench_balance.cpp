@@ -16,9 +16,10 @@
 //     key to the painted list. The goal is under 20 ms an opening.
 //
 //   bench_balance [--engine sqlite|postgres] [--lines N] [--runs R] [--picks N] [--balances]
-//                 [--ingots]
+//                 [--ingots] [--ingot-balance | --product-balance]
 // --balances leaves out the pick lists; --ingots fills N ingot lines only and times the ingot
-// balance alone.
+// balance alone; --ingot-balance and --product-balance time that one balance window alone over
+// the whole fixture.
 // PostgreSQL takes its server from the libpq environment (PGHOST, PGPORT, PGUSER, PGPASSWORD).
 #include "bench/BenchKit.h"
 #include "bench/StatsBench.h"
@@ -323,9 +324,13 @@ int main(int argc, char** argv) {
             cn().runRoutine(QStringLiteral("updateProStoreInfo"));
         cn().runRoutine(QStringLiteral("updateIngotStoreInfo"));
         std::printf("%-52s %8.3f s\n", "stock rebuilds", t.nsecsElapsed() / 1e9);
-        if (!ingotsOnly)
+        // --ingot-balance / --product-balance: that balance window alone, on the whole fixture.
+        const bool ingotBalanceOnly = app.arguments().contains(QStringLiteral("--ingot-balance"));
+        const bool productBalanceOnly = app.arguments().contains(QStringLiteral("--product-balance"));
+        if (!ingotsOnly && !ingotBalanceOnly)
             productBalance(runs);
-        ingotBalance(runs);
+        if (!productBalanceOnly)
+            ingotBalance(runs);
         if (!balancesOnly)
             picks(db.connectionString(), openings);
         cn().close();

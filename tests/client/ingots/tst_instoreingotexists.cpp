@@ -120,6 +120,46 @@ private slots:
         QCOMPARE(textRows(w->result()), QStringList{"D178 6063 35 3.5"});
         QVERIFY(errorProcs().isEmpty());
     }
+
+    // A key the stock table spells in several ways shows the one spelling the movements view gives
+    // it (SQLite: the first row of the table that matches; PostgreSQL: the least), on every row
+    // of the key and in every grouping.
+    void keySpelledSeveralWaysByTheStock() {
+        const QVariant a = posId("A区"), b = posId("B区");
+        const QDateTime day(QDate(2004, 2, 10), QTime(8, 0));
+        IngotLine l;
+        l.pos = a;
+        l.token = QStringLiteral("tK");
+        l.pieces = 10;
+        l.weight = 1.0;
+        const qint32 in = ingotHeader("ingotIn", "R1", day);
+        ingotLine("ingotInDetail", in, l);
+        l.pos = b;
+        l.token = QStringLiteral("tk ");
+        ingotLine("ingotInDetail", in, l);
+        orvo::database::updateIngotStoreInfo(cn());
+        // Further spellings after the rebuild's own: neither the first nor the last of them in code
+        // order, nor the last row, is the first row.
+        for (const char* token : {"TK", "tk"})
+            cn().execute(
+                "INSERT INTO sto_IngotStoreInfo (token, agreeNum, metal, posID, posName, branchNum, weight) "
+                "VALUES (?, NULL, NULL, ?, 'B区', 0, 0)",
+                {QString::fromLatin1(token), b});
+        const QString viewSpelling =
+            cn().scalar("SELECT MIN(token) FROM view_IngotInfo WHERE lower(token) = 'tk'").toString();
+        QCOMPARE(viewSpelling, cn().engine() == orvo::db::Engine::SQLite ? QString("tK") : QString("TK"));
+        QCOMPARE(cn().scalar("SELECT COUNT(DISTINCT token) FROM view_IngotInfo").toInt(), 1);
+
+        QCOMPARE(ingotBalanceRows(), (QStringList{QStringLiteral("A区 %1 B1 6063: 10/1").arg(viewSpelling),
+                                                  QStringLiteral("B区 %1 B1 6063: 10/1").arg(viewSpelling)}));
+        auto* w = qobject_cast<frmInstoreIngotExists*>(FormFactory::open("instoreIngotExists"));
+        QVERIFY(w);
+        for (const char* key : {"pos", "agreeNum"})
+            w->checkBox(QString::fromLatin1(key))->setChecked(false);
+        w->runButton()->click();
+        QCOMPARE(textRows(w->result()), QStringList{viewSpelling + QStringLiteral(" 6063 20 2")});
+        QVERIFY(errorProcs().isEmpty());
+    }
 };
 
 ORVO_TEST_MAIN(TestInstoreIngotExists)
