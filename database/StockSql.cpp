@@ -583,14 +583,9 @@ BalanceSpelling balanceSpelling(db::Engine engine, const StockShape& stock, cons
                                 const QString& value, const QString& key, const QString& alias) {
     // As the movements views spell a key (spelledKeys), for one grouped value.
     if (engine == db::Engine::SQLite)
-        // The views take the first row of the key's case-blind index that matches (the lowest rowid
-        // among the spellings equal ignoring case). One ordered pass over that index gives every
-        // key's such row at once (a bare column beside MIN(rowid) comes from the row of the
-        // minimum), where a lookup per grouped row would seek the index once for each.
-        return {QStringLiteral("LEFT JOIN (SELECT lower(%1) AS k, %1 AS v, MIN(rowid) AS firstRow FROM %2 "
-                               "GROUP BY %1 COLLATE NOCASE) %3 ON %3.k = %4")
-                    .arg(column, stock.table, alias, key),
-                QStringLiteral("COALESCE(%1.v, %2)").arg(alias, value)};
+        return {{},
+                QStringLiteral("COALESCE((SELECT s.%1 FROM %2 s WHERE s.%1 = %3 COLLATE NOCASE LIMIT 1), %3)")
+                    .arg(column, stock.table, value)};
     return {QStringLiteral("LEFT JOIN (SELECT lower(%1) AS k, MIN(%1) AS v FROM %2 GROUP BY lower(%1)) %3 "
                            "ON %3.k = %4")
                 .arg(column, stock.table, alias, key),

@@ -116,8 +116,8 @@ QString productBalance(db::Engine engine);
 QString ingotBalance(db::Engine engine);
 // The spelling a balance shows for a grouped key of the key column `column` of `stock`, given as
 // `value` (one of its trimmed spellings) and `key` (textKey of it): the stock table's, as the
-// movements views spell a key, else `value` itself. `join` joins the spellings under the name
-// `alias`; `value` reads them.
+// movements views spell a key, else `value` itself. `join` (empty on SQLite) joins the spellings
+// under the name `alias`; `value` reads them.
 struct BalanceSpelling {
     QString join;
     QString value;
