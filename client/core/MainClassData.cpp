@@ -2,6 +2,7 @@
 
 #include "client/core/DE.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 
 #include "client/core/MainClassUi.h"
 #include "platform/core/Text.h"
@@ -82,7 +83,7 @@ QString getChineseDate(const QVariant& date) {
 }
 
 QString formatDate(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return db::values::dayText(date);
 }
 
 QString formatDate(const QVariant& date) {

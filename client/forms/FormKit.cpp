@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Sql.h"
+#include "platform/db/Values.h"
 
 #include <QHash>
 #include <QSet>
@@ -39,11 +40,11 @@ QString cellText(const QVariant& value) {
         case QMetaType::QDateTime: {
             const QDateTime dt = value.toDateTime();
             if (dt.time() == QTime(0, 0))
-                return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                return db::values::dayText(dt.date());
+            return db::values::storedDateText(dt);
         }
         case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return db::values::dayText(value.toDate());
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = value.toDouble();

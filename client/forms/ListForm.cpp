@@ -357,15 +357,32 @@ db::Sql::Fragment ListForm::conditions() const {
 }
 
 QString ListForm::orderClause(bool reversed) const {
+    // Made again only when what it is made of changed: every read after a save asks for it, and
+    // making it parses the rows' statement.
+    const bool sortedDesc = m_sort.endsWith(QLatin1String(" DESC"));
+    const QString sortKey = sortedDesc ? m_sort.left(m_sort.size() - 5) : m_sort;
+    const int field = m_sort.isEmpty() ? -1 : m_rs.fieldIndex(sortKey);
+    const bool textSort = field >= 0 && db::isTextType(m_rs.field(field).type);
+    const QChar gap(u'\x1f');
+    const QString made = m_rows + gap + OrderBY + gap + OrderDir + gap + m_sort + gap + m_idColumn +
+                         (textSort ? QString(gap) + QLatin1Char('t') : QString());
+    MadeOrder& kept = m_orders[reversed ? 1 : 0];
+    if (!kept.of || *kept.of != made) {
+        kept.clause = makeOrderClause(reversed, textSort);
+        kept.of = made;
+    }
+    return kept.clause;
+}
+
+QString ListForm::makeOrderClause(bool reversed, bool textSort) const {
     QStringList terms;
     // The header sort: text ignoring case and trailing blanks, Null before every value.
     if (!m_sort.isEmpty()) {
         const bool sortedDesc = m_sort.endsWith(QLatin1String(" DESC"));
         const QString key = sortedDesc ? m_sort.left(m_sort.size() - 5) : m_sort;
         const bool desc = sortedDesc != reversed;
-        const int field = m_rs.fieldIndex(key);
         QString column = db::Sql::alias(key);
-        if (field >= 0 && db::isTextType(m_rs.field(field).type))
+        if (textSort)
             column = QStringLiteral("lower(rtrim(%1))").arg(column);
         terms << column + (desc ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS FIRST"));
     }

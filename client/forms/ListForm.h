@@ -307,6 +307,8 @@ private:
     db::Sql::Fragment conditions() const;
     // The statement's ORDER BY; reversed, every term sorts the other way.
     QString orderClause(bool reversed = false) const;
+    // orderClause as made from its parts; textSort: the header sort's column holds text.
+    QString makeOrderClause(bool reversed, bool textSort) const;
     void countRows();
     // arrID from now on: the ids of the rows that meet `where`, in `order`.
     void keepIds(const db::Sql::Fragment& where, const QString& order);
@@ -340,7 +342,13 @@ private:
     QString m_sort;              // the header sort
     db::Sql::Fragment m_search;  // the search
     bool m_countStale = true;    // the search changed since the rows were counted
-    qint32 m_shownPages = -1;    // PageCount and CurrentPage as the page tools last showed them
+    // The ORDER BY last made, straight and reversed, and what it was made of.
+    struct MadeOrder {
+        std::optional<QString> of;
+        QString clause;
+    };
+    mutable MadeOrder m_orders[2];
+    qint32 m_shownPages = -1;  // PageCount and CurrentPage as the page tools last showed them
     qint32 m_shownPage = -1;
     Qt::KeyboardModifiers m_shift = Qt::NoModifier;
     RecordWindow* m_printer = nullptr;  // the hidden detail window that prints

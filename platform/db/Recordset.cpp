@@ -426,8 +426,10 @@ QList<Field> Recordset::fields() const {
 }
 
 int Recordset::fieldIndex(const QString& name) const {
+    // Names of another length never match, letter case ignored or not: only the others are compared.
     for (int f = 0; f < m_fields.size(); ++f)
-        if (m_fields.at(f).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (m_fields.at(f).name.size() == name.size() &&
+            m_fields.at(f).name.compare(name, Qt::CaseInsensitive) == 0)
             return f;
     return -1;
 }

@@ -47,7 +47,54 @@ std::optional<double> parseNumber(const QString& text) {
     return d;
 }
 
+namespace {
+
+// Two digits of `t` from `at` as a number; -1 when either is not an ASCII digit.
+int twoDigits(QStringView t, qsizetype at) {
+    const char16_t a = t[at].unicode(), b = t[at + 1].unicode();
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
+// The form dates are stored in ("yyyy-MM-dd HH:mm:ss", or the day alone), read digit by digit:
+// every date a list or a report reads from SQLite comes as that text, and the general reading
+// below costs a pattern match and a conversion of each part. nullopt when the text is not exactly
+// that form (the general reading then decides); an invalid date or time in it is an invalid result,
+// as the general reading gives.
+std::optional<QDateTime> storedForm(QStringView t) {
+    if ((t.size() != 19 && t.size() != 10) || t[4] != u'-' || t[7] != u'-')
+        return std::nullopt;
+    const int century = twoDigits(t, 0), year = twoDigits(t, 2), month = twoDigits(t, 5),
+              day = twoDigits(t, 8);
+    if (century < 0 || year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    QTime time(0, 0);
+    if (t.size() == 19) {
+        if (t[10] != u' ' || t[13] != u':' || t[16] != u':')
+            return std::nullopt;
+        const int h = twoDigits(t, 11), m = twoDigits(t, 14), s = twoDigits(t, 17);
+        if (h < 0 || m < 0 || s < 0)
+            return std::nullopt;
+        time = QTime(h, m, s);
+    }
+    const QDate date(century * 100 + year, month, day);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+// `n` (0..99) as two digits at `out`.
+void putTwo(QChar* out, int n) {
+    out[0] = QChar(u'0' + n / 10);
+    out[1] = QChar(u'0' + n % 10);
+}
+
+}  // namespace
+
 QDateTime parseDateTime(const QString& text) {
+    if (const std::optional<QDateTime> stored = storedForm(text))
+        return *stored;
     static const QRegularExpression ymd(
         QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
                        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.(\\d{1,3})\\d*)?)?)?$"));
@@ -103,7 +150,35 @@ QDateTime parseDateText(const QString& text) {
 }
 
 QString storedDateText(const QDateTime& dt) {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    if (!date.isValid() || !time.isValid() || date.year() < 1000 || date.year() > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text = dayText(date);
+    text.resize(19);
+    QChar* out = text.data();
+    out[10] = QLatin1Char(' ');
+    putTwo(out + 11, time.hour());
+    out[13] = QLatin1Char(':');
+    putTwo(out + 14, time.minute());
+    out[16] = QLatin1Char(':');
+    putTwo(out + 17, time.second());
+    return text;
+}
+
+QString dayText(const QDate& date) {
+    // Written digit by digit: a list shows a date in every row of every page.
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString text(10, Qt::Uninitialized);
+    QChar* out = text.data();
+    putTwo(out, date.year() / 100);
+    putTwo(out + 2, date.year() % 100);
+    out[4] = QLatin1Char('-');
+    putTwo(out + 5, date.month());
+    out[7] = QLatin1Char('-');
+    putTwo(out + 8, date.day());
+    return text;
 }
 
 void readLocalZoneOnce() {

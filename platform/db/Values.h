@@ -24,6 +24,8 @@ QString dateTimeText(const QDateTime& dt);
 QDateTime parseDateText(const QString& text);
 // The one form a date is stored in: "yyyy-MM-dd HH:mm:ss" (milliseconds dropped).
 QString storedDateText(const QDateTime& dt);
+// The day of a date as lists and reports show it: "yyyy-MM-dd" (empty for an invalid date).
+QString dayText(const QDate& date);
 
 // Makes local-time conversions read the machine's time zone once for the whole process. With TZ
 // unset, the C library looks at /etc/localtime again (a stat()) for every conversion of a date

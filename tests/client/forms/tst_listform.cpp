@@ -413,6 +413,66 @@ private slots:
         QCOMPARE(view->columnWidth(0), fresh.listView()->columnWidth(0));
     }
 
+    // Every read of a list ends with its statement: the list's connection holds no read open
+    // between the clerk's steps (no transaction, no statement still stepping), so that the write-
+    // ahead log can be emptied by another connection (SQLite) and the list's session sits idle
+    // (PostgreSQL) while the clerk saves.
+    void readsLeaveNothingOpen_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("opening") << "opening";
+        QTest::newRow("a page from the front") << "front";
+        QTest::newRow("a page from the end") << "end";
+        QTest::newRow("a search counted on its first page") << "search";
+        QTest::newRow("a header sort") << "sort";
+        QTest::newRow("the ids of the whole result") << "ids";
+        QTest::newRow("the read after a save") << "save";
+        QTest::newRow("the read after a save, a page from the end") << "save at the end";
+    }
+    void readsLeaveNothingOpen() {
+        QFETCH(QString, step);
+        var::pageSize = 3;
+        for (int i = 1; i <= 10; ++i)
+            receipt(QString("R%1").arg(i, 2, 10, QLatin1Char('0')), QDate(2003, 12, i), "一车间", i);
+        orvo::db::Connection other;
+        other.open(var::readConnectionString);
+        other.setCommandTimeout(1);
+        const bool postgres = DE::cn().engine() == orvo::db::Engine::PostgreSQL;
+        const qint64 pid = postgres ? DE::cn().scalar("SELECT pg_backend_pid()").toLongLong() : 0;
+        ReceiptList list;
+        list.load();
+        list.show();
+        if (step == "front")
+            list.showList(2, true);
+        else if (step == "end" || step == "save at the end")
+            list.showList(list.PageCount, true);
+        else if (step == "search")
+            list.setSearch({"\"交库单位\" = ?", {"一车间"}});
+        else if (step == "sort")
+            clickHeader(&list, 0);
+        else if (step == "ids")
+            QCOMPARE(list.arrID.size(), 11);
+        if (step.startsWith("save")) {
+            receipt("R11", QDate(2003, 12, 11), "一车间", 11);
+            list.readAfterSave();
+        }
+        QVERIFY(frmError::shown().isEmpty());
+        QVERIFY(!DE::cn().inTransaction());
+        if (postgres) {
+            const orvo::db::Recordset session = other.query(
+                "SELECT state, xact_start IS NULL, (SELECT count(*) FROM pg_locks l WHERE l.pid = a.pid) "
+                "FROM pg_stat_activity a WHERE pid = ?",
+                {pid});
+            QCOMPARE(session.value(0).toString(), QString("idle"));
+            QVERIFY(session.value(1).toBool());
+            QCOMPARE(session.value(2).toInt(), 0);
+        } else {
+            // (busy, frames in the log, frames copied): the log emptied, no reader in its way.
+            const orvo::db::Recordset checkpoint = other.query("PRAGMA wal_checkpoint(TRUNCATE)");
+            QCOMPARE(checkpoint.value(0).toInt(), 0);
+            QCOMPARE(checkpoint.value(1).toInt(), 0);
+        }
+    }
+
     // A void takes the document's lines out of the stock in its own transaction.
     void voidTakesTheLinesOutOfTheStock() {
         DE::cn().execute("DELETE FROM sto_InDetail");
