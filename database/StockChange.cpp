@@ -436,7 +436,8 @@ void DocumentChange::apply(qint64 headerId) {
                        .arg(found.join(QStringLiteral(", ")), s.table, where.join(QStringLiteral(" OR "))),
                    whereParams);
     for (const QVariantList& r : stockRows.visibleRows()) {
-        const QString key = groupKey(r.at(1), r.mid(2, textKeys), s.fixSize ? r.at(2 + textKeys) : QVariant());
+        const QString key =
+            groupKey(r.at(1), r.mid(2, textKeys), s.fixSize ? r.at(2 + textKeys) : QVariant());
         // A key has one stock row; any other goes, as a rebuild would leave one.
         if (rowOf.contains(key)) {
             gone << r.at(0);
@@ -496,18 +497,19 @@ void DocumentChange::apply(qint64 headerId) {
                        theoreticalWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"));
             joins = QLatin1Char('\n') + codeLookup(QStringLiteral("g.f0"));
         }
-        const db::Recordset updated = m_cn.query(
-            QStringLiteral("WITH k(rid, %1) AS (VALUES %2),\n"
-                           "g AS MATERIALIZED (SELECT k.*, %3 FROM k)\n"
-                           "UPDATE %4 SET %5\n"
-                           "FROM g%6\n"
-                           "WHERE %4.%7 = g.rid AND g.branchNum IS NOT NULL\n"
-                           "RETURNING %8")
-                .arg(cte.join(QStringLiteral(", ")), keptTuples.join(QStringLiteral(", ")), sums, s.table,
-                     set.join(QStringLiteral(", ")), joins, pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
-                     pg ? QStringLiteral("CAST(g.rid AS TEXT), CAST(%1.ctid AS TEXT)").arg(s.table)
-                        : QStringLiteral("rowid, rowid")),
-            keptParams);
+        const db::Recordset updated =
+            m_cn.query(QStringLiteral("WITH k(rid, %1) AS (VALUES %2),\n"
+                                      "g AS MATERIALIZED (SELECT k.*, %3 FROM k)\n"
+                                      "UPDATE %4 SET %5\n"
+                                      "FROM g%6\n"
+                                      "WHERE %4.%7 = g.rid AND g.branchNum IS NOT NULL\n"
+                                      "RETURNING %8")
+                           .arg(cte.join(QStringLiteral(", ")), keptTuples.join(QStringLiteral(", ")), sums,
+                                s.table, set.join(QStringLiteral(", ")), joins,
+                                pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
+                                pg ? QStringLiteral("CAST(g.rid AS TEXT), CAST(%1.ctid AS TEXT)").arg(s.table)
+                                   : QStringLiteral("rowid, rowid")),
+                       keptParams);
         // PostgreSQL gives an updated row another identity.
         QHash<QString, QVariant> now;
         for (const QVariantList& r : updated.visibleRows())
@@ -519,20 +521,19 @@ void DocumentChange::apply(qint64 headerId) {
             id = now.value(id.toString());
         renamed.removeIf([](const QVariant& id) { return id.isNull(); });
     }
-    const auto identities = [&](int n) {
-        return QStringList(n, rowType).join(QStringLiteral(", "));
-    };
+    const auto identities = [&](int n) { return QStringList(n, rowType).join(QStringLiteral(", ")); };
     if (!gone.isEmpty())
         m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
                          .arg(s.table, pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
                               identities(int(gone.size()))),
                      gone);
     if (!renamed.isEmpty())
-        m_cn.execute(QStringLiteral("UPDATE %1 SET posName = (SELECT p.pos FROM sto_Pos p WHERE p.id = %1.posID) "
-                                    "WHERE %2 IN (%3)")
-                         .arg(s.table, pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
-                              identities(int(renamed.size()))),
-                     renamed);
+        m_cn.execute(
+            QStringLiteral("UPDATE %1 SET posName = (SELECT p.pos FROM sto_Pos p WHERE p.id = %1.posID) "
+                           "WHERE %2 IN (%3)")
+                .arg(s.table, pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
+                     identities(int(renamed.size()))),
+            renamed);
     if (fresh.isEmpty())
         return;
 
