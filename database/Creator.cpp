@@ -315,13 +315,6 @@ void upgradeToVersion15(db::Connection& cn) {
         cn.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
 }
 
-// Version 15 -> 16: PostgreSQL's stock tables leave room on each page for a row's next version
-// (stock::storageStatements); the pages written from now on have it, and a rebuild gives it to all.
-void upgradeToVersion16(db::Connection& cn) {
-    for (const QString& s : stock::storageStatements(cn.engine()))
-        cn.execute(s);
-}
-
 }  // namespace
 
 void fillDieScrapsAndPositions(db::Connection& cn) {
@@ -384,8 +377,6 @@ void upgradeSchema(db::Connection& cn) {
             upgradeToVersion14(cn);
         if (version < 15)
             upgradeToVersion15(cn);
-        if (version < 16)
-            upgradeToVersion16(cn);
         if (version < kSchemaVersion) {
             for (const QString& s : versionStatements())
                 cn.execute(s);

@@ -438,8 +438,7 @@ QStringList tableStatements(db::Engine engine) {
         out << createTableStatement(t, engine);
         out << indexStatements(t);
     }
-    return out + stock::indexStatements(engine) + stock::storageStatements(engine) +
-           dieOrderIndexStatements(engine);
+    return out + stock::indexStatements(engine) + dieOrderIndexStatements(engine);
 }
 
 QStringList unreadableColumns() {

@@ -65,7 +65,7 @@ constexpr int LineRemark = 200;  // remarks of document lines and contacts
 }  // namespace size
 
 // The version of the schema this program makes; the table dbVersion holds the database's own.
-constexpr int kSchemaVersion = 16;
+constexpr int kSchemaVersion = 15;
 
 // Every table, in creation order.
 const QList<Table>& tables();

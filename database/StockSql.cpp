@@ -518,15 +518,6 @@ QStringList indexStatements(db::Engine engine) {
     return out;
 }
 
-QStringList storageStatements(db::Engine engine) {
-    if (engine != db::Engine::PostgreSQL)
-        return {};
-    QStringList out;
-    for (const Stock& s : {productStock(), ingotStock()})
-        out << QStringLiteral("ALTER TABLE %1 SET (fillfactor = 90)").arg(s.table);
-    return out;
-}
-
 QStringList indexNames(db::Engine engine) {
     QStringList out;
     static const QRegularExpression name(

@@ -63,11 +63,6 @@ QString productCodeInfo();
 // case (used by the views).
 QStringList indexStatements(db::Engine engine);
 QStringList indexNames(db::Engine engine);
-// PostgreSQL: the two stock tables leave a tenth of each page free, so that a save's update of a
-// row's sums (which assigns no indexed column) finds room for the row's new version on its own page
-// and writes none of its indexes (a HOT update); a packed page, as a rebuild leaves it, would send
-// every row's first update to another page and into every index. None on SQLite.
-QStringList storageStatements(db::Engine engine);
 
 // A text key of a stock table and the dictionary whose live rows give its spelling, if any.
 struct KeyColumn {

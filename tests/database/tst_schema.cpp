@@ -708,41 +708,6 @@ private slots:
         checkPlans();
     }
 
-    // PostgreSQL's stock tables leave a tenth of each page free for a row's next version, so that a
-    // save's update of a row's sums stays on its page, on a new database and on one of version 15;
-    // SQLite has no such setting.
-    void stockTablesLeaveRoomOnTheirPages() {
-        test::TestDb db;
-        auto& cn = db.cn();
-        const bool pg = db.engine() == db::Engine::PostgreSQL;
-        database::createSchema(cn);
-        const QStringList tables{QStringLiteral("sto_IngotStoreInfo"), QStringLiteral("sto_proStoreInfo")};
-        const auto room = [&] {
-            QStringList out;
-            for (const QString& t : tables)
-                if (pg)
-                    out << t + QLatin1Char(' ') +
-                               cn.scalar(
-                                     QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class "
-                                                    "WHERE oid = CAST(? AS regclass)"),
-                                     {t.toLower()})
-                                   .toString();
-            return out;
-        };
-        const QStringList expected =
-            pg ? QStringList{"sto_IngotStoreInfo fillfactor=90", "sto_proStoreInfo fillfactor=90"}
-               : QStringList{};
-        QCOMPARE(room(), expected);
-        // Version 15 packed their pages.
-        if (pg)
-            for (const QString& t : tables)
-                cn.execute(QStringLiteral("ALTER TABLE %1 RESET (fillfactor)").arg(t));
-        cn.execute(QStringLiteral("UPDATE dbVersion SET version = 15"));
-        database::upgradeSchema(cn);
-        QCOMPARE(database::schemaVersion(cn), database::kSchemaVersion);
-        QCOMPARE(room(), expected);
-    }
-
     // A new scrap record without a die is refused, on a new database and on one brought up from
     // version 6; a record older data holds without a die stays and can still be voided.
     void scrapRecordsNameTheirDie() {
