@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 #include <stdexcept>
 
@@ -42,6 +43,23 @@ struct Group {
         return posID.toString() + QChar(1) + folded.join(QChar(1)) + QChar(1) + fixSize.toString();
     }
 };
+
+// A stock row's key as one text, compared exactly: the position (-1 for none), each text key folded
+// ('' for none), the cut length (Null for a stock without one).
+QString groupKey(const QVariant& posID, const QVariantList& folded, const QVariant& fixSize) {
+    QStringList parts{QString::number(posID.toLongLong())};
+    for (const QVariant& f : folded)
+        parts << f.toString();
+    parts << (fixSize.isNull() ? QString() : QString::number(fixSize.toDouble(), 'g', 17));
+    return parts.join(QChar(1));
+}
+
+QString groupKey(const QVariant& posID, const QStringList& folded, const QVariant& fixSize) {
+    QVariantList f;
+    for (const QString& t : folded)
+        f << t;
+    return groupKey(posID, f, fixSize);
+}
 
 // "col = <folded key>" on a stock table, as its index on the key serves it.
 QString foldedEquals(db::Engine, const QString& column) {
@@ -369,84 +387,190 @@ void DocumentChange::apply(qint64 headerId) {
         }
     }
 
-    // The stock rows of the touched keys, out in one statement and in again from the sums in one.
-    QStringList drop;
-    QVariantList dropParams;
-    QStringList tuples;
-    QVariantList fillParams;
+    // The stock rows of the touched keys: a row whose key keeps sums has its sums set in place, a
+    // key with sums and no row gets one, a row whose key has none left goes. A row that stays is
+    // updated in its columns that no index holds (the sums, the theoretical weight, the series), so
+    // that its indexes are not written again: SQLite writes an index whenever a column of it is
+    // assigned, and PostgreSQL keeps the row on its page (a HOT update) while no indexed column
+    // changes. Its key columns already show the key's spelling (the respelling above brought every
+    // row of a value to it); its position's name is set apart, on the rare row whose position was
+    // renamed since.
+    const QString rowIdentity = pg ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid");
+    const QString rowType = typed(pg, QStringLiteral("TID"));
+    QStringList found{rowIdentity, QStringLiteral("COALESCE(posID, -1)")};
+    for (const KeyColumn& k : s.keys)
+        found << QStringLiteral("COALESCE(%1, '')").arg(stockKey(k.name));
+    if (s.fixSize)
+        found << QStringLiteral("fixSize");
+    found << QStringLiteral("posName")
+          << QStringLiteral("(SELECT p.pos FROM sto_Pos p WHERE p.id = %1.posID)").arg(s.table);
+    QStringList where;
+    QVariantList whereParams;
+    for (const Group& g : groups) {
+        QStringList one;
+        if (g.posID.toInt() == -1) {
+            one << QStringLiteral("posID IS NULL");
+        } else {
+            one << QStringLiteral("posID = ?");
+            whereParams << g.posID;
+        }
+        for (int i = 0; i < textKeys; ++i) {
+            if (g.folded.at(i).isEmpty()) {
+                one << stockKey(s.keys.at(i).name) + QStringLiteral(" IS NULL");
+            } else {
+                one << foldedEquals(engine, s.keys.at(i).name);
+                whereParams << g.folded.at(i);
+            }
+        }
+        if (s.fixSize) {
+            one << QStringLiteral("fixSize = ?");
+            whereParams << g.fixSize;
+        }
+        where << QLatin1Char('(') + one.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    const int renameAt = int(found.size()) - 2;
+    QHash<QString, QVariant> rowOf;  // group key -> the identity of its row
+    QVariantList gone, renamed;
+    const db::Recordset stockRows =
+        m_cn.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                       .arg(found.join(QStringLiteral(", ")), s.table, where.join(QStringLiteral(" OR "))),
+                   whereParams);
+    for (const QVariantList& r : stockRows.visibleRows()) {
+        const QString key =
+            groupKey(r.at(1), r.mid(2, textKeys), s.fixSize ? r.at(2 + textKeys) : QVariant());
+        // A key has one stock row; any other goes, as a rebuild would leave one.
+        if (rowOf.contains(key)) {
+            gone << r.at(0);
+            continue;
+        }
+        rowOf.insert(key, r.at(0));
+        const QVariant& shown = r.at(renameAt);
+        const QVariant& now = r.at(renameAt + 1);
+        if (shown.isNull() != now.isNull() || shown.toString() != now.toString())
+            renamed << r.at(0);
+    }
+
+    // The sums of a key as the sums table holds them now, found through its indexes key by key.
+    QStringList on{QStringLiteral("s.posID = k.posID")};
     QStringList cte{QStringLiteral("posID")}, tuple{typed(pg, QStringLiteral("INTEGER"))};
     for (int i = 0; i < textKeys; ++i) {
+        on << QStringLiteral("lower(s.%1) = k.f%2").arg(s.keys.at(i).name).arg(i);
         cte << QStringLiteral("f%1").arg(i);
         tuple << typed(pg, QStringLiteral("VARCHAR(50)"));
     }
     if (s.fixSize) {
+        on << QStringLiteral("s.fixSize = k.fixSize");
         cte << QStringLiteral("fixSize");
         tuple << typed(pg, QStringLiteral("DOUBLE PRECISION"));
     }
+    const QString sumOf = QStringLiteral("(SELECT SUM(s.%1) FROM %2 s WHERE %3) AS %1");
+    const QString sums = sumOf.arg(QStringLiteral("branchNum"), s.sums, on.join(QStringLiteral(" AND "))) +
+                         QStringLiteral(", ") +
+                         sumOf.arg(QStringLiteral("weight"), s.sums, on.join(QStringLiteral(" AND ")));
+    const auto keyParams = [&](const Group& g, QVariantList& p) {
+        p << g.posID;
+        for (const QString& f : g.folded)
+            p << f;
+        if (s.fixSize)
+            p << g.fixSize;
+    };
+
+    QList<Group> fresh;
+    QStringList keptTuples;
+    QVariantList keptParams;
+    for (const Group& g : groups) {
+        const auto it = rowOf.constFind(groupKey(g.posID, g.folded, g.fixSize));
+        if (it == rowOf.constEnd()) {
+            fresh << g;
+            continue;
+        }
+        keptTuples << QStringLiteral("(%1, %2)").arg(rowType, tuple.join(QStringLiteral(", ")));
+        keptParams << *it;
+        keyParams(g, keptParams);
+    }
+    if (!keptTuples.isEmpty()) {
+        QStringList set{QStringLiteral("branchNum = g.branchNum"), QStringLiteral("weight = g.weight")};
+        QString joins;
+        if (s.fixSize) {
+            set << QStringLiteral("catLog = tc.catlog")
+                << QStringLiteral("calWeight = ") +
+                       theoreticalWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"));
+            joins = QLatin1Char('\n') + codeLookup(QStringLiteral("g.f0"));
+        }
+        const db::Recordset updated =
+            m_cn.query(QStringLiteral("WITH k(rid, %1) AS (VALUES %2),\n"
+                                      "g AS MATERIALIZED (SELECT k.*, %3 FROM k)\n"
+                                      "UPDATE %4 SET %5\n"
+                                      "FROM g%6\n"
+                                      "WHERE %4.%7 = g.rid AND g.branchNum IS NOT NULL\n"
+                                      "RETURNING %8")
+                           .arg(cte.join(QStringLiteral(", ")), keptTuples.join(QStringLiteral(", ")), sums,
+                                s.table, set.join(QStringLiteral(", ")), joins,
+                                pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
+                                pg ? QStringLiteral("CAST(g.rid AS TEXT), CAST(%1.ctid AS TEXT)").arg(s.table)
+                                   : QStringLiteral("rowid, rowid")),
+                       keptParams);
+        // PostgreSQL gives an updated row another identity.
+        QHash<QString, QVariant> now;
+        for (const QVariantList& r : updated.visibleRows())
+            now.insert(r.at(0).toString(), r.at(1));
+        for (const QVariant& id : std::as_const(rowOf))
+            if (!now.contains(id.toString()))
+                gone << id;
+        for (QVariant& id : renamed)
+            id = now.value(id.toString());
+        renamed.removeIf([](const QVariant& id) { return id.isNull(); });
+    }
+    const auto identities = [&](int n) { return QStringList(n, rowType).join(QStringLiteral(", ")); };
+    if (!gone.isEmpty())
+        m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                         .arg(s.table, pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
+                              identities(int(gone.size()))),
+                     gone);
+    if (!renamed.isEmpty())
+        m_cn.execute(
+            QStringLiteral("UPDATE %1 SET posName = (SELECT p.pos FROM sto_Pos p WHERE p.id = %1.posID) "
+                           "WHERE %2 IN (%3)")
+                .arg(s.table, pg ? QStringLiteral("ctid") : QStringLiteral("rowid"),
+                     identities(int(renamed.size()))),
+            renamed);
+    if (fresh.isEmpty())
+        return;
+
+    // The rows of keys that have none yet, from the sums, in one statement.
+    QStringList tuples;
+    QVariantList fillParams;
+    QStringList fillCte = cte, fillTuple = tuple;
     for (int i = 0; i < textKeys; ++i)
         if (!s.keys.at(i).dictionary.isEmpty()) {
-            cte << QStringLiteral("d%1").arg(i);
-            tuple << typed(pg, QStringLiteral("VARCHAR(50)"));
+            fillCte << QStringLiteral("d%1").arg(i);
+            fillTuple << typed(pg, QStringLiteral("VARCHAR(50)"));
         }
-    for (const Group& g : groups) {
-        QStringList where;
-        if (g.posID.toInt() == -1) {
-            where << QStringLiteral("posID IS NULL");
-        } else {
-            where << QStringLiteral("posID = ?");
-            dropParams << g.posID;
-        }
-        for (int i = 0; i < textKeys; ++i) {
-            if (g.folded.at(i).isEmpty()) {
-                where << stockKey(s.keys.at(i).name) + QStringLiteral(" IS NULL");
-            } else {
-                where << foldedEquals(engine, s.keys.at(i).name);
-                dropParams << g.folded.at(i);
-            }
-        }
-        if (s.fixSize) {
-            where << QStringLiteral("fixSize = ?");
-            dropParams << g.fixSize;
-        }
-        drop << QLatin1Char('(') + where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        tuples << QLatin1Char('(') + tuple.join(QStringLiteral(", ")) + QLatin1Char(')');
-        fillParams << g.posID;
-        for (const QString& f : g.folded)
-            fillParams << f;
-        if (s.fixSize)
-            fillParams << g.fixSize;
+    for (const Group& g : fresh) {
+        tuples << QLatin1Char('(') + fillTuple.join(QStringLiteral(", ")) + QLatin1Char(')');
+        keyParams(g, fillParams);
         for (int i = 0; i < textKeys; ++i)
             if (!s.keys.at(i).dictionary.isEmpty()) {
                 const QVariant entry = spelled.at(i).value(g.folded.at(i)).entry;
                 fillParams << (entry.isNull() ? QVariant(QMetaType::fromType<QString>()) : entry);
             }
     }
-    m_cn.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s.table, drop.join(QStringLiteral(" OR "))),
-                 dropParams);
 
     QStringList columns{QStringLiteral("posID"), QStringLiteral("posName")},
-        select{QStringLiteral("NULLIF(g.posID, -1)"), QStringLiteral("p.pos")},
-        on{QStringLiteral("s.posID = k.posID")}, kept{QStringLiteral("k.posID")};
+        select{QStringLiteral("NULLIF(g.posID, -1)"), QStringLiteral("p.pos")};
     for (int i = 0; i < textKeys; ++i) {
         const KeyColumn& k = s.keys.at(i);
         columns << k.name;
         select << QStringLiteral("CASE WHEN g.f%1 = '' THEN NULL ELSE %2 END")
                       .arg(QString::number(i),
                            spelling(i, QStringLiteral("g.d%1").arg(i), QStringLiteral("g.f%1").arg(i)));
-        on << QStringLiteral("lower(s.%1) = k.f%2").arg(k.name).arg(i);
-        kept << QStringLiteral("k.f%1").arg(i);
     }
     QString joins;
     if (s.fixSize) {
         columns << QStringLiteral("fixSize");
         select << QStringLiteral("g.fixSize");
-        on << QStringLiteral("s.fixSize = k.fixSize");
-        kept << QStringLiteral("k.fixSize");
         joins = QLatin1Char('\n') + codeLookup(QStringLiteral("g.f0"));
     }
-    for (int i = 0; i < textKeys; ++i)
-        if (!s.keys.at(i).dictionary.isEmpty())
-            kept << QStringLiteral("k.d%1").arg(i);
     columns << QStringLiteral("branchNum") << QStringLiteral("weight");
     select << QStringLiteral("g.branchNum") << QStringLiteral("g.weight");
     if (s.fixSize) {
@@ -454,22 +578,17 @@ void DocumentChange::apply(qint64 headerId) {
         select << QStringLiteral("tc.catlog")
                << theoreticalWeight(QStringLiteral("g.branchNum"), QStringLiteral("g.fixSize"));
     }
-    // Each key's sums found through the sums' indexes, key by key, whatever the size of the table.
-    const QString sumOf = QStringLiteral("(SELECT SUM(s.%1) FROM %2 s WHERE %3) AS %1");
     const QString fillSql =
         QStringLiteral(
             "WITH k(%1) AS (VALUES %2),\n"
-            "g AS MATERIALIZED (SELECT %6, %7, %8 FROM k)\n"
+            "g AS MATERIALIZED (SELECT k.*, %6 FROM k)\n"
             "INSERT INTO %3 (%4)\n"
             "SELECT %5\n"
             "FROM g\n"
-            "LEFT JOIN sto_Pos p ON p.id = NULLIF(g.posID, -1)%9\n"
+            "LEFT JOIN sto_Pos p ON p.id = NULLIF(g.posID, -1)%7\n"
             "WHERE g.branchNum IS NOT NULL")
-            .arg(cte.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")), s.table,
-                 columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")),
-                 kept.join(QStringLiteral(", ")),
-                 sumOf.arg(QStringLiteral("branchNum"), s.sums, on.join(QStringLiteral(" AND "))),
-                 sumOf.arg(QStringLiteral("weight"), s.sums, on.join(QStringLiteral(" AND "))), joins);
+            .arg(fillCte.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")), s.table,
+                 columns.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), sums, joins);
     m_cn.execute(fillSql, fillParams);
 }
 

@@ -18,13 +18,15 @@
 // and all are taken in one fixed order, so that two changes never wait for each other in a circle.
 // apply() reads the movements again, looks up every touched value's spellings in one statement,
 // adds the difference to the sums table (stock/StockSql.h) in one statement, drops sums that no
-// line makes any more, and builds the stock rows of every key the difference touched anew from
-// the sums in one statement, by the same rules as the rebuild: keys compared ignoring case, each
-// text key in the live dictionary's spelling, else the first spelling of the sums in code point
-// order (a change of that spelling reaches every stock row of the key), the position's name, the
-// code's series and theoretical weight. The stock after any sequence of changes equals a rebuild
-// from the lines; the server's rebuild stays as the periodic check and mends anything written past
-// this class (a dictionary's spelling changed while a save of its value runs).
+// line makes any more, and brings the stock rows of every key the difference touched to the sums
+// by the same rules as the rebuild: keys compared ignoring case, each text key in the live
+// dictionary's spelling, else the first spelling of the sums in code point order (a change of
+// that spelling reaches every stock row of the key), the position's name, the code's series and
+// theoretical weight. A row whose key keeps sums stays and has them set in place (one statement
+// that assigns no indexed column, so none of the row's indexes is written again); a key with sums
+// and no row gets one (one statement), a row whose key has none left goes. The stock after any sequence of
+// changes equals a rebuild from the lines; the server's rebuild stays as the periodic check and mends
+// anything written past this class (a dictionary's spelling changed while a save of its value runs).
 #include "database/StockSql.h"
 #include "platform/db/Connection.h"
 

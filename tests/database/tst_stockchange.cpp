@@ -42,7 +42,8 @@ const Kind kKinds[] = {
     {"ingotChangePos", "ingotChangePosDetail", true, true, true},
 };
 
-// A stock table's rows in one order, each as text; the weights rounded, since sums of reals
+// A stock table's rows in one order, each as text (but the column `mark` a test adds to tell the
+// rows a save kept from those it made); the weights rounded, since sums of reals
 // added up in another order may differ in their last bits.
 QStringList stockRows(db::Connection& cn, const QString& table) {
     const db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM %1").arg(table));
@@ -52,6 +53,8 @@ QStringList stockRows(db::Connection& cn, const QString& table) {
         for (int i = 0; i < row.size(); ++i) {
             const QVariant& v = row.at(i);
             const QString name = rs.fields().at(i).name.toLower();
+            if (name == QLatin1String("mark"))
+                continue;
             if (v.isNull())
                 cells << QStringLiteral("<null>");
             else if (name == QLatin1String("weight") || name == QLatin1String("calweight"))
@@ -354,6 +357,86 @@ private slots:
         if (!equalsRebuild(cn))
             return;
         QVERIFY(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sto_proStoreInfo")).toInt() > 0);
+    }
+
+    // A save that changes the sums of a key keeps its stock row (the row's own mark stays) and
+    // leaves it as a rebuild makes it, whatever changed since the row was made: nothing, the
+    // position's name, the code's series, unit weight or dictionary spelling, the alloy's spelling;
+    // keys with no position and empty texts alike.
+    void aSaveKeepsTheRowsThatStay_data() {
+        QTest::addColumn<bool>("ingot");
+        QTest::addColumn<bool>("emptyKeys");
+        QTest::addColumn<QString>("meanwhile");
+        const QString nothing;
+        QTest::newRow("product, sums only") << false << false << nothing;
+        QTest::newRow("product, no position, empty keys") << false << true << nothing;
+        QTest::newRow("position renamed")
+            << false << false << QStringLiteral("UPDATE sto_Pos SET pos = 'D区'");
+        QTest::newRow("series renamed")
+            << false << false << QStringLiteral("UPDATE pro_Catlog SET catlog = '幕墙'");
+        QTest::newRow("unit weight changed")
+            << false << false << QStringLiteral("UPDATE pro_Token SET unitWeight = 3.5");
+        QTest::newRow("code spelled anew")
+            << false << false << QStringLiteral("UPDATE pro_Token SET token = 'T100'");
+        QTest::newRow("ingot, sums only") << true << false << nothing;
+        QTest::newRow("ingot, no position, empty keys") << true << true << nothing;
+        QTest::newRow("ingot, position renamed")
+            << true << false << QStringLiteral("UPDATE sto_Pos SET pos = 'D区'");
+        QTest::newRow("alloy spelled anew")
+            << true << false << QStringLiteral("UPDATE pro_Metal SET metal = '6063A'");
+    }
+    void aSaveKeepsTheRowsThatStay() {
+        QFETCH(bool, ingot);
+        QFETCH(bool, emptyKeys);
+        QFETCH(QString, meanwhile);
+        test::TestDb db;
+        db::Connection& cn = db.cn();
+        database::createSchema(cn);
+        const qint64 pos = cn.insert(QStringLiteral("INSERT INTO sto_Pos (pos, visible) VALUES ('A区', 1)"));
+        const qint64 series = cn.insert(QStringLiteral("INSERT INTO pro_Catlog (catlog) VALUES ('门窗')"));
+        cn.insert(
+            QStringLiteral(
+                "INSERT INTO pro_Token (token, catlogID, unitWeight, visible) VALUES ('t100', ?, 2.0, 1)"),
+            {series});
+        cn.insert(QStringLiteral("INSERT INTO pro_Metal (metal, visible) VALUES ('6063a', 1)"));
+        const QString table =
+            ingot ? QStringLiteral("sto_IngotStoreInfo") : QStringLiteral("sto_proStoreInfo");
+        const QVariant where = emptyKeys ? NStockchange : QVariant(pos);
+        const QVariant text = emptyKeys ? QVariant(QString()) : QVariant(QStringLiteral("t100"));
+        const QVariant alloy = emptyKeys ? NStockchange : QVariant(QStringLiteral("6063A "));
+        // One receipt of one line, saved as the entry window saves it.
+        const auto receipt = [&](int pieces) {
+            cn.beginTrans();
+            database::stock::DocumentChange stock(
+                cn, ingot ? QStringLiteral("ingotIn") : QStringLiteral("sto_In"), 0);
+            const qint64 id = cn.insert(
+                QStringLiteral("INSERT INTO %1 (token, %2, valid, visible) VALUES ('20240101001', ?, 1, 1)")
+                    .arg(ingot ? QStringLiteral("ingotIn") : QStringLiteral("sto_In"),
+                         ingot ? QStringLiteral("inDate") : QStringLiteral("madeDate")),
+                {QDate(2024, 1, 10)});
+            if (ingot)
+                cn.insert(
+                    QStringLiteral("INSERT INTO ingotInDetail (mainID, token, agreeNum, metal, branchNum, "
+                                   "weight, posID) VALUES (?, ?, ?, ?, ?, 1.25, ?)"),
+                    {id, text, text, alloy, pieces, where});
+            else
+                cn.insert(QStringLiteral(
+                              "INSERT INTO sto_InDetail (mainID, token, fixSize, oxColor, metal, "
+                              "agreeNum, branchNum, weight, posID) VALUES (?, ?, 6.0, ?, ?, ?, ?, 1.25, ?)"),
+                          {id, text, text, alloy, text, pieces, where});
+            stock.apply(id);
+            cn.commitTrans();
+        };
+        receipt(3);
+        cn.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN mark INTEGER").arg(table));
+        cn.execute(QStringLiteral("UPDATE %1 SET mark = 1").arg(table));
+        if (!meanwhile.isEmpty())
+            cn.execute(meanwhile);
+        receipt(4);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT SUM(branchNum) FROM %1").arg(table)).toInt(), 7);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE mark = 1").arg(table)).toInt(), 1);
+        equalsRebuild(cn);
     }
 
 private:
